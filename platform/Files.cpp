@@ -1,0 +1,167 @@
+#include "Files.h"
+
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CFile::~CFile() {
+    if (m_fp) Close();
+}
+
+bool CFile::Open(const CString& path, unsigned flags) {
+    if (m_fp) Close();
+    m_error = false;
+    m_path = path;
+    m_target = platform::ResolvePath(path);
+    m_temp.clear();
+    bool write = (flags & (modeWrite | modeReadWrite)) != 0;
+    if (!write) {
+        m_fp = std::fopen(m_target.c_str(), "rb");
+        return m_fp != nullptr;
+    }
+    if ((flags & modeCreate) && !(flags & modeNoTruncate) && !(flags & modeReadWrite)) {
+        size_t slash = m_target.rfind('/');
+        std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+        std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+        std::string tmpl = dir + "." + name + ".tmpXXXXXX";
+        int fd = ::mkstemp(tmpl.data());
+        if (fd < 0) return false;
+        // Keep the old file's permissions where there is one, the usual ones otherwise.
+        struct stat st;
+        ::fchmod(fd, ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        m_fp = ::fdopen(fd, "wb");
+        if (!m_fp) { ::close(fd); ::unlink(tmpl.c_str()); return false; }
+        m_temp = tmpl;
+        return true;
+    }
+    const char* mode = (flags & modeReadWrite) ? ((flags & modeCreate) && !(flags & modeNoTruncate) ? "w+b" : "r+b") : "ab";
+    m_fp = std::fopen(m_target.c_str(), mode);
+    if (!m_fp && (flags & modeReadWrite) && (flags & modeCreate)) m_fp = std::fopen(m_target.c_str(), "w+b");
+    return m_fp != nullptr;
+}
+
+bool CFile::Close() {
+    if (!m_fp) return false;
+    bool ok = !m_error;
+    if (std::fflush(m_fp) != 0) ok = false;
+    if (!m_temp.empty() && ::fsync(::fileno(m_fp)) != 0) ok = false;
+    if (std::fclose(m_fp) != 0) ok = false;
+    m_fp = nullptr;
+    if (!m_temp.empty()) {
+        if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+        if (!ok) ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+    return ok;
+}
+
+void CFile::Abort() {
+    if (m_fp) std::fclose(m_fp);
+    m_fp = nullptr;
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+    if (!m_fp) return 0;
+    return static_cast<unsigned>(std::fread(buffer, 1, count, m_fp));
+}
+
+bool CFile::Write(const void* buffer, unsigned count) {
+    if (!m_fp) return false;
+    if (std::fwrite(buffer, 1, count, m_fp) != count) m_error = true;
+    return !m_error;
+}
+
+int64_t CFile::GetLength() const {
+    if (!m_fp) return 0;
+    struct stat st;
+    if (::fstat(::fileno(m_fp), &st) != 0) return 0;
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t CFile::Seek(int64_t offset, SeekPosition from) {
+    if (!m_fp || ::fseeko(m_fp, static_cast<off_t>(offset), from) != 0) return -1;
+    return static_cast<int64_t>(::ftello(m_fp));
+}
+
+bool CStdioFile::ReadString(CString& line) {
+    line.Empty();
+    if (!m_fp) return false;
+    std::string& s = line.str();
+    int c;
+    bool any = false;
+    while ((c = std::getc(m_fp)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        s += static_cast<char>(c);
+    }
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    return any;
+}
+
+bool CStdioFile::WriteString(const CString& text) {
+    return Write(text.GetString(), static_cast<unsigned>(text.GetLength()));
+}
+
+bool CFileFind::FindFile(const CString& pattern) {
+    Close();
+    int slash = std::max(pattern.ReverseFind('\\'), pattern.ReverseFind('/'));
+    m_folder = slash >= 0 ? pattern.Left(slash + 1) : CString();
+    CString mask = slash >= 0 ? pattern.Mid(slash + 1) : pattern;
+    if (mask.IsEmpty()) mask = CString('*');
+    std::string dir = m_folder.IsEmpty() ? std::string(".") : platform::ResolvePath(m_folder);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    std::vector<std::pair<CString, bool>> found;
+    while (dirent* e = ::readdir(d)) {
+        CString n(e->d_name);
+        if (n == "." || n == "..") continue;
+        if (!platform::WildcardMatch(mask, n)) continue;
+        std::string full = dir + "/" + e->d_name;
+        struct stat st;
+        bool isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        found.emplace_back(n, isDir);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        int c = a.first.CompareNoCase(b.first);
+        return c != 0 ? c < 0 : a.first < b.first;
+    });
+    for (auto& f : found) { m_names.push_back(f.first); m_dirs.push_back(f.second); }
+    return !m_names.empty();
+}
+
+bool CFileFind::FindNextFile() {
+    if (m_index + 1 >= static_cast<int>(m_names.size())) return false;
+    ++m_index;
+    return m_index + 1 < static_cast<int>(m_names.size());
+}
+
+void CFileFind::Close() {
+    m_folder.Empty();
+    m_names.clear();
+    m_dirs.clear();
+    m_index = -1;
+}
+
+CString CFileFind::GetFileName() const {
+    return (m_index >= 0 && m_index < static_cast<int>(m_names.size())) ? m_names[static_cast<size_t>(m_index)] : CString();
+}
+
+CString CFileFind::GetFilePath() const { return m_folder + GetFileName(); }
+
+CString CFileFind::GetFileTitle() const {
+    CString n = GetFileName();
+    int dot = n.ReverseFind('.');
+    return dot > 0 ? n.Left(dot) : n;
+}
+
+bool CFileFind::IsDirectory() const {
+    return m_index >= 0 && m_index < static_cast<int>(m_dirs.size()) && m_dirs[static_cast<size_t>(m_index)];
+}

@@ -1,0 +1,85 @@
+// Text and binary files on program paths (see FileSystem.h for how a path finds its file).
+// A file opened for writing with modeCreate is written to a temporary file in the same folder and renamed
+// over the old one when it is closed with every write succeeded, so a failed or interrupted write leaves
+// the previous file intact.
+#pragma once
+
+#include "CString.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,
+        shareDenyWrite = 0x0020,
+        shareExclusive = 0x0010,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    bool Open(const CString& path, unsigned flags);
+    // Commits a write (rename over the target); false when any write, the flush or the rename failed.
+    bool Close();
+    // Drops what was written; the target file stays as it was.
+    void Abort();
+
+    unsigned Read(void* buffer, unsigned count);
+    bool Write(const void* buffer, unsigned count);
+    int64_t GetLength() const;
+    int64_t Seek(int64_t offset, SeekPosition from);
+    bool IsOpen() const { return m_fp != nullptr; }
+    bool HasError() const { return m_error; }
+    const CString& GetFilePath() const { return m_path; }
+
+protected:
+    FILE* m_fp = nullptr;
+    bool m_error = false;
+    CString m_path;
+    std::string m_target;  // the real file a committed write replaces
+    std::string m_temp;    // the temporary file being written, empty when writing in place or reading
+};
+
+class CStdioFile : public CFile {
+public:
+    CStdioFile() = default;
+    // Reads one line without its line end ("\n" or "\r\n"); false at the end of the file.
+    bool ReadString(CString& line);
+    bool WriteString(const CString& text);
+};
+
+// File search over one folder: names that match the pattern's last component (wildcards '*' and '?',
+// without regard to case), in sorted order without regard to case.
+class CFileFind {
+public:
+    bool FindFile(const CString& pattern = CString("*"));
+    // Moves to the next match; returns false when the match it moved to is the last one.
+    bool FindNextFile();
+    void Close();
+
+    CString GetFileName() const;   // the name as on disk
+    CString GetFilePath() const;   // the pattern's folder + the name
+    CString GetFileTitle() const;  // the name without its extension
+    bool IsDirectory() const;
+    bool IsDots() const { return false; }
+
+private:
+    CString m_folder;  // program path of the folder, ending in "\" or empty
+    std::vector<CString> m_names;
+    std::vector<bool> m_dirs;
+    int m_index = -1;
+};

@@ -1,0 +1,49 @@
+#include "MessageBox.h"
+
+#include <cstdio>
+
+namespace {
+
+int DefaultHandler(const CString& text, unsigned type) {
+    std::fprintf(stderr, "%s\n", text.GetString());
+    unsigned kind = type & MB_TYPEMASK;
+    return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
+}
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler h;
+    return h;
+}
+
+}  // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    MessageBoxHandler old = Handler();
+    Handler() = std::move(handler);
+    return old;
+}
+
+int AfxMessageBox(const CString& text, unsigned type) {
+    MessageBoxHandler& h = Handler();
+    return h ? h(text, type) : DefaultHandler(text, type);
+}
+
+CRecordingMessageBox::CRecordingMessageBox() {
+    m_previous = SetMessageBoxHandler([this](const CString& text, unsigned type) -> int {
+        messages.push_back({text, type});
+        unsigned kind = type & MB_TYPEMASK;
+        if (kind == MB_OK) return IDOK;
+        if (answers.empty()) return (kind == MB_OKCANCEL) ? IDOK : IDYES;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+}
+
+CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxHandler(std::move(m_previous)); }
+
+bool CRecordingMessageBox::Contains(const CString& fragment) const {
+    for (const Message& m : messages)
+        if (m.text.Find(fragment) >= 0) return true;
+    return false;
+}

@@ -1,0 +1,118 @@
+#include "FileSystem.h"
+#include "Files.h"
+#include "MessageBox.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(PathResolver, FindsFoldersWhateverTheLetterCase) {
+    TempDir t;
+    t.write("Apps/Orva/SingleCircuitConfig.ORVA", "X");
+    t.write("Apps/ZUR/DataLib/Materials.MLB", "M");
+    const std::string root = t.programPath();
+    for (const char* rel : {"Apps\\Orva\\SingleCircuitConfig.ORVA", "APPS\\ORVA\\singlecircuitconfig.orva",
+                            "apps\\orva\\SINGLECIRCUITCONFIG.ORVA"}) {
+        EXPECT_TRUE(platform::FileExists(CString(root + rel))) << rel;
+        EXPECT_EQ(platform::ResolvePath(CString(root + rel)), t.path() + "/Apps/Orva/SingleCircuitConfig.ORVA");
+    }
+    EXPECT_TRUE(platform::FolderExists(CString(root + "APPS\\ZUR\\Datalib\\")));
+    EXPECT_FALSE(platform::FileExists(CString(root + "APPS\\ZUR\\Datalib\\")));
+    // A new file keeps the spelling it is given, under the folder that exists.
+    EXPECT_EQ(platform::ResolvePath(CString(root + "APPS\\ORVA\\New.txt")), t.path() + "/Apps/Orva/New.txt");
+    EXPECT_EQ(platform::ResolvePath(CString(root + "NoSuch\\Sub\\x")), t.path() + "/NoSuch/Sub/x");
+}
+
+TEST(FileFind, SortedWithoutRegardToCase) {
+    TempDir t;
+    for (const char* n : {"b.conduit", "A.CONDUIT", "c.Conduit", "x.txt"}) t.write(std::string("lib/") + n, "");
+    std::filesystem::create_directories(t.path() + "/lib/dir.conduit");
+    CFileFind ff;
+    std::vector<std::string> names;
+    bool more = ff.FindFile(CString(t.programPath() + "LIB\\*.conduit"));
+    while (more) {
+        more = ff.FindNextFile();
+        names.push_back(ff.GetFileName().str() + (ff.IsDirectory() ? "/" : ""));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A.CONDUIT", "b.conduit", "c.Conduit", "dir.conduit/"}));
+    EXPECT_FALSE(ff.FindFile(CString(t.programPath() + "nothere\\*")));
+}
+
+TEST(FileFind, PathAndTitleOfAMatch) {
+    TempDir t;
+    t.write("d/EMT.conduit", "");
+    CFileFind ff;
+    ASSERT_TRUE(ff.FindFile(CString(t.programPath() + "D\\*.CONDUIT")));
+    EXPECT_FALSE(ff.FindNextFile());
+    EXPECT_EQ(ff.GetFileTitle(), "EMT");
+    EXPECT_EQ(ff.GetFilePath(), CString(t.programPath() + "D\\EMT.conduit"));
+}
+
+TEST(TextFile, ReadsLinesWithEitherLineEnd) {
+    TempDir t;
+    std::string p = t.write("f.txt", "one\r\ntwo\n\nlast");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(CString(p), CFile::modeRead | CFile::typeText));
+    std::vector<std::string> lines;
+    CString line;
+    while (f.ReadString(line)) lines.push_back(line.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+}
+
+TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete) {
+    TempDir t;
+    std::string p = t.write("cfg.txt", "old\n");
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        f.WriteString("half");
+        f.Abort();  // as if the program stopped mid-write
+    }
+    EXPECT_EQ(t.read("cfg.txt"), "old\n");
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        f.WriteString("new\n");
+        EXPECT_TRUE(f.Close());
+    }
+    EXPECT_EQ(t.read("cfg.txt"), "new\n");
+    // No temporary file is left behind.
+    int count = 0;
+    for (auto& e : std::filesystem::directory_iterator(t.path())) { (void)e; ++count; }
+    EXPECT_EQ(count, 1);
+}
+
+TEST(TextFile, FailedCommitIsReported) {
+    TempDir t;
+    t.write("target/keep.txt", "k");  // a non-empty folder where the file should go: the rename must fail
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(CString(t.programPath() + "target"), CFile::modeCreate | CFile::modeWrite));
+    f.WriteString("data");
+    EXPECT_FALSE(f.Close());
+    EXPECT_EQ(t.read("target/keep.txt"), "k");
+    int count = 0;
+    for (auto& e : std::filesystem::directory_iterator(t.path())) { (void)e; ++count; }
+    EXPECT_EQ(count, 1);  // the temporary file is gone
+    EXPECT_FALSE(f.Open(CString("\\nonexistent-folder-xyz\\a.txt"), CFile::modeCreate | CFile::modeWrite));
+}
+
+TEST(MessageBox, RecorderAnswersAndRestores) {
+    {
+        CRecordingMessageBox rec;
+        rec.answers = {IDNO};
+        EXPECT_EQ(AfxMessageBox("first"), IDOK);
+        EXPECT_EQ(AfxMessageBox("print all?", MB_YESNO), IDNO);
+        EXPECT_EQ(AfxMessageBox("again?", MB_YESNO), IDYES);
+        ASSERT_EQ(rec.messages.size(), 3u);
+        EXPECT_TRUE(rec.Contains("print"));
+        {
+            CRecordingMessageBox inner;
+            AfxMessageBox("inner");
+            EXPECT_EQ(inner.messages.size(), 1u);
+        }
+        AfxMessageBox("after");
+        EXPECT_EQ(rec.messages.size(), 4u);
+    }
+}
