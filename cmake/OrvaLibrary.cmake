@@ -28,3 +28,15 @@ function(orva_test_folder name)
   target_compile_definitions(${name} PRIVATE ORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVA_DIST_DIR="${ORVA_DIST_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Reference libraries that tests and benchmarks compare the project's own matrices against; they never
+# enter the program.
+function(orva_reference_libraries target)
+  find_package(Eigen3 REQUIRED NO_MODULE)
+  find_path(ORVA_SUITESPARSE_INCLUDE umfpack.h PATH_SUFFIXES suitesparse REQUIRED)
+  find_library(ORVA_UMFPACK umfpack REQUIRED)
+  find_library(ORVA_CHOLMOD cholmod REQUIRED)
+  find_library(ORVA_SUITESPARSECONFIG suitesparseconfig REQUIRED)
+  target_include_directories(${target} PRIVATE ${ORVA_SUITESPARSE_INCLUDE})
+  target_link_libraries(${target} PRIVATE Eigen3::Eigen ${ORVA_UMFPACK} ${ORVA_CHOLMOD} ${ORVA_SUITESPARSECONFIG})
+endfunction()
