@@ -1,0 +1,111 @@
+#include "ComponentSection.h"
+
+#include "common/ProgramUtilities.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+#include <cmath>
+
+namespace {
+
+// A name taken from the rest of a line: control bytes become blanks so that the name cannot break the
+// line structure when it is written back; separators at either end are dropped.
+CString CleanName(CString s) {
+    for (int i = 0; i < s.GetLength(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 32 || c == 127) s.SetAt(i, ' ');
+    }
+    s.TrimLeft(" ,");
+    s.TrimRight(" ,");
+    return s;
+}
+
+bool ReadFinite(const CString& field, double& value) {
+    double v = StringToDouble(field);
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+CComponentSection::~CComponentSection() = default;
+
+int CComponentSection::CreateInternalNodes() {
+    AfxMessageBox("ERROR : CComponentSection::CreateInternalNodes() Called", MB_OK);
+    return 0;
+}
+
+void CComponentSection::ClearMesh() {
+    m_vTriangles.clear();
+    m_vVertices.clear();
+    m_pInnerLoop = nullptr;
+    m_pOuterLoop = nullptr;
+}
+
+void CComponentSection::ExpandExtents(double* xmin, double* ymin, double* xmax, double* ymax) const {
+    const double r = m_dRadius + m_dThickness;
+    if (m_dCenterX - r < *xmin) *xmin = m_dCenterX - r;
+    if (m_dCenterY - r < *ymin) *ymin = m_dCenterY - r;
+    if (m_dCenterX + r > *xmax) *xmax = m_dCenterX + r;
+    if (m_dCenterY + r > *ymax) *ymax = m_dCenterY + r;
+}
+
+bool CComponentSection::IsCenterWithin(const CComponentSection& other) const {
+    if (&other == this) return false;
+    return std::hypot(m_dCenterX - other.m_dCenterX, m_dCenterY - other.m_dCenterY) < other.m_dRadius;
+}
+
+void CComponentSection::WriteSection(CStdioFile& file) const {
+    // Lines end in CR LF on disk, as everywhere in the configuration file.
+    CString s;
+    s.Format("\tELEMENT_TYPE %d\r\n", m_iElementType);
+    file.WriteString(s);
+    s.Format("\tCOND_TYPE_SIZE %s %s\r\n", m_sTypeName.GetString(), m_sSizeName.GetString());
+    file.WriteString(s);
+    s.Format("\tCENTER_COORD %.5f %.5f\r\n", m_dCenterX, m_dCenterY);
+    file.WriteString(s);
+    s.Format("\tTHICKNESS %.5f\r\n", m_dThickness);
+    file.WriteString(s);
+    s.Format("\tINSUL_MATERIAL %s\r\n", m_sInsulationName.GetString());
+    file.WriteString(s);
+    s.Format("\tTEMPERATURE %.5f\r\n", m_dTemperature);
+    file.WriteString(s);
+    file.WriteString("\tEND_SECTION\r\n");
+}
+
+int CComponentSection::ReadSection(CStdioFile& file) {
+    CString line;
+    CString f[8];
+    while (file.ReadString(line)) {
+        if (!line.IsEmpty() && line[0] == '!') continue;
+        // Only the first n fields belong to this line: a short line leaves its member as it was.
+        const int n = SplitTokens(line, f, 8);
+        if (n == 0) continue;
+        if (f[0] == "END_SECTION" || f[0] == "END") break;
+        if (f[0] == "ELEMENT_TYPE") {
+            // The class decides what a component is; a file that says otherwise is not followed.
+        } else if (f[0] == "COND_TYPE_SIZE") {
+            if (n >= 3) {
+                m_sTypeName = f[1];
+                m_sSizeName = f[2];
+            }
+        } else if (f[0] == "CENTER_COORD") {
+            if (n >= 3) {
+                ReadFinite(f[1], m_dCenterX);
+                ReadFinite(f[2], m_dCenterY);
+            }
+        } else if (f[0] == "THICKNESS") {
+            double t;
+            if (n >= 2 && ReadFinite(f[1], t) && t >= 0 && t <= 1.0) m_dThickness = t;
+        } else if (f[0] == "INSUL_MATERIAL") {
+            const int at = line.Find("INSUL_MATERIAL");
+            CString name = CleanName(line.Mid(at + 14));
+            if (!name.IsEmpty()) m_sInsulationName = name;
+        } else if (f[0] == "TEMPERATURE") {
+            double t;
+            if (n >= 2 && ReadFinite(f[1], t) && t >= -273.15) m_dTemperature = t;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,78 @@
+// The circular components of the cross-section: the common data of a conductor and a conduit, the
+// operations both share and the section text block that stores a component in the configuration file.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <complex>
+#include <vector>
+
+class CConduitFEA;
+class CFeaLoop;
+class CFeaTriangle;
+class CFeaVertex;
+class CMaterial;
+class CStdioFile;
+
+class CComponentSection {
+public:
+    enum { kConductor = 1, kConduit = 2 };
+
+    CComponentSection() = default;
+    virtual ~CComponentSection();
+    CComponentSection(const CComponentSection&) = delete;
+    CComponentSection& operator=(const CComponentSection&) = delete;
+
+    int m_iIndex = 0;
+    int m_iElementType = 0;  // fixed by the derived class; never taken from a file
+    int m_bDragging = 0;
+    int m_bSelected = 0;
+    int m_bActive = 1;
+    CMaterial* m_pMaterial = nullptr;
+    CMaterial* m_pCoreMaterial = nullptr;
+    CMaterial* m_pInsulationMaterial = nullptr;
+    double m_dCenterX = 0;
+    double m_dCenterY = 0;
+    double m_dGrabX = 0;
+    double m_dGrabY = 0;
+    double m_dRadius = 0;
+    double m_dLabelX = 0;
+    double m_dLabelY = 0;
+    double m_dLabelOffset = 0;
+    double m_dThickness = 0.003;
+    double m_dTemperature = 25;
+    double m_dAuxValue = 0.24;
+    double m_dSourceCurrent = 0;
+    double m_dAssignedCurrent = 1.0;
+    std::complex<double> m_cPhasorCurrent = 0;
+    double m_dRelPermeability = 1;
+    double m_dConductivity = 5.8e7;
+    double m_dRelPermittivity = 1;
+    CString m_sTypeName;
+    CString m_sSizeName;
+    CString m_sMaterialName;
+    CString m_sCoreMaterialName;
+    CString m_sInsulationName;
+    CString m_sGroupName;
+    CString m_sPhaseName;
+    CString m_sSecondName;
+    // The mesh records belong to the engine; the component only lists its share.
+    CFeaLoop* m_pInnerLoop = nullptr;
+    CFeaLoop* m_pOuterLoop = nullptr;
+    std::vector<CFeaTriangle*> m_vTriangles;
+    std::vector<CFeaVertex*> m_vVertices;
+    CConduitFEA* m_pOwnerFEA = nullptr;
+
+    // Boundary loops and free nodes inside the component; only a conduit has an inside to mesh.
+    virtual int CreateInternalNodes();
+    virtual void ClearMesh();
+    // Widens the box to hold the outer circle (radius plus insulation or wall).
+    virtual void ExpandExtents(double* xmin, double* ymin, double* xmax, double* ymax) const;
+    // The section text block: seven TAB-indented lines ending with END_SECTION.
+    virtual void WriteSection(CStdioFile& file) const;
+    // Reads the block up to END_SECTION or END (or the end of the file); always 1.
+    virtual int ReadSection(CStdioFile& file);
+
+    // True when the other component is not this one and this centre lies strictly inside its radius.
+    bool IsCenterWithin(const CComponentSection& other) const;
+};

@@ -1,0 +1,71 @@
+#include "ConduitFEA.h"
+
+#include "ComponentSection.h"
+#include "platform/MessageBox.h"
+
+#include <chrono>
+
+CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner) {
+    using Clock = std::chrono::steady_clock;
+    m_bTimerAvailable = 1;
+    m_dTimerMsPerTick = 1000.0 * Clock::period::num / Clock::period::den;
+    m_nTimerStart = Clock::now().time_since_epoch().count();
+    m_nTimerNow = m_nTimerStart;
+    m_dFrequency = 60.0;
+    m_dEarthResistivity = 100.0;
+    m_iComputedField = 0;
+    m_nDofPerVertex = 1;
+    m_iMeshGrey = 128;
+    SetDefaultSettings();
+}
+
+CConduitFEA::~CConduitFEA() { Reset(); }
+
+void CConduitFEA::SetDefaultSettings() {
+    m_bSparsityOrdering = 1;
+    m_bSparsityPivoting = 0;
+    m_bInterpolation = 1;
+    m_bPermeabilityWeighting = 1;
+    m_bEarthPath = 1;
+    m_bVariablePermeability = 1;
+    m_dVertexTolerance = 0.0001;
+    m_nConductorLayers = 4;
+    m_nWallLayers = 3;
+    m_nInsulationLayers = 2;
+    m_nConductorSlices = 20;
+    m_nConduitSlices = 100;
+    m_iGrowthMode = 1;
+    m_dGrowthRatio = 1.4;
+    m_dUniverseRadius = 0.1;
+    m_iCurrentDensity = 1;
+    m_dExcitationCurrent = 1000;
+    m_dPermTolerance = 0.1;
+    m_iDisplayQuantity = 2;
+    m_iLinePlotComponent = 0;
+    m_iPathType = 0;
+    m_bKeepPlotRange = 0;
+    m_bPlotUnchanged = 1;
+    m_bShowSteps = 0;
+}
+
+void CConduitFEA::Reset() {
+    // The components are the owner's: deleting them here would free them twice.
+    m_vSections.clear();
+    m_vActiveSections.clear();
+    m_bFactorValid = 0;
+    m_bResultsValid = 0;
+    m_bFilamentMatrixValid = 0;
+}
+
+void CConduitFEA::ApplyAssignedCurrents() {
+    for (CComponentSection* c : m_vActiveSections) c->m_dSourceCurrent = c->m_dAssignedCurrent;
+}
+
+void CConduitFEA::ShowMessage(const CString& text) const {
+    if (m_pfnMessage) m_pfnMessage(m_pOwner, text.GetString());
+    else AfxMessageBox(text, MB_OK);
+}
+
+void CConduitFEA::NotifyResultsChanged() const {
+    if (m_pfnResultsChanged) m_pfnResultsChanged(m_pOwner);
+}

@@ -1,0 +1,108 @@
+// The finite-element engine of one conduit cross-section: its owner callbacks, its settings with their
+// defaults and bounds, its state flags and the components listed for the current run.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CComponentSection;
+
+// Status and error texts for the owner; results (or the integration path) changed.
+using FeaMessageCallback = void (*)(void* owner, const char* text);
+using FeaResultsChangedCallback = void (*)(void* owner);
+
+class CConduitFEA {
+public:
+    explicit CConduitFEA(void* owner);
+    virtual ~CConduitFEA();
+    CConduitFEA(const CConduitFEA&) = delete;
+    CConduitFEA& operator=(const CConduitFEA&) = delete;
+
+    // Bounds of the settings that come from outside (configuration file, forms). Outside them the mesh
+    // builders divide by zero, run out of memory or produce no usable model.
+    static constexpr int kMaxRadialWidths = 16;  // conductor plus insulation layers
+    static constexpr int kMaxWallLayers = 50;
+    static constexpr int kMinSlices = 3;
+    static constexpr int kMaxConductorSlices = 1000;
+    static constexpr int kMaxConduitSlices = 2000;
+    // The configuration file keeps the tolerance to 1e-6 m; a smaller one would come back as 0.
+    static constexpr double kMinVertexTolerance = 1e-6;
+    static constexpr double kMaxVertexTolerance = 1e-3;
+    static constexpr double kMinGrowthRatio = 1.0;
+    static constexpr double kMaxGrowthRatio = 10.0;
+    static constexpr double kMinUniverseRadius = 0.001;
+    static constexpr double kMaxUniverseRadius = 10.0;
+    static constexpr double kMaxPermTolerance = 100.0;
+    static bool IsDisplayQuantity(int q) { return q == 0 || q == 1 || q == 2 || q == 6 || q == 7; }
+
+    // Owner
+    FeaMessageCallback m_pfnMessage = nullptr;
+    FeaResultsChangedCallback m_pfnResultsChanged = nullptr;
+    int* m_piOwnerOption = nullptr;
+    void* m_pOwner = nullptr;
+
+    // Timer of the filament-matrix inversion
+    int m_bTimerAvailable = 0;
+    double m_dTimerMsPerTick = 0;
+    int64_t m_nTimerStart = 0;
+    int64_t m_nTimerNow = 0;
+    int64_t m_nTimerElapsed = 0;
+
+    // State flags
+    int m_bResultsValid = 0;
+    int m_bFilamentMatrixValid = 0;
+    int m_bFieldMapDrawn = 0;
+    int m_bShowSteps = 0;
+    int m_bFactorValid = 0;
+    int m_bRmsDisplay = 0;
+    int m_bPlotUnchanged = 1;
+    int m_bMarkPathTriangles = 0;
+
+    // Settings (defaults in SetDefaultSettings)
+    int m_bSparsityOrdering = 1;
+    int m_bSparsityPivoting = 0;
+    int m_bInterpolation = 1;
+    int m_bPermeabilityWeighting = 1;
+    int m_bEarthPath = 1;
+    int m_bVariablePermeability = 1;
+    double m_dVertexTolerance = 0.0001;
+    int m_nConductorLayers = 4;
+    int m_nWallLayers = 3;
+    int m_nInsulationLayers = 2;
+    int m_nConductorSlices = 20;
+    int m_nConduitSlices = 100;
+    int m_iGrowthMode = 1;
+    double m_dGrowthRatio = 1.4;
+    double m_dUniverseRadius = 0.1;
+    int m_iCurrentDensity = 1;
+    double m_dExcitationCurrent = 1000;
+    double m_dPermTolerance = 0.1;
+    int m_iDisplayQuantity = 2;
+    int m_iLinePlotComponent = 0;
+    int m_iPathType = 0;
+    int m_bKeepPlotRange = 0;
+
+    // Model
+    int m_iComputedField = 0;
+    int m_iMeshGrey = 128;
+    int m_nDofPerVertex = 1;
+    int m_nFreeStates = 0;
+    int m_nNewtonIterations = 0;
+    double m_dFrequency = 60.0;         // skin effect, filaments and earth return; the owner keeps it current
+    double m_dEarthResistivity = 100.0;
+
+    // Components of the run, listed by the owner, which owns them.
+    std::vector<CComponentSection*> m_vSections;
+    std::vector<CComponentSection*> m_vActiveSections;
+
+    void SetDefaultSettings();
+    // Forgets the components and the results; the components themselves belong to the owner.
+    void Reset();
+    void ApplyAssignedCurrents();
+
+    // Every message of the engine: to the owner's callback, or a message box when none is installed.
+    void ShowMessage(const CString& text) const;
+    void NotifyResultsChanged() const;
+};

@@ -1,0 +1,173 @@
+#include "ComponentSection.h"
+#include "ConductorSection.h"
+#include "ConduitSection.h"
+#include "platform/Files.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Reads one block from the text into the component and returns the first line left unread.
+CString ReadBlock(CComponentSection& c, const std::string& text) {
+    TempDir t;
+    std::string path = t.write("block.txt", text);
+    CStdioFile f;
+    EXPECT_TRUE(f.Open(CString(path), CFile::modeRead | CFile::typeText));
+    EXPECT_EQ(c.ReadSection(f), 1);
+    CString rest;
+    f.ReadString(rest);
+    return rest;
+}
+
+std::string WriteBlock(const CComponentSection& c) {
+    TempDir t;
+    CStdioFile f;
+    EXPECT_TRUE(f.Open(CString(t.path() + "/block.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    c.WriteSection(f);
+    EXPECT_TRUE(f.Close());
+    return t.read("block.txt");
+}
+
+struct SectionFields {
+    int type;
+    CString typeName, sizeName, insulation;
+    double x, y, thickness, temperature;
+};
+
+SectionFields Fields(const CComponentSection& c) {
+    return {c.m_iElementType, c.m_sTypeName, c.m_sSizeName, c.m_sInsulationName,
+            c.m_dCenterX,     c.m_dCenterY,  c.m_dThickness, c.m_dTemperature};
+}
+
+void ExpectSameFields(const SectionFields& a, const SectionFields& b, double tol, const std::string& what) {
+    EXPECT_EQ(a.type, b.type) << what;
+    EXPECT_EQ(a.typeName, b.typeName) << what;
+    EXPECT_EQ(a.sizeName, b.sizeName) << what;
+    EXPECT_EQ(a.insulation, b.insulation) << what;
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+    EXPECT_NEAR(a.thickness, b.thickness, tol) << what;
+    EXPECT_NEAR(a.temperature, b.temperature, tol) << what;
+}
+
+}  // namespace
+
+TEST(SectionBlock, ConductorIsWrittenAsTheSevenLines) {
+    CConductorSection c(nullptr);
+    c.m_sTypeName = "ALUMINUM";
+    c.m_sSizeName = "4/0";
+    c.m_dCenterX = -0.0123456;
+    c.m_dCenterY = 1.00421;
+    c.m_dThickness = 0.0015;
+    c.m_sInsulationName = "XLPE 90";
+    c.m_dTemperature = 75;
+    EXPECT_EQ(WriteBlock(c),
+              "\tELEMENT_TYPE 1\r\n"
+              "\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n"
+              "\tCENTER_COORD -0.01235 1.00421\r\n"
+              "\tTHICKNESS 0.00150\r\n"
+              "\tINSUL_MATERIAL XLPE 90\r\n"
+              "\tTEMPERATURE 75.00000\r\n"
+              "\tEND_SECTION\r\n");
+}
+
+TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision) {
+    CConductorSection conductor(nullptr);
+    conductor.m_sSizeName = "500";
+    conductor.m_dCenterX = 0.004444444;
+    conductor.m_dCenterY = 0.987654321;
+    conductor.m_dThickness = 0.00201;
+    conductor.m_sInsulationName = "THHN nylon jacket";  // blanks survive
+    conductor.m_dTemperature = -12.5;
+    CConduitSection conduit(nullptr);
+    conduit.m_sTypeName = "RMC";
+    conduit.m_sSizeName = "1-1/2INCH(41)";
+    conduit.m_dTemperature = 40;
+    conduit.m_dThickness = 0.00145;
+
+    CConductorSection conductorBack(nullptr);
+    CConduitSection conduitBack(nullptr);
+    const std::pair<const CComponentSection*, CComponentSection*> cases[] = {{&conductor, &conductorBack},
+                                                                            {&conduit, &conduitBack}};
+    for (auto [written, read] : cases) {
+        EXPECT_EQ(ReadBlock(*read, WriteBlock(*written) + "NEXT\r\n"), "NEXT");
+        ExpectSameFields(Fields(*read), Fields(*written), 0.5e-5, written->m_sTypeName.str());
+    }
+}
+
+TEST(SectionBlock, ReadingTable) {
+    // Each block is read into a default conductor; expect() turns the defaults into the expected fields.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(SectionFields&)> expect;
+        const char* nextLine = "";
+    };
+    const Case cases[] = {
+        {"END ends the block", "\tTHICKNESS 0.004\nEND\n\tTEMPERATURE 90\n",
+         [](SectionFields& e) { e.thickness = 0.004; }, "\tTEMPERATURE 90"},
+        {"END_SECTION ends the block", "\tTEMPERATURE 90\n\tEND_SECTION\nCONDUIT\n",
+         [](SectionFields& e) { e.temperature = 90; }, "CONDUIT"},
+        {"missing end: the file's end", "\tTEMPERATURE 90\n\tTHICKNESS 0.001",
+         [](SectionFields& e) { e.temperature = 90; e.thickness = 0.001; }},
+        {"leading blanks and tabs", "   \t  TEMPERATURE 75\r\n", [](SectionFields& e) { e.temperature = 75; }},
+        {"comment line", "!TEMPERATURE 75\n", [](SectionFields&) {}},
+        {"'!' after a tab is no keyword", "\t! TEMPERATURE 75\n", [](SectionFields&) {}},
+        {"lower-case keyword", "\ttemperature 75\n", [](SectionFields&) {}},
+        {"text that is no number reads 0", "\tTEMPERATURE warm\n", [](SectionFields& e) { e.temperature = 0; }},
+        {"commas separate fields", "\tCOND_TYPE_SIZE ALUMINUM,4/0,X\n\tCENTER_COORD 0.01,0.99\n",
+         [](SectionFields& e) { e.typeName = "ALUMINUM"; e.sizeName = "4/0"; e.x = 0.01; e.y = 0.99; }},
+        {"insulation keeps its inner blanks", "\tINSUL_MATERIAL   XLPE  rubber \r\n",
+         [](SectionFields& e) { e.insulation = "XLPE  rubber"; }},
+        {"empty type name leaves no stale token", "\tCOND_TYPE_SIZE  2/0\n", [](SectionFields&) {}},
+        {"keyword without values", "\tTEMPERATURE\n\tCENTER_COORD 0.5\n\tINSUL_MATERIAL \n", [](SectionFields&) {}},
+        {"the class fixes the kind", "\tELEMENT_TYPE 2\n", [](SectionFields&) {}},
+        {"unusable numbers", "\tTEMPERATURE nan\n\tTHICKNESS inf\n\tCENTER_COORD 1e999 -inf\n",
+         [](SectionFields&) {}},
+        {"negative thickness, below absolute zero", "\tTHICKNESS -0.001\n\tTEMPERATURE -300\n",
+         [](SectionFields&) {}},
+        {"control bytes in a name", "\tINSUL_MATERIAL P\x01V\x7f" "C\n", [](SectionFields& e) { e.insulation = "P V C"; }},
+    };
+    for (const Case& c : cases) {
+        CConductorSection read(nullptr);
+        SectionFields expected = Fields(read);
+        c.expect(expected);
+        EXPECT_EQ(ReadBlock(read, c.text), c.nextLine) << c.name;
+        ExpectSameFields(Fields(read), expected, 1e-12, c.name);
+    }
+}
+
+TEST(ComponentGeometry, ExpandExtentsMovesOnlyBoundsThatLieInside) {
+    CConductorSection c(nullptr);
+    c.m_dRadius = 0.005;
+    c.m_dThickness = 0.003;
+    struct Case { double box[4]; double expected[4]; };
+    const Case cases[] = {
+        {{-0.1, -0.1, 0.1, 0.1}, {-0.1, -0.1, 0.1, 0.1}},
+        {{0, 0, 0, 0}, {-0.008, -0.008, 0.008, 0.008}},
+        {{-0.008, 0.0, 0.008, 0.01}, {-0.008, -0.008, 0.008, 0.01}},
+    };
+    for (const Case& k : cases) {
+        double b[4] = {k.box[0], k.box[1], k.box[2], k.box[3]};
+        c.ExpandExtents(&b[0], &b[1], &b[2], &b[3]);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(b[i], k.expected[i]) << i;
+    }
+}
+
+TEST(ComponentGeometry, CenterWithinIsStrictAndNeverItself) {
+    CConduitSection conduit(nullptr);
+    conduit.m_dRadius = 0.02645;
+    conduit.m_dCenterY = 1.0;
+    CConductorSection conductor(nullptr);
+    struct Case { double dx; bool inside; };
+    for (Case k : {Case{0.0, true}, Case{0.02644, true}, Case{0.02645, false}, Case{0.03, false}}) {
+        conductor.m_dCenterX = k.dx;
+        conductor.m_dCenterY = 1.0;
+        EXPECT_EQ(conductor.IsCenterWithin(conduit), k.inside) << k.dx;
+    }
+    EXPECT_FALSE(conduit.IsCenterWithin(conduit));
+}
