@@ -1,0 +1,438 @@
+// CSpatrix factorisation: first factorisation with ordering, column scaling, symbolic fill-in and column
+// pivoting; refactorisation on the same pattern; solution.
+#include "Spatrix.h"
+
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+// A pivot that is zero, below the threshold or not finite would put inf or NaN into the factors.
+bool CSpatrix::AcceptPivot(double pivot) const
+{
+    return std::isfinite(pivot) && pivot != 0.0 && std::fabs(pivot) >= dPivotThreshold;
+}
+
+int CSpatrix::SpatrixFactor()
+{
+    if (nDimension < 1)
+        return 0;
+    if (bLUPointersProcessed) {
+        if (krow >= 2) {
+            if (SpatrixPartialFactor(krow))
+                return 1;
+            AfxMessageBox("SpatrixPartialFactor Failed", MB_OK);
+        } else if (SpatrixFactorNpNf()) {
+            return 1;
+        }
+        // The old factors hold stale values and a column permutation already composed with the
+        // ordering: start again from the input matrix (first copy, identity column permutation).
+        bLUPointersProcessed = 0;
+    }
+    if (!bOrdered) {
+        switch (iOptOrdMethod) {
+        case 0:
+            break;
+        case 1:
+            OrderByRowCount();
+            break;
+        case 2:
+            OrderMinimumDegree();
+            break;
+        case 3:
+            OrderMinimumDegreeSorted();
+            break;
+        default:
+            AfxMessageBox("Invalid iOptOrdMethod in CSpatrix::SpatrixFactor()", MB_OK);
+            return 0;
+        }
+    }
+    return FactorFull() ? 1 : 0;
+}
+
+bool CSpatrix::FactorFull()
+{
+    const int n = nDimension;
+    std::fill(m_work.begin(), m_work.end(), 0.0);
+    std::fill(m_mark.begin(), m_mark.end(), 0);
+    parity = 1;
+    nFillIns = nSwaps = nZeroCount = 0;
+    SpatrixCopyToFactors();
+
+    for (int c = 0; c < n; ++c) {
+        double m = 0.0;
+        for (int s = m_luColHead[c]; s >= 0; s = m_luNextInCol[s])
+            m = std::max(m, std::fabs(m_luValue[s]));
+        if (m > 0.0)
+            m_scale[c] = 1.0 / m;
+        else if (bReplaceZeroPivots)
+            m_scale[c] = 1.0;
+        else
+            m_zeroList[nZeroCount++] = m_rowNewToOld[c];
+    }
+    if (nZeroCount > 0)
+        return false;
+
+    m_uStart.assign(n + 1, 0);
+    m_uSlot.clear();
+    int* list = m_workList.data();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            // Scatter the row.
+            int len = 0;
+            for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
+                const int c = m_luColumn[s];
+                m_work[c] = m_luValue[s];
+                list[len++] = c;
+                m_mark[c] = 1;
+            }
+            // Fill-in, symbolically: the list grows while it is walked.
+            const int nOwn = len;
+            for (int k = 0; k < len; ++k) {
+                const int c = list[k];
+                if (c >= i)
+                    continue;
+                for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
+                    const int d = m_luColumn[m_uSlot[q]];
+                    if (m_mark[d] == 0) {
+                        m_mark[d] = 2;
+                        list[len++] = d;
+                    }
+                }
+            }
+            const int e = len - nOwn;
+            nFillIns += e;
+            if (nFactorCapacity < nFactorEntries + e) {
+                nFactorCapacity = nFactorEntries + e + n / 4;
+                m_luNextInRow.resize(nFactorCapacity);
+                m_luNextInCol.resize(nFactorCapacity);
+                m_luRow.resize(nFactorCapacity);
+                m_luColumn.resize(nFactorCapacity);
+                m_luValue.resize(nFactorCapacity);
+            }
+            for (int k = nOwn; k < len; ++k) {
+                const int d = list[k];
+                const int s = nFactorEntries++;
+                m_luValue[s] = 0.0;
+                m_luRow[s] = i;
+                m_luColumn[s] = d;
+                m_luNextInRow[s] = m_luRowHead[i];
+                m_luRowHead[i] = s;
+                m_luNextInCol[s] = m_luColHead[d];
+                m_luColHead[d] = s;
+            }
+            // Numeric elimination in ascending column order.
+            HeapSortInt(list, len);
+            for (int k = 0; k < len && list[k] < i; ++k) {
+                const int c = list[k];
+                const double f = m_work[c];
+                m_work[c] = -f;
+                for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
+                    const int s = m_uSlot[q];
+                    m_work[m_luColumn[s]] -= f * m_luValue[s];
+                }
+            }
+            // Gather and clear.
+            for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
+                m_luValue[s] = m_work[m_luColumn[s]];
+            for (int k = 0; k < len; ++k) {
+                m_work[list[k]] = 0.0;
+                m_mark[list[k]] = 0;
+            }
+        }
+
+        int slot = -1;
+        const int p = SpatrixSelectPivotColumn(i, slot);
+        if (p < 0) {
+            m_zeroList[nZeroCount++] = m_rowNewToOld[i];
+            return false;
+        }
+        if (p != i)
+            SwapColumns(i, p);
+        const double pivot = m_luValue[slot];
+        if (!AcceptPivot(pivot))
+            return false;
+        m_luValue[slot] = 1.0 / pivot;
+        m_luPivotSlot[i] = slot;
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
+            if (m_luColumn[s] > i) {
+                m_luValue[s] /= pivot;
+                m_uSlot.push_back(s);
+            }
+        }
+        m_uStart[i + 1] = static_cast<int>(m_uSlot.size());
+    }
+
+    SortLinkedLists(n, m_luRowHead.data(), m_luNextInRow.data(), m_luColumn.data());
+    SortLinkedLists(n, m_luColHead.data(), m_luNextInCol.data(), m_luRow.data());
+    for (int j = 0; j < n; ++j) {
+        const int t = m_rowNewToOld[m_colPerm[j]];
+        m_colPerm[j] = t;
+        m_colPermInv[t] = j;
+    }
+    bLUPointersProcessed = 1;
+    BuildPackedFactors();
+    return true;
+}
+
+void CSpatrix::SwapColumns(int a, int b)
+{
+    for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s])
+        m_luColumn[s] = b;
+    for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s])
+        m_luColumn[s] = a;
+    std::swap(m_luColHead[a], m_luColHead[b]);
+    std::swap(m_colPerm[a], m_colPerm[b]);
+    std::swap(m_scale[a], m_scale[b]);
+    ++nSwaps;
+    parity = -parity;
+}
+
+int CSpatrix::SelectByMagnitude(int i, int& slot, bool scaled)
+{
+    int best = -1;
+    double bestMagnitude = 0.0;
+    for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
+        const int c = m_luColumn[s];
+        if (c < i || (i < krow && c >= krow))
+            continue;
+        const double m = std::fabs(m_luValue[s]) * (scaled ? m_scale[c] : 1.0);
+        if (m >= dPivotThreshold && (best < 0 || m >= bestMagnitude)) {  // ties go to the later slot
+            best = s;
+            bestMagnitude = m;
+        }
+    }
+    if (best < 0)
+        return -1;
+    slot = best;
+    return m_luColumn[best];
+}
+
+int CSpatrix::SelectBySparsity(int i, int& slot)
+{
+    // Fewest slots at or below row i; the minimum starts above any possible count so that a full
+    // column can still be chosen. Equal counts go to the lowest column.
+    int best = -1, bestCount = nDimension + 1, bestColumn = -1;
+    for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
+        const int c = m_luColumn[s];
+        if (c < i || !(std::fabs(m_luValue[s]) * m_scale[c] > 1e-4))
+            continue;
+        int k = 0;
+        for (int t = m_luColHead[c]; t >= 0; t = m_luNextInCol[t])
+            if (m_luRow[t] >= i)
+                ++k;
+        if (k < bestCount || (k == bestCount && c < bestColumn)) {
+            best = s;
+            bestCount = k;
+            bestColumn = c;
+        }
+    }
+    if (best < 0)
+        return -1;
+    slot = best;
+    return bestColumn;
+}
+
+int CSpatrix::SpatrixSelectPivotColumn(int i, int& slot)
+{
+    int p = -1;
+    switch (iPivotMethod) {
+    case 0: {
+        int diagonal = -1;
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
+            if (m_luColumn[s] == i)
+                diagonal = s;
+        if (diagonal >= 0 && std::fabs(m_luValue[diagonal]) >= dPivotThreshold) {
+            slot = diagonal;
+            p = i;
+            break;
+        }
+        p = SelectByMagnitude(i, slot, true);
+        if (p < 0 && diagonal >= 0) {
+            slot = diagonal;
+            p = i;
+        }
+        break;
+    }
+    case 1: {
+        const double saved = m_scale[i];
+        m_scale[i] *= dDiagonalWeight;
+        p = SelectByMagnitude(i, slot, true);
+        m_scale[i] = saved;
+        break;
+    }
+    case 2:
+        p = SelectByMagnitude(i, slot, false);
+        break;
+    case 3:
+        p = SelectByMagnitude(i, slot, true);
+        break;
+    case 4:
+        p = SelectBySparsity(i, slot);
+        break;
+    default:
+        AfxMessageBox("Invalid iPivotMethod in CSpatrix::SpatrixSelectPivotColumn()", MB_OK);
+        return -1;
+    }
+    if (p < 0 && bReplaceZeroPivots) {
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
+            if (m_luColumn[s] >= i) {
+                m_luValue[s] = 1.0;
+                slot = s;
+                return m_luColumn[s];
+            }
+        }
+    }
+    return p;
+}
+
+void CSpatrix::BuildPackedFactors()
+{
+    const int n = nDimension;
+    int total = 0;
+    for (int i = 0; i < n; ++i)
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
+            ++total;
+    m_pStart.assign(n + 1, 0);
+    m_pPivot.assign(n, 0);
+    m_pColumn.resize(total);
+    m_pSlot.resize(total);
+    m_pValue.resize(total);
+    m_slotPos.assign(nFactorEntries, -1);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        m_pStart[i] = k;
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s], ++k) {
+            m_pColumn[k] = m_luColumn[s];
+            m_pSlot[k] = s;
+            m_pValue[k] = m_luValue[s];
+            m_slotPos[s] = k;
+            if (s == m_luPivotSlot[i])
+                m_pPivot[i] = k;
+        }
+    }
+    m_pStart[n] = k;
+}
+
+// Eliminates packed row i with the finished rows above it; the same arithmetic as the first
+// factorisation, so an unchanged matrix gives the same factors.
+bool CSpatrix::RefactorPackedRow(int i)
+{
+    const int rs = m_pStart[i], re = m_pStart[i + 1], pp = m_pPivot[i];
+    const int* col = m_pColumn.data();
+    double* v = m_pValue.data();
+    double* w = m_work.data();
+    for (int k = rs; k < re; ++k)
+        w[col[k]] = v[k];
+    for (int k = rs; k < pp; ++k) {
+        const int c = col[k];
+        const double f = w[c];
+        w[c] = -f;
+        const int ue = m_pStart[c + 1];
+        for (int q = m_pPivot[c] + 1; q < ue; ++q)
+            w[col[q]] -= f * v[q];
+    }
+    for (int k = rs; k < re; ++k) {
+        v[k] = w[col[k]];
+        w[col[k]] = 0.0;
+    }
+    const double pivot = v[pp];
+    if (!AcceptPivot(pivot))
+        return false;
+    v[pp] = 1.0 / pivot;
+    for (int k = pp + 1; k < re; ++k)
+        v[k] /= pivot;
+    return true;
+}
+
+void CSpatrix::WritePackedValues(int firstRow)
+{
+    for (int k = m_pStart[firstRow], e = m_pStart[nDimension]; k < e; ++k)
+        m_luValue[m_pSlot[k]] = m_pValue[k];
+}
+
+int CSpatrix::SpatrixFactorNpNf()
+{
+    if (!bLUPointersProcessed || static_cast<int>(m_pStart.size()) != nDimension + 1)
+        return 0;
+    if (nInputEntries != nCopiedEntries) {
+        AfxMessageBox("Error in CSpatrix::SpatrixCopyToFactors()", MB_OK);
+        return 0;
+    }
+    nZeroCount = 0;
+    std::fill(m_pValue.begin(), m_pValue.end(), 0.0);
+    for (int s = 0; s < nInputEntries; ++s)
+        if (m_slotPos[s] >= 0)
+            m_pValue[m_slotPos[s]] = m_inValue[s];
+    for (int i = 0; i < nDimension; ++i) {
+        if (!RefactorPackedRow(i)) {
+            bLUPointersProcessed = 0;
+            return 0;
+        }
+    }
+    WritePackedValues(0);
+    return 1;
+}
+
+int CSpatrix::SpatrixPartialFactor(int krowFirst)
+{
+    if (krowFirst < 1)
+        return SpatrixFactorNpNf();
+    if (krowFirst >= nDimension) {
+        AfxMessageBox("SpatrixPartialFactor called with krow >= nDimension", MB_OK);
+        return 0;
+    }
+    if (!bLUPointersProcessed) {
+        AfxMessageBox("Error SpatrixPartialCopyToFactors called with false bLUPointersProcessed", MB_OK);
+        return 0;
+    }
+    nZeroCount = 0;
+    std::fill(m_pValue.begin() + m_pStart[krowFirst], m_pValue.end(), 0.0);
+    for (int i = krowFirst; i < nDimension; ++i)
+        for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s])
+            m_pValue[m_slotPos[s]] = m_inValue[s];
+    for (int i = krowFirst; i < nDimension; ++i) {
+        if (!RefactorPackedRow(i)) {
+            bLUPointersProcessed = 0;
+            return 0;
+        }
+    }
+    WritePackedValues(krowFirst);
+    return 1;
+}
+
+int CSpatrix::SpatrixSolve(const double* b, double* x)
+{
+    const int n = nDimension;
+    if (!bLUPointersProcessed || n < 1)
+        return 0;
+    double* w = m_work.data();
+    const int* col = m_pColumn.data();
+    const double* v = m_pValue.data();
+    for (int i = 0; i < n; ++i)
+        w[m_rowOldToNew[i]] = b[i];
+    for (int i = 0; i < n; ++i) {
+        double s = w[i];
+        for (int k = m_pStart[i], pp = m_pPivot[i]; k < pp; ++k)
+            s += w[col[k]] * v[k];
+        w[i] = s * v[m_pPivot[i]];
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        double s = 0.0;
+        for (int k = m_pPivot[i] + 1, e = m_pStart[i + 1]; k < e; ++k)
+            s += w[col[k]] * v[k];
+        w[i] -= s;
+    }
+    for (int j = 0; j < n; ++j)
+        x[m_colPerm[j]] = w[j];
+    for (int j = 0; j < n; ++j)
+        w[j] = 0.0;
+    return 1;
+}
+
+int CSpatrix::SpatrixSolve(const std::vector<double>& b, std::vector<double>& x)
+{
+    x.resize(nDimension);
+    return SpatrixSolve(b.data(), x.data());
+}
