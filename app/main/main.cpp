@@ -1,1 +1,7 @@
-int main() { return 0; }
+// The program: runs the start-up road from its own installation tree.
+#include "ORVAApp.h"
+
+int main() {
+    CORVAApp app;
+    return app.InitInstance();
+}

@@ -1,0 +1,57 @@
+#include "SingleCircuitStudy.h"
+
+#include "ProgramSettings.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
+
+CSingleCircuitStudy::CSingleCircuitStudy() {
+    m_pFea = new CConduitFEA(this);
+    m_pFea->m_pfnMessage = OnFeaStatusMessage;
+    m_pFea->m_pfnResultsChanged = OnFeaResultsChanged;
+    m_pComponents[kConduit] = new CConduitSection(m_pFea);
+    m_pComponents[kPhaseConductor] = new CConductorSection(m_pFea);
+    m_pComponents[kGroundConductor] = new CConductorSection(m_pFea);
+    m_dOriginY = 1.0;
+    m_bUsePhasorEquation = 1;
+    Conduit()->m_dCenterX = 0;
+    Conduit()->m_dCenterY = m_dOriginY;
+    PhaseConductor()->m_dCenterX = 0;
+    PhaseConductor()->m_dCenterY = m_dOriginY;
+    GroundConductor()->m_dCenterX = 0;
+    GroundConductor()->m_dCenterY = m_dOriginY - 0.018;
+}
+
+CSingleCircuitStudy::~CSingleCircuitStudy() {
+    // The engine must not list the components once they are gone.
+    m_pFea->m_vSections.clear();
+    m_pFea->m_vActiveSections.clear();
+    for (CComponentSection*& c : m_pComponents) {
+        delete c;
+        c = nullptr;
+    }
+    delete m_pFea;
+    m_pFea = nullptr;
+}
+
+void CSingleCircuitStudy::CollectActiveComponents() {
+    std::vector<CComponentSection*>& list = m_pFea->m_vSections;
+    list.clear();
+    list.push_back(PhaseConductor());
+    if (Conduit()->m_bActive) list.push_back(Conduit());
+    if (GroundConductor()->m_bActive) list.push_back(GroundConductor());
+    // Skin effect, filaments and earth return must use the frequency of the reactances.
+    m_pFea->m_dFrequency = g_dBaseFrequency;
+}
+
+void OnFeaStatusMessage(void* owner, const char* text) {
+    auto* study = static_cast<CSingleCircuitStudy*>(owner);
+    if (!study || !text || !study->m_pMainWindow) return;
+    // The main window's status line shows the text; that window does not exist yet.
+}
+
+void OnFeaResultsChanged(void* owner) {
+    auto* study = static_cast<CSingleCircuitStudy*>(owner);
+    if (!study || !study->m_pMainWindow) return;
+    // The main window's cross-section drawing is repainted; that window does not exist yet.
+}

@@ -1,0 +1,79 @@
+// The single-circuit study: the circuit inputs, the three components of the cross-section, the engine
+// that analyses them and the results of the last analysis. Lengths in metres, currents in amperes,
+// voltages in volts.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <complex>
+#include <vector>
+
+class CComponentSection;
+class CConduitFEA;
+class CxDialog;
+
+class CSingleCircuitStudy {
+public:
+    // Positions in m_pComponents.
+    enum { kConduit = 0, kPhaseConductor = 1, kGroundConductor = 2 };
+
+    CSingleCircuitStudy();
+    ~CSingleCircuitStudy();
+    CSingleCircuitStudy(const CSingleCircuitStudy&) = delete;
+    CSingleCircuitStudy& operator=(const CSingleCircuitStudy&) = delete;
+
+    CConduitFEA* m_pFea = nullptr;
+    CxDialog* m_pMainWindow = nullptr;
+    CxDialog* m_pLengthReport = nullptr;
+    CxDialog* m_pImpedanceTable = nullptr;
+    CxDialog* m_pImpedancePlot = nullptr;
+    CxDialog* m_pFieldReport = nullptr;
+    CComponentSection* m_pComponents[3] = {nullptr, nullptr, nullptr};
+    double m_dArcVoltage = 40;
+    double m_dOperatingVoltage = 120;
+    double m_dConduitLength = 100;
+    double m_dDeviceRating = 150;
+    double m_dDeviceMultiplier = 5;
+    double m_dFaultCurrent = 0;
+    double m_dCurrentStart = 100;
+    double m_dCurrentStep = 50;
+    int m_bFitPending = 0;
+    int m_bUpdatingControls = 0;
+    int m_bViewFitted = 0;
+    int m_bShowFieldMap = 0;
+    int m_bShowContours = 0;
+    int m_bShowMesh = 0;
+    int m_iReportKind = 0;
+    int m_iSelectedComponent = -1;
+    int m_bUsePhasorEquation = 1;
+    int m_iAnalysisMode = 0;
+    int m_iShownMode = -1;
+    double m_dOriginY = 1.0;
+    double m_dResult = 0;
+    double m_dConductorCurrents[3] = {0, 0, 0};  // phase conductor, ground conductor, conduit
+    std::vector<double> m_vdArcVoltages;
+    std::vector<double> m_vdLengths[4];
+    double m_dLengthCurrents[4] = {0, 0, 0, 0};
+    std::vector<double> m_vdCurrents;
+    std::vector<std::complex<double>> m_vzImpedances;
+    std::vector<double> m_vdProfile[4][3];
+    CString m_sConfigPath;
+
+    CComponentSection* Conduit() const { return m_pComponents[kConduit]; }
+    CComponentSection* PhaseConductor() const { return m_pComponents[kPhaseConductor]; }
+    CComponentSection* GroundConductor() const { return m_pComponents[kGroundConductor]; }
+
+    // Lists the active components in the engine (phase conductor, conduit, ground conductor: the order
+    // the engine's matrices follow) and brings the engine to the base frequency for the coming run.
+    void CollectActiveComponents();
+
+    // The configuration file: false when it cannot be opened (silently), true otherwise.
+    bool ReadConfiguration();
+    // Writes the whole file, replacing the old one only when every line was written; reports a failure.
+    void WriteConfiguration();
+};
+
+// The engine's callbacks to the study: a status text, and results that changed. Both do nothing
+// without an owner or while no main window is open.
+void OnFeaStatusMessage(void* owner, const char* text);
+void OnFeaResultsChanged(void* owner);

@@ -1,0 +1,144 @@
+#include "AppFixture.h"
+#include "ORVAApp.h"
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+TEST(SpeechOptions, ApplyOnlyAsAValidPair) {
+    struct Case { int voice, rate; bool apply; int iVoice, iRate; };
+    const Case cases[] = {
+        {1, 0, true, 0, -5}, {1, 1, true, 0, 0}, {2, 2, true, 1, 5}, {2, 1, true, 1, 0},
+        {0, 1, false, -1, 0}, {3, 1, false, -1, 0}, {1, 3, false, -1, 0}, {1, -1, false, -1, 0}, {2, 7, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SpeechChoice got = MapSpeechOptions(c.voice, c.rate);
+        EXPECT_EQ(got.bApply, c.apply) << c.voice << " " << c.rate;
+        EXPECT_EQ(got.iVoice, c.iVoice) << c.voice << " " << c.rate;
+        EXPECT_EQ(got.iRate, c.iRate) << c.voice << " " << c.rate;
+    }
+}
+
+namespace {
+
+// What the main window would find when it opens.
+struct Seen {
+    CString root, configPath;
+    int development = -1, unit = -1, voice = -1, rate = -1, mode = -1;
+    double frequency = 0, arc = 0, phaseY = 0, groundX = 0;
+    CString phaseSize, version, maker;
+};
+
+class Startup : public InstallTreeTest {
+protected:
+    // Runs the start-up road for a program at the given path below the tree.
+    void Run(const std::string& programBelowTree) {
+        CORVAApp app;
+        app.m_pfnCreateVoice = [this](const SpeechStart& s) { voices.push_back(s); };
+        app.m_pfnShowMainWindow = [this](CSingleCircuitStudy& study) {
+            Seen v;
+            v.root = g_sInstallRoot;
+            v.development = g_bDevelopmentLayout;
+            v.configPath = study.m_sConfigPath;
+            v.unit = g_iUnitSystem;
+            v.frequency = g_dBaseFrequency;
+            v.voice = g_iSpeechVoice;
+            v.rate = g_iSpeechRate;
+            v.mode = study.m_iAnalysisMode;
+            v.arc = study.m_dArcVoltage;
+            v.phaseSize = study.PhaseConductor()->m_sSizeName;
+            v.phaseY = study.PhaseConductor()->m_dCenterY;
+            v.groundX = study.GroundConductor()->m_dCenterX;
+            v.version = g_sVersion;
+            v.maker = g_sMakerYear;
+            seen = v;
+        };
+        std::string program = tree.programPath() + programBelowTree;
+        EXPECT_EQ(app.InitInstance(CString(program)), 0);
+    }
+
+    std::optional<Seen> seen;
+    std::vector<SpeechStart> voices;
+};
+
+// A folder name that makes the program path far longer than 127 characters.
+const std::string kLongFolder =
+    "Engineering Tools\\A rather long installation folder name that goes on and on\\"
+    "Orva Single Circuit Analysis 3.03\\";
+
+}  // namespace
+
+TEST_F(Startup, WithoutConfigurationEveryDefaultStays) {
+    Run(kLongFolder + "orva");
+    ASSERT_TRUE(seen);
+    CString root = CString(tree.programPath() + kLongFolder);
+    root.MakeUpper();
+    EXPECT_GT(root.GetLength(), 127);
+    EXPECT_EQ(seen->root, root);
+    EXPECT_EQ(seen->development, 0);
+    EXPECT_EQ(seen->configPath, root + "APPS\\ORVA\\SingleCircuitConfig.ORVA");
+    EXPECT_EQ(seen->unit, 1);
+    EXPECT_DOUBLE_EQ(seen->frequency, 60);
+    EXPECT_EQ(seen->mode, 0);
+    EXPECT_DOUBLE_EQ(seen->arc, 40);
+    EXPECT_EQ(seen->phaseSize, "2/0");
+    EXPECT_EQ(seen->version, "3.03 - 1/13/2022");
+    EXPECT_EQ(seen->maker, "Tarvos - 2022");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].iVoice, 0);
+    EXPECT_EQ(voices[0].iRate, 0);
+    EXPECT_EQ(voices[0].sGreeting, kSpeechGreeting);
+}
+
+TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree) {
+    const std::string config =
+        "UNIT_SYSTEM 0\r\nBASE_FREQUENCY 50.0000\r\nSPEECH_SYNTH 2 0\r\nSINGLE_CIRCUIT_MODE 4\r\n"
+        "ARC_VOLTAGE 55.000\r\nPHASE_CONDUCTOR\r\n\tCOND_TYPE_SIZE COPPER 4/0\r\n\tCENTER_COORD 0.00000 0.99000\r\n"
+        "\tEND_SECTION\r\nGROUND_CONDUCTOR\r\n\tCENTER_COORD 0.01000 0.98200\r\n\tEND_SECTION\r\nEND\r\n";
+    tree.write(kLongFolder.substr(0, 0) + "Engineering Tools/A rather long installation folder name that goes on and on/"
+               "Orva Single Circuit Analysis 3.03/Apps/Orva/SingleCircuitConfig.ORVA", config);
+    Run(kLongFolder + "orva");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->unit, 0);
+    EXPECT_DOUBLE_EQ(seen->frequency, 50);
+    EXPECT_EQ(seen->voice, 2);
+    EXPECT_EQ(seen->rate, 0);
+    EXPECT_EQ(seen->mode, 4);
+    EXPECT_DOUBLE_EQ(seen->arc, 55);
+    EXPECT_EQ(seen->phaseSize, "4/0");
+    EXPECT_DOUBLE_EQ(seen->phaseY, 0.99);
+    EXPECT_DOUBLE_EQ(seen->groundX, 0.01);
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].iVoice, 1);
+    EXPECT_EQ(voices[0].iRate, -5);
+}
+
+TEST_F(Startup, SpeechOffCreatesNoVoice) {
+    WriteConfig("SPEECH_SYNTH 0 1\r\nEND\r\n");
+    Run("orva");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->voice, 0);
+    EXPECT_TRUE(voices.empty());
+}
+
+TEST_F(Startup, DevelopmentTreeFindsTheSuiteFolder) {
+    tree.write("Kaldora/APPS/ORVA/SingleCircuitConfig.ORVA", "SINGLE_CIRCUIT_MODE 5\r\nEND\r\n");
+    Run("Kaldora\\Orva\\build\\orva");
+    ASSERT_TRUE(seen);
+    CString root = CString(tree.programPath() + "Kaldora\\");
+    root.MakeUpper();
+    EXPECT_EQ(seen->root, root);
+    EXPECT_EQ(seen->development, 1);
+    EXPECT_EQ(seen->mode, 5);
+}
+
+TEST(Program, RunsItsStartUpAndEnds) {
+    EXPECT_EQ(std::system(ORVA_DIST_DIR "/orva"), 0);
+}
