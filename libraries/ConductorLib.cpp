@@ -1,0 +1,264 @@
+#include "ConductorLib.h"
+
+#include "ConductorSize.h"
+#include "ConductorType.h"
+#include "LibraryPaths.h"
+#include "common/ProgramUtilities.h"
+#include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <numeric>
+#include <unistd.h>
+
+CConductorLib g_cConductorLib;
+
+namespace {
+
+// Gives a file a new name in its folder, never replacing a file that already has that name (in any case).
+bool RenameWithoutReplace(const CString& from, const CString& to) {
+    if (platform::FileExists(to)) return false;
+    std::string src = platform::ResolvePath(from), dst = platform::ResolvePath(to);
+    if (::link(src.c_str(), dst.c_str()) == 0) {
+        ::unlink(src.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the existence test above is the guard.
+    return std::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+}  // namespace
+
+CTypeSubstitution::~CTypeSubstitution() {
+    for (CSizeSubstitution* s : m_vpSizes) delete s;
+}
+
+CConductorLib::CConductorLib() = default;
+
+CConductorLib::~CConductorLib() {
+    ClearTypes();
+    ClearSubstitutions();
+}
+
+bool CConductorLib::LocateLibrary() {
+    m_sLibraryFolder = g_sInstallRoot + librarypaths::kLibraryFolder;
+    m_sDataFolder = g_sInstallRoot + librarypaths::kDataFolder;
+    m_sCurrentFolder = m_sDataFolder;
+    // The folder the type files are read from decides, whatever its listing shows.
+    if (platform::FolderExists(m_sDataFolder)) return true;
+    AfxMessageBox("Data Library Directory Not Found in " + m_sLibraryFolder);
+    m_sLibraryFolder.Empty();
+    m_sDataFolder.Empty();
+    m_sCurrentFolder.Empty();
+    return false;
+}
+
+void CConductorLib::ClearTypes() {
+    for (CConductorType* t : m_vpTypes) delete t;
+    m_vpTypes.clear();
+    m_vpTypeView.clear();
+    m_pCurrentType = nullptr;
+}
+
+void CConductorLib::ClearSubstitutions() {
+    for (CTypeSubstitution* t : m_vpSubstitutions) delete t;
+    m_vpSubstitutions.clear();
+}
+
+bool CConductorLib::ListTypeFiles(std::vector<CString>& names, const CString& extension) {
+    std::vector<CString> files;
+    return ListTypeFiles(names, files, extension);
+}
+
+bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension) {
+    names.clear();
+    files.clear();
+    if (m_sCurrentFolder.IsEmpty()) return false;
+    std::vector<std::pair<CString, CString>> found;  // type name, file name on disk
+    CFileFind finder;
+    bool more = finder.FindFile(m_sCurrentFolder + "*" + extension);
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDirectory()) continue;
+        CString file = finder.GetFileName();
+        CString name = file;
+        name.Trim();
+        name.MakeUpper();
+        if (("." + GetExtension(name)).CompareNoCase(extension) != 0) continue;
+        CString title = RemoveExtension(name);
+        CString id = title;
+        MakeIdentifier(id);
+        if (id.IsEmpty()) continue;
+        if (id != title) {
+            // A name that cannot serve as a type name gets its identifier form, with the canonical extension.
+            CString renamed = id + extension;
+            if (!RenameWithoutReplace(m_sCurrentFolder + file, m_sCurrentFolder + renamed)) continue;
+            file = renamed;
+        }
+        found.emplace_back(id, file);
+    }
+    finder.Close();
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& f : found) {
+        names.push_back(f.first);
+        files.push_back(f.second);
+    }
+    return !names.empty();
+}
+
+bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorType*>& types) {
+    return LoadTypes(extension, types, nullptr);
+}
+
+bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorType*>& types,
+                              std::vector<CString>* loadedFiles) {
+    std::vector<CString> names, files;
+    if (m_sCurrentFolder.IsEmpty() || !ListTypeFiles(names, files, extension)) return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto* type = new CConductorType(this);
+        type->m_sName = names[i];
+        CStdioFile file;
+        // Opened by its real name: on a case-sensitive disk the type name need not spell it.
+        if (file.Open(m_sCurrentFolder + files[i], CFile::modeRead | CFile::typeText)) {
+            type->ReadFromFile(file);
+            file.Close();
+        }
+        if (type->m_vpSizes.empty()) {
+            delete type;
+            continue;
+        }
+        types.push_back(type);
+        if (loadedFiles) loadedFiles->push_back(files[i]);
+    }
+    return true;
+}
+
+int CConductorLib::MergeInstallationFiles() {
+    if (g_bDevelopmentLayout) return 1;
+    m_vsInstallDiffs.clear();
+    ClearTypes();
+    LoadTypes(m_sConductorExt, m_vpTypes, nullptr);
+    std::vector<CConductorType*> installed;
+    std::vector<CString> installedFiles;
+    LoadTypes(m_sInstallExt, installed, &installedFiles);
+    CString kept;
+    for (size_t i = 0; i < installed.size(); ++i) {
+        CConductorType* inst = installed[i];
+        // Also finds a type that an earlier installation file of the same name (in another case) just made.
+        auto it = std::find_if(m_vpTypes.begin(), m_vpTypes.end(),
+                               [inst](const CConductorType* t) { return t->m_sName.CompareNoCase(inst->m_sName) == 0; });
+        bool placed = false;
+        if (it != m_vpTypes.end()) {
+            bool written = false;
+            int added = (*it)->MergeFrom(inst, &written);
+            placed = added == 0 || written;
+            delete inst;
+        } else if (platform::FileExists(m_sCurrentFolder + inst->m_sName + m_sConductorExt)) {
+            // A library file that exists but did not load is never overwritten.
+            kept += "  *  " + m_sCurrentFolder + inst->m_sName + m_sConductorExt + "\r\n";
+            delete inst;
+        } else {
+            m_vpTypes.push_back(inst);
+            placed = inst->WriteToFile(m_sConductorExt, false);
+        }
+        if (placed) platform::DeleteFile(m_sCurrentFolder + installedFiles[i]);
+    }
+    ReportInstallDifferences();
+    if (!kept.IsEmpty())
+        AfxMessageBox("Conductor type files that could not be read were not replaced by installation files:\r\n\r\n" +
+                      kept);
+    return 1;
+}
+
+void CConductorLib::AddInstallDifference(const CString& text) {
+    if (std::find(m_vsInstallDiffs.begin(), m_vsInstallDiffs.end(), text) == m_vsInstallDiffs.end())
+        m_vsInstallDiffs.push_back(text);
+}
+
+void CConductorLib::ReportInstallDifferences() {
+    if (m_vsInstallDiffs.empty()) return;
+    CString text = "Conductor parameters in installation files";
+    text += "\r\nare different than library parameters";
+    text += "\r\nfor the following conductors:\r\n\r\n";
+    text += "\tType\tSize\r\n";
+    text += "\t--------\t--------\r\n";
+    for (const CString& d : m_vsInstallDiffs) text += d + "\r\n";
+    text += "\r\nExisting conductor library parameters are retained.";
+    AfxMessageBox(text);
+    m_vsInstallDiffs.clear();
+}
+
+void CConductorLib::ReadSubstitutionFile() {
+    ClearSubstitutions();
+    CString path = m_sDataFolder + librarypaths::kSubstitutionFile;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
+        AfxMessageBox("Could not access conductor substitution file:\r\n\r\n" + path);
+        return;
+    }
+    CString line;
+    CString f[8];
+    CTypeSubstitution* current = nullptr;
+    while (file.ReadString(line)) {
+        line.Trim();
+        line.MakeUpper();
+        if (line.Left(2) == "//") continue;
+        if (SplitTokens(line, f, 8) < 3) continue;
+        if (f[0] == "TYPE") {
+            current = new CTypeSubstitution;
+            current->m_sOld = f[1];
+            current->m_sNew = f[2];
+            m_vpSubstitutions.push_back(current);
+        } else if (f[0] == "SIZE" && current) {
+            current->m_vpSizes.push_back(new CSizeSubstitution{f[1], f[2]});
+        }
+    }
+    file.Close();
+    std::sort(m_vpSubstitutions.begin(), m_vpSubstitutions.end(),
+              [](const CTypeSubstitution* a, const CTypeSubstitution* b) { return a->m_sOld < b->m_sOld; });
+    for (CTypeSubstitution* t : m_vpSubstitutions)
+        std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
+                  [](const CSizeSubstitution* a, const CSizeSubstitution* b) { return a->m_sOld < b->m_sOld; });
+}
+
+CConductorType* CConductorLib::FindType(const CString& name) const {
+    for (CConductorType* t : m_vpTypes)
+        if (t->m_sName.CompareNoCase(name) == 0) return t;
+    return nullptr;
+}
+
+void CConductorLib::FilterTypesByGauge(int gauge) {
+    m_vpTypeView.clear();
+    for (CConductorType* t : m_vpTypes) {
+        if ((gauge == 0 || gauge == 1) && !t->m_vpSizes.empty()) {
+            int g = t->m_vpSizes.front()->m_iGauge;
+            bool same = std::all_of(t->m_vpSizes.begin(), t->m_vpSizes.end(),
+                                    [g](const CConductorSize* s) { return s->m_iGauge == g; });
+            if (same && (g == 0 || g == 1) && g != gauge) continue;
+        }
+        m_vpTypeView.push_back(t);
+    }
+}
+
+void CConductorLib::SortAllSizesByName() {
+    for (CConductorType* t : m_vpTypes) {
+        if (t->m_bSortedByName) continue;
+        t->m_bSortedByName = 1;
+        t->SortSizes(0);
+    }
+}
+
+bool CConductorLib::CompareTypeNames(const CConductorType* a, const CConductorType* b) { return a->m_sName < b->m_sName; }
+
+void LoadConductorLibrary() {
+    CConductorLib& lib = g_cConductorLib;
+    if (!lib.LocateLibrary()) return;
+    lib.MergeInstallationFiles();
+    lib.ClearTypes();
+    lib.ReadSubstitutionFile();
+    lib.LoadTypes(lib.m_sConductorExt, lib.m_vpTypes);
+}

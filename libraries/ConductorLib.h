@@ -1,0 +1,71 @@
+// The conductor library: every conductor type of the data library, the start-up merge of installation type
+// files, the substitution table and the model settings all conductor sizes share.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <vector>
+
+class CConductorType;
+
+struct CSizeSubstitution {
+    CString m_sOld;
+    CString m_sNew;
+};
+
+struct CTypeSubstitution {
+    ~CTypeSubstitution();
+    CString m_sOld;
+    CString m_sNew;
+    std::vector<CSizeSubstitution*> m_vpSizes;
+};
+
+class CConductorLib {
+public:
+    CConductorLib();
+    ~CConductorLib();
+    CConductorLib(const CConductorLib&) = delete;
+    CConductorLib& operator=(const CConductorLib&) = delete;
+
+    bool LocateLibrary();
+    int MergeInstallationFiles();
+    void ClearTypes();
+    void ReadSubstitutionFile();
+    bool LoadTypes(const CString& extension, std::vector<CConductorType*>& types);
+    bool ListTypeFiles(std::vector<CString>& names, const CString& extension);
+    void AddInstallDifference(const CString& text);
+    void ReportInstallDifferences();
+    CConductorType* FindType(const CString& name) const;
+    void FilterTypesByGauge(int gauge);
+    void SortAllSizesByName();
+    static bool CompareTypeNames(const CConductorType* a, const CConductorType* b);
+    void ClearSubstitutions();
+
+    std::vector<CString> m_vsInstallDiffs;
+    CString m_sConductorExt = ".conductor";
+    CString m_sInstallExt = ".iconductor";
+    CString m_sLibraryFolder;
+    CString m_sCurrentFolder;
+    CString m_sDataFolder;
+    std::vector<CConductorType*> m_vpTypes;
+    std::vector<CConductorType*> m_vpTypeView;
+    std::vector<CTypeSubstitution*> m_vpSubstitutions;
+    CString m_sCurrentType = "ACSR";
+    CConductorType* m_pCurrentType = nullptr;
+    int m_iSizeSortKey = 1;
+    double m_dZoom = 1.0;
+    double m_dRefFrequency = 60.0;
+    int m_bExpandedModel = 1;
+    int m_bAdjustedModel = 1;
+    double m_dModelTolerance = 1.0;
+
+private:
+    // The listing with each file's real name on disk beside its type name.
+    bool ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension);
+    bool LoadTypes(const CString& extension, std::vector<CConductorType*>& types, std::vector<CString>* files);
+};
+
+extern CConductorLib g_cConductorLib;
+
+// Start-up step: folders, merge, substitution file and every type file.
+void LoadConductorLibrary();

@@ -1,0 +1,232 @@
+// Conductor sizes: one standard size of one conductor construction, with its catalogue data and the data of
+// its kind, an equivalent round two-layer model built from them, and the checks of the catalogue values
+// against that model.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <complex>
+#include <utility>
+#include <vector>
+
+class CConductorType;
+class CConductorLib;
+class CMaterial;
+class CStdioFile;
+
+// Largest model deviation (percent) found by the last CheckModel; -1 when it could compare nothing.
+extern double g_dMaxModelDeviation;
+
+// Block keywords of the five kinds, indexed by kind code.
+extern const char* const kConductorBlockKeywords[5];
+
+class CConductorSize {
+public:
+    enum Kind { kStrn = 0, kBmtl = 1, kOpgw = 2, kPipe = 3, kNcyl = 4 };
+
+    CConductorSize(int kind, CConductorType* type);
+    virtual ~CConductorSize();
+    CConductorSize(const CConductorSize&) = default;
+    CConductorSize& operator=(const CConductorSize&) = default;
+
+    // Reads the block body after its header line up to the closing "}". False when the file ends first,
+    // or when a further block header (or END_CONDUCTOR_TYPE) shows the brace is missing; that line is then
+    // handed back in pendingLine so the type reader can go on from it.
+    virtual bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) = 0;
+    virtual bool WriteText(CStdioFile& file, bool bSkipUserProp) = 0;
+
+    virtual bool CheckModel(CString* report) = 0;
+    virtual bool Validate(CString& report);
+    virtual bool IsCapacitiveReactanceInconsistent();
+    virtual bool IsInductiveReactanceInconsistent();
+    virtual void CompareWithInstalled(CConductorSize* librarySize) = 0;
+
+    virtual int GetMainStrandCount() const { return 0; }
+    virtual int GetCoreStrandCount() const { return 0; }
+    virtual CString GetStrandingText() const { return CString(); }
+    virtual double ComputeMainArea() const = 0;
+    virtual double ComputeCoreArea() const { return 0; }
+    virtual double ComputeMainStrandDiameter() const { return 0; }
+    virtual double ComputeCoreStrandDiameter() const { return 0; }
+    virtual bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
+                                  double& muInner, double& muOuter) const = 0;
+    virtual double GetRadius() const = 0;
+
+    // Fixed 60 Hz conversions.
+    double ComputeXLFromGMR() const;
+    double ComputeGMRFromXL() const;
+    double ComputeXCFromRadius() const;
+    double ComputeDiameterFromXC() const;
+    // Model values; 0 (or {0, 0}) when the size has no model.
+    double ComputeModelRdc() const;
+    std::pair<double, double> ComputeImpedanceAtFrequency(double f) const;  // {R, X at 1 ft}, ohm/m
+    double ComputeModelRac(double f) const { return ComputeImpedanceAtFrequency(f).first; }
+    double ComputeModelXL(double f) const { return ComputeImpedanceAtFrequency(f).second; }
+    double ComputeGMRAtFrequency(double f) const;
+    double ComputeEquivalentPermeability() const;
+
+    static void ReportNotSpecified(bool& result, CString* report, double value, const char* item);
+    static void ReportModelDeviation(bool& result, CString* report, double model, double catalogue, const char* item);
+    static void FlagValueMismatch(bool& differs, double a, double b);
+
+    // The library whose model settings apply: the owning type's, else the program's.
+    const CConductorLib& Library() const;
+    // Conductivity and relative permeability of a material as the models take them.
+    static double ModelConductivity(const CMaterial* material);
+    static double ModelPermeability(const CMaterial* material);
+
+    int m_iKind;
+    int m_iGauge = 1;
+    CConductorType* m_pType;
+    CString m_sName;
+    int m_bUserProp = 0;
+    double m_dMainArea = 0;
+    double m_dCoreArea = 0;
+    double m_dRdc = 0;
+    double m_dRac = 0;
+    double m_dXL = 0;
+    double m_dXC = 0;
+    double m_dGMR = 0;
+    CString m_sMainMaterial;
+    CString m_sCoreMaterial;
+    CMaterial* m_pMainMaterial = nullptr;
+    CMaterial* m_pCoreMaterial = nullptr;
+    double m_dAmpacity = 0;
+    double m_dWeight = 0;
+    double m_dStressStrain = 0;
+    double m_dBreakingForce = 0;
+
+protected:
+    // Internal impedance of the model at f and its outer radius; false without a model or a conducting layer.
+    bool ComputeInternalImpedance(double f, std::complex<double>& zi, double& rOuter) const;
+    // Shared block reading: calls handle(fields, count) for each keyword line; true at the closing brace.
+    template <class Handler>
+    bool ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle);
+    // Shared block writing of the header line.
+    void WriteHeader(CStdioFile& file) const;
+    // Fills empty material names from the type's defaults and looks the records up again.
+    void ApplyDefaultMaterials(bool fillCore);
+    void LookUpMaterials();
+    bool ValidateMaterial(CString& report, const CString& name, const char* emptyText) const;
+    bool CheckModelBuilt(bool& result, CString* report) const;
+};
+
+class CConductorSize_Strn : public CConductorSize {
+public:
+    explicit CConductorSize_Strn(CConductorType* type, int kind = kStrn) : CConductorSize(kind, type) {}
+
+    bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) override;
+    bool WriteText(CStdioFile& file, bool bSkipUserProp) override;
+    bool CheckModel(CString* report) override;
+    bool Validate(CString& report) override;
+    void CompareWithInstalled(CConductorSize* librarySize) override;
+    int GetMainStrandCount() const override { return m_nMainStrands; }
+    int GetCoreStrandCount() const override { return m_nCoreStrands; }
+    CString GetStrandingText() const override;
+    double ComputeMainArea() const override;
+    double ComputeCoreArea() const override;
+    double ComputeMainStrandDiameter() const override;
+    double ComputeCoreStrandDiameter() const override;
+    bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
+                          double& muOuter) const override;
+    double GetRadius() const override { return m_dDiameter / 2; }
+
+    int m_bCompacted = 0;
+    int m_nMainStrands = 0;
+    int m_nCoreStrands = 0;
+    double m_dDiameter = 0;
+    double m_dMainStrandDia = 0;
+    double m_dCoreStrandDia = 0;
+
+protected:
+    bool HandleStrandedKeyword(const CString* f, int n);
+};
+
+class CConductorSize_Bmtl : public CConductorSize_Strn {
+public:
+    explicit CConductorSize_Bmtl(CConductorType* type) : CConductorSize_Strn(type, kBmtl) {}
+
+    bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) override;
+    bool WriteText(CStdioFile& file, bool bSkipUserProp) override;
+    double ComputeMainArea() const override;
+    double ComputeCoreArea() const override;
+    double ComputeMainStrandDiameter() const override;
+    double ComputeCoreStrandDiameter() const override;
+    bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
+                          double& muOuter) const override;
+
+    double m_dCladThickness = 0;
+
+private:
+    bool HasCladRings() const;
+};
+
+class CConductorSize_Opgw : public CConductorSize {
+public:
+    explicit CConductorSize_Opgw(CConductorType* type) : CConductorSize(kOpgw, type) {}
+
+    bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) override;
+    bool WriteText(CStdioFile& file, bool bSkipUserProp) override;
+    bool CheckModel(CString* report) override;
+    bool Validate(CString& report) override;
+    void CompareWithInstalled(CConductorSize*) override {}
+    int GetMainStrandCount() const override { return m_nMainStrands; }
+    int GetCoreStrandCount() const override { return m_nCoreStrands; }
+    CString GetStrandingText() const override;
+    double ComputeMainArea() const override;
+    double ComputeCoreArea() const override;
+    bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
+                          double& muOuter) const override;
+    double GetRadius() const override { return m_dDiameter / 2; }
+
+    int m_bCompacted = 0;
+    int m_nMainStrands = 0;
+    int m_nCoreStrands = 0;
+    int m_nTubes = 0;
+    double m_dDiameter = 0;
+    double m_dMainStrandDia = 0;
+    double m_dCoreStrandDia = 0;
+    double m_dTubeDia = 0;
+    double m_dCoreCladThickness = 0;
+    double m_dTubeWallThickness = 0;
+};
+
+// The one check shared by the tube and the non-cylindrical kinds.
+class CConductorSize_Solid : public CConductorSize {
+public:
+    using CConductorSize::CConductorSize;
+    bool CheckModel(CString* report) override;
+    bool Validate(CString& report) override;
+    void CompareWithInstalled(CConductorSize*) override {}
+};
+
+class CConductorSize_Pipe : public CConductorSize_Solid {
+public:
+    explicit CConductorSize_Pipe(CConductorType* type) : CConductorSize_Solid(kPipe, type) {}
+
+    bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) override;
+    bool WriteText(CStdioFile& file, bool bSkipUserProp) override;
+    double ComputeMainArea() const override;
+    bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
+                          double& muOuter) const override;
+    double GetRadius() const override { return m_dDiameter / 2; }
+
+    double m_dDiameter = 0;
+    double m_dWallThickness = 0;
+};
+
+class CConductorSize_Ncyl : public CConductorSize_Solid {
+public:
+    explicit CConductorSize_Ncyl(CConductorType* type);
+
+    bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) override;
+    bool WriteText(CStdioFile& file, bool bSkipUserProp) override;
+    double ComputeMainArea() const override;
+    bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
+                          double& muOuter) const override;
+    double GetRadius() const override;
+    int GetOutline(std::vector<std::pair<double, double>>& points) const;
+
+    int m_iShape = 0;
+    double m_dSectionDim[4] = {0.5, 0.5, 0.05, 0.05};
+};

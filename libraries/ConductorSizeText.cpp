@@ -1,0 +1,348 @@
+// Construction, strand texts and the text blocks of the five kinds of conductor size.
+#include "ConductorLib.h"
+#include "ConductorSize.h"
+#include "ConductorType.h"
+#include "Material.h"
+#include "common/ProgramUtilities.h"
+#include "platform/Files.h"
+
+#include <cmath>
+#include <limits>
+
+double g_dMaxModelDeviation = 0;
+
+const char* const kConductorBlockKeywords[5] = {"CONDUCTOR_SIZE_STRN", "CONDUCTOR_SIZE_BMTL", "CONDUCTOR_SIZE_OPGW",
+                                                "CONDUCTOR_SIZE_PIPE", "CONDUCTOR_SIZE_NCYL"};
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// An empty material name is written as "-" so that the names after it keep their places on the line.
+const char* kNoMaterial = "-";
+
+CString MaterialField(const CString& name) { return name.IsEmpty() ? CString(kNoMaterial) : name; }
+CString MaterialName(const CString& field) { return field == kNoMaterial ? CString() : field; }
+
+bool IsFrameKeyword(const CString& key) {
+    if (key == "END_CONDUCTOR_TYPE" || key == "TYPE_DESCRIPTION") return true;
+    for (const char* k : kConductorBlockKeywords)
+        if (key == k) return true;
+    return false;
+}
+
+// Reads the value fields of one keyword line; a missing value keeps what the field held.
+struct Values {
+    const CString* f;
+    int n;
+    void Real(int i, double& v) const {
+        if (i < n) v = ReadLibraryReal(f[i]);
+    }
+    void Int(int i, int& v) const {
+        if (i < n) v = StringToInt(f[i]);
+    }
+    // A real number truncated to an integer, as the size-system code is written.
+    void Truncated(int i, int& v) const {
+        if (i >= n) return;
+        double d = ReadLibraryReal(f[i]);
+        v = std::fabs(d) < 2e9 ? static_cast<int>(d) : 0;
+    }
+};
+
+void Put(CStdioFile& file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Put(CStdioFile& file, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    CString s;
+    s.FormatV(fmt, args);
+    va_end(args);
+    file.WriteString(s);
+}
+
+}  // namespace
+
+CConductorSize::CConductorSize(int kind, CConductorType* type) : m_iKind(kind), m_pType(type) {}
+
+CConductorSize::~CConductorSize() = default;
+
+CConductorSize_Ncyl::CConductorSize_Ncyl(CConductorType* type) : CConductorSize_Solid(kNcyl, type) {
+    m_dMainArea = 0.0025;
+}
+
+CString CConductorSize_Strn::GetStrandingText() const {
+    CString s;
+    if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
+    if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
+    return s;
+}
+
+CString CConductorSize_Opgw::GetStrandingText() const {
+    CString s;
+    if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
+    if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
+    if (m_nTubes != 0) s.AppendFormat("/%d", m_nTubes);
+    return s;
+}
+
+void CConductorSize::LookUpMaterials() {
+    m_pMainMaterial = m_sMainMaterial.IsEmpty() ? nullptr : FindMaterial(m_sMainMaterial);
+    m_pCoreMaterial = m_sCoreMaterial.IsEmpty() ? nullptr : FindMaterial(m_sCoreMaterial);
+}
+
+void CConductorSize::ApplyDefaultMaterials(bool fillCore) {
+    if (m_pType) {
+        CString core = fillCore ? m_sCoreMaterial : CString("-");
+        m_pType->SetDefaultMaterials(m_sMainMaterial, core);
+        if (fillCore) m_sCoreMaterial = core;
+    }
+    LookUpMaterials();
+}
+
+template <class Handler>
+bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle) {
+    m_bUserProp = 0;
+    CString line;
+    CString f[8];
+    while (file.ReadString(line)) {
+        int n = SplitTokens(line, f, 8);
+        if (n == 0) continue;
+        const CString& key = f[0];
+        if (key == "}") return true;
+        if (IsFrameKeyword(key)) {
+            // The brace is missing: this line belongs to the type file, not to this block.
+            if (pendingLine) *pendingLine = line;
+            return false;
+        }
+        Values v{f, n};
+        if (key == "USER_PROP") {
+            if (g_bDevelopmentLayout) m_bUserProp = 1;
+        } else if (key == "GAUGE") {
+            v.Truncated(1, m_iGauge);
+        } else if (key == "AMPACITY") {
+            v.Real(1, m_dAmpacity);
+        } else if (key == "RESISTANCE") {
+            v.Real(1, m_dRdc);
+            v.Real(2, m_dRac);
+        } else if (key == "REACTANCE") {
+            v.Real(1, m_dXL);
+            v.Real(2, m_dXC);
+            v.Real(3, m_dGMR);
+        } else if (key == "WEIGHT") {
+            v.Real(1, m_dWeight);
+        } else {
+            handle(key, v);
+        }
+    }
+    return false;
+}
+
+void CConductorSize::WriteHeader(CStdioFile& file) const {
+    file.WriteString(CString(kConductorBlockKeywords[m_iKind]) + " " + m_sName + "\n{\n");
+    Put(file, "\tGAUGE %d\n", m_iGauge);
+}
+
+// ---- stranded and bimetallic --------------------------------------------------------------------------
+
+bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n) {
+    Values v{f, n};
+    const CString& key = f[0];
+    if (key == "DIAMETER") {
+        v.Real(1, m_dDiameter);
+    } else if (key == "AREA") {
+        v.Real(1, m_dMainArea);
+        v.Real(2, m_dCoreArea);
+    } else if (key == "NUM_STRANDS") {
+        v.Int(1, m_nMainStrands);
+        v.Int(2, m_nCoreStrands);
+    } else if (key == "STRAND_DIA") {
+        v.Real(1, m_dMainStrandDia);
+        v.Real(2, m_dCoreStrandDia);
+    } else if (key == "STRENGTH") {
+        v.Real(1, m_dBreakingForce);
+        v.Real(2, m_dStressStrain);
+    } else if (key == "MATERIALS") {
+        if (n > 1) m_sMainMaterial = MaterialName(f[1]);
+        if (n > 2) m_sCoreMaterial = MaterialName(f[2]);
+    } else if (key == "COMPACTED_STRANDS") {
+        m_bCompacted = 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine) {
+    m_bCompacted = 0;
+    bool closed = ReadBlock(file, pendingLine, [this](const CString&, const Values& v) { HandleStrandedKeyword(v.f, v.n); });
+    ApplyDefaultMaterials(true);
+    return closed;
+}
+
+bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine) {
+    m_bCompacted = 0;
+    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
+        if (HandleStrandedKeyword(v.f, v.n) && key == "STRAND_DIA") v.Real(3, m_dCladThickness);
+    });
+    ApplyDefaultMaterials(true);
+    return closed;
+}
+
+namespace {
+
+void WriteCatalogue(CStdioFile& file, const CConductorSize& s) {
+    Put(file, "\tAMPACITY %.9e\n", s.m_dAmpacity);
+    Put(file, "\tRESISTANCE %.9e %.9e\n", s.m_dRdc, s.m_dRac);
+    Put(file, "\tREACTANCE %.9e %.9e %.9e\n", s.m_dXL, s.m_dXC, s.m_dGMR);
+}
+
+void WriteFlags(CStdioFile& file, int compacted, int userProp) {
+    if (compacted) file.WriteString("\tCOMPACTED_STRANDS\n");
+    if (userProp && g_bDevelopmentLayout) file.WriteString("\tUSER_PROP\n");
+}
+
+}  // namespace
+
+bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp) {
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(), MaterialField(m_sCoreMaterial).GetString());
+    Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
+    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
+    WriteCatalogue(file, *this);
+    Put(file, "\tNUM_STRANDS %d %d\n", m_nMainStrands, m_nCoreStrands);
+    if (m_iKind == kBmtl)
+        Put(file, "\tSTRAND_DIA %.9e %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia,
+            static_cast<const CConductorSize_Bmtl*>(this)->m_dCladThickness);
+    else
+        Put(file, "\tSTRAND_DIA %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia);
+    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
+    Put(file, "\tSTRENGTH %.9e %.9e\n", m_dBreakingForce, m_dStressStrain);
+    WriteFlags(file, m_bCompacted, m_bUserProp);
+    return file.WriteString("}\n");
+}
+
+bool CConductorSize_Bmtl::WriteText(CStdioFile& file, bool bSkipUserProp) {
+    return CConductorSize_Strn::WriteText(file, bSkipUserProp);
+}
+
+// ---- optical ground wire ------------------------------------------------------------------------------
+
+bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine) {
+    m_bCompacted = 0;
+    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
+        if (key == "DIAMETER") {
+            v.Real(1, m_dDiameter);
+        } else if (key == "AREA") {
+            v.Real(1, m_dMainArea);
+            v.Real(2, m_dCoreArea);
+        } else if (key == "NUM_STRANDS") {
+            v.Int(1, m_nMainStrands);
+            v.Int(2, m_nCoreStrands);
+            v.Int(3, m_nTubes);
+        } else if (key == "STRAND_DIA") {
+            v.Real(1, m_dMainStrandDia);
+            v.Real(2, m_dCoreStrandDia);
+            v.Real(3, m_dTubeDia);
+        } else if (key == "THICKNESS") {
+            v.Real(1, m_dTubeWallThickness);
+            v.Real(2, m_dCoreCladThickness);
+        } else if (key == "STRENGTH") {
+            v.Real(1, m_dBreakingForce);
+            v.Real(2, m_dStressStrain);
+        } else if (key == "MATERIALS") {
+            if (v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
+            if (v.n > 2) m_sCoreMaterial = MaterialName(v.f[2]);
+        } else if (key == "COMPACTED_STRANDS") {
+            m_bCompacted = 1;
+        }
+    });
+    ApplyDefaultMaterials(true);
+    return closed;
+}
+
+bool CConductorSize_Opgw::WriteText(CStdioFile& file, bool bSkipUserProp) {
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(), MaterialField(m_sCoreMaterial).GetString());
+    Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
+    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
+    WriteCatalogue(file, *this);
+    Put(file, "\tNUM_STRANDS %d %d %d\n", m_nMainStrands, m_nCoreStrands, m_nTubes);
+    Put(file, "\tSTRAND_DIA %.9e %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia, m_dTubeDia);
+    Put(file, "\tTHICKNESS %.9e %.9e\n", m_dTubeWallThickness, m_dCoreCladThickness);
+    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
+    Put(file, "\tSTRENGTH %.9e %.9e\n", m_dBreakingForce, m_dStressStrain);
+    WriteFlags(file, m_bCompacted, m_bUserProp);
+    return file.WriteString("}\n");
+}
+
+// ---- tube ---------------------------------------------------------------------------------------------
+
+bool CConductorSize_Pipe::ReadText(CStdioFile& file, CString* pendingLine) {
+    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
+        if (key == "DIAMETER") v.Real(1, m_dDiameter);
+        else if (key == "THICKNESS") v.Real(1, m_dWallThickness);
+        else if (key == "AREA") v.Real(1, m_dMainArea);
+        else if (key == "MATERIALS" && v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
+    });
+    if (m_sMainMaterial.IsEmpty()) ApplyDefaultMaterials(false);
+    else LookUpMaterials();
+    if (m_dWallThickness <= 0) {
+        // The wall of the tube of this area; an area that fills the whole circle makes a solid rod.
+        double r = m_dDiameter / 2;
+        double q = r * r - m_dMainArea / kPi;
+        m_dWallThickness = q > 0 ? r - std::sqrt(q) : r;
+    }
+    return closed;
+}
+
+bool CConductorSize_Pipe::WriteText(CStdioFile& file, bool bSkipUserProp) {
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    Put(file, "\tMATERIALS %s\n", MaterialField(m_sMainMaterial).GetString());
+    Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
+    Put(file, "\tTHICKNESS %.9e\n", m_dWallThickness);
+    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
+    WriteCatalogue(file, *this);
+    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
+    WriteFlags(file, 0, m_bUserProp);
+    return file.WriteString("}\n");
+}
+
+// ---- non-cylindrical ----------------------------------------------------------------------------------
+
+bool CConductorSize_Ncyl::ReadText(CStdioFile& file, CString* pendingLine) {
+    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
+        if (key == "CONDUCTOR_SHAPE") {
+            v.Int(1, m_iShape);
+        } else if (key == "SECTION_DIMENSIONS") {
+            v.Real(1, m_dSectionDim[0]);
+            v.Real(2, m_dSectionDim[1]);
+            if (v.n >= 5) {
+                v.Real(3, m_dSectionDim[2]);
+                v.Real(4, m_dSectionDim[3]);
+            }
+        } else if (key == "AREA") {
+            v.Real(1, m_dMainArea);
+        } else if (key == "MATERIALS" && v.n > 1) {
+            m_sMainMaterial = MaterialName(v.f[1]);
+        }
+    });
+    if (m_sMainMaterial.IsEmpty()) ApplyDefaultMaterials(false);
+    else LookUpMaterials();
+    return closed;
+}
+
+bool CConductorSize_Ncyl::WriteText(CStdioFile& file, bool bSkipUserProp) {
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    Put(file, "\tCONDUCTOR_SHAPE %d\n", m_iShape);
+    Put(file, "\tSECTION_DIMENSIONS %.9e %.9e %.9e %.9e\n", m_dSectionDim[0], m_dSectionDim[1], m_dSectionDim[2],
+        m_dSectionDim[3]);
+    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
+    Put(file, "\tMATERIALS %s\n", MaterialField(m_sMainMaterial).GetString());
+    WriteCatalogue(file, *this);
+    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
+    WriteFlags(file, 0, m_bUserProp);
+    return file.WriteString("}\n");
+}

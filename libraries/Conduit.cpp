@@ -1,0 +1,202 @@
+#include "Conduit.h"
+
+#include "LibraryPaths.h"
+#include "Material.h"
+#include "common/ProgramUtilities.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+CConduitLib g_cConduitLib;
+
+bool ConduitDimensionFactor(const CString& unitText, double& factor) {
+    CString unit = unitText;
+    unit.Trim();
+    unit.MakeLower();
+    static const struct { const char* unit; double factor; } kUnits[] = {
+        {"", 1.0},       {"m", 1.0},        {"meter", 1.0},  {"meters", 1.0},  {"metre", 1.0},
+        {"metres", 1.0}, {"cm", 0.01},      {"mm", 0.001},   {"in", 0.0254},   {"inch", 0.0254},
+        {"inches", 0.0254}};
+    for (const auto& u : kUnits)
+        if (unit == u.unit) {
+            factor = u.factor;
+            return true;
+        }
+    return false;
+}
+
+double NominalInchesFromSizeName(const CString& size) {
+    static const struct { const char* prefix; double inches; } kPrefixes[] = {
+        {"1/2IN", 0.5},   {"3/4IN", 0.75}, {"3/8IN", 0.375}, {"1-1/4IN", 1.25}, {"1-1/2IN", 1.5}, {"2-1/2IN", 2.5},
+        {"3-1/2IN", 3.5}, {"4-1/2IN", 4.5}, {"1IN", 1},      {"2IN", 2},        {"3IN", 3},       {"4IN", 4},
+        {"5IN", 5},       {"6IN", 6},      {"7IN", 7},       {"8IN", 8},        {"9IN", 9},       {"10IN", 10}};
+    for (const auto& p : kPrefixes)
+        if (size.str().rfind(p.prefix, 0) == 0) return p.inches;
+    return 0;
+}
+
+bool CConduitSize::Read(CStdioFile& file, CString& error) {
+    CString line;
+    CString f[16];
+    while (file.ReadString(line)) {
+        line.Trim();
+        int n = SplitTokens(line, f, 16);
+        if (n == 0) continue;
+        const CString& key = f[0];
+        if (key == "{") continue;
+        if (key == "SIZE") {
+            m_sSize = n > 1 ? f[1] : CString();
+        } else if (key == "MATERIAL") {
+            m_sMaterial = n > 1 ? f[1] : CString();
+        } else if (key == "NOMINAL_DIAMETER" || key == "INNER_DIAMETER" || key == "OUTER_DIAMETER" ||
+                   key == "TOLERANCE") {
+            if (n < 2) {
+                error = "Missing dimension value in conduit data: " + key;
+                return false;
+            }
+            double factor = 1.0;
+            CString unit = n > 2 ? f[2] : CString();
+            if (!ConduitDimensionFactor(unit, factor)) {
+                unit.MakeLower();
+                error = "Unrecognized dimension units in conduit data: " + unit;
+                return false;
+            }
+            double v = ReadLibraryReal(f[1]) * factor;
+            if (key == "NOMINAL_DIAMETER") m_dNominalDiameter = v;
+            else if (key == "INNER_DIAMETER") m_dInnerDiameter = v;
+            else if (key == "OUTER_DIAMETER") m_dOuterDiameter = v;
+            else m_dTolerance = v;
+        } else if (key == "RESISTANCE") {
+            if (n < 2) {
+                error = "Missing resistance value in conduit data: " + key;
+                return false;
+            }
+            CString unit = n > 2 ? f[2] : CString();
+            unit.MakeLower();
+            unit.Trim();
+            double factor;
+            if (unit.IsEmpty() || unit == "ohms/m") factor = 1.0;
+            else if (unit == "ohms/mile") factor = 0.00062137119223733;
+            else if (unit == "ohms/km") factor = 0.001;
+            else {
+                error = "Unrecognized resistance units in conduit data: " + unit;
+                return false;
+            }
+            m_dResistance = ReadLibraryReal(f[1]) * factor;
+        } else if (key == "}") {
+            if (m_dNominalDiameter <= 0) {
+                double inches = NominalInchesFromSizeName(m_sSize);
+                m_dNominalDiameter = (inches > 0 ? inches : m_dNominalDiameter) * 0.0254;
+                if (inches > 0 && g_bDevelopmentLayout)
+                    AfxMessageBox("Updated Conduit Niminal Diameters: " + m_sType + " " + m_sSize);
+            }
+            return true;
+        } else {
+            error = "Invalid Data: " + line;
+            return false;
+        }
+    }
+    error = "Unexpected End of File";
+    return false;
+}
+
+CConduitType::~CConduitType() {
+    for (CConduitSize* s : m_vpSizes) delete s;
+}
+
+bool CConduitType::ReadFile(const CString& path) {
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
+        AfxMessageBox("Error Opening Conduit Data File\r\n" + path);
+        return false;
+    }
+    CString line;
+    CString f[16];
+    while (file.ReadString(line)) {
+        line.Trim();
+        if (SplitTokens(line, f, 16) == 0 || f[0] != "CONDUIT") continue;
+        auto* size = new CConduitSize;
+        size->m_sType = m_sName;
+        CString error;
+        if (!size->Read(file, error)) {
+            delete size;
+            file.Close();
+            AfxMessageBox(FormatString("Error while reading conduit data file\r\n%s\r\n%s", path.GetString(),
+                                       error.GetString()));
+            return false;
+        }
+        m_vpSizes.push_back(size);
+    }
+    file.Close();
+    return true;
+}
+
+bool CConduitType::ResolveMaterials(CString& message) {
+    std::vector<CString> missing;
+    for (CConduitSize* s : m_vpSizes) {
+        s->m_iMaterialIndex = g_cMaterialLib.FindMaterialIndex(s->m_sMaterial);
+        s->m_pMaterial = s->m_iMaterialIndex < 0 ? nullptr
+                                                  : g_cMaterialLib.m_vpMaterials[static_cast<size_t>(s->m_iMaterialIndex)];
+        if (!s->m_pMaterial && std::find(missing.begin(), missing.end(), s->m_sMaterial) == missing.end())
+            missing.push_back(s->m_sMaterial);
+    }
+    if (missing.empty()) return true;
+    message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n";
+    for (const CString& name : missing) message += "  *  " + name + "\r\n";
+    return false;
+}
+
+CConduitLib::~CConduitLib() { Clear(); }
+
+void CConduitLib::Clear() {
+    for (CConduitType* t : m_vpTypes) delete t;
+    m_vpTypes.clear();
+}
+
+void CConduitLib::SortSizes(int mode) {
+    if (mode != 1 && mode != 2) return;
+    for (CConduitType* t : m_vpTypes) {
+        if (mode == 1)
+            std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
+                      [](const CConduitSize* a, const CConduitSize* b) { return a->m_dOuterDiameter < b->m_dOuterDiameter; });
+        else
+            std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
+                      [](const CConduitSize* a, const CConduitSize* b) { return a->m_sSize < b->m_sSize; });
+    }
+    if (m_fnSpeak) m_fnSpeak(mode == 1 ? "Sorted by size" : "Sorted by name");
+}
+
+int LoadConduitLibrary() {
+    g_cConduitLib.Clear();
+    CString collected;
+    CFileFind finder;
+    // The listing comes sorted by name and matches the extension in any letter case.
+    bool more = finder.FindFile(g_sInstallRoot + librarypaths::kConduitPattern);
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDirectory() || GetExtension(finder.GetFileName()).CompareNoCase("conduit") != 0) continue;
+        auto* type = new CConduitType;
+        g_cConduitLib.m_vpTypes.push_back(type);
+        CString name = finder.GetFileTitle();
+        name.Trim();
+        name.MakeUpper();
+        type->m_sName = MakeIdentifier(name);
+        type->ReadFile(finder.GetFilePath());
+        CString message;
+        if (!type->ResolveMaterials(message)) collected += message + "\r\n";
+    }
+    finder.Close();
+    if (!collected.IsEmpty()) AfxMessageBox("MISSING CONDUIT MATERIAL DATA\r\n\r\n" + collected);
+    return collected.IsEmpty() ? 1 : 0;
+}
+
+CConduitSize* FindConduitSize(const CString& type, const CString& size) {
+    for (CConduitType* t : g_cConduitLib.m_vpTypes) {
+        if (t->m_sName != type) continue;
+        for (CConduitSize* s : t->m_vpSizes)
+            if (s->m_sSize == size) return s;
+    }
+    AfxMessageBox("Conduit " + type + " " + size + " not found");
+    return nullptr;
+}

@@ -1,0 +1,261 @@
+#include "Material.h"
+
+#include "LibraryPaths.h"
+#include "common/ProgramUtilities.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+CMaterialLib g_cMaterialLib;
+
+namespace {
+
+bool NameLess(const CMaterial* a, const CMaterial* b) { return a->m_sName.CompareNoCase(b->m_sName) < 0; }
+
+bool IsComment(const CString& line) { return !line.IsEmpty() && line[0] == '!'; }
+
+// Relative agreement of two curve values where the pieces of a saturation curve meet.
+bool Meets(double a, double b) { return std::fabs(a - b) <= 0.01 * std::max(std::fabs(a), std::fabs(b)) + 1e-9; }
+
+// Damaged records and doubtful values found by the last load, reported in one message.
+CString g_sLoadFindings;
+bool g_bLostRecords = false;
+
+}  // namespace
+
+double ReadLibraryReal(const CString& text) {
+    double v = StringToDouble(text);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+CMaterial::CMaterial() = default;
+
+bool CMaterial::IsSaturationCurveValid() const {
+    const double* p = m_dSatPermParam;
+    for (int i = 0; i < 7; ++i)
+        if (!std::isfinite(p[i])) return false;
+    double mu = m_dPermeability;
+    if (!(p[1] > 0 && p[1] < p[2]) || p[3] == 0 || !(mu > 0) || !(p[0] > 0)) return false;
+    auto knee = [p](double h) { return p[3] * h * h + p[4] * h + p[5]; };
+    // The knee must rise over its whole range (its slope is linear in H, so both ends decide).
+    if (2 * p[3] * p[1] + p[4] <= 0 || 2 * p[3] * p[2] + p[4] <= 0) return false;
+    return Meets(mu * p[1], knee(p[1])) && Meets(knee(p[2]), p[0] * p[2] + p[6]);
+}
+
+void CMaterial::SetDefaultTempCoefficient() {
+    if (!g_bDevelopmentLayout || m_dResTempCoef > 0) return;
+    CString name = m_sName;
+    name.MakeUpper();
+    static const struct { const char* word; double coef; } kDefaults[] = {
+        {"ALUM", 0.00403}, {"COP", 0.00393}, {"STEEL", 0.005}, {"ZIN", 0.0037}};
+    for (const auto& d : kDefaults)
+        if (name.Find(d.word) >= 0) {
+            m_dResTempCoef = d.coef;
+            return;
+        }
+}
+
+bool CMaterial::Read(CStdioFile& file, CString* nextName) {
+    CString line;
+    CString f[128];
+    bool inBlock = false;
+    while (file.ReadString(line)) {
+        if (IsComment(line)) continue;
+        int n = SplitTokens(line, f, 128);
+        if (n == 0) continue;
+        const CString& key = f[0];
+        if (key == "MATERIAL") {
+            // A record that never closed: leave the new record's name to the caller instead of letting
+            // its values overwrite this one.
+            if (nextName) *nextName = n > 1 ? f[1] : CString();
+            if (nextName && nextName->IsEmpty()) *nextName = CString(' ');
+            return false;
+        }
+        if (!inBlock) {
+            if (key == "{") inBlock = true;
+            continue;
+        }
+        auto num = [&](int i) { return i < n ? ReadLibraryReal(f[i]) : 0.0; };
+        if (key == "}") {
+            SetDefaultTempCoefficient();
+            return true;
+        } else if (key == "CLASS") {
+            m_sClass = n > 1 ? f[1] : CString();
+        } else if (key == "DESCRIPTION") {
+            m_sDescription = GetTextAfterFirstBlank(line);
+        } else if (key == "TEST_DATE") {
+            m_sTestDate = GetTextAfterFirstBlank(line);
+        } else if (key == "TEST_TITLE") {
+            m_sTestTitle = GetTextAfterFirstBlank(line);
+        } else if (key == "NON_EDITABLE") {
+            m_bNonEditable = 1;
+        } else if (key == "CONDUCTIVITY") {
+            m_dConductivity = num(1);
+        } else if (key == "RESISTIVITY") {
+            double r = num(1);
+            m_dConductivity = r != 0 ? 1.0 / r : 0.0;
+            if (!std::isfinite(m_dConductivity)) m_dConductivity = 0;
+        } else if (key == "PERMITTIVITY") {
+            m_dPermittivity = num(1);
+        } else if (key == "PERMEABILITY") {
+            m_dPermeability = num(1);
+        } else if (key == "MASS_DENSITY") {
+            m_dMassDensity = num(1);
+        } else if (key == "POISSON_RATIO") {
+            m_dPoissonRatio = num(1);
+        } else if (key == "MOD_ELAST") {
+            m_dModElast = num(1);
+        } else if (key == "ELASTIC_LIMIT") {
+            m_dElasticLimit = num(1);
+        } else if (key == "MINIMUM_YIELD") {
+            m_dMinimumYield = num(1);
+        } else if (key == "COMPR_STRENGTH") {
+            m_dComprStrength = num(1);
+        } else if (key == "ULT_STENGTH") {
+            m_dUltStrength = num(1);
+        } else if (key == "THERMAL_EXP") {
+            m_dThermalExp = num(1);
+        } else if (key == "RES_TEMP_COEF") {
+            m_dResTempCoef = num(1);
+        } else if (key == "SAT_PERM_PARAM") {
+            for (int i = 0; i < 7; ++i) m_dSatPermParam[i] = num(i + 1);
+        } else if (key == "COLOR") {
+            auto c = [&](int i) { return static_cast<uint32_t>(i < n ? StringToInt(f[i]) : 0) & 0xFF; };
+            m_crColor = c(1) | (c(2) << 8) | (c(3) << 16);
+        }
+    }
+    return false;
+}
+
+int CMaterial::Write(CStdioFile& file) const {
+    CString s;
+    auto put = [&](const char* fmt, double v) {
+        s.Format(fmt, v);
+        file.WriteString(s);
+    };
+    file.WriteString("MATERIAL " + m_sName + "\n{\n");
+    file.WriteString("\tCLASS           " + m_sClass + "\n");
+    file.WriteString("\tDESCRIPTION     " + m_sDescription + "\n");
+    if (!m_sTestDate.IsEmpty()) file.WriteString("\tTEST_DATE     " + m_sTestDate + "\n");
+    if (!m_sTestTitle.IsEmpty()) file.WriteString("\tTEST_TITLE    " + m_sTestTitle + "\n");
+    if (m_dConductivity >= 0) put("\tCONDUCTIVITY    %.10e\n", m_dConductivity);
+    if (m_dPermittivity >= 0) put("\tPERMITTIVITY    %.10e\n", m_dPermittivity);
+    if (m_dPermeability >= 0) put("\tPERMEABILITY    %.10e\n", m_dPermeability);
+    if (m_dSatPermParam[1] > 0 || m_dSatPermParam[2] > 0) {
+        const double* p = m_dSatPermParam;
+        s.Format("\tSAT_PERM_PARAM %.10e %.10e %.10e %.10e %.10e %.10e %.10e\n", p[0], p[1], p[2], p[3], p[4], p[5],
+                 p[6]);
+        file.WriteString(s);
+    }
+    if (m_dMassDensity >= 0) put("\tMASS_DENSITY    %.10e\n", m_dMassDensity);
+    if (m_dPoissonRatio >= 0) put("\tPOISSON_RATIO   %.10e\n", m_dPoissonRatio);
+    if (m_dModElast >= 0) put("\tMOD_ELAST       %.10e\n", m_dModElast);
+    if (m_dElasticLimit >= 0) put("\tELASTIC_LIMIT   %.10e\n", m_dElasticLimit);
+    if (m_dMinimumYield >= 0) put("\tMINIMUM_YIELD   %.10e\n", m_dMinimumYield);
+    if (m_dComprStrength >= 0) put("\tCOMPR_STRENGTH  %.10e\n", m_dComprStrength);
+    if (m_dUltStrength >= 0) put("\tULT_STENGTH     %.10e\n", m_dUltStrength);
+    if (m_dThermalExp > -0.5) put("\tTHERMAL_EXP     %.10e\n", m_dThermalExp);
+    if (m_dResTempCoef > -1) put("\tRES_TEMP_COEF   %.10e\n", m_dResTempCoef);
+    // Every colour but the default grey is written, black included, so that none is lost.
+    if (m_crColor != 0xC0C0C0) {
+        s.Format("\tCOLOR           %d %d %d\n", static_cast<int>(m_crColor & 0xFF),
+                 static_cast<int>((m_crColor >> 8) & 0xFF), static_cast<int>((m_crColor >> 16) & 0xFF));
+        file.WriteString(s);
+    }
+    if (m_bNonEditable) file.WriteString("\tNON_EDITABLE\n");
+    file.WriteString("}\n");
+    return 1;
+}
+
+CMaterialLib::~CMaterialLib() { Clear(); }
+
+void CMaterialLib::Clear() {
+    for (CMaterial* m : m_vpMaterials) delete m;
+    m_vpMaterials.clear();
+}
+
+void CMaterialLib::Load() {
+    Clear();
+    g_sLoadFindings.Empty();
+    g_bLostRecords = false;
+    CStdioFile file;
+    if (!file.Open(m_sLibraryPath, CFile::modeRead | CFile::typeText)) {
+        AfxMessageBox("Material Library File Not Found: " + m_sLibraryPath);
+        return;
+    }
+    auto note = [](const CString& text) { g_sLoadFindings += text + "\r\n"; };
+    CString line;
+    CString f[8];
+    while (file.ReadString(line)) {
+        if (IsComment(line)) continue;
+        int n = SplitTokens(line, f, 8);
+        if (n == 0 || f[0] != "MATERIAL") continue;
+        CString name = n > 1 ? f[1] : CString();
+        for (;;) {
+            auto* m = new CMaterial;
+            m->m_sName = name;
+            CString next;
+            if (m->Read(file, &next)) {
+                m_vpMaterials.push_back(m);
+                break;
+            }
+            delete m;
+            g_bLostRecords = true;
+            note("Material " + name + " has no closing \"}\": record skipped");
+            if (next.IsEmpty()) break;  // end of the file
+            name = next == " " ? CString() : next;
+        }
+    }
+    file.Close();
+    std::stable_sort(m_vpMaterials.begin(), m_vpMaterials.end(), NameLess);
+
+    for (CMaterial* m : m_vpMaterials) {
+        if (m->HasSaturationCurve() && !m->IsSaturationCurveValid()) {
+            // The field engine would divide by zero or invert a falling knee: treat the steel as linear.
+            for (double& p : m->m_dSatPermParam) p = 0;
+            note("Material " + m->m_sName + ": invalid SAT_PERM_PARAM curve ignored (material taken as linear)");
+        }
+        if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)
+            note("Material " + m->m_sName + ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
+    }
+    if (!g_sLoadFindings.IsEmpty())
+        AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + g_sLoadFindings);
+}
+
+bool CMaterialLib::WriteBackup(const CString& path) const {
+    CStdioFile file;
+    bool ok = file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    if (ok) {
+        for (const CMaterial* m : m_vpMaterials) m->Write(file);
+        ok = file.Close();  // the old backup is replaced only by a complete new one
+    }
+    if (!ok) AfxMessageBox("Error Updating Material Library File: " + path);
+    return ok;
+}
+
+CMaterial* CMaterialLib::FindMaterial(const CString& name) const {
+    int i = FindMaterialIndex(name);
+    return i < 0 ? nullptr : m_vpMaterials[static_cast<size_t>(i)];
+}
+
+int CMaterialLib::FindMaterialIndex(const CString& name) const {
+    auto it = std::lower_bound(m_vpMaterials.begin(), m_vpMaterials.end(), name,
+                               [](const CMaterial* m, const CString& key) { return m->m_sName.CompareNoCase(key) < 0; });
+    if (it == m_vpMaterials.end() || (*it)->m_sName.CompareNoCase(name) != 0) return -1;
+    return static_cast<int>(it - m_vpMaterials.begin());
+}
+
+void LoadMaterialLibrary() {
+    g_cMaterialLib.m_sLibraryPath = g_sInstallRoot + librarypaths::kMaterialFile;
+    g_cMaterialLib.m_sBackupPath = g_sInstallRoot + librarypaths::kMaterialBackupFile;
+    g_cMaterialLib.Load();
+    // A library that lost records to damage must not overwrite the last good backup.
+    if (!g_cMaterialLib.m_vpMaterials.empty() && !g_bLostRecords)
+        g_cMaterialLib.WriteBackup(g_cMaterialLib.m_sBackupPath);
+}
+
+CMaterial* FindMaterial(const CString& name) { return g_cMaterialLib.FindMaterial(name); }
+
+CString GetMaterialName(const CMaterial* material) { return material ? material->m_sName : CString("N/A"); }

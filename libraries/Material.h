@@ -1,0 +1,79 @@
+// The material library: the one list of material records (Materials.MLB) that conductors, conduits and the
+// field engine look their materials up in by name.
+#pragma once
+
+#include "platform/CString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CStdioFile;
+
+class CMaterial {
+public:
+    CMaterial();
+
+    // Reads the block after a "MATERIAL" line up to its "}". True when the block was closed. False at the
+    // end of the file, or when a further "MATERIAL" line shows the brace is missing: then that line's name
+    // is left in nextName so the caller can start the next record from it.
+    bool Read(CStdioFile& file, CString* nextName = nullptr);
+    int Write(CStdioFile& file) const;
+    void SetDefaultTempCoefficient();
+
+    // The saturation curve as the field engine evaluates it: 0 < p1 < p2, a real knee (p3 != 0) and pieces
+    // that meet at p1 and p2 within 1 %. A material without a curve (p1 and p2 both 0) has none to check.
+    bool HasSaturationCurve() const { return m_dSatPermParam[1] > 0 || m_dSatPermParam[2] > 0; }
+    bool IsSaturationCurveValid() const;
+
+    int m_bNonEditable = 0;
+    CString m_sClass;
+    CString m_sName;
+    CString m_sDescription;
+    CString m_sTestDate;
+    CString m_sTestTitle;
+    double m_dConductivity = -1;
+    double m_dPermittivity = -1;
+    double m_dPermeability = -1;
+    double m_dSatPermParam[7] = {0, 0, 0, 0, 0, 0, 0};
+    double m_dThermalExp = -1;
+    double m_dResTempCoef = -10;
+    double m_dPoissonRatio = -1;
+    double m_dMassDensity = -1;
+    double m_dModElast = -1;
+    double m_dElasticLimit = -1;
+    double m_dMinimumYield = -1;
+    double m_dUltStrength = -1;
+    double m_dComprStrength = -1;
+    uint32_t m_crColor = 0xC0C0C0;
+};
+
+class CMaterialLib {
+public:
+    CMaterialLib() = default;
+    virtual ~CMaterialLib();
+    CMaterialLib(const CMaterialLib&) = delete;
+    CMaterialLib& operator=(const CMaterialLib&) = delete;
+
+    void Load();
+    bool WriteBackup(const CString& path) const;
+    void Clear();
+
+    CMaterial* FindMaterial(const CString& name) const;
+    int FindMaterialIndex(const CString& name) const;
+
+    std::vector<CMaterial*> m_vpMaterials;
+    CString m_sLibraryPath;
+    CString m_sBackupPath;
+    double m_dSoilConductivity = 0.01;
+};
+
+extern CMaterialLib g_cMaterialLib;
+
+// Start-up: sets the paths from the install root, loads the library and refreshes the backup copy.
+void LoadMaterialLibrary();
+CMaterial* FindMaterial(const CString& name);
+CString GetMaterialName(const CMaterial* material);
+
+// Lenient number reading for library files: text reads as 0, and so does anything that is not a finite
+// number ("nan", "1e999"), so no NaN or infinity can enter a record.
+double ReadLibraryReal(const CString& text);
