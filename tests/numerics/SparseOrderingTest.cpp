@@ -1,0 +1,141 @@
+// CSpatrix orderings: the exact order of the minimum-degree choices, the sorted variant, row counts.
+#include "FeLaplacian.h"
+#include "SparseTestSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+std::vector<int> NewToOld(const CSpatrix& m)
+{
+    std::vector<int> r(m.nDimension);
+    for (int i = 0; i < m.nDimension; ++i)
+        r[i] = m.RowNewToOld(i);
+    return r;
+}
+
+std::vector<std::vector<double>> Diagonal(int n)
+{
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        a[i][i] = 1.0 + i;
+    return a;
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<std::vector<double>> a;
+    std::vector<int> order;
+};
+
+TEST(SparseOrdering, MinimumDegreeTakesTheFirstMinimumAndExchanges)
+{
+    const std::vector<OrderCase> cases = {
+        {"diagonal", Diagonal(4), {0, 1, 2, 3}},
+        {"tridiagonal", Tridiagonal(5), {0, 1, 2, 3, 4}},
+        // The hub reaches the last two positions with degree 1 and, being first, is taken.
+        {"arrow 4", Arrow(4), {1, 2, 0, 3}},
+        {"arrow 5", Arrow(5), {1, 2, 3, 0, 4}},
+        {"arrow 6", Arrow(6), {1, 2, 3, 4, 0, 5}},
+    };
+    for (int ordering : {2, 3}) {
+        for (const OrderCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", ordering " << ordering);
+            SparseTestSystem s(c.a, ordering, 0);
+            ASSERT_EQ(s.Create(), 1);
+            ASSERT_EQ(ordering == 2 ? s.matrix.OrderMinimumDegree() : s.matrix.OrderMinimumDegreeSorted(), 1);
+            EXPECT_EQ(NewToOld(s.matrix), c.order);
+            EXPECT_EQ(s.matrix.bOrdered, 1);
+            ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
+            EXPECT_EQ(s.matrix.nFillIns, 0);
+        }
+    }
+}
+
+TEST(SparseOrdering, SortedVariantEqualsMinimumDegreeOnSymmetricPatterns)
+{
+    struct Case {
+        const char* name;
+        FeLaplacian fe;
+    };
+    Case cases[] = {{"structured", MakeFeLaplacian(21, 17)}, {"perturbed", MakeFeLaplacian(19, 23, 0.3)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpatrix m2, m3;
+        std::vector<CSpatrixEntry*> p = c.fe.Pointers();
+        m2.iOptOrdMethod = 2;
+        m3.iOptOrdMethod = 3;
+        ASSERT_EQ(m2.SpatrixCreate(c.fe.n, p), 1);
+        ASSERT_EQ(m3.SpatrixCreate(c.fe.n, p), 1);
+        ASSERT_EQ(m2.SpatrixFactor(), 1);
+        ASSERT_EQ(m3.SpatrixFactor(), 1);
+        EXPECT_EQ(m3.bOrdered, 1);
+        EXPECT_EQ(NewToOld(m2), NewToOld(m3));
+        EXPECT_EQ(m2.nFillIns, m3.nFillIns);
+        std::vector<int> identity(c.fe.n);
+        std::iota(identity.begin(), identity.end(), 0);
+        EXPECT_NE(NewToOld(m2), identity);
+    }
+}
+
+TEST(SparseOrdering, SortedVariantRejectsAnInconsistentGraph)
+{
+    // Row 0 lists column 1, row 1 does not list column 0.
+    SparseTestSystem s({{2, 1}, {0, 3}}, 3, 0);
+    ASSERT_EQ(s.Create(), 1);
+    EXPECT_EQ(s.matrix.OrderMinimumDegreeSorted(), 0);
+    EXPECT_EQ(s.matrix.bOrdered, 0);
+    EXPECT_EQ(s.matrix.OrderMinimumDegreeSorted(), 0);  // a second run starts from fresh nodes
+    // The factorisation proceeds unordered.
+    ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
+    EXPECT_EQ(NewToOld(s.matrix), (std::vector<int>{0, 1}));
+    std::vector<double> x;
+    s.matrix.SpatrixSolve({3, 3}, x);
+    EXPECT_LT(s.Residual(x, {3, 3}), 1e-15);
+}
+
+TEST(SparseOrdering, MinimumDegreeToleratesAsymmetry)
+{
+    std::vector<std::vector<double>> a = Arrow(6);
+    a[0][2] = a[0][4] = 0.0;  // the hub no longer lists rows 2 and 4
+    a[3][5] = 1.0;
+    SparseTestSystem s(a, 2, 2);
+    ASSERT_EQ(s.Create(), 1);
+    ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
+    EXPECT_EQ(s.matrix.bOrdered, 1);
+    const std::vector<double> b = {1, 2, 3, 4, 5, 6};
+    std::vector<double> x;
+    s.matrix.SpatrixSolve(b, x);
+    EXPECT_LT(s.Residual(x, b), 1e-14);
+}
+
+TEST(SparseOrdering, RowCountSortsRowsByLengthAndCanPutFlaggedRowsLast)
+{
+    // Rows with 2, 3 and 1 slots.
+    const std::vector<std::vector<double>> a = {{2, 1, 0}, {1, 3, 1}, {0, 0, 4}};
+    SparseTestSystem s(a, 1, 0);
+    ASSERT_EQ(s.Create(), 1);
+    ASSERT_EQ(s.matrix.OrderByRowCount(), 1);
+    EXPECT_EQ(NewToOld(s.matrix), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(s.matrix.RowOldToNew(2), 0);
+    EXPECT_EQ(s.matrix.RowOldToNew(0), 1);
+    EXPECT_EQ(s.matrix.bOrdered, 1);
+    EXPECT_EQ(s.matrix.bLUPointersProcessed, 0);
+    EXPECT_EQ(s.matrix.krow, -1);
+    ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
+    std::vector<double> x;
+    s.matrix.SpatrixSolve({1, 2, 3}, x);
+    EXPECT_LT(s.Residual(x, {1, 2, 3}), 1e-15);
+
+    SparseTestSystem f(a, 1, 0);
+    ASSERT_EQ(f.Create(), 1);
+    f.matrix.bFlaggedRowsLast = 1;
+    f.matrix.ZeroList()[2] = 1;
+    ASSERT_EQ(f.matrix.OrderByRowCount(), 1);
+    EXPECT_EQ(NewToOld(f.matrix), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.matrix.krow, 2);
+}
+
+}  // namespace

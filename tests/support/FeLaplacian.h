@@ -1,0 +1,114 @@
+// P1 finite-element Laplacian on a triangulated unit square with the boundary held at zero: the shape
+// of the program's system matrix. The element contributions come as entries (one position repeated by
+// every triangle that touches it); the assembled matrix also comes compressed by columns for the
+// reference solvers.
+#pragma once
+
+#include "numerics/Spatrix.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+struct FeLaplacian {
+    int n = 0;                           // free (interior) vertices
+    std::vector<CSpatrixEntry> entries;  // element contributions, 9 or fewer per triangle
+    std::vector<int> colStart;           // assembled matrix, compressed by columns, rows sorted
+    std::vector<int> rowIndex;
+    std::vector<double> values;
+
+    std::vector<CSpatrixEntry*> Pointers()
+    {
+        std::vector<CSpatrixEntry*> p;
+        p.reserve(entries.size());
+        for (CSpatrixEntry& e : entries)
+            p.push_back(&e);
+        return p;
+    }
+    // y = A·x with the assembled matrix.
+    std::vector<double> Multiply(const std::vector<double>& x) const
+    {
+        std::vector<double> y(n, 0.0);
+        for (int j = 0; j < n; ++j)
+            for (int k = colStart[j]; k < colStart[j + 1]; ++k)
+                y[rowIndex[k]] += values[k] * x[j];
+        return y;
+    }
+};
+
+// cellsX × cellsY squares, each cut into two triangles along alternating diagonals. jitter moves every
+// interior vertex by up to that fraction of a cell (deterministic), which makes obtuse triangles and
+// positive off-diagonal values.
+inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, std::uint32_t seed = 12345)
+{
+    FeLaplacian m;
+    const int vx = cellsX + 1, vy = cellsY + 1;
+    std::vector<double> X(vx * vy), Y(vx * vy);
+    std::vector<int> state(vx * vy, -1);
+    std::uint32_t r = seed;
+    auto uniform = [&r]() {  // in [-1, 1)
+        r = r * 1664525u + 1013904223u;
+        return (r >> 8) / double(1u << 23) - 1.0;
+    };
+    for (int j = 0; j < vy; ++j)
+        for (int i = 0; i < vx; ++i) {
+            const int v = j * vx + i;
+            X[v] = double(i) / cellsX;
+            Y[v] = double(j) / cellsY;
+            if (i > 0 && j > 0 && i < cellsX && j < cellsY) {
+                X[v] += jitter * uniform() / cellsX;
+                Y[v] += jitter * uniform() / cellsY;
+                state[v] = m.n++;
+            }
+        }
+    auto triangle = [&](int a, int b, int c) {
+        const std::array<int, 3> t{a, b, c};
+        const double area2 = (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
+        double bk[3], ck[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = t[(k + 1) % 3], q = t[(k + 2) % 3];
+            bk[k] = (Y[p] - Y[q]) / area2;
+            ck[k] = (X[q] - X[p]) / area2;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (state[t[i]] >= 0 && state[t[k]] >= 0)
+                    m.entries.emplace_back(state[t[i]], state[t[k]], (bk[i] * bk[k] + ck[i] * ck[k]) * area2 / 2);
+    };
+    for (int j = 0; j < cellsY; ++j)
+        for (int i = 0; i < cellsX; ++i) {
+            const int v00 = j * vx + i, v10 = v00 + 1, v01 = v00 + vx, v11 = v01 + 1;
+            if ((i + j) % 2 == 0) {
+                triangle(v00, v10, v11);
+                triangle(v00, v11, v01);
+            } else {
+                triangle(v00, v10, v01);
+                triangle(v10, v11, v01);
+            }
+        }
+
+    std::vector<std::tuple<int, int, double>> t;
+    t.reserve(m.entries.size());
+    for (const CSpatrixEntry& e : m.entries)
+        t.emplace_back(e.column, e.row, e.value);
+    std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    m.colStart.assign(m.n + 1, 0);
+    for (size_t k = 0; k < t.size(); ++k) {
+        const auto [c, row, v] = t[k];
+        if (k > 0 && std::get<0>(t[k - 1]) == c && std::get<1>(t[k - 1]) == row) {
+            m.values.back() += v;
+            continue;
+        }
+        m.rowIndex.push_back(row);
+        m.values.push_back(v);
+        ++m.colStart[c + 1];
+    }
+    for (int j = 0; j < m.n; ++j)
+        m.colStart[j + 1] += m.colStart[j];
+    return m;
+}
