@@ -29,8 +29,9 @@ double PolygonArea(const GeoPolygon& polygon);
 int IntersectSegmentCircle(const GeoPoint& centre, const GeoPoint& onCircle, const GeoPoint& a, const GeoPoint& b,
                            GeoPoint& out1, GeoPoint& out2, double tolerance);
 
-// The intersection of segment a-b with segment c-d, the tolerance a distance. Returns 1 with the crossing point,
-// 2 when c-d lies along a-b within the tolerance (the ends of the part they have in common, in the direction
-// of a-b), or 0.
+// The intersection of segment a-b with segment c-d, the tolerance a distance. When both ends of c-d lie within
+// the tolerance of the line through a-b, the result is the part they have in common: 2 with its ends in the
+// direction of a-b, 1 when they only touch, 0 when they are apart. Otherwise 1 with the crossing point (which
+// may lie up to the tolerance beyond an end), or 0. A point a = b gives 1 (a) when it lies on c-d.
 int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c, const GeoPoint& d, GeoPoint& out1,
                       GeoPoint& out2, double tolerance);
