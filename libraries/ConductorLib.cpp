@@ -85,6 +85,9 @@ bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CStri
         more = finder.FindNextFile();
         if (finder.IsDirectory()) continue;
         CString file = finder.GetFileName();
+        // A backslash in a name on disk would read as a folder separator in a program path, and such a
+        // path could reach files outside the library folder: leave the file alone.
+        if (file.Find('\\') >= 0) continue;
         CString name = file;
         name.Trim();
         name.MakeUpper();

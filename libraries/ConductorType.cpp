@@ -272,7 +272,7 @@ void CConductorType::ReadFromFile(CStdioFile& file) {
 }
 
 bool CConductorType::IsSafeFileTitle(const CString& name) {
-    if (name.IsEmpty() || name == "." || name == ".." || name.Find("..") >= 0) return false;
+    if (name.IsEmpty() || name == "." || name == "..") return false;
     return name.FindOneOf("/\\:") < 0;
 }
 

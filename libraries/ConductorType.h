@@ -36,7 +36,7 @@ public:
     void SortSizes(int key);
 
     static bool CompareSizes(const CConductorSize* a, const CConductorSize* b);
-    // A type name that may become a file name in the library folder: no separators, no "..".
+    // A type name that may become a file name in the library folder: no separator, not "." or "..".
     static bool IsSafeFileTitle(const CString& name);
 
     CConductorLib* m_pLibrary;

@@ -176,6 +176,8 @@ int LoadConduitLibrary() {
     while (more) {
         more = finder.FindNextFile();
         if (finder.IsDirectory() || GetExtension(finder.GetFileName()).CompareNoCase("conduit") != 0) continue;
+        // A backslash in a name on disk would read as a folder separator in a program path.
+        if (finder.GetFileName().Find('\\') >= 0) continue;
         auto* type = new CConduitType;
         g_cConduitLib.m_vpTypes.push_back(type);
         CString name = finder.GetFileTitle();
