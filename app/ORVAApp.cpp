@@ -3,6 +3,9 @@
 #include "ProgramSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
 #include "platform/FileSystem.h"
 
 const char* const kSpeechGreeting = "Orva Single Circuit Analysis";
@@ -16,6 +19,12 @@ int CORVAApp::InitInstance(const CString& programPath) {
     CSingleCircuitStudy study;
 
     ResolveInstallRootFromPath(programPath, g_sInstallRoot, g_bDevelopmentLayout);
+
+    // Each library reports its own missing files; start-up goes on with whatever loaded. The conduit
+    // sizes name their materials, so the materials come first.
+    LoadMaterialLibrary();
+    LoadConduitLibrary();
+    LoadConductorLibrary();
 
     study.ReadConfiguration();
 

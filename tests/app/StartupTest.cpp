@@ -4,6 +4,9 @@
 #include "SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,14 @@ struct Seen {
 
 class Startup : public InstallTreeTest {
 protected:
+    void TearDown() override {
+        g_cConduitLib.Clear();
+        g_cMaterialLib.Clear();
+        g_cConductorLib.ClearTypes();
+        g_cConductorLib.ClearSubstitutions();
+        InstallTreeTest::TearDown();
+    }
+
     // Runs the start-up road for a program at the given path below the tree.
     void Run(const std::string& programBelowTree) {
         CORVAApp app;
@@ -66,6 +77,7 @@ protected:
 
     std::optional<Seen> seen;
     std::vector<SpeechStart> voices;
+    CRecordingMessageBox boxes;
 };
 
 // A folder name that makes the program path far longer than 127 characters.
@@ -95,6 +107,32 @@ TEST_F(Startup, WithoutConfigurationEveryDefaultStays) {
     EXPECT_EQ(voices[0].iVoice, 0);
     EXPECT_EQ(voices[0].iRate, 0);
     EXPECT_EQ(voices[0].sGreeting, kSpeechGreeting);
+    // The tree holds no data library: both losses are reported and start-up went on.
+    ASSERT_EQ(boxes.messages.size(), 2u);
+    EXPECT_EQ(boxes.messages[0].text, "Material Library File Not Found: " + root + "APPS\\ZUR\\DataLib\\Materials.MLB");
+    EXPECT_EQ(boxes.messages[1].text, "Data Library Directory Not Found in " + root + "APPS\\ZUR\\");
+}
+
+TEST_F(Startup, LoadsTheLibrariesOfItsTree) {
+    tree.write("APPS/ZUR/DataLib/Materials.MLB",
+               "MATERIAL STEEL_CON\n{\n\tCONDUCTIVITY 5e6\n\tPERMITTIVITY 1\n\tPERMEABILITY 300\n\tRES_TEMP_COEF 0.005\n}\n"
+               "MATERIAL PVC\n{\n\tCONDUCTIVITY 1e-12\n\tPERMITTIVITY 8\n\tPERMEABILITY 1\n}\n");
+    tree.write("APPS/ZUR/DataLib/EMT.conduit",
+               "CONDUIT\n{\n\tSIZE 2INCH(53)\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 52.9 mm\n"
+               "\tOUTER_DIAMETER 55.8 mm\n}\n");
+    tree.write("APPS/ZUR/DataLib/Conductor_Substitution.txt", "");
+    WriteConfig("SINGLE_CIRCUIT_MODE 2\r\nEND\r\n");
+    Run("orva");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->mode, 2);
+    for (const auto& m : boxes.messages) ADD_FAILURE() << m.text.str();
+    EXPECT_NE(FindMaterial("STEEL_CON"), nullptr);
+    EXPECT_FALSE(tree.read("APPS/ZUR/DataLib/Materials_BACKUP.MLB").empty());
+    ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 1u);
+    ASSERT_EQ(g_cConduitLib.m_vpTypes[0]->m_vpSizes.size(), 1u);
+    // The conduit size found its material: the materials were loaded first.
+    EXPECT_EQ(g_cConduitLib.m_vpTypes[0]->m_vpSizes[0]->m_pMaterial, FindMaterial("STEEL_CON"));
+    EXPECT_TRUE(g_cConductorLib.m_vpTypes.empty());
 }
 
 TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree) {
