@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -191,10 +192,14 @@ TEST(KelvinFunctions, BranchesAgreeAtTheSwitchTo10)
     }
 }
 
-TEST(KelvinFunctions, LastArgumentInRangeStaysFinite)
+TEST(KelvinFunctions, LastArgumentsInRangeRaiseNoOverflow)
 {
     // The ker type is about 1e-309 here: it must come out as a small finite value of the right sign, not as
-    // an overflow of the exponential factor turned into zero.
+    // an overflow of the exponential factor turned into zero (which would trap with exceptions enabled).
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (double x : {997.6, 999.0, 1000.0, -1000.0})
+        Evaluate(x);
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
     const Values got = Evaluate(1000.0);
     for (int k = 0; k < 12; ++k)
         EXPECT_TRUE(std::isfinite(got.v[k])) << kNames[k];

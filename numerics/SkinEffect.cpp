@@ -1,0 +1,162 @@
+#include "SkinEffect.h"
+
+#include "KelvinFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The Bessel-function forms are evaluated with the exponentially scaled Kelvin functions: the products of a
+// growing and a decaying function at two radii then stay in range at every argument, where the plain values
+// overflow (|B|² beyond k·r of about 500, HUGE·B' for a tube of inner radius 0) or run out of the Kelvin
+// range of 1000. In range the results are those of the plain formulas.
+
+namespace {
+
+using cplx = std::complex<double>;
+
+constexpr double kMu0 = 1.2566370614359173e-6;
+constexpr double kPi = 3.141592653589793;
+constexpr double kSqrt2 = 1.4142135623730951;
+const cplx kEighth(0.7071067811865476, 0.7071067811865475);  // e^(iπ/4)
+
+// Below this argument a result differs from its direct-current value by less than x² = 1e-40, and the
+// series terms of order x² that carry it would underflow further down.
+constexpr double kDirectCurrentArgument = 1e-20;
+
+double WaveNumber(double f, double mur, double sigma)
+{
+    return f > 0 ? std::sqrt(2 * kPi * f * kMu0 * mur * sigma) : 0.0;
+}
+
+struct Scaled {
+    cplx B, dB, K, dK;
+    explicit Scaled(double x) { KelvinScaled(x, B, dB, K, dK); }
+};
+
+// K'(y)·F(x) - B'(y)·G(x) for F, G = B, K or B', K', divided by e^(|x - y|/√2); returns that exponent.
+double Profile(const Scaled& y, const cplx& Fx, const cplx& Gx, double x, double yArg, cplx& value)
+{
+    const double s = (x - yArg) / kSqrt2;
+    const double decay = std::exp(-2 * std::fabs(s));
+    if (s >= 0)
+        value = y.dK * Fx - decay * (y.dB * Gx);
+    else
+        value = decay * (y.dK * Fx) - y.dB * Gx;
+    return std::fabs(s);
+}
+
+// N / D of the tube formulas: N = K'(y)·B(x) - B'(y)·K(x), D = K'(y)·B'(x) - B'(y)·K'(x), y = k·rIn, x = k·rOut.
+cplx TubeQuotient(double y, double x)
+{
+    const Scaled in(y), out(x);
+    cplx N, D;
+    Profile(in, out.B, out.K, x, y, N);
+    Profile(in, out.dB, out.dK, x, y, D);
+    return N / D;
+}
+
+}  // namespace
+
+double SolidCurrentDensityAt(double R, double r, double f, double mur, double sigma)
+{
+    const double k = WaveNumber(f, mur, sigma);
+    const double x = k * r, xR = k * R;
+    const Scaled at(x), atR(xR);
+    return std::abs(at.B) / std::abs(atR.B) * std::exp((x - xR) / kSqrt2);
+}
+
+double TubeCurrentDensityAt(double r0, double rRef, double r, double f, double mur, double sigma)
+{
+    const double k = WaveNumber(f, mur, sigma);
+    const double y = k * r0, x = k * r, xRef = k * rRef;
+    const Scaled zero(y), at(x), atRef(xRef);
+    cplx w, wRef;
+    const double e = Profile(zero, at.B, at.K, x, y, w);
+    const double eRef = Profile(zero, atRef.B, atRef.K, xRef, y, wRef);
+    return std::abs(w) / std::abs(wRef) * std::exp(e - eRef);
+}
+
+double SolidResistanceRatio(double f, double r, double sigma, double mur)
+{
+    if (f <= 0)
+        return 1.0;
+    const double k = WaveNumber(f, mur, sigma);
+    const double x = k * r;
+    if (x < kDirectCurrentArgument)
+        return 1.0;
+    if (x < 300) {
+        double ber, bei, ker, kei, dber, dbei, dker, dkei;
+        int error;
+        KelvinBerBei(x, ber, bei, ker, kei, error);
+        KelvinDerivatives(x, dber, dbei, dker, dkei, error);
+        return x / 2 * (ber * dbei - bei * dber) / (dber * dber + dbei * dbei);
+    }
+    // Current taken as uniform in a surface layer one skin depth thick.
+    const double t = std::min(kSqrt2 / k, r);
+    return r * r / (r * r - (r - t) * (r - t));
+}
+
+double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, double mur)
+{
+    if (f <= 0)
+        return 1.0;
+    const double k = WaveNumber(f, mur, sigma);
+    const double x = k * rOut;
+    if (x < kDirectCurrentArgument)
+        return 1.0;
+    if (x < 300) {
+        const double c = x / 2 * ((rIn / rOut) * (rIn / rOut) - 1);
+        return c * TubeQuotient(k * rIn, x).imag();
+    }
+    const double t = std::min(kSqrt2 / k, rOut - rIn);
+    return (rOut * rOut - rIn * rIn) / (rOut * rOut - (rOut - t) * (rOut - t));
+}
+
+void TubeInternalImpedance(double f, double rIn, double rOut, double sigma, double mur, std::complex<double>& Z)
+{
+    const double Rdc = 1 / (kPi * (rOut * rOut - rIn * rIn) * sigma);
+    const double k = WaveNumber(f, mur, sigma);
+    const double x = k * rOut;
+    if (f <= 0 || x < kDirectCurrentArgument) {
+        Z = cplx(Rdc, 0);
+        return;
+    }
+    if (x <= 500) {
+        const double c = x / 2 * ((rIn / rOut) * (rIn / rOut) - 1);
+        const cplx q = TubeQuotient(k * rIn, x);
+        Z = Rdc * c * cplx(q.imag(), -q.real());
+        return;
+    }
+    // Current taken as uniform in a surface layer one skin depth thick; the reactance is that of the internal
+    // inductance (µ0·mur/2π)·ln(rOut / (rOut - t/2)).
+    const double t = std::min(kSqrt2 / k, rOut - rIn);
+    Z = cplx(1 / (sigma * kPi * (rOut * rOut - (rOut - t) * (rOut - t))),
+             f * kMu0 * mur * std::log(rOut / (rOut - t / 2)));
+}
+
+void TwoLayerInternalImpedance(double f, double a, double b, double sigma1, double sigma2, double mur1, double mur2,
+                               std::complex<double>& Z)
+{
+    const double k1 = WaveNumber(f, mur1, sigma1);
+    const double k2 = WaveNumber(f, mur2, sigma2);
+    const double xCore = k1 * a, xa = k2 * a, xb = k2 * b;
+    if (f <= 0 || std::max(xCore, xb) < kDirectCurrentArgument) {
+        Z = cplx(1, 0);
+        return;
+    }
+    // Modified Bessel functions of x·e^(iπ/4) from the scaled Kelvin functions: I0 = B, I1 = e^(-iπ/4)·B',
+    // K0 = K, K1 = -e^(-iπ/4)·K'.
+    const cplx turn = std::conj(kEighth);
+    const Scaled core(xCore), atA(xa), atB(xb);
+
+    // 1/ρ rather than ρ: it goes to 0 with the frequency where ρ = I0/I1 of the core grows without bound.
+    const cplx invRho = std::sqrt(mur2 * sigma1 / (mur1 * sigma2)) * turn * core.dB / core.B;
+    const cplx I0a = atA.B, I1a = turn * atA.dB, K0a = atA.K, K1a = -turn * atA.dK;
+    // C scaled by e^(-√2·k2·a); the K terms at b carry the remaining factor e^(-√2·k2·(b - a)).
+    const cplx C = (I1a - I0a * invRho) / (K0a * invRho + K1a) * std::exp(-kSqrt2 * (xb - xa));
+    const cplx I0b = atB.B, I1b = turn * atB.dB, K0b = atB.K, K1b = -turn * atB.dK;
+
+    const cplx m2 = k2 * kEighth;
+    const double share = 1 - (1 - sigma1 / sigma2) * (a / b) * (a / b);
+    Z = m2 * b / 2.0 * share * (I0b + C * K0b) / (I1b - C * K1b);
+}
