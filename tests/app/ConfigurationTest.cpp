@@ -4,7 +4,9 @@
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sstream>
 #include <vector>
 
@@ -404,4 +406,31 @@ TEST_F(Configuration, WriteFailureIsReportedWithThePath) {
     study.WriteConfiguration();
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
+}
+
+TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole) {
+    const std::string previous = "SINGLE_CIRCUIT_MODE 3\r\nEND\r\n";
+    WriteConfig(previous);
+    CSingleCircuitStudy study;
+    CRecordingMessageBox box;
+    // A file-size limit below the file's length makes the writes fail, whoever runs the test.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    study.WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
+    EXPECT_EQ(ReadConfig(), previous);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tree.path() + "/APPS/ORVA")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);  // no temporary file left behind
 }
