@@ -1,0 +1,77 @@
+// The linear triangle element of the cross-section mesh: material constants, geometry and shape functions,
+// field values, and the cutting of an integration path into pieces inside it. The engine creates and owns
+// every triangle (the mesh build); the solution code fills the field members.
+#pragma once
+
+#include "FeaVertex.h"
+
+class CComponentSection;
+class CConduitFEA;
+class CMaterial;
+class CSpatrixEntry;
+
+class CFeaTriangle {
+public:
+    explicit CFeaTriangle(CConduitFEA* engine = nullptr) : m_pEngine(engine) {}
+
+    // Material constants, bounding box, centroid, area, shape functions and geometric stiffness. 0 (the
+    // triangle marked and the failure reported) when the corners are clockwise or the area is below 1e-9 m².
+    int SetupGeometry();
+    // The material part of SetupGeometry alone.
+    void SetupMaterialConstants();
+
+    // N_k at (x, y): a_k + b_k x + c_k y. Valid after SetupGeometry.
+    double ShapeFunction(int k, double x, double y) const { return m_dA[k] + m_dB[k] * x + m_dC[k] * y; }
+    // Σ N_k v_k at p.
+    double Interpolate(const double v[3], const double p[2]) const;
+    // Whether p lies in the triangle or within tol (metres) of it. Valid after SetupGeometry.
+    bool ContainsPoint(const double p[2], double tol) const;
+
+    // The piece of the straight path p1 -> p2 inside this triangle, entry first in the path's direction.
+    // Only distinct points (more than tol apart) count, so a path through a corner is not cut short there;
+    // a piece along a side belongs only to the triangle on the left of the path, so the two triangles that
+    // share the side count it once. 1 when a piece of positive length exists. A path wholly inside the
+    // triangle, crossing no side, gives none.
+    int FindSegmentPiece(const double p1[2], const double p2[2], double tol, double entry[2], double exit[2]) const;
+    // The arc of the circle around centre through onCircle inside this triangle, entry to exit counter-
+    // clockwise: the points where the circle meets the sides (distinct ones only) cut it into arcs, and the
+    // piece is the arc whose middle lies inside, so an arc beyond a side between two corners counts only in
+    // the triangle across that side. 0 when the circle meets the sides in fewer than two points.
+    int FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
+                        double exit[2]) const;
+
+    CConduitFEA* m_pEngine = nullptr;
+    CComponentSection* m_pOwner = nullptr;    // null for a mesh-generator triangle
+    CMaterial* m_pMaterial = nullptr;         // null for air
+    CFeaVertex* m_pVertex[3] = {nullptr, nullptr, nullptr};  // counter-clockwise
+    int m_bNonlinear = 0;                     // the material has a saturation curve
+    CFeaTriangle* m_pNeighbor[3] = {nullptr, nullptr, nullptr};  // across the side opposite corner k
+    int m_iNeighbor[3] = {-1, -1, -1};        // positions of the neighbours in the engine's list
+    int m_iState[3] = {-1, -1, -1};           // state numbers of the corners, -1 constrained
+    int m_iIndex = -1;                        // position in the engine's triangle list
+    int m_iMark = 0;                          // 2 = marked (path or failed set-up)
+    double m_dB[3] = {0, 0, 0};               // dN_k/dx, 1/m
+    double m_dC[3] = {0, 0, 0};               // dN_k/dy
+    double m_dA[3] = {0, 0, 0};               // constant terms
+    double m_dK0[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // (b_i b_j + c_i c_j) area, row by row
+    double m_dK[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};   // the values in the system matrix
+    CSpatrixEntry* m_pEntry[9] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    double m_dBox[4] = {0, 0, 0, 0};          // x min, x max, y min, y max, widened by 1e-9 m
+    double m_dCentroid[2] = {0, 0};
+    double m_dArea = 0;                       // m²
+    double m_dSigma = 0;                      // S/m
+    double m_dEpsilon = FEA_EPS0;             // F/m
+    double m_dMu = FEA_MU0;                   // H/m
+    double m_dNuR = 1;                        // relative reluctivity mu0/mu
+    double m_dJ = 0;                          // current density, A/m²
+    double m_dElemD[2] = {0, 0};              // electric flux density and field of the element
+    double m_dElemE[2] = {0, 0};
+    double m_dElemB[2] = {0, 0};              // flux density and field intensity of the element
+    double m_dElemH[2] = {0, 0};
+    double m_dEnergy = 0;                     // B.H x area
+    // Vertex-averaged fields at the corners: 3 x-components, then 3 y-components.
+    double m_dCornerD[6] = {0, 0, 0, 0, 0, 0};
+    double m_dCornerE[6] = {0, 0, 0, 0, 0, 0};
+    double m_dCornerB[6] = {0, 0, 0, 0, 0, 0};
+    double m_dCornerH[6] = {0, 0, 0, 0, 0, 0};
+};
