@@ -7,8 +7,8 @@
 
 // The Bessel-function forms are evaluated with the exponentially scaled Kelvin functions: the products of a
 // growing and a decaying function at two radii then stay in range at every argument, where the plain values
-// overflow (|B|² beyond k·r of about 500, HUGE·B' for a tube of inner radius 0) or run out of the Kelvin
-// range of 1000. In range the results are those of the plain formulas.
+// overflow (the two-layer coefficient C grows as e^(√2·k·a), past the double range from k·a of about 500)
+// or run out of the Kelvin range of 1000. In range the results are those of the plain formulas.
 
 namespace {
 
@@ -33,15 +33,16 @@ struct Scaled {
     explicit Scaled(double x) { KelvinScaled(x, B, dB, K, dK); }
 };
 
-// K'(y)·F(x) - B'(y)·G(x) for F, G = B, K or B', K', divided by e^(|x - y|/√2); returns that exponent.
-double Profile(const Scaled& y, const cplx& Fx, const cplx& Gx, double x, double yArg, cplx& value)
+// W = K'(y)·F(x) - B'(y)·G(x), with (F, G) = (B, K) or (B', K') given scaled at x. Writes W·e^(-|x - y|/√2)
+// and returns the exponent |x - y|/√2: of the two terms one keeps its size and the other decays.
+double Combine(const Scaled& atY, double y, const cplx& F, const cplx& G, double x, cplx& value)
 {
-    const double s = (x - yArg) / kSqrt2;
+    const double s = (x - y) / kSqrt2;
     const double decay = std::exp(-2 * std::fabs(s));
     if (s >= 0)
-        value = y.dK * Fx - decay * (y.dB * Gx);
+        value = atY.dK * F - decay * (atY.dB * G);
     else
-        value = decay * (y.dK * Fx) - y.dB * Gx;
+        value = decay * (atY.dK * F) - atY.dB * G;
     return std::fabs(s);
 }
 
@@ -50,8 +51,10 @@ cplx TubeQuotient(double y, double x)
 {
     const Scaled in(y), out(x);
     cplx N, D;
-    Profile(in, out.B, out.K, x, y, N);
-    Profile(in, out.dB, out.dK, x, y, D);
+    Combine(in, y, out.B, out.K, x, N);
+    Combine(in, y, out.dB, out.dK, x, D);
+    // For rIn = 0, K'(0) = -HUGE: scaled, |D| stays near HUGE/√(2πx), so |D|² fits a double even in a
+    // textbook division (unscaled it passes 1e154 from x of about 260).
     return N / D;
 }
 
@@ -71,8 +74,8 @@ double TubeCurrentDensityAt(double r0, double rRef, double r, double f, double m
     const double y = k * r0, x = k * r, xRef = k * rRef;
     const Scaled zero(y), at(x), atRef(xRef);
     cplx w, wRef;
-    const double e = Profile(zero, at.B, at.K, x, y, w);
-    const double eRef = Profile(zero, atRef.B, atRef.K, xRef, y, wRef);
+    const double e = Combine(zero, y, at.B, at.K, x, w);
+    const double eRef = Combine(zero, y, atRef.B, atRef.K, xRef, wRef);
     return std::abs(w) / std::abs(wRef) * std::exp(e - eRef);
 }
 
