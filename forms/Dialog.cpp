@@ -1,0 +1,266 @@
+// The form window's life, layout and painting.
+#include "Dialog.h"
+
+#include "DrawingHelpers.h"
+#include "Speech.h"
+
+#include <algorithm>
+#include <cmath>
+
+const char* const CxDialog::kCompanyText = "Tarvos";
+const char* const CxDialog::kNoticeText = "Single-Circuit Conduit Analysis";
+const char* const CxDialog::kCompanyTextPdk = "Tarvos";
+const char* const CxDialog::kNoticeTextPdk = "Protection Design Kit";
+CxDialog::TableListingPrinter CxDialog::s_pPrintTableListing = nullptr;
+CxObject* CxDialog::s_pOneShotPainter = nullptr;
+
+CxDialog::CxDialog() : CDialog(102, nullptr)
+{
+    AddMenuCommand(ID_FORM_COPY, "Copy");
+    AddMenuCommand(ID_FORM_PRINT, "Print");
+    AddMenuCommand(ID_FORM_HELP, "Help");
+    AddMenuCommand(ID_FORM_OPTIONS, "Options");
+    AddMenuCommand(ID_FORM_ABOUT, "About");
+}
+
+CxDialog::~CxDialog()
+{
+    if (s_pOneShotPainter)
+        for (CxObject* o : m_vItems)
+            if (o == s_pOneShotPainter) s_pOneShotPainter = nullptr;
+    for (CxObject* o : m_vItems) delete o;
+    m_vItems.clear();
+    delete[] m_pFormWords;
+    m_pFormWords = nullptr;
+}
+
+BOOL CxDialog::CreateModeless()
+{
+    m_bModeless = 1;
+    return Create(102, nullptr);
+}
+
+void CxDialog::Close(int bOk)
+{
+    if (m_bBusy) {
+        SpeakStatus("Processing...");
+        return;
+    }
+    if (m_iTimerId != -1) {
+        KillTimer(static_cast<UINT_PTR>(m_iTimerId));
+        m_iTimerId = -1;
+    }
+    if (m_pOnClose) m_pOnClose(this, m_pUserData, bOk);
+    if (m_bKeepOpen) return;
+    if (bOk) UpdateValues();
+    if (m_bModeless) DestroyWindow();
+    else EndDialog(bOk ? IDOK : IDCANCEL);
+}
+
+void CxDialog::OnOK() { Close(1); }
+void CxDialog::OnCancel() { Close(0); }
+
+void CxDialog::Finish()
+{
+    if (m_bBusy) {
+        SpeakStatus("Processing...");
+        return;
+    }
+    if (m_iTimerId != -1) {
+        KillTimer(static_cast<UINT_PTR>(m_iTimerId));
+        m_iTimerId = -1;
+    }
+    OnOK();
+}
+
+void CxDialog::OnClose()
+{
+    if (m_bBusy) {
+        SpeakStatus("Processing...");
+        return;
+    }
+    if (m_iTimerId != -1) {
+        KillTimer(static_cast<UINT_PTR>(m_iTimerId));
+        m_iTimerId = -1;
+    }
+    UpdateValues();
+    OnCancel();
+}
+
+void CxDialog::PostNcDestroy()
+{
+    if (!m_bModeless) return;
+    if (m_pOnDestroy) m_pOnDestroy(this, m_pUserData);
+    // Deleted once the handler that closed the window has returned, never under its feet.
+    DeleteWhenIdle();
+}
+
+BOOL CxDialog::OnInitDialog()
+{
+    m_bInitializing = 1;
+    CDialog::OnInitDialog();
+    GetClientRect(&m_rcClient);
+    if (m_iTimerPeriod > 0 && m_pOnTimer) m_iTimerId = static_cast<int>(SetTimer(1, static_cast<UINT>(m_iTimerPeriod)));
+    for (CxObject* o : m_vItems) {
+        o->m_pParent = this;
+        o->m_pDialog = this;
+        o->m_pUserData = m_pUserData;
+    }
+    static const int kCreateOrder[] = {kKindEditBox, kKindListBox, kKindButton, kKindPinax, kKindEditTable,
+                                       kKindDrawBox, kKindOglBox, kKindPlot};
+    for (int kind : kCreateOrder)
+        for (CxObject* o : m_vByKind[kind]) o->Create();
+    SetWindowText(m_sCaption);
+
+    // The extent of the valid, visible items, each box taken with its corners in order.
+    double x1 = 10000, y1 = 10000, x2 = -10000, y2 = -10000;
+    for (CxObject* o : m_vItems) {
+        if (!o->m_bValid || !o->m_bVisible) continue;
+        x1 = std::min(x1, std::min(o->m_dX1, o->m_dX2));
+        y1 = std::min(y1, std::min(o->m_dY1, o->m_dY2));
+        x2 = std::max(x2, std::max(o->m_dX1, o->m_dX2));
+        y2 = std::max(y2, std::max(o->m_dY1, o->m_dY2));
+    }
+    int l = static_cast<int>(x1), t = static_cast<int>(y1), r = static_cast<int>(x2), b = static_cast<int>(y2);
+    if (l < r && t < b) {
+        if (m_iTitleStyle != 0) {
+            int e = (r - l) / 100;
+            m_iStripTop = b + e;
+            b += 4 * e;
+        }
+        m_rcExtent = CRect(l, t, r, b);
+        PlaceWindow(FALSE);
+        GetClientRect(&m_rcClient);
+        ComputeTransform();
+    }
+    PlaceWindow(TRUE);
+    GetClientRect(&m_rcClient);
+    ComputeTransform();
+    m_bInitializing = 0;
+    if (m_bStartHidden) ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+void CxDialog::PlaceWindow(BOOL bFinal)
+{
+    ReadHeader();
+    CDC* dc = GetDC();
+    double W = dc ? dc->GetDeviceCaps(HORZRES) : 1024, H = dc ? dc->GetDeviceCaps(VERTRES) : 768;
+    if (dc) ReleaseDC(dc);
+    double wu = W - 4, hu = H - 64;
+    double ew = m_rcExtent.Width(), eh = m_rcExtent.Height();
+    double a = ew > 0 ? eh / ew : 1;
+    double w, h;
+    if (hu / wu > a) {
+        double f = m_dSizeFraction;
+        if (m_iMaxExtent > 200) f = std::min(f, m_iMaxExtent / wu);
+        m_dSizeFraction = f;
+        w = f * wu;
+        h = w * a;
+    } else {
+        double g = m_dSizeFraction;
+        if (m_iMaxExtent > 200) g = std::min(g, m_iMaxExtent * a / hu);
+        m_dSizeFraction = g;
+        h = g * hu;
+        w = h / a;
+    }
+    int iw = static_cast<int>(w + 0.5), ih = static_cast<int>(h + 0.5);
+    RECT cur;
+    GetWindowRect(&cur);
+    int x = cur.left, y = cur.top;
+    if (bFinal) {
+        int freeX = static_cast<int>(wu) - iw, freeY = static_cast<int>(hu) - ih;
+        if (m_iLeft != 0 || m_iTop != 0) {
+            x = std::min(m_iLeft, freeX);
+            y = std::min(m_iTop, freeY);
+        } else {
+            x = freeX / 2;
+            y = freeY / 2;
+        }
+    }
+    MoveWindow(x, y, iw, ih + 50);
+}
+
+bool CxDialog::ComputeTransform()
+{
+    // A client area of 16 pixels or less leaves no room inside the margins: keep the previous mapping.
+    if (m_rcClient.IsRectEmpty() || m_rcExtent.IsRectEmpty() || m_rcClient.Width() <= 16 || m_rcClient.Height() <= 16)
+        return false;
+    CxTransform& t = m_cTransform;
+    t.m_dPrintRatio = 1;
+    double sx = (m_rcClient.Width() - 16.0) / m_rcExtent.Width();
+    double sy = (m_rcClient.Height() - 16.0) / m_rcExtent.Height();
+    if (t.m_bPrinting || m_iScaleMode != 1) sx = sy = std::min(sx, sy);
+    t.m_dScaleX = sx;
+    t.m_dScaleY = sy;
+    t.m_dOffsetX = (m_rcClient.left + m_rcClient.right - (m_rcExtent.left + m_rcExtent.right) * sx) / 2;
+    t.m_dOffsetY = (m_rcClient.top + m_rcClient.bottom - (m_rcExtent.top + m_rcExtent.bottom) * sy) / 2;
+    m_bTransformValid = 1;
+    m_rcTitleStrip = CRect(static_cast<int>(m_rcExtent.left * sx + t.m_dOffsetX), static_cast<int>(m_iStripTop * sy + t.m_dOffsetY),
+                           static_cast<int>(m_rcExtent.right * sx + t.m_dOffsetX), static_cast<int>(m_rcExtent.bottom * sy + t.m_dOffsetY));
+    return true;
+}
+
+bool CxDialog::PaintForm(CDC* pDC) { return PaintFormWith(pDC, &m_cTransform, m_rcTitleStrip); }
+
+bool CxDialog::PaintFormWith(CDC* pDC, CxTransform* t, const CRect& strip)
+{
+    if (!m_pFormWords || !pDC) return false;
+    if (t->m_bPrinting) {
+        CRect bg(t->X(m_rcExtent.left - 16), t->Y(m_rcExtent.top - 16), t->X(m_rcExtent.right + 16), t->Y(m_rcExtent.bottom + 16));
+        pDC->FillSolidRect(bg, m_crBackground);
+    }
+    if (s_pOneShotPainter) {
+        CxObject* o = s_pOneShotPainter;
+        s_pOneShotPainter = nullptr;
+        o->Draw(pDC, t);
+    } else {
+        for (CxObject* o : m_vItems) o->Draw(pDC, t);
+    }
+    DrawTitleStrip(pDC, strip);
+    return true;
+}
+
+void CxDialog::DrawTitleStrip(CDC* pDC, const CRect& strip)
+{
+    if (m_iTitleStyle < 1 || m_iTitleStyle > 3 || strip.IsRectEmpty()) return;
+    // The strip lies below every item, on the bare form: it gets its own dark band so the white text reads.
+    pDC->FillSolidRect(strip, kTitleStripColour);
+    pDC->SetTextColor(0xFFFFFF);
+    int oldMode = pDC->SetBkMode(TRANSPARENT);
+    switch (m_iTitleStyle) {
+    case 1:
+        DrawTextFit(pDC, strip, "Program " + m_sProgramCode + " - Form " + m_sFormName, 0, 1, 0, 0);
+        break;
+    case 2:
+        DrawTextFit(pDC, strip, m_sProgramCode + " - Form: " + m_sFormName + " - " + m_sNotice, 0, 1, 0, 0);
+        break;
+    case 3:
+        DrawTextFit(pDC, strip, m_sCompany, 0, 1, 0, 0);
+        DrawTextFit(pDC, strip, "Form " + m_sFormName + " - " + m_sNotice, 0, 1, 0, 2);
+        break;
+    default: break;
+    }
+    pDC->SetBkMode(oldMode);
+}
+
+void CxDialog::RedrawGroup(int iGroup)
+{
+    if (!m_hWnd) return;
+    for (CxObject* o : m_vItems) {
+        if (o->m_iGroup != iGroup) continue;
+        InvalidateRect(&o->m_rcPixel, TRUE);
+        CDC* dc = GetDC();
+        o->Draw(dc, &m_cTransform);
+        ReleaseDC(dc);
+    }
+}
+
+void CxDialog::OnPaint(CDC* paintDC) { PaintForm(paintDC); }
+
+void CxDialog::OnSize(UINT, int, int)
+{
+    GetClientRect(&m_rcClient);
+    ComputeTransform();
+    Invalidate(TRUE);
+}

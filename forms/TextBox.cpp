@@ -1,0 +1,128 @@
+#include "TextBox.h"
+
+#include "DrawingHelpers.h"
+#include "MemoDC.h"
+#include "RecordReader.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+// Frame of a text item: fill unless noFill, then the 3-D edge of frames 0 to 3.
+void DrawFrame(CDC* dc, const CRect& box, int frame, COLORREF background, bool noFill)
+{
+    if (frame == 1 || background == 0xC0C0C0) background = GetSysColor(COLOR_BTNFACE);
+    if (noFill) return;
+    dc->FillSolidRect(box, background);
+    static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
+    if (frame >= 0 && frame <= 3) {
+        RECT e = box;
+        dc->DrawEdge(&e, kEdges[frame], BF_RECT);
+    }
+}
+
+void DrawItemText(CDC* dc, const CRect& box, const CString& text, COLORREF colour, int face, int weight,
+                  int italic, int height, int xMargin, int yMargin, int align)
+{
+    CFont font;
+    CreateFontByIndex(font, std::max(1, height), face, weight, italic);
+    CFont* old = dc->SelectObject(&font);
+    dc->SetTextColor(colour);
+    int w = GetScriptTextWidth(dc, text);
+    int x = align == 0 ? box.left + xMargin : align == 1 ? (box.left + box.right - w) / 2 : box.right - xMargin - w;
+    dc->SetBkMode(TRANSPARENT);
+    DrawScriptTextClipped(dc, x, box.top + yMargin, box, text);
+    dc->SetBkMode(OPAQUE);
+    dc->SelectObject(old);
+}
+
+bool ReadTextFrame(RecordReader& r, COLORREF& text, COLORREF& back, int& frame)
+{
+    text = r.Colour(9);
+    back = r.Colour(11);
+    frame = r.Word(13);
+    return r.Ok();
+}
+}  // namespace
+
+bool CxTextBox::ReadRecord(const short* rec)
+{
+    RecordReader r(rec);
+    if (!ReadFrame(r, kKindTextBox, 2)) return false;
+    ReadBox(r, true);
+    ReadTextFrame(r, m_crText, m_crBackground, m_iFrame);
+    m_iUnused = r.Word(14);
+    m_iAlign = r.Word(15);
+    m_iFace = r.Word(16);
+    m_iWeight = r.Word(17);
+    m_bItalic = r.Word(18);
+    int pitch, weight;
+    GetFontByIndex(m_iFace, m_iWeight, pitch, weight, m_sFaceName);
+    m_bValid = r.Ok() ? 1 : 0;
+    return m_bValid != 0;
+}
+
+bool CxTextBox::Draw(CDC* dc, CxTransform* t)
+{
+    if (!m_bVisible) return true;
+    if (!m_bValid || !dc) return false;
+    if (t) {
+        CRect b = PixelBox(*t);
+        m_iLeft = b.left; m_iTop = b.top; m_iRight = b.right; m_iBottom = b.bottom;
+        m_iFontHeight = static_cast<int>((m_dY2 - m_dY1) * 0.8 * t->m_dScaleY + 0.5);
+        m_iMargin = static_cast<int>((m_dY2 - m_dY1) * 0.1 * t->m_dScaleY + 0.5);
+        m_bHaveBox = true;
+    } else if (!m_bHaveBox) {
+        return false;  // without a transform only a box drawn before can be reused
+    }
+    CRect box(m_iLeft, m_iTop, m_iRight, m_iBottom);
+    m_rcPixel = box;
+    std::unique_ptr<CMemoDC> memo;
+    CDC* target = dc;
+    if (m_bDoubleBuffer) {
+        COLORREF back = (m_iFrame == 1 || m_crBackground == 0xC0C0C0) ? GetSysColor(COLOR_BTNFACE) : m_crBackground;
+        memo = std::make_unique<CMemoDC>(dc, &box, back);
+        target = memo.get();
+    }
+    DrawFrame(target, box, m_iFrame, m_crBackground, m_iFrame == 4);
+    DrawItemText(target, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, 2 * m_iMargin,
+                 m_iMargin, m_iAlign);
+    return true;
+}
+
+bool CxStatBox::ReadRecord(const short* rec)
+{
+    RecordReader r(rec);
+    if (!ReadFrame(r, kKindStatBox, 2)) return false;
+    ReadBox(r, true);
+    ReadTextFrame(r, m_crText, m_crBackground, m_iFrame);
+    m_iAlign = r.Word(14);
+    m_iFace = r.Word(15);
+    m_iWeight = r.Word(16);
+    m_bItalic = r.Word(17);
+    int pos = 18;
+    r.String(pos, m_sText);
+    m_bValid = r.Ok() ? 1 : 0;
+    return m_bValid != 0;
+}
+
+bool CxStatBox::Draw(CDC* dc, CxTransform* t)
+{
+    if (!m_bVisible) return true;
+    if (!m_bValid || !dc) return false;
+    if (t) {
+        CRect b = PixelBox(*t);
+        m_iLeft = b.left; m_iTop = b.top; m_iRight = b.right; m_iBottom = b.bottom;
+        m_iFontHeight = static_cast<int>((m_dY2 - m_dY1) * 0.8 * t->m_dScaleY + 0.5);
+        m_iMargin = static_cast<int>((m_dY2 - m_dY1) * 0.1 * t->m_dScaleY + 0.5);
+        m_bHaveBox = true;
+    } else if (!m_bHaveBox) {
+        return false;
+    }
+    CRect box(m_iLeft, m_iTop, m_iRight, m_iBottom);
+    m_rcPixel = box;
+    DrawFrame(dc, box, m_iFrame, m_crBackground, m_iFrame >= 4);
+    DrawItemText(dc, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, m_iMargin, m_iMargin,
+                 m_iAlign);
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "QtInternal.h"
+
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QScreen>
+
+using namespace platform::detail;
+
+namespace {
+SIZE g_screenOverride{0, 0};
+CPrintDialog::TestHook g_printHook;
+int g_argc = 1;
+char g_arg0[] = "orva";
+char* g_argv[] = {g_arg0, nullptr};
+}  // namespace
+
+namespace platform {
+
+void InitGui(int* argc, char** argv)
+{
+    if (QApplication::instance()) return;
+    if (argc && argv) new QApplication(*argc, argv);
+    else new QApplication(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    UseCNumericLocale();
+    InstallGuiMessageBox();
+}
+
+void InstallGuiMessageBox()
+{
+    SetMessageBoxHandler([](const CString& text, unsigned type) -> int {
+        CloseOpenPainters();
+        QMessageBox box;
+        box.setWindowTitle(QString::fromStdString(GetProgramPath().str()).section('\\', -1).section('.', 0, 0).toUpper());
+        box.setText(ToQString(text));
+        unsigned t = type & MB_TYPEMASK;
+        if ((type & 0xF0) == MB_ICONERROR) box.setIcon(QMessageBox::Critical);
+        else if ((type & 0xF0) == MB_ICONWARNING) box.setIcon(QMessageBox::Warning);
+        else if ((type & 0xF0) == MB_ICONQUESTION) box.setIcon(QMessageBox::Question);
+        else if ((type & 0xF0) == MB_ICONINFORMATION) box.setIcon(QMessageBox::Information);
+        if (t == MB_YESNO) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        else if (t == MB_YESNOCANCEL) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        else if (t == MB_OKCANCEL) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        else box.setStandardButtons(QMessageBox::Ok);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        case QMessageBox::Cancel: return IDCANCEL;
+        default: return IDOK;
+        }
+    });
+}
+
+int RunEventLoop()
+{
+    InitGui();
+    return QApplication::exec();
+}
+
+void ProcessEvents(int milliseconds)
+{
+    InitGui();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents(QEventLoop::AllEvents, milliseconds);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void SetScreenSizeOverride(int width, int height) { g_screenOverride = SIZE{width, height}; }
+
+SIZE GetScreenSize()
+{
+    if (g_screenOverride.cx > 0 && g_screenOverride.cy > 0) return g_screenOverride;
+    InitGui();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return SIZE{1024, 768};
+    return SIZE{s->size().width(), s->size().height()};
+}
+
+bool SetClipboardImage(const CImage& image)
+{
+    InitGui();
+    if (image.IsNull()) return false;
+    QGuiApplication::clipboard()->setImage(image.m_data->image);
+    return true;
+}
+bool GetClipboardImage(CImage& image)
+{
+    InitGui();
+    QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull()) return false;
+    image.m_data->image = img.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+bool SetClipboardText(const CString& text)
+{
+    InitGui();
+    QGuiApplication::clipboard()->setText(ToQString(text));
+    return true;
+}
+CString GetClipboardText()
+{
+    InitGui();
+    return FromQString(QGuiApplication::clipboard()->text());
+}
+
+void BeginWaitCursor()
+{
+    InitGui();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace platform
+
+// ---------------------------------------------------------------- printing
+struct CPrintDialog::Impl {
+    std::unique_ptr<QPrinter> printer;
+    CString failAt;
+};
+
+CPrintDialog::CPrintDialog() : m_p(new Impl) {}
+CPrintDialog::~CPrintDialog() { delete m_p; }
+void CPrintDialog::SetTestHook(TestHook hook) { g_printHook = std::move(hook); }
+
+INT_PTR CPrintDialog::DoModal()
+{
+    platform::InitGui();
+    CloseOpenPainters();
+    m_p->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (g_printHook) {
+        TestAnswer a = g_printHook();
+        if (a.pdfPath.IsEmpty()) return IDCANCEL;
+        m_p->printer->setOutputFormat(QPrinter::PdfFormat);
+        m_p->printer->setOutputFileName(QString::fromStdString(platform::ResolvePath(a.pdfPath)));
+        m_p->failAt = a.failAt;
+        return IDOK;
+    }
+    QPrintDialog dlg(m_p->printer.get());
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+CDC* CPrintDialog::CreatePrinterDC()
+{
+    if (!m_p->printer) return nullptr;
+    auto* dc = new CDC;
+    MakePrinterDC(dc, std::move(m_p->printer), m_p->failAt);
+    return dc;
+}

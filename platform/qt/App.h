@@ -1,0 +1,61 @@
+// The GUI application object and the services around the windows: start-up, screen size, event pumping,
+// clipboard, cursors and the print dialog with its printer context.
+#pragma once
+
+#include "DC.h"
+#include "Gdi.h"
+#include "WinTypes.h"
+#include "platform/CString.h"
+
+#include <functional>
+
+namespace platform {
+
+// Creates the GUI application object once (later calls do nothing), sets the "C" numeric locale and
+// installs the message-box handler that shows real boxes. argc/argv may be null.
+void InitGui(int* argc = nullptr, char** argv = nullptr);
+// Installs only the real message-box handler (InitGui does it).
+void InstallGuiMessageBox();
+// Runs the application's event loop until the last window closes (the program's main loop).
+int RunEventLoop();
+// Processes pending events (tests): queued paints, posted messages, deferred deletions.
+void ProcessEvents(int milliseconds = 0);
+
+// Screen size in pixels, as the windows see it; tests fix it (0, 0 restores the real one).
+void SetScreenSizeOverride(int width, int height);
+SIZE GetScreenSize();
+
+// Clipboard: image and text.
+bool SetClipboardImage(const CImage& image);
+bool GetClipboardImage(CImage& image);
+bool SetClipboardText(const CString& text);
+CString GetClipboardText();
+
+// Cursors
+void BeginWaitCursor();
+void EndWaitCursor();
+
+// Translation of the program's 8-bit text (Windows-1252) for the windows; "Symbol" text maps letters to
+// Greek. Exposed for tests of the font layer.
+std::string ToUtf8(const CString& text, bool symbolFace = false);
+
+}  // namespace platform
+
+// The print dialog: all pages, no selection or page range, print-to-file hidden. DoModal returns IDOK when
+// the user chose a printer (then CreatePrinterDC gives its page context) or IDCANCEL.
+class CPrintDialog {
+public:
+    CPrintDialog();
+    ~CPrintDialog();
+    INT_PTR DoModal();
+    CDC* CreatePrinterDC();  // a new printer context (printing flag set); the caller deletes it
+
+    // Test hook: instead of the dialog, answer with a PDF file to print to (empty = cancel). failAt names
+    // a printer call that fails ("StartDoc", "StartPage", "EndPage"), for the failure paths.
+    struct TestAnswer { CString pdfPath; CString failAt; int pageWidth = 0; int pageHeight = 0; };
+    using TestHook = std::function<TestAnswer()>;
+    static void SetTestHook(TestHook hook);
+
+    struct Impl;
+    Impl* m_p = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "TestDriver.h"
+
+#include "QtInternal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform::detail;
+
+namespace platform::test {
+
+static QWidget* W(CWnd* c) { return c && c->m_p ? c->m_p->widget.data() : nullptr; }
+static QWidget* S(CDialog* f) { return f && f->m_d ? f->m_d->surface.data() : nullptr; }
+static Qt::KeyboardModifiers Mods(UINT m)
+{
+    Qt::KeyboardModifiers k;
+    if (m & MK_SHIFT) k |= Qt::ShiftModifier;
+    if (m & MK_CONTROL) k |= Qt::ControlModifier;
+    return k;
+}
+static Qt::MouseButton B(int b) { return b == 2 ? Qt::RightButton : Qt::LeftButton; }
+
+void Click(CWnd* control)
+{
+    if (QWidget* w = W(control)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+void DoubleClick(CWnd* control)
+{
+    if (QWidget* w = W(control)) QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+void TypeText(CWnd* edit, const CString& text)
+{
+    if (QWidget* w = W(edit)) { w->setFocus(); QTest::keyClicks(w, ToQString(text)); }
+}
+void KeyPress(CWnd* target, UINT vk)
+{
+    QWidget* w = nullptr;
+    if (auto* d = dynamic_cast<CDialog*>(target)) w = S(d);
+    else w = W(target);
+    if (!w) return;
+    w->setFocus();
+    Qt::Key k = Qt::Key_unknown;
+    switch (vk) {
+    case VK_TAB: k = Qt::Key_Tab; break;
+    case VK_RETURN: k = Qt::Key_Return; break;
+    case VK_ESCAPE: k = Qt::Key_Escape; break;
+    case VK_UP: k = Qt::Key_Up; break;
+    case VK_DOWN: k = Qt::Key_Down; break;
+    case VK_DELETE: k = Qt::Key_Delete; break;
+    case VK_F1: k = Qt::Key_F1; break;
+    case VK_F5: k = Qt::Key_F5; break;
+    case VK_F6: k = Qt::Key_F6; break;
+    default: return;
+    }
+    QTest::keyClick(w, k);
+}
+void SelectEntry(CComboBox* combo, int index)
+{
+    auto* c = qobject_cast<QComboBox*>(W(combo));
+    if (!c) return;
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+}
+void MousePress(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mousePress(s, B(b), Mods(m), QPoint(x, y)); }
+void MouseRelease(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mouseRelease(s, B(b), Mods(m), QPoint(x, y)); }
+void MouseDoubleClick(CDialog* f, int b, int x, int y)
+{
+    QWidget* s = S(f);
+    if (!s) return;
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(x, y), s->mapToGlobal(QPointF(x, y)), B(b), B(b), {});
+    QApplication::sendEvent(s, &e);
+}
+void MouseMove(CDialog* f, int x, int y, UINT buttons)
+{
+    QWidget* s = S(f);
+    if (!s) return;
+    Qt::MouseButtons bs;
+    if (buttons & MK_LBUTTON) bs |= Qt::LeftButton;
+    if (buttons & MK_RBUTTON) bs |= Qt::RightButton;
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), s->mapToGlobal(QPointF(x, y)), Qt::NoButton, bs, {});
+    QApplication::sendEvent(s, &e);
+}
+void Wheel(CDialog* f, int x, int y, int delta)
+{
+    QWidget* s = S(f);
+    if (!s) return;
+    QWheelEvent e(QPointF(x, y), s->mapToGlobal(QPointF(x, y)), QPoint(), QPoint(0, delta), Qt::NoButton, {},
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &e);
+}
+void CloseBox(CDialog* f)
+{
+    if (f && f->m_d && f->m_d->top) f->m_d->top->close();
+}
+void MenuCommand(CDialog* f, int id)
+{
+    if (!f || !f->m_d || !f->m_d->menu) return;
+    for (QAction* a : f->m_d->menu->actions())
+        if (a->data().toInt() == id) { a->trigger(); return; }
+}
+void Later(int ms, std::function<void()> fn)
+{
+    platform::InitGui();
+    QTimer::singleShot(ms, qApp, std::move(fn));
+}
+bool HasFocus(CWnd* control)
+{
+    QWidget* w = W(control);
+    return w && QApplication::focusWidget() == w;
+}
+
+}  // namespace platform::test

@@ -1,0 +1,28 @@
+// Drives windows as a user would, for tests under the offscreen platform: real input events delivered to
+// the real widgets, so the same notification paths run as with a person at the screen.
+#pragma once
+
+#include "Wnd.h"
+
+#include <functional>
+
+namespace platform::test {
+
+void Click(CWnd* control);                         // left click in the middle of a control
+void DoubleClick(CWnd* control);
+void TypeText(CWnd* edit, const CString& text);    // key by key into an edit (user input)
+void KeyPress(CWnd* target, UINT virtualKey);      // to a control, or to a form's client surface
+void SelectEntry(CComboBox* combo, int index);     // as the user picks an entry of the opened list
+// Mouse on a form's client surface, in client pixels; button 1 left, 2 right; modifiers MK_SHIFT/MK_CONTROL.
+void MousePress(CDialog* form, int button, int x, int y, UINT modifiers = 0);
+void MouseRelease(CDialog* form, int button, int x, int y, UINT modifiers = 0);
+void MouseDoubleClick(CDialog* form, int button, int x, int y);
+void MouseMove(CDialog* form, int x, int y, UINT buttons = 0);
+void Wheel(CDialog* form, int x, int y, int delta);
+void CloseBox(CDialog* form);                      // the window's close box
+void MenuCommand(CDialog* form, int id);           // a menu item chosen
+// Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
+void Later(int ms, std::function<void()> fn);
+bool HasFocus(CWnd* control);
+
+}  // namespace platform::test

@@ -1,0 +1,840 @@
+#include "QtInternal.h"
+
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <vector>
+
+using namespace platform::detail;
+
+namespace {
+std::vector<CDialog*> g_dispatchStack;   // forms whose handlers run now, innermost last
+std::vector<CDialog*> g_modalStack;      // forms running a modal loop, innermost last
+CWnd* g_capture = nullptr;
+CDialog::CommandRouter g_router = nullptr;
+constexpr int kCaptionAllowance = 20;    // of the 50 pixels the forms add for caption and menu
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch bookkeeping
+namespace platform::detail {
+Dispatch::Dispatch(CDialog* d) : m_d(d)
+{
+    if (m_d && m_d->m_d) { ++m_d->m_d->depth; g_dispatchStack.push_back(m_d); }
+}
+Dispatch::~Dispatch()
+{
+    if (!m_d || !m_d->m_d) return;
+    auto it = std::find(g_dispatchStack.rbegin(), g_dispatchStack.rend(), m_d);
+    if (it != g_dispatchStack.rend()) g_dispatchStack.erase(std::next(it).base());
+    if (--m_d->m_d->depth == 0 && m_d->m_d->pendingDelete) delete m_d;
+}
+CDialog* CurrentDispatchForm() { return g_dispatchStack.empty() ? nullptr : g_dispatchStack.back(); }
+
+CWnd* WndFromWidget(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        QVariant v = w->property("orva_cwnd");
+        if (v.isValid() && v.value<quintptr>()) return reinterpret_cast<CWnd*>(v.value<quintptr>());
+    }
+    return nullptr;
+}
+void SetWidgetWnd(QWidget* w, CWnd* wnd) { if (w) w->setProperty("orva_cwnd", QVariant::fromValue(reinterpret_cast<quintptr>(wnd))); }
+
+UINT MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
+{
+    UINT f = 0;
+    if (b & Qt::LeftButton) f |= MK_LBUTTON;
+    if (b & Qt::RightButton) f |= MK_RBUTTON;
+    if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (m & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+}  // namespace platform::detail
+
+// ---------------------------------------------------------------- the form's client surface
+Surface::Surface(CDialog* d, QWidget* parent) : QWidget(parent), dlg(d)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+}
+void Surface::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    if (dlg && dlg->m_d) p.drawImage(e->rect(), dlg->m_d->buffer, e->rect());
+}
+void Surface::mousePressEvent(QMouseEvent* e) { Mouse(e, e->button() == Qt::RightButton ? 2 : 1, false); }
+void Surface::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!dlg) return;
+    CDialog* d = dlg;
+    Dispatch g(d);
+    CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
+    UINT f = MouseFlags(e->buttons(), e->modifiers());
+    if (e->button() == Qt::LeftButton) d->OnLButtonUp(f, p);
+    else if (e->button() == Qt::RightButton) d->OnRButtonUp(f, p);
+}
+void Surface::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, e->button() == Qt::RightButton ? 2 : 1, true); }
+void Surface::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!dlg) return;
+    CDialog* d = dlg;
+    Dispatch g(d);
+    d->OnMouseMove(MouseFlags(e->buttons(), e->modifiers()), CPoint(e->position().toPoint().x(), e->position().toPoint().y()));
+}
+void Surface::wheelEvent(QWheelEvent* e)
+{
+    if (!dlg) return;
+    CDialog* d = dlg;
+    Dispatch g(d);
+    QPoint gp = e->globalPosition().toPoint();
+    d->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), static_cast<short>(e->angleDelta().y()), CPoint(gp.x(), gp.y()));
+}
+void Surface::Mouse(QMouseEvent* e, int button, bool dbl)
+{
+    if (!dlg) return;
+    CDialog* d = dlg;
+    Dispatch g(d);
+    CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
+    UINT f = MouseFlags(e->buttons(), e->modifiers());
+    if (button == 1) dbl ? d->OnLButtonDblClk(f, p) : d->OnLButtonDown(f, p);
+    else dbl ? d->OnRButtonDblClk(f, p) : d->OnRButtonDown(f, p);
+}
+
+FormWindow::FormWindow(CDialog* d) : QWidget(nullptr), dlg(d) {}
+void FormWindow::closeEvent(QCloseEvent* e)
+{
+    e->ignore();  // the form decides: it closes through its own handlers
+    if (!dlg) return;
+    CDialog* d = dlg;
+    Dispatch g(d);
+    d->OnClose();
+}
+void FormWindow::resizeEvent(QResizeEvent*) { if (dlg) LayoutForm(dlg); }
+
+// Keys reach the form before its controls, as the dialog's message pre-translation does.
+class KeyFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w) return false;
+        auto* top = dynamic_cast<FormWindow*>(w->window());
+        if (!top || !top->dlg) return false;
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ev->type() == QEvent::ShortcutOverride) return false;
+        if (ke->isAutoRepeat() && false) return false;
+        UINT vk = 0;
+        switch (ke->key()) {
+        case Qt::Key_Tab: case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Return: case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Escape: vk = VK_ESCAPE; break;
+        case Qt::Key_Up: vk = VK_UP; break;
+        case Qt::Key_Down: vk = VK_DOWN; break;
+        case Qt::Key_Delete: vk = VK_DELETE; break;
+        case Qt::Key_F1: vk = VK_F1; break;
+        case Qt::Key_F5: vk = VK_F5; break;
+        case Qt::Key_F6: vk = VK_F6; break;
+        default: return false;
+        }
+        // One delivery per key press: the event travels from the focus widget up to its parents.
+        if (w != QApplication::focusWidget() && QApplication::focusWidget() && QApplication::focusWidget()->window() == top)
+            return false;
+        CDialog* d = top->dlg;
+        CWnd* focus = WndFromWidget(QApplication::focusWidget());
+        if (focus == d) focus = nullptr;
+        {
+            Dispatch g(d);
+            if (d->PreTranslateKeyDown(vk, focus)) return true;
+            if (vk == VK_F1) { if (!d->OnCommand(57670) && g_router) g_router(d, 57670); return true; }
+            // Esc cancels a sub-form or a modeless form, never the main window; Enter closes nothing.
+            if (vk == VK_ESCAPE) {
+                if (!d->IsModal() || d->IsSubForm()) d->OnCancel();
+                return true;
+            }
+            if (vk == VK_RETURN && dynamic_cast<QLineEdit*>(QApplication::focusWidget())) return true;
+        }
+        return false;
+    }
+};
+
+namespace platform::detail {
+QWidget* ClientWidget(CWnd* w)
+{
+    if (auto* d = dynamic_cast<CDialog*>(w)) return d->m_d ? d->m_d->surface.data() : nullptr;
+    return w && w->m_p ? w->m_p->widget.data() : nullptr;
+}
+
+void LayoutForm(CDialog* d)
+{
+    auto* top = d->m_d->top.data();
+    if (!top) return;
+    int mh = d->m_d->menu ? d->m_d->menu->sizeHint().height() : 0;
+    if (d->m_d->menu) d->m_d->menu->setGeometry(0, 0, top->width(), mh);
+    QSize cs(std::max(1, top->width()), std::max(1, top->height() - mh));
+    if (d->m_d->surface) d->m_d->surface->setGeometry(0, mh, cs.width(), cs.height());
+    if (d->m_d->buffer.size() != cs) {
+        QImage img(cs, QImage::Format_RGB32);
+        img.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+        CloseOpenPainters();
+        if (!d->m_d->buffer.isNull()) {
+            QPainter p(&img);
+            p.drawImage(0, 0, d->m_d->buffer);
+        }
+        d->m_d->buffer = img;
+        if (d->m_hWnd) {
+            Dispatch g(d);
+            d->OnSize(0, cs.width(), cs.height());
+        }
+    }
+}
+
+void PaintPending(CDialog* d)
+{
+    auto& m = *d->m_d;
+    m.paintPosted = false;
+    if (!d->m_hWnd || m.pending.isEmpty()) return;
+    QRegion region = m.pending;
+    bool erase = m.pendingErase;
+    m.pending = QRegion();
+    m.pendingErase = false;
+    {
+        Dispatch g(d);
+        CDC dc;
+        MakeWindowDC(&dc, d);
+        SetPaintClip(&dc, region);
+        if (erase) d->OnEraseBkgnd(&dc);
+        d->OnPaint(&dc);
+        FlushWindowDC(&dc);
+        if (d->m_d && d->m_d->surface) d->m_d->surface->update(region);
+    }
+}
+
+void FlushSurface(CDialog* d)
+{
+    if (!d->m_d || !d->m_d->surface) return;
+    if (d->m_d->surface->isVisible()) d->m_d->surface->repaint();
+    else d->m_d->surface->update();
+}
+}  // namespace platform::detail
+
+// ---------------------------------------------------------------- CWnd
+CWnd::CWnd() : m_p(std::make_unique<Impl>()) {}
+CWnd::~CWnd()
+{
+    if (g_capture == this) g_capture = nullptr;
+    if (QWidget* w = m_p->widget.data()) {
+        SetWidgetWnd(w, nullptr);
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void CWnd::MoveWindow(int x, int y, int w, int h, BOOL)
+{
+    m_p->outer = RECT{x, y, x + w, y + h};
+    if (auto* d = dynamic_cast<CDialog*>(this)) {
+        if (!d->m_d || !d->m_d->top) return;
+        d->m_d->top->setGeometry(x, y + kCaptionAllowance, std::max(1, w), std::max(1, h - kCaptionAllowance));
+        LayoutForm(d);
+        return;
+    }
+    if (QWidget* wd = m_p->widget.data()) wd->setGeometry(x, y, std::max(0, w), std::max(0, h));
+}
+void CWnd::GetWindowRect(RECT* r) const { *r = m_p->outer; }
+void CWnd::GetClientRect(RECT* r) const
+{
+    QWidget* w = ClientWidget(const_cast<CWnd*>(this));
+    *r = w ? RECT{0, 0, w->width(), w->height()} : RECT{};
+}
+BOOL CWnd::ShowWindow(int cmd)
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* d = dynamic_cast<CDialog*>(this)) {
+        w = d->m_d ? d->m_d->top.data() : nullptr;
+        if (d->m_d && d->m_d->initialising) { d->m_d->hiddenInInit = cmd == SW_HIDE; return TRUE; }
+    }
+    if (!w) return FALSE;
+    bool was = w->isVisible();
+    w->setVisible(cmd != SW_HIDE);
+    return was;
+}
+BOOL CWnd::IsWindowVisible() const
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* d = dynamic_cast<const CDialog*>(this)) w = d->m_d ? d->m_d->top.data() : nullptr;
+    return w && !w->isHidden();
+}
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* d = dynamic_cast<CDialog*>(this)) w = d->m_d ? d->m_d->top.data() : nullptr;
+    if (!w) return FALSE;
+    bool was = !w->isEnabled();
+    w->setEnabled(enable != 0);
+    return was;
+}
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* d = dynamic_cast<const CDialog*>(this)) w = d->m_d ? d->m_d->top.data() : nullptr;
+    return w && w->isEnabled();
+}
+void CWnd::SetWindowText(const CString& text)
+{
+    if (auto* d = dynamic_cast<CDialog*>(this)) { if (d->m_d && d->m_d->top) d->m_d->top->setWindowTitle(ToQString(text)); return; }
+    if (auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data())) b->setText(ToQString(text));
+}
+CString CWnd::GetWindowText() const
+{
+    if (auto* d = dynamic_cast<const CDialog*>(this)) return d->m_d && d->m_d->top ? FromQString(d->m_d->top->windowTitle()) : CString();
+    if (auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data())) return FromQString(b->text());
+    return CString();
+}
+void CWnd::SetFont(CFont* font, BOOL)
+{
+    if (QWidget* w = m_p->widget.data(); w && font) {
+        QFont f = MakeQFont(*font);
+        if (w->font() != f) w->setFont(f);
+    }
+}
+void CWnd::Invalidate(BOOL erase)
+{
+    QWidget* c = ClientWidget(this);
+    if (!c) return;
+    RECT r{0, 0, c->width(), c->height()};
+    InvalidateRect(&r, erase);
+}
+void CWnd::InvalidateRect(const RECT* r, BOOL erase)
+{
+    auto* d = dynamic_cast<CDialog*>(this);
+    if (!d) { if (m_p->widget) m_p->widget->update(); return; }
+    if (!d->m_d || !d->m_d->surface) return;
+    QRect q = r ? QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)).normalized()
+                : d->m_d->buffer.rect();
+    d->m_d->pending += q.intersected(d->m_d->buffer.rect());
+    if (erase) d->m_d->pendingErase = true;
+    if (!d->m_d->paintPosted) {
+        d->m_d->paintPosted = true;
+        QPointer<Surface> s = d->m_d->surface;
+        QMetaObject::invokeMethod(s.data(), [s] { if (s && s->dlg) PaintPending(s->dlg); }, Qt::QueuedConnection);
+    }
+}
+CDC* CWnd::GetDC()
+{
+    auto* d = dynamic_cast<CDialog*>(this);
+    if (!d || !d->m_d) return nullptr;
+    auto* dc = new CDC;
+    MakeWindowDC(dc, d);
+    return dc;
+}
+int CWnd::ReleaseDC(CDC* dc)
+{
+    if (!dc) return 0;
+    FlushWindowDC(dc);
+    if (auto* d = dynamic_cast<CDialog*>(this)) FlushSurface(d);
+    delete dc;
+    return 1;
+}
+BOOL CWnd::DestroyWindow()
+{
+    if (QWidget* w = m_p->widget.data()) { SetWidgetWnd(w, nullptr); w->hide(); w->deleteLater(); }
+    m_hWnd = nullptr;
+    return TRUE;
+}
+void CWnd::ScreenToClient(POINT* p) const
+{
+    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) { QPoint q = w->mapFromGlobal(QPoint(p->x, p->y)); p->x = q.x(); p->y = q.y(); }
+}
+void CWnd::ClientToScreen(POINT* p) const
+{
+    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) { QPoint q = w->mapToGlobal(QPoint(p->x, p->y)); p->x = q.x(); p->y = q.y(); }
+}
+void CWnd::SetFocus() { if (QWidget* w = m_p->widget.data()) w->setFocus(Qt::OtherFocusReason); }
+CWnd* CWnd::SetCapture()
+{
+    CWnd* old = g_capture;
+    g_capture = this;
+    if (QWidget* w = ClientWidget(this); w && w->isVisible()) w->grabMouse();
+    return old;
+}
+CWnd* CWnd::GetCapture() { return g_capture; }
+BOOL ReleaseCapture()
+{
+    if (g_capture) if (QWidget* w = ClientWidget(g_capture)) w->releaseMouse();
+    g_capture = nullptr;
+    return TRUE;
+}
+void CWnd::SetColours(COLORREF text, COLORREF background, bool platformDefault)
+{
+    QWidget* w = m_p->widget.data();
+    if (!w) return;
+    QPalette pal = platformDefault ? QApplication::palette(w) : w->palette();
+    QColor t = ToQColor(text);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, t);
+        pal.setColor(QPalette::Inactive, role, t);
+        pal.setColor(QPalette::Disabled, role, t);
+    }
+    if (!platformDefault) {
+        QColor b = ToQColor(background);
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(g, role, b);
+    }
+    if (pal != w->palette()) w->setPalette(pal);
+    bool fill = !platformDefault && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w));
+    if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
+}
+
+// ---------------------------------------------------------------- CDialog
+static KeyFilter* g_keyFilter = nullptr;
+
+CDialog::CDialog(int, CWnd* parent) { m_pParentWnd = parent; }
+CDialog::~CDialog()
+{
+    if (m_d) {
+        for (auto& [id, t] : m_d->timers) { t->stop(); t->deleteLater(); }
+        if (m_d->surface) m_d->surface->dlg = nullptr;
+        if (m_d->top) { m_d->top->dlg = nullptr; m_d->top->hide(); m_d->top->deleteLater(); }
+        if (m_d->loop) m_d->loop->quit();
+        CloseOpenPainters();
+        delete m_d;
+        m_d = nullptr;
+    }
+    m_p->widget.clear();
+}
+
+static bool CreateFormWindow(CDialog* d)
+{
+    platform::InitGui();
+    if (!g_keyFilter) { g_keyFilter = new KeyFilter; qApp->installEventFilter(g_keyFilter); }
+    if (d->m_d) return true;
+    d->m_d = new CDialog::DialogImpl;
+    auto* top = new FormWindow(d);
+    top->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->m_d->top = top;
+    d->m_d->menu = new QMenuBar(top);
+    d->m_d->surface = new Surface(d, top);
+    SetWidgetWnd(top, d);
+    d->m_p->widget = top;
+    d->m_p->form = d;
+    top->resize(640, 400 + d->m_d->menu->sizeHint().height());
+    LayoutForm(d);
+    return true;
+}
+
+static void RunInit(CDialog* d)
+{
+    d->m_hWnd = d->m_d->top.data();
+    d->m_d->initialising = true;
+    d->m_d->hiddenInInit = false;
+    {
+        Dispatch g(d);
+        d->m_d->initialising = true;
+        d->OnInitDialog();
+        if (d->m_d) d->m_d->initialising = false;
+    }
+}
+
+INT_PTR CDialog::DoModal()
+{
+    CreateFormWindow(this);
+    m_bSubForm = !g_modalStack.empty();
+    CDialog* owner = CurrentDispatchForm();
+    if (owner == this) owner = nullptr;
+    if (!owner && !g_modalStack.empty()) owner = g_modalStack.back();
+    m_iModalResult = IDCANCEL;
+    m_bInModalLoop = TRUE;
+    RunInit(this);
+    if (!m_d || !m_bInModalLoop) {  // closed during its own set-up
+        m_bInModalLoop = FALSE;
+        if (m_d && m_d->top) { m_d->top->hide(); }
+        m_hWnd = nullptr;
+        return m_iModalResult;
+    }
+    if (!m_d->hiddenInInit) m_d->top->show();
+    Invalidate(TRUE);
+    QPointer<QWidget> ownerTop = owner && owner->m_d ? owner->m_d->top.data() : nullptr;
+    if (ownerTop) ownerTop->setEnabled(false);
+    g_modalStack.push_back(this);
+    QEventLoop loop;
+    m_d->loop = &loop;
+    CloseOpenPainters();
+    loop.exec();
+    g_modalStack.erase(std::remove(g_modalStack.begin(), g_modalStack.end(), this), g_modalStack.end());
+    if (ownerTop) ownerTop->setEnabled(true);
+    if (m_d) {
+        m_d->loop = nullptr;
+        for (auto& [id, t] : m_d->timers) t->stop();
+        if (m_d->top) m_d->top->hide();
+    }
+    if (g_capture == this) ReleaseCapture();
+    m_bInModalLoop = FALSE;
+    m_hWnd = nullptr;
+    return m_iModalResult;
+}
+
+BOOL CDialog::Create(int, CWnd* parent)
+{
+    m_pParentWnd = parent;
+    CreateFormWindow(this);
+    RunInit(this);
+    if (!m_d || !m_hWnd) return m_d != nullptr;
+    if (!m_d->hiddenInInit) m_d->top->show();
+    Invalidate(TRUE);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_iModalResult = result;
+    if (m_bInModalLoop) {
+        m_bInModalLoop = FALSE;
+        if (m_d && m_d->loop) m_d->loop->quit();
+        if (m_d && m_d->top) m_d->top->hide();
+        return;
+    }
+    DestroyWindow();
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    if (m_bInModalLoop) { EndDialog(IDCANCEL); return TRUE; }
+    if (!m_hWnd) return FALSE;
+    if (g_capture == this) ReleaseCapture();
+    for (auto& [id, t] : m_d->timers) t->stop();
+    if (m_d->top) m_d->top->hide();
+    m_hWnd = nullptr;
+    PostNcDestroy();
+    return TRUE;
+}
+
+void CDialog::DeleteWhenIdle()
+{
+    if (m_d && m_d->depth > 0) { m_d->pendingDelete = true; return; }
+    delete this;
+}
+
+BOOL CDialog::OnEraseBkgnd(CDC* dc)
+{
+    RECT r;
+    GetClientRect(&r);
+    dc->FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+    return TRUE;
+}
+
+UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT ms)
+{
+    if (!m_d) return 0;
+    QTimer*& t = m_d->timers[id];
+    if (!t) {
+        t = new QTimer(m_d->surface.data());
+        QPointer<Surface> s = m_d->surface;
+        QObject::connect(t, &QTimer::timeout, t, [s, id] {
+            if (!s || !s->dlg) return;
+            CDialog* d = s->dlg;
+            Dispatch g(d);
+            d->OnTimer(id);
+        });
+    }
+    t->start(static_cast<int>(ms));
+    return id;
+}
+BOOL CDialog::KillTimer(UINT_PTR id)
+{
+    if (!m_d) return FALSE;
+    auto it = m_d->timers.find(id);
+    if (it == m_d->timers.end() || !it->second->isActive()) return FALSE;
+    it->second->stop();
+    return TRUE;
+}
+BOOL CDialog::PostMessage(UINT message, WPARAM w, LPARAM l)
+{
+    if (!m_d || !m_d->surface) return FALSE;
+    QPointer<Surface> s = m_d->surface;
+    QMetaObject::invokeMethod(s.data(), [s, message, w, l] {
+        if (!s || !s->dlg) return;
+        CDialog* d = s->dlg;
+        Dispatch g(d);
+        d->OnMessage(message, w, l);
+    }, Qt::QueuedConnection);
+    return TRUE;
+}
+void CDialog::AddMenuCommand(int id, const CString& text)
+{
+    CreateFormWindow(this);
+    QAction* a = m_d->menu->addAction(ToQString(text));
+    a->setData(id);
+    QPointer<Surface> s = m_d->surface;
+    QObject::connect(a, &QAction::triggered, a, [s, id] {
+        if (!s || !s->dlg) return;
+        CDialog* d = s->dlg;
+        Dispatch g(d);
+        if (!d->OnCommand(id) && g_router) g_router(d, id);
+    });
+    LayoutForm(this);
+}
+BOOL CDialog::GrabClient(CImage& out) const
+{
+    if (!m_d) return FALSE;
+    CloseOpenPainters();
+    out.m_data->image = m_d->buffer.copy();
+    return !out.IsNull();
+}
+void CDialog::SetCommandRouter(CommandRouter r) { g_router = r; }
+CDialog::CommandRouter CDialog::GetCommandRouter() { return g_router; }
+
+// ---------------------------------------------------------------- controls
+namespace {
+CDialog* FormOf(CWnd* parent)
+{
+    if (auto* d = dynamic_cast<CDialog*>(parent)) return d;
+    return parent && parent->m_p ? parent->m_p->form : nullptr;
+}
+QWidget* ParentWidget(CWnd* parent)
+{
+    if (auto* d = dynamic_cast<CDialog*>(parent)) { CreateFormWindow(d); return d->m_d->surface.data(); }
+    return parent ? parent->m_p->widget.data() : nullptr;
+}
+
+class OwnerButton : public QAbstractButton {
+public:
+    OwnerButton(CButton* b, QWidget* parent) : QAbstractButton(parent), owner(b) {}
+    CButton* owner;
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        CDC dc;
+        MakeExternalDC(&dc, &p, rect());
+        if (owner) owner->DrawItem(&dc, RECT{0, 0, width(), height()}, isDown());
+    }
+};
+}  // namespace
+
+BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = ParentWidget(parent);
+    if (!pw) return FALSE;
+    m_pParentWnd = parent;
+    m_iCtrlId = id;
+    m_dwStyle = style;
+    m_p->form = FormOf(parent);
+    QAbstractButton* b = nullptr;
+    DWORD type = style & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX) b = new QCheckBox(pw);
+    else if (type == BS_AUTORADIOBUTTON) {
+        auto* rb = new QRadioButton(pw);
+        rb->setAutoExclusive(false);
+        CDialog* f = m_p->form;
+        if (f && f->m_d) {
+            // Radio groups follow creation order: a group-style radio starts a group, later radios join it.
+            if ((style & WS_GROUP) || !f->m_d->radioGroup) {
+                f->m_d->radioGroup = new QButtonGroup(pw);
+                f->m_d->radioGroup->setExclusive(true);
+            }
+            f->m_d->radioGroup->addButton(rb);
+        }
+        b = rb;
+    } else {
+        auto* ob = new OwnerButton(this, pw);
+        b = ob;
+    }
+    b->setText(ToQString(caption));
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetWidgetWnd(b, this);
+    m_p->widget = b;
+    QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+        CDialog* f = m_p->form;
+        Dispatch g(f);
+        OnClicked();
+    });
+    b->setVisible((style & WS_VISIBLE) != 0);
+    m_hWnd = b;
+    return TRUE;
+}
+void CButton::SetCheck(int state)
+{
+    auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data());
+    if (!b || !b->isCheckable()) return;
+    if ((state != 0) == b->isChecked()) return;
+    QButtonGroup* g = b->group();
+    if (g) g->setExclusive(false);
+    {
+        QSignalBlocker block(b);
+        b->setChecked(state != 0);
+    }
+    if (g) g->setExclusive(true);
+}
+int CButton::GetCheck() const
+{
+    auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data());
+    return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+void CButton::SetWindowText(const CString& text)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data())) {
+        QString s = ToQString(text);
+        if (b->text() != s) b->setText(s);
+    }
+}
+
+BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = ParentWidget(parent);
+    if (!pw) return FALSE;
+    m_pParentWnd = parent;
+    m_iCtrlId = id;
+    m_dwStyle = style;
+    m_p->form = FormOf(parent);
+    QWidget* w = nullptr;
+    Qt::Alignment align = (style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (style & ES_MULTILINE) {
+        auto* e = new QPlainTextEdit(pw);
+        e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        e->setFrameShape(QFrame::NoFrame);
+        e->setTabChangesFocus(true);
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] {
+            CDialog* f = m_p->form;
+            Dispatch g(f);
+            OnChange();
+        });
+        w = e;
+    } else {
+        auto* e = new QLineEdit(pw);
+        e->setAlignment(align | Qt::AlignVCenter);
+        e->setFrame(false);
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& t) {
+            if (m_dwStyle & ES_UPPERCASE) {
+                QString u = t.toUpper();
+                if (u != t) { int c = e->cursorPosition(); QSignalBlocker b(e); e->setText(u); e->setCursorPosition(c); }
+            }
+            CDialog* f = m_p->form;
+            Dispatch g(f);
+            OnChange();
+        });
+        w = e;
+    }
+    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetWidgetWnd(w, this);
+    m_p->widget = w;
+    w->setVisible((style & WS_VISIBLE) != 0);
+    m_hWnd = w;
+    return TRUE;
+}
+void CEdit::SetWindowText(const CString& text)
+{
+    QWidget* w = m_p->widget.data();
+    QString s = ToQString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        {
+            QSignalBlocker b(e);
+            e->setText((m_dwStyle & ES_UPPERCASE) ? s.toUpper() : s);
+        }
+        CDialog* f = m_p->form;
+        Dispatch g(f);
+        OnChange();
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        QSignalBlocker b(pe);
+        s.replace("\r\n", "\n");
+        pe->setPlainText(s);
+    }
+}
+CString CEdit::GetWindowText() const
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+        QString s = pe->toPlainText();
+        s.replace("\n", "\r\n");
+        return FromQString(s);
+    }
+    return CString();
+}
+void CEdit::LimitText(int n)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) e->setMaxLength(n > 0 ? n : 32767);
+}
+void CEdit::ShowScrollBar(int bar, BOOL show)
+{
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(m_p->widget.data())) {
+        auto pol = show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        if (bar == SB_HORZ || bar == SB_BOTH) pe->setHorizontalScrollBarPolicy(pol);
+        if (bar == SB_VERT || bar == SB_BOTH) pe->setVerticalScrollBarPolicy(pol);
+    }
+}
+
+BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = ParentWidget(parent);
+    if (!pw) return FALSE;
+    m_pParentWnd = parent;
+    m_iCtrlId = id;
+    m_p->form = FormOf(parent);
+    auto* c = new QComboBox(pw);
+    c->setEditable(false);
+    c->setGeometry(r.left, r.top, r.right - r.left, std::min(r.bottom - r.top, 40));
+    QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int) {
+        CDialog* f = m_p->form;
+        Dispatch g(f);
+        OnSelChange();
+    });
+    SetWidgetWnd(c, this);
+    m_p->widget = c;
+    c->setVisible((style & WS_VISIBLE) != 0);
+    m_hWnd = c;
+    return TRUE;
+}
+void CComboBox::ResetContent() { if (auto* c = qobject_cast<QComboBox*>(m_p->widget.data())) { QSignalBlocker b(c); c->clear(); } }
+int CComboBox::AddString(const CString& s)
+{
+    auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
+    if (!c) return -1;
+    QSignalBlocker b(c);
+    c->addItem(ToQString(s));
+    if (c->count() == 1) c->setCurrentIndex(-1);
+    return c->count() - 1;
+}
+int CComboBox::SetCurSel(int i)
+{
+    auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
+    if (!c) return -1;
+    QSignalBlocker b(c);
+    c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
+    return c->currentIndex();
+}
+int CComboBox::GetCurSel() const { auto* c = qobject_cast<QComboBox*>(m_p->widget.data()); return c ? c->currentIndex() : -1; }
+int CComboBox::GetCount() const { auto* c = qobject_cast<QComboBox*>(m_p->widget.data()); return c ? c->count() : 0; }
+CString CComboBox::GetWindowText() const
+{
+    auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
+    return c ? FromQString(c->currentText()) : CString();
+}
+void CComboBox::SetDropHeight(int pixels)
+{
+    if (auto* c = qobject_cast<QComboBox*>(m_p->widget.data())) {
+        int item = std::max(1, c->fontMetrics().height() + 4);
+        int n = std::max(1, pixels / item);
+        if (c->maxVisibleItems() != n) c->setMaxVisibleItems(n);
+    }
+}

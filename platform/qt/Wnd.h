@@ -1,0 +1,173 @@
+// Windows and controls: CWnd, the form window CDialog (top-level window with a menu bar and a client
+// surface with a back buffer) and the child controls CButton, CEdit and CComboBox. Windows behaviours the
+// forms rely on are kept: modal loops nested inside callbacks that disable only the owner, drawing at once
+// outside paint events, change notifications of program-set edit text, radio groups in creation order,
+// deletion of a modeless window deferred until its handlers have returned.
+#pragma once
+
+#include "DC.h"
+#include "Gdi.h"
+#include "WinTypes.h"
+#include "platform/CString.h"
+#include "platform/MessageBox.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CDialog;
+
+class CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;  // not null while the window exists
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    BOOL IsWindow() const { return m_hWnd != nullptr; }
+
+    void MoveWindow(int x, int y, int w, int h, BOOL repaint = TRUE);
+    void MoveWindow(const RECT& r, BOOL repaint = TRUE) { MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint); }
+    void GetWindowRect(RECT* r) const;   // the outer rectangle last set (screen pixels)
+    void GetClientRect(RECT* r) const;
+    BOOL ShowWindow(int cmd);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable);
+    BOOL IsWindowEnabled() const;
+    virtual void SetWindowText(const CString& text);
+    virtual CString GetWindowText() const;
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(const RECT* r, BOOL erase = TRUE);
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
+    virtual BOOL DestroyWindow();
+    CWnd* GetParent() const { return m_pParentWnd; }
+    int GetDlgCtrlID() const { return m_iCtrlId; }
+    void ScreenToClient(POINT* p) const;
+    void ClientToScreen(POINT* p) const;
+    void SetFocus();
+    // Mouse capture: the window receives the mouse until released.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    // Colours of a control's text and background (the answer to the platform's colour query).
+    void SetColours(COLORREF text, COLORREF background, bool platformDefault = false);
+
+    struct Impl;
+    std::unique_ptr<Impl> m_p;
+
+protected:
+    CWnd* m_pParentWnd = nullptr;
+    int m_iCtrlId = 0;
+    friend struct CWndAccess;
+};
+
+BOOL ReleaseCapture();
+
+// The form window. Menu commands, paint, size, mouse, keys and timers arrive at the virtual handlers.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(int templateId = 0, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Runs the window modally in a nested loop; only the window that owns it (the form whose handler
+    // opened it) is disabled meanwhile. Returns the EndDialog result (IDOK, IDCANCEL).
+    virtual INT_PTR DoModal();
+    // Creates the window modelessly (shown, no parent); TRUE on success.
+    BOOL Create(int templateId, CWnd* parent = nullptr);
+    void EndDialog(int result);
+    BOOL DestroyWindow() override;
+
+    virtual BOOL OnInitDialog() { return TRUE; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // Called when the window is gone; deleting the object here is safe, the platform defers the deletion
+    // (see DeleteWhenIdle) until the window's handlers have returned.
+    virtual void PostNcDestroy() {}
+    virtual void OnClose() { OnCancel(); }
+    virtual void OnPaint(CDC* paintDC) {}
+    virtual BOOL OnEraseBkgnd(CDC* dc);   // default: fills with the button-face colour
+    virtual void OnSize(UINT type, int cx, int cy) {}
+    virtual void OnTimer(UINT_PTR id) {}
+    virtual BOOL OnCommand(int id) { return FALSE; }  // menu commands; FALSE routes it on
+    virtual void OnLButtonDown(UINT flags, CPoint p) {}
+    virtual void OnLButtonUp(UINT flags, CPoint p) {}
+    virtual void OnLButtonDblClk(UINT flags, CPoint p) {}
+    virtual void OnRButtonDown(UINT flags, CPoint p) {}
+    virtual void OnRButtonUp(UINT flags, CPoint p) {}
+    virtual void OnRButtonDblClk(UINT flags, CPoint p) {}
+    virtual void OnMouseMove(UINT flags, CPoint p) {}
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) { return FALSE; }
+    // Key-down before the window's own handling; TRUE swallows the key. focus is the control that has the
+    // keyboard focus (null when none of the form's controls has it).
+    virtual BOOL PreTranslateKeyDown(UINT key, CWnd* focus) { return FALSE; }
+    virtual LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) { return 0; }
+
+    UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds);
+    BOOL KillTimer(UINT_PTR id);
+    // Queued delivery of a private message to OnMessage.
+    BOOL PostMessage(UINT message, WPARAM w = 0, LPARAM l = 0);
+    void AddMenuCommand(int id, const CString& text);
+    void SetCaption(const CString& text) { SetWindowText(text); }
+    // Deletes this object once no handler of this window is running any more (at once when none is).
+    void DeleteWhenIdle();
+    BOOL IsModal() const { return m_bInModalLoop; }
+    // TRUE when DoModal ran while another modal form was open (a sub-form, as against the main window).
+    BOOL IsSubForm() const { return m_bSubForm; }
+
+    // Copies the client area's current pixels (the back buffer).
+    BOOL GrabClient(CImage& out) const;
+
+    // Handles menu commands the window does not (Help, Options, About): set by the application.
+    using CommandRouter = BOOL (*)(CDialog* form, int id);
+    static void SetCommandRouter(CommandRouter router);
+    static CommandRouter GetCommandRouter();
+
+    struct DialogImpl;
+    DialogImpl* m_d = nullptr;
+    BOOL m_bInModalLoop = FALSE;
+    BOOL m_bSubForm = FALSE;
+    int m_iModalResult = 0;
+};
+
+// Child controls. Notifications arrive at virtual handlers of the control object itself, so each reaches
+// exactly the item that owns it.
+class CButton : public CWnd {
+public:
+    BOOL Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id);
+    void SetCheck(int state);
+    int GetCheck() const;
+    void SetWindowText(const CString& text) override;
+    virtual void OnClicked() {}
+    // Owner-drawn buttons paint themselves here (dc over the button's own pixels, its rectangle and state).
+    virtual void DrawItem(CDC* dc, const RECT& r, BOOL pressed) {}
+    DWORD m_dwStyle = 0;
+};
+
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
+    // Sets the text and raises the change notification at once, as a program-set text does (single-line
+    // edits, even when the text is unchanged; multi-line edits raise none).
+    void SetWindowText(const CString& text) override;
+    CString GetWindowText() const override;
+    void LimitText(int n);
+    void ShowScrollBar(int bar, BOOL show = TRUE);
+    virtual void OnChange() {}
+    DWORD m_dwStyle = 0;
+};
+
+class CComboBox : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
+    void ResetContent();
+    int AddString(const CString& s);
+    int SetCurSel(int i);   // no notification
+    int GetCurSel() const;
+    int GetCount() const;
+    CString GetWindowText() const override;
+    void SetDropHeight(int pixels);
+    virtual void OnSelChange() {}  // user changes only
+};

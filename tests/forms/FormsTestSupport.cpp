@@ -1,0 +1,61 @@
+#include "FormsTestSupport.h"
+
+#include "platform/Files.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { platform::InitGui(); }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+}  // namespace
+
+CString WriteWords(const TempDir& dir, const std::string& name, const std::vector<int16_t>& words)
+{
+    std::vector<unsigned char> bytes = qfmc::ToBytes(words);
+    dir.write(name, std::string(bytes.begin(), bytes.end()));
+    return CString(dir.programPath() + name);
+}
+
+CString WriteForm(const TempDir& dir, const std::string& name, const std::string& source)
+{
+    qfmc::Result r = qfmc::CompileForm(source);
+    EXPECT_TRUE(r.ok) << r.error.GetString();
+    return WriteWords(dir, name, r.words);
+}
+
+std::string AllItemsSource()
+{
+    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/AllItems.qff");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string FormSource(const std::string& items, const std::string& header) { return header + "\n" + items + "\n"; }
+
+void FormFixture::SetUp()
+{
+    platform::SetScreenSizeOverride(1920, 1080);
+    m_boxes = std::make_unique<CRecordingMessageBox>();
+}
+
+void FormFixture::TearDown()
+{
+    if (m_ownForm) delete m_form;
+    m_form = nullptr;
+    platform::ProcessEvents();
+    m_boxes.reset();
+    platform::SetScreenSizeOverride(0, 0);
+}
+
+bool FormFixture::Load(const std::string& source, CxDialog* form)
+{
+    if (m_ownForm) delete m_form;
+    m_form = form ? form : new CxDialog;
+    m_form->m_sFormPath = WriteForm(m_dir, "TEST_FORM.qfm", source);
+    return m_form->LoadForm();
+}
