@@ -1,0 +1,116 @@
+// Loads the data library the program ships, through the program's own loaders, and checks every record.
+#include "ConductorSize.h"
+#include "ConductorType.h"
+#include "LibraryFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShippedDataLibrary : public LibraryFixture {
+protected:
+    ShippedDataLibrary() {
+        // A copy, so that the start-up writes (backup, merge) never touch the source tree.
+        fs::path from = fs::path(ORVA_SOURCE_DIR) / "data" / "DataLib";
+        fs::path to = fs::path(root.path()) / "APPS" / "ZUR" / "DataLib";
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from))
+            if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+        LoadMaterialLibrary();
+        LoadConduitLibrary();
+        LoadConductorLibrary();
+    }
+    ~ShippedDataLibrary() override {
+        g_cConductorLib.ClearTypes();
+        g_cConductorLib.ClearSubstitutions();
+    }
+};
+
+TEST_F(ShippedDataLibrary, StartsWithoutAMessage) {
+    for (const auto& m : boxes.messages) ADD_FAILURE() << m.text.str();
+    EXPECT_FALSE(g_cMaterialLib.m_vpMaterials.empty());
+    EXPECT_FALSE(g_cConduitLib.m_vpTypes.empty());
+    EXPECT_FALSE(g_cConductorLib.m_vpTypes.empty());
+}
+
+TEST_F(ShippedDataLibrary, NamesTheProgramLooksUp) {
+    for (const char* name : {"COPPER_CON", "ALUMINUM_CON", "STEEL_CON", "PVC"}) EXPECT_NE(FindMaterial(name), nullptr) << name;
+    EXPECT_NE(FindConduitSize("EMT", "2INCH(53)"), nullptr);
+    CConductorType* copper = g_cConductorLib.FindType("COPPER");
+    ASSERT_NE(copper, nullptr);
+    EXPECT_GE(copper->m_sName.Find("COP"), 0);  // drawn in copper colour
+    for (const char* size : {"#14", "#12", "#10", "#8", "#6", "#4", "#3", "#2", "#1", "1/0", "2/0", "3/0", "4/0",
+                             "250KCM", "500KCM", "750KCM", "1000KCM", "1250KCM", "1500KCM", "2000KCM"})
+        EXPECT_NE(copper->FindSize(size), nullptr) << size;
+    ASSERT_NE(g_cConductorLib.FindType("ALUMINUM"), nullptr);
+    EXPECT_EQ(g_cConductorLib.FindType("ALUMINUM")->m_vpSizes.size(), copper->m_vpSizes.size());
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole) {
+    for (const CConduitType* t : g_cConduitLib.m_vpTypes) {
+        EXPECT_GE(t->m_vpSizes.size(), 10u) << t->m_sName.str();
+        for (const CConduitSize* s : t->m_vpSizes) {
+            SCOPED_TRACE(t->m_sName.str() + " " + s->m_sSize.str());
+            ASSERT_NE(s->m_pMaterial, nullptr);
+            EXPECT_GT(s->m_pMaterial->m_dConductivity, 1e6);
+            EXPECT_GT(s->m_dNominalDiameter, 0);
+            EXPECT_GT(s->m_dInnerDiameter, 0.8 * s->m_dNominalDiameter);
+            EXPECT_GT(s->m_dOuterDiameter, s->m_dInnerDiameter);
+            EXPECT_LT(s->m_dOuterDiameter - s->m_dInnerDiameter, 0.02);
+        }
+    }
+    for (const char* steel : {"STEEL_EMT", "STEEL_RMC"}) {
+        const CMaterial* m = FindMaterial(steel);
+        ASSERT_NE(m, nullptr) << steel;
+        EXPECT_TRUE(m->IsSaturationCurveValid()) << steel;
+    }
+}
+
+TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable) {
+    // Inner diameters (in) by trade size, as the main window's default-conductor table uses them.
+    struct Row {
+        const char* size;
+        double imc, grc, emt;
+    };
+    const Row rows[] = {{"1/2INCH(16)", 0.66, 0.63, 0.62},   {"3/4INCH(21)", 0.86, 0.84, 0.82},
+                        {"1INCH(27)", 1.1, 1.06, 1.05},       {"1-1/4INCH(35)", 1.45, 1.39, 1.38},
+                        {"1-1/2INCH(41)", 1.68, 1.62, 1.61},  {"2INCH(53)", 2.15, 2.08, 2.07},
+                        {"2-1/2INCH(63)", 2.56, 2.49, 2.73},  {"3INCH(78)", 3.18, 3.09, 3.36},
+                        {"3-1/2INCH(91)", 3.67, 3.57, 3.83},  {"4INCH(103)", 4.16, 4.05, 4.33},
+                        {"5INCH(129)", 0, 5.07, 0},           {"6INCH(155)", 0, 6.09, 0}};
+    for (const Row& r : rows) {
+        const std::pair<const char*, double> cols[] = {{"IMC", r.imc}, {"GRC", r.grc}, {"EMT", r.emt}};
+        for (const auto& [type, inches] : cols) {
+            if (inches == 0) continue;
+            const CConduitSize* s = FindConduitSize(type, r.size);
+            ASSERT_NE(s, nullptr) << type << " " << r.size;
+            EXPECT_NEAR(s->m_dInnerDiameter / 0.0254, inches, 0.01) << type << " " << r.size;
+        }
+    }
+}
+
+TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks) {
+    for (const CConductorType* t : g_cConductorLib.m_vpTypes) {
+        for (CConductorSize* s : t->m_vpSizes) {
+            SCOPED_TRACE(t->m_sName.str() + " " + s->m_sName.str());
+            CString findings;
+            EXPECT_TRUE(s->Validate(findings)) << findings.str();
+            CString report;
+            EXPECT_TRUE(s->CheckModel(&report)) << report.str();
+            EXPECT_GE(g_dMaxModelDeviation, 0);
+            EXPECT_LT(g_dMaxModelDeviation, 15);
+            ASSERT_NE(s->m_pMainMaterial, nullptr);
+            double r = s->GetRadius();
+            double packing = 1 / (3.141592653589793 * r * r * s->m_pMainMaterial->m_dConductivity * s->m_dRdc);
+            EXPECT_GE(packing, 0.2);
+            EXPECT_LE(packing, 1.2);
+            EXPECT_GT(s->m_dRac, s->m_dRdc * 0.999999);
+            EXPECT_GT(s->m_dWeight, 0);
+        }
+    }
+}
+
+}  // namespace
