@@ -29,8 +29,10 @@ int CSpatrix::SpatrixAllocate(int n)
     m_mark.assign(n, 0);
     m_work.assign(n, 0.0);
     m_scale.assign(n, 1.0);
-    m_uStart.assign(n + 1, 0);
-    m_uSlot.clear();
+    m_uStart.clear();
+    m_uColumn.clear();
+    m_uValue.clear();
+    m_uPos.clear();
     m_pStart.clear();
     m_nodes.clear();
     m_nodeOrder.clear();

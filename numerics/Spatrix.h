@@ -117,6 +117,7 @@ public:
 private:
     bool FactorFull();
     bool AcceptPivot(double pivot) const;
+    void SortFactorLists();
     void BuildPackedFactors();
     bool RefactorPackedRow(int i);
     void WritePackedValues(int firstRow);
@@ -156,9 +157,12 @@ private:
     std::vector<double> m_work;
     std::vector<double> m_scale;
 
-    // U slots of every finished row in its list order, filled row by row during a full factorisation.
+    // U part of every finished row in its list order (columns and final values), filled row by row
+    // during a full factorisation; m_uPos maps a slot to its place there (-1 while not in a finished U).
     std::vector<int> m_uStart;
-    std::vector<int> m_uSlot;
+    std::vector<int> m_uColumn;
+    std::vector<double> m_uValue;
+    std::vector<int> m_uPos;
 
     // Packed sorted factor rows: row i spans [m_pStart[i], m_pStart[i+1]), pivot at m_pPivot[i].
     std::vector<int> m_pStart;

@@ -75,7 +75,9 @@ bool CSpatrix::FactorFull()
         return false;
 
     m_uStart.assign(n + 1, 0);
-    m_uSlot.clear();
+    m_uColumn.clear();
+    m_uValue.clear();
+    m_uPos.assign(nFactorCapacity, -1);
     int* list = m_workList.data();
     for (int i = 0; i < n; ++i) {
         if (i > 0) {
@@ -94,7 +96,7 @@ bool CSpatrix::FactorFull()
                 if (c >= i)
                     continue;
                 for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
-                    const int d = m_luColumn[m_uSlot[q]];
+                    const int d = m_uColumn[q];
                     if (m_mark[d] == 0) {
                         m_mark[d] = 2;
                         list[len++] = d;
@@ -110,6 +112,7 @@ bool CSpatrix::FactorFull()
                 m_luRow.resize(nFactorCapacity);
                 m_luColumn.resize(nFactorCapacity);
                 m_luValue.resize(nFactorCapacity);
+                m_uPos.resize(nFactorCapacity, -1);
             }
             for (int k = nOwn; k < len; ++k) {
                 const int d = list[k];
@@ -122,16 +125,18 @@ bool CSpatrix::FactorFull()
                 m_luNextInCol[s] = m_luColHead[d];
                 m_luColHead[d] = s;
             }
-            // Numeric elimination in ascending column order.
-            HeapSortInt(list, len);
+            // Numeric elimination in ascending column order (the columns are distinct, so any sort
+            // gives the same order).
+            std::sort(list, list + len);
+            double* w = m_work.data();
+            const int* uColumn = m_uColumn.data();
+            const double* uValue = m_uValue.data();
             for (int k = 0; k < len && list[k] < i; ++k) {
                 const int c = list[k];
-                const double f = m_work[c];
-                m_work[c] = -f;
-                for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
-                    const int s = m_uSlot[q];
-                    m_work[m_luColumn[s]] -= f * m_luValue[s];
-                }
+                const double f = w[c];
+                w[c] = -f;
+                for (int q = m_uStart[c], e = m_uStart[c + 1]; q < e; ++q)
+                    w[uColumn[q]] -= f * uValue[q];
             }
             // Gather and clear.
             for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
@@ -158,14 +163,18 @@ bool CSpatrix::FactorFull()
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
             if (m_luColumn[s] > i) {
                 m_luValue[s] /= pivot;
-                m_uSlot.push_back(s);
+                m_uPos[s] = static_cast<int>(m_uColumn.size());
+                m_uColumn.push_back(m_luColumn[s]);
+                m_uValue.push_back(m_luValue[s]);
             }
         }
-        m_uStart[i + 1] = static_cast<int>(m_uSlot.size());
+        m_uStart[i + 1] = static_cast<int>(m_uColumn.size());
     }
 
-    SortLinkedLists(n, m_luRowHead.data(), m_luNextInRow.data(), m_luColumn.data());
-    SortLinkedLists(n, m_luColHead.data(), m_luNextInCol.data(), m_luRow.data());
+    SortFactorLists();
+    m_uColumn = std::vector<int>();
+    m_uValue = std::vector<double>();
+    m_uPos = std::vector<int>();
     for (int j = 0; j < n; ++j) {
         const int t = m_rowNewToOld[m_colPerm[j]];
         m_colPerm[j] = t;
@@ -176,12 +185,51 @@ bool CSpatrix::FactorFull()
     return true;
 }
 
+// Sorts every factor row list by column and every column list by row. Keys within a list are distinct,
+// so the result is that of any sort; two bucket passes do it in linear time.
+void CSpatrix::SortFactorLists()
+{
+    const int n = nDimension;
+    std::vector<int>& tail = m_workList;
+    std::fill(tail.begin(), tail.end(), -1);
+    std::fill(m_luRowHead.begin(), m_luRowHead.end(), -1);
+    for (int c = 0; c < n; ++c)
+        for (int s = m_luColHead[c]; s >= 0; s = m_luNextInCol[s]) {
+            const int r = m_luRow[s];
+            (tail[r] < 0 ? m_luRowHead[r] : m_luNextInRow[tail[r]]) = s;
+            tail[r] = s;
+        }
+    for (int r = 0; r < n; ++r)
+        if (tail[r] >= 0)
+            m_luNextInRow[tail[r]] = -1;
+    std::fill(tail.begin(), tail.end(), -1);
+    std::fill(m_luColHead.begin(), m_luColHead.end(), -1);
+    for (int r = 0; r < n; ++r)
+        for (int s = m_luRowHead[r]; s >= 0; s = m_luNextInRow[s]) {
+            const int c = m_luColumn[s];
+            (tail[c] < 0 ? m_luColHead[c] : m_luNextInCol[tail[c]]) = s;
+            tail[c] = s;
+        }
+    for (int c = 0; c < n; ++c)
+        if (tail[c] >= 0)
+            m_luNextInCol[tail[c]] = -1;
+    std::fill(tail.begin(), tail.end(), 0);
+}
+
 void CSpatrix::SwapColumns(int a, int b)
 {
-    for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s])
+    // The finished U parts carry their columns too.
+    const int nPos = static_cast<int>(m_uPos.size());
+    for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s]) {
         m_luColumn[s] = b;
-    for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s])
+        if (s < nPos && m_uPos[s] >= 0)
+            m_uColumn[m_uPos[s]] = b;
+    }
+    for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s]) {
         m_luColumn[s] = a;
+        if (s < nPos && m_uPos[s] >= 0)
+            m_uColumn[m_uPos[s]] = a;
+    }
     std::swap(m_luColHead[a], m_luColHead[b]);
     std::swap(m_colPerm[a], m_colPerm[b]);
     std::swap(m_scale[a], m_scale[b]);

@@ -70,13 +70,22 @@ void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, 
     for (size_t ia = 0; ia < k; ++ia) {
         const int a = P[ia];
         std::vector<int>& A = nodes[a].neighbours;
-        auto it = std::find(A.begin(), A.end(), p);
-        if (it == A.end())
-            continue;
-        A.erase(it);
+        // One pass finds p, removes it keeping the order, and stamps the rest.
         ++stampId;
-        for (int x : A)
+        bool found = false;
+        size_t kept = 0;
+        for (size_t r = 0; r < A.size(); ++r) {
+            const int x = A[r];
+            if (!found && x == p) {
+                found = true;
+                continue;
+            }
+            A[kept++] = x;
             stamp[x] = stampId;
+        }
+        if (!found)
+            continue;
+        A.resize(kept);
         for (size_t ib = ia + 1; ib < k; ++ib) {
             const int b = P[ib];
             const bool bInA = stamp[b] == stampId;

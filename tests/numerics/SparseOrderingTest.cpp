@@ -60,7 +60,7 @@ TEST(SparseOrdering, SortedVariantEqualsMinimumDegreeOnSymmetricPatterns)
         const char* name;
         FeLaplacian fe;
     };
-    Case cases[] = {{"structured", MakeFeLaplacian(21, 17)}, {"perturbed", MakeFeLaplacian(19, 23, 0.3)}};
+    Case cases[] = {{"structured", MakeFeLaplacian(21, 17)}, {"perturbed", MakeFeLaplacian(19, 23, 0.2)}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSpatrix m2, m3;

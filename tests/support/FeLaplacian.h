@@ -10,12 +10,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
 struct FeLaplacian {
     int n = 0;                           // free (interior) vertices
     std::vector<CSpatrixEntry> entries;  // element contributions, 9 or fewer per triangle
+    std::vector<int> triangle;           // the triangle of every entry
+    int nTriangles = 0;
     std::vector<int> colStart;           // assembled matrix, compressed by columns, rows sorted
     std::vector<int> rowIndex;
     std::vector<double> values;
@@ -27,6 +30,47 @@ struct FeLaplacian {
         for (CSpatrixEntry& e : entries)
             p.push_back(&e);
         return p;
+    }
+    // Compresses the entries by columns, summing repeated positions.
+    void Assemble()
+    {
+        std::vector<std::tuple<int, int, double>> t;
+        t.reserve(entries.size());
+        for (const CSpatrixEntry& e : entries)
+            t.emplace_back(e.column, e.row, e.value);
+        std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+        });
+        colStart.assign(n + 1, 0);
+        rowIndex.clear();
+        values.clear();
+        for (size_t k = 0; k < t.size(); ++k) {
+            const auto [c, row, v] = t[k];
+            if (k > 0 && std::get<0>(t[k - 1]) == c && std::get<1>(t[k - 1]) == row) {
+                values.back() += v;
+                continue;
+            }
+            rowIndex.push_back(row);
+            values.push_back(v);
+            ++colStart[c + 1];
+        }
+        for (int j = 0; j < n; ++j)
+            colStart[j + 1] += colStart[j];
+    }
+    // Multiplies the contributions of every triangle selected by the predicate, as a change of material
+    // does; with a matrix, also changes its input values in place through the entries' slots.
+    template <class Selected>
+    void ScaleTriangles(double factor, Selected selected, CSpatrix* matrix = nullptr)
+    {
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (!selected(triangle[k]))
+                continue;
+            CSpatrixEntry& e = entries[k];
+            if (matrix)
+                matrix->InputValue(e.slot) += (factor - 1.0) * e.value;
+            e.value *= factor;
+        }
+        Assemble();
     }
     // y = A·x with the assembled matrix.
     std::vector<double> Multiply(const std::vector<double>& x) const
@@ -40,8 +84,8 @@ struct FeLaplacian {
 };
 
 // cellsX × cellsY squares, each cut into two triangles along alternating diagonals. jitter moves every
-// interior vertex by up to that fraction of a cell (deterministic), which makes obtuse triangles and
-// positive off-diagonal values.
+// interior vertex by up to that fraction of a cell in x and y (deterministic), which makes obtuse
+// triangles and positive off-diagonal values; up to 0.2 no triangle turns over.
 inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, std::uint32_t seed = 12345)
 {
     FeLaplacian m;
@@ -67,6 +111,8 @@ inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, 
     auto triangle = [&](int a, int b, int c) {
         const std::array<int, 3> t{a, b, c};
         const double area2 = (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
+        if (!(area2 > 0))
+            throw std::invalid_argument("MakeFeLaplacian: a triangle turned over");
         double bk[3], ck[3];
         for (int k = 0; k < 3; ++k) {
             const int p = t[(k + 1) % 3], q = t[(k + 2) % 3];
@@ -75,8 +121,11 @@ inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, 
         }
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
-                if (state[t[i]] >= 0 && state[t[k]] >= 0)
+                if (state[t[i]] >= 0 && state[t[k]] >= 0) {
                     m.entries.emplace_back(state[t[i]], state[t[k]], (bk[i] * bk[k] + ck[i] * ck[k]) * area2 / 2);
+                    m.triangle.push_back(m.nTriangles);
+                }
+        ++m.nTriangles;
     };
     for (int j = 0; j < cellsY; ++j)
         for (int i = 0; i < cellsX; ++i) {
@@ -90,25 +139,6 @@ inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, 
             }
         }
 
-    std::vector<std::tuple<int, int, double>> t;
-    t.reserve(m.entries.size());
-    for (const CSpatrixEntry& e : m.entries)
-        t.emplace_back(e.column, e.row, e.value);
-    std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) {
-        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-    });
-    m.colStart.assign(m.n + 1, 0);
-    for (size_t k = 0; k < t.size(); ++k) {
-        const auto [c, row, v] = t[k];
-        if (k > 0 && std::get<0>(t[k - 1]) == c && std::get<1>(t[k - 1]) == row) {
-            m.values.back() += v;
-            continue;
-        }
-        m.rowIndex.push_back(row);
-        m.values.push_back(v);
-        ++m.colStart[c + 1];
-    }
-    for (int j = 0; j < m.n; ++j)
-        m.colStart[j + 1] += m.colStart[j];
+    m.Assemble();
     return m;
 }

@@ -1,0 +1,216 @@
+// CSpatrix against SuiteSparse on the same 2-D finite-element Laplacians (P1 triangles, perturbed grid):
+//   OrderFactorSolve: ordering (minimum degree) + first factorisation + one solution, against
+//                     CHOLMOD analyse + factorise + solve and UMFPACK symbolic + numeric + solve;
+//   RefactorSolve:    refactorisation on the same pattern + one solution (every Newton step), against
+//                     CHOLMOD factorise + solve and UMFPACK numeric + solve.
+// The time of a benchmark is CSpatrix's; the reference runs interleaved in the same loop, and the
+// counters give its times and the ratios ours / reference. t_per_n1.5 shows the growth with n.
+#include "../tests/support/FeLaplacian.h"
+
+#include <benchmark/benchmark.h>
+#include <cholmod.h>
+#include <umfpack.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+FeLaplacian& Matrix(int cells)
+{
+    static std::map<int, std::unique_ptr<FeLaplacian>> cache;
+    std::unique_ptr<FeLaplacian>& m = cache[cells];
+    if (!m)
+        m = std::make_unique<FeLaplacian>(MakeFeLaplacian(cells, cells, 0.2));
+    return *m;
+}
+
+std::vector<double> Source(int n)
+{
+    std::vector<double> b(n);
+    for (int i = 0; i < n; ++i)
+        b[i] = 1.0 + std::sin(0.37 * i);
+    return b;
+}
+
+class CholmodSystem {
+public:
+    explicit CholmodSystem(FeLaplacian& fe) : m_p(fe.colStart), m_i(fe.rowIndex), m_x(fe.values), m_b(Source(fe.n))
+    {
+        cholmod_start(&m_c);
+        // AMD only: the default also tries nested dissection, which costs far more than the
+        // factorisation on these matrices.
+        m_c.nmethods = 1;
+        m_c.method[0].ordering = CHOLMOD_AMD;
+        m_A.nrow = m_A.ncol = fe.n;
+        m_A.nzmax = m_x.size();
+        m_A.p = m_p.data();
+        m_A.i = m_i.data();
+        m_A.x = m_x.data();
+        m_A.stype = -1;
+        m_A.itype = CHOLMOD_INT;
+        m_A.xtype = CHOLMOD_REAL;
+        m_A.dtype = CHOLMOD_DOUBLE;
+        m_A.sorted = 1;
+        m_A.packed = 1;
+        m_B.nrow = m_B.nzmax = m_B.d = fe.n;
+        m_B.ncol = 1;
+        m_B.x = m_b.data();
+        m_B.xtype = CHOLMOD_REAL;
+        m_B.dtype = CHOLMOD_DOUBLE;
+    }
+    ~CholmodSystem()
+    {
+        if (m_L)
+            cholmod_free_factor(&m_L, &m_c);
+        cholmod_finish(&m_c);
+    }
+    void Analyse()
+    {
+        if (m_L)
+            cholmod_free_factor(&m_L, &m_c);
+        m_L = cholmod_analyze(&m_A, &m_c);
+    }
+    void FactorSolve()
+    {
+        cholmod_factorize(&m_A, m_L, &m_c);
+        cholmod_dense* X = cholmod_solve(CHOLMOD_A, m_L, &m_B, &m_c);
+        benchmark::DoNotOptimize(X->x);
+        cholmod_free_dense(&X, &m_c);
+    }
+
+private:
+    std::vector<int> m_p, m_i;
+    std::vector<double> m_x, m_b;
+    cholmod_common m_c;
+    cholmod_sparse m_A{};
+    cholmod_dense m_B{};
+    cholmod_factor* m_L = nullptr;
+};
+
+class UmfpackSystem {
+public:
+    explicit UmfpackSystem(FeLaplacian& fe) : m_fe(fe), m_b(Source(fe.n)), m_x(fe.n) {}
+    ~UmfpackSystem()
+    {
+        if (m_symbolic)
+            umfpack_di_free_symbolic(&m_symbolic);
+    }
+    void Analyse()
+    {
+        if (m_symbolic)
+            umfpack_di_free_symbolic(&m_symbolic);
+        umfpack_di_symbolic(m_fe.n, m_fe.n, m_fe.colStart.data(), m_fe.rowIndex.data(), m_fe.values.data(),
+                            &m_symbolic, nullptr, nullptr);
+    }
+    void FactorSolve()
+    {
+        void* numeric = nullptr;
+        umfpack_di_numeric(m_fe.colStart.data(), m_fe.rowIndex.data(), m_fe.values.data(), m_symbolic, &numeric,
+                           nullptr, nullptr);
+        umfpack_di_solve(UMFPACK_A, m_fe.colStart.data(), m_fe.rowIndex.data(), m_fe.values.data(), m_x.data(),
+                         m_b.data(), numeric, nullptr, nullptr);
+        benchmark::DoNotOptimize(m_x.data());
+        umfpack_di_free_numeric(&numeric);
+    }
+
+private:
+    FeLaplacian& m_fe;
+    std::vector<double> m_b, m_x;
+    void* m_symbolic = nullptr;
+};
+
+void Report(benchmark::State& state, int n, double ours, double cholmod, double umfpack)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["n"] = n;
+    state.counters["cholmod_ms"] = 1e3 * cholmod / runs;
+    state.counters["umfpack_ms"] = 1e3 * umfpack / runs;
+    state.counters["x_cholmod"] = ours / cholmod;
+    state.counters["x_umfpack"] = ours / umfpack;
+    state.counters["t_per_n1.5_ns"] = 1e9 * ours / runs / std::pow(double(n), 1.5);
+}
+
+void OrderFactorSolve(benchmark::State& state)
+{
+    FeLaplacian& fe = Matrix(static_cast<int>(state.range(0)));
+    const std::vector<double> b = Source(fe.n);
+    std::vector<double> x;
+    CholmodSystem cholmod(fe);
+    UmfpackSystem umfpack(fe);
+    double ours = 0, tc = 0, tu = 0;
+    for (auto _ : state) {
+        CSpatrix m;
+        m.iOptOrdMethod = 2;
+        m.iPivotMethod = 2;
+        std::vector<CSpatrixEntry*> p = fe.Pointers();
+        m.SpatrixCreate(fe.n, p);
+        const Clock::time_point t0 = Clock::now();
+        if (!m.SpatrixFactor())
+            state.SkipWithError("factorisation failed");
+        m.SpatrixSolve(b, x);
+        const Clock::time_point t1 = Clock::now();
+        cholmod.Analyse();
+        cholmod.FactorSolve();
+        const Clock::time_point t2 = Clock::now();
+        umfpack.Analyse();
+        umfpack.FactorSolve();
+        const Clock::time_point t3 = Clock::now();
+        state.SetIterationTime(Seconds(t0, t1));
+        ours += Seconds(t0, t1);
+        tc += Seconds(t1, t2);
+        tu += Seconds(t2, t3);
+    }
+    Report(state, fe.n, ours, tc, tu);
+}
+
+void RefactorSolve(benchmark::State& state)
+{
+    FeLaplacian& fe = Matrix(static_cast<int>(state.range(0)));
+    const std::vector<double> b = Source(fe.n);
+    std::vector<double> x;
+    CSpatrix m;
+    m.iOptOrdMethod = 2;
+    m.iPivotMethod = 2;
+    std::vector<CSpatrixEntry*> p = fe.Pointers();
+    m.SpatrixCreate(fe.n, p);
+    m.SpatrixFactor();
+    CholmodSystem cholmod(fe);
+    cholmod.Analyse();
+    UmfpackSystem umfpack(fe);
+    umfpack.Analyse();
+    double ours = 0, tc = 0, tu = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        if (!m.SpatrixFactor())
+            state.SkipWithError("refactorisation failed");
+        m.SpatrixSolve(b, x);
+        const Clock::time_point t1 = Clock::now();
+        cholmod.FactorSolve();
+        const Clock::time_point t2 = Clock::now();
+        umfpack.FactorSolve();
+        const Clock::time_point t3 = Clock::now();
+        state.SetIterationTime(Seconds(t0, t1));
+        ours += Seconds(t0, t1);
+        tc += Seconds(t1, t2);
+        tu += Seconds(t2, t3);
+    }
+    Report(state, fe.n, ours, tc, tu);
+}
+
+// Cells per side: 1,521, 15,129, 62,001 and 149,769 unknowns.
+BENCHMARK(OrderFactorSolve)->Arg(40)->Arg(124)->Arg(250)->Arg(388)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RefactorSolve)->Arg(40)->Arg(124)->Arg(250)->Arg(388)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
