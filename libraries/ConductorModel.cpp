@@ -43,7 +43,7 @@ bool StrandedModel(double am, double ac, int nCore, double d, const CMaterial* m
         }
         rOuter = std::sqrt(a / kPi);
         rInner = 0;
-        return true;
+        return std::isfinite(rOuter) && std::isfinite(sigmaOuter);
     }
     sigmaInner = CConductorSize::ModelConductivity(coreMat);
     muInner = CConductorSize::ModelPermeability(coreMat);
@@ -63,7 +63,7 @@ bool StrandedModel(double am, double ac, int nCore, double d, const CMaterial* m
     }
     rInner = std::sqrt(ac / kPi);
     rOuter = std::sqrt(rInner * rInner + am / kPi);
-    return true;
+    return std::isfinite(rOuter) && std::isfinite(sigmaInner) && std::isfinite(sigmaOuter);
 }
 
 double PolygonAreaOf(const std::vector<std::pair<double, double>>& p) {
