@@ -1,10 +1,7 @@
 // Impedance and geometric mean radius of a conductor size's model at a frequency.
 #include "ConductorSize.h"
 
-#if __has_include("numerics/SkinEffect.h")
 #include "numerics/SkinEffect.h"
-#define ORVA_HAVE_SKIN_EFFECT 1
-#endif
 
 #include <cmath>
 
@@ -21,14 +18,6 @@ bool CConductorSize::ComputeInternalImpedance(double f, std::complex<double>& zi
     if (!GetCylinderModel(ri, rOuter, si, so, mi, mo) || !(rOuter > 0)) return false;
     bool inner = si > 1 && ri > 0;
     bool outer = so > 1 && rOuter > ri;
-#ifndef ORVA_HAVE_SKIN_EFFECT
-    (void)inner;
-    (void)outer;
-    (void)mi;
-    (void)mo;
-    (void)f;
-    return false;
-#else
     if (inner && outer) {
         std::complex<double> ratio;
         TwoLayerInternalImpedance(f, ri, rOuter, si, so, mi, mo, ratio);
@@ -40,7 +29,6 @@ bool CConductorSize::ComputeInternalImpedance(double f, std::complex<double>& zi
         return false;  // no conducting layer, or only an inner one, which no kind builds
     }
     return std::isfinite(zi.real()) && std::isfinite(zi.imag());
-#endif
 }
 
 std::pair<double, double> CConductorSize::ComputeImpedanceAtFrequency(double f) const {

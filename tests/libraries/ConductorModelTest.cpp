@@ -1,6 +1,7 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "LibraryFixture.h"
+#include "numerics/SkinEffect.h"
 
 #include <cmath>
 
@@ -218,6 +219,49 @@ TEST_F(ConductorModels, FixedSixtyHertzConversionsAreInverse) {
     EXPECT_NEAR(s.ComputeDiameterFromXC(), s.m_dDiameter, 1e-14);
     s.m_dDiameter = 0;
     EXPECT_DOUBLE_EQ(s.ComputeXCFromRadius(), 0);
+}
+
+TEST_F(ConductorModels, ImpedanceOfTheModelFollowsTheSkinEffectFormulas) {
+    library.m_bExpandedModel = 0;
+    // A solid copper wire of radius 5 mm.
+    CConductorSize_Strn wire(&type);
+    wire.m_nMainStrands = 1;
+    wire.m_dMainStrandDia = wire.m_dDiameter = 0.01;
+    wire.m_pMainMaterial = FindMaterial("COPPER_CON");
+    double rdc = wire.ComputeModelRdc();
+    EXPECT_NEAR(rdc, 1 / (5.8e7 * kPi * 25e-6), 1e-15);
+    auto z = wire.ComputeImpedanceAtFrequency(60);
+    EXPECT_NEAR(z.first / rdc, SolidResistanceRatio(60, 0.005, 5.8e7, 1), 1e-9);
+    EXPECT_NEAR(z.first / rdc, 1.00245, 1e-5);
+    std::complex<double> zi;
+    TubeInternalImpedance(60, 0, 0.005, 5.8e7, 1, zi);
+    EXPECT_NEAR(z.second, zi.imag() + 60 * 4e-7 * kPi * std::log(0.3048 / 0.005), 1e-15);
+    EXPECT_DOUBLE_EQ(wire.ComputeModelRac(60), z.first);
+    EXPECT_DOUBLE_EQ(wire.ComputeModelXL(60), z.second);
+    // At a low frequency a uniform round wire has GMR = r·exp(-mu/4), whatever its permeability.
+    EXPECT_NEAR(wire.ComputeGMRAtFrequency(0.001), 0.005 * std::exp(-0.25), 1e-9);
+    EXPECT_NEAR(wire.ComputeEquivalentPermeability(), 1, 1e-6);
+    wire.m_pMainMaterial = FindMaterial("STEEL_CON");
+    EXPECT_NEAR(wire.ComputeEquivalentPermeability(), 300, 1e-3);
+
+    // Core a = 2 mm (3.5e7 S/m) in a layer to b = 4 mm (5.8e7 S/m): 1 core strand of 4 mm, 12 of 2 mm.
+    CConductorSize_Strn twoLayer(&type);
+    twoLayer.m_nCoreStrands = 1;
+    twoLayer.m_dCoreStrandDia = 0.004;
+    twoLayer.m_nMainStrands = 12;
+    twoLayer.m_dMainStrandDia = 0.002;
+    twoLayer.m_dDiameter = 0.008;
+    twoLayer.m_pCoreMaterial = FindMaterial("ALUMINUM_CON");
+    twoLayer.m_pMainMaterial = FindMaterial("COPPER_CON");
+    Model m = ModelOf(twoLayer);
+    ASSERT_TRUE(m.ok);
+    EXPECT_NEAR(m.ri, 0.002, 1e-15);
+    EXPECT_NEAR(m.ro, 0.004, 1e-15);
+    rdc = twoLayer.ComputeModelRdc();
+    EXPECT_NEAR(rdc, 1 / (kPi * 4e-6 * 3.5e7 + kPi * 12e-6 * 5.8e7), 1e-15);
+    z = twoLayer.ComputeImpedanceAtFrequency(60);
+    EXPECT_NEAR(z.first / rdc, 1.000553, 1e-6);
+    EXPECT_NEAR(z.second - 60 * 4e-7 * kPi * std::log(0.3048 / 0.004), 0.042086 * rdc, 1e-6 * rdc);
 }
 
 }  // namespace
