@@ -372,13 +372,14 @@ CWnd* CWnd::SetCapture()
 {
     CWnd* old = g_capture;
     g_capture = this;
-    if (QWidget* w = ClientWidget(this); w && w->isVisible()) w->grabMouse();
+    if (QWidget* w = ClientWidget(this); w && w->isVisible() && QGuiApplication::platformName() != "offscreen") w->grabMouse();
     return old;
 }
 CWnd* CWnd::GetCapture() { return g_capture; }
 BOOL ReleaseCapture()
 {
-    if (g_capture) if (QWidget* w = ClientWidget(g_capture)) w->releaseMouse();
+    if (g_capture && QGuiApplication::platformName() != "offscreen")
+        if (QWidget* w = ClientWidget(g_capture)) w->releaseMouse();
     g_capture = nullptr;
     return TRUE;
 }

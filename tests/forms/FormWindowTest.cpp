@@ -1,0 +1,401 @@
+// The form window driven as a user would: clicks, typing, radio groups, drop-downs, closing styles, modal
+// loops inside modal loops, modeless forms beside them, self-closing forms, keys and the mouse.
+#include "Button.h"
+#include "DrawBox.h"
+#include "EditBox.h"
+#include "FormsTestSupport.h"
+#include "ListBox.h"
+#include "TextBox.h"
+#include "platform/qt/TestDriver.h"
+
+#include <functional>
+
+namespace pt = platform::test;
+
+namespace {
+// What the callbacks saw.
+struct Events {
+    int clicks = 0;
+    int closes = 0;
+    int lastOk = -1;
+    int destroyed = 0;
+    int timer = 0;
+    std::vector<CString> edits;
+    std::vector<int> editDuringInit;
+    int comboChanges = 0;
+    std::function<void(CxDialog*)> onClick;
+    std::function<void(CxDialog*, int)> onClose;
+};
+Events* E(void* u) { return static_cast<Events*>(u); }
+void OnClick(CxDialog* f, void* u) { E(u)->clicks++; if (E(u)->onClick) E(u)->onClick(f); }
+void OnClose(CxDialog* f, void* u, int ok) { E(u)->closes++; E(u)->lastOk = ok; if (E(u)->onClose) E(u)->onClose(f, ok); }
+void OnDestroy(CxDialog*, void* u) { E(u)->destroyed++; }
+void OnTimer(CxDialog*, void* u) { E(u)->timer++; }
+void OnComboChange(CxDialog*, void* u) { E(u)->comboChanges++; }
+
+// A form that tells when it is deleted.
+class TrackedForm : public CxDialog {
+public:
+    explicit TrackedForm(bool* deleted) : m_deleted(deleted) {}
+    ~TrackedForm() override { *m_deleted = true; }
+    bool* m_deleted;
+};
+}  // namespace
+
+class FormWindowTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        ASSERT_TRUE(Load(AllItemsSource()));
+        m_form->m_pUserData = &ev;
+        for (CxButton* b : m_form->m_vButtons) b->m_pOnClick = OnClick;
+        m_form->m_pOnClose = OnClose;
+    }
+    // Opens a modal form and runs the actions inside its loop; returns the DoModal result.
+    INT_PTR RunModal(CxDialog* form, std::function<void()> actions)
+    {
+        pt::Later(20, [actions] { actions(); });
+        return form->DoModal();
+    }
+    Events ev;
+};
+
+TEST_F(FormWindowTest, OkReadsBackEverythingTheUserChanged)
+{
+    m_form->m_vEditBoxes[0]->m_sText = "12.5";
+    m_form->m_vButtons[1]->m_iCheck = 1;
+    m_form->m_vButtons[2]->m_iCheck = 1;
+    m_form->m_vListBoxes[0]->FillDemo();
+    INT_PTR r = RunModal(m_form, [&] {
+        pt::TypeText(m_form->m_vEditBoxes[0], " kV");
+        pt::Click(m_form->m_vButtons[1]);
+        pt::Click(m_form->m_vButtons[3]);
+        pt::SelectEntry(m_form->m_vListBoxes[0], 4);
+        pt::Click(m_form->m_vButtons[6]);  // OK style
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(m_form->m_vEditBoxes[0]->m_sText, "12.5 kV");
+    EXPECT_EQ(m_form->m_vButtons[1]->m_iCheck, 0);
+    EXPECT_EQ(m_form->m_vButtons[2]->m_iCheck, 0);
+    EXPECT_EQ(m_form->m_vButtons[3]->m_iCheck, 1);
+    EXPECT_EQ(m_form->m_vListBoxes[0]->m_iSelection, 4);
+    EXPECT_EQ(ev.closes, 1);
+    EXPECT_EQ(ev.lastOk, 1);
+    EXPECT_EQ(ev.clicks, 2);  // the OK-style button closes without its click callback
+}
+
+TEST_F(FormWindowTest, CancelStyleAndCloseBoxCancel)
+{
+    m_form->m_vEditBoxes[0]->m_sText = "preset";
+    EXPECT_EQ(RunModal(m_form, [&] {
+        pt::TypeText(m_form->m_vEditBoxes[0], "x");
+        pt::Click(m_form->m_vButtons[7]);
+    }), IDCANCEL);
+    EXPECT_EQ(ev.lastOk, 0);
+    // Every button reads the values back before it acts, Cancel style included.
+    EXPECT_EQ(m_form->m_vEditBoxes[0]->m_sText, "presetx");
+    EXPECT_EQ(RunModal(m_form, [&] { pt::CloseBox(m_form); }), IDCANCEL);
+    EXPECT_EQ(ev.closes, 2);
+    EXPECT_EQ(ev.lastOk, 0);
+}
+
+TEST_F(FormWindowTest, ClickCallbacksNeedUserDataButValuesAreReadAnyway)
+{
+    m_form->m_pUserData = nullptr;
+    Events local;
+    RunModal(m_form, [&] {
+        pt::Click(m_form->m_vButtons[1]);
+        pt::Click(m_form->m_vButtons[0]);
+        EXPECT_EQ(m_form->m_vButtons[1]->m_iCheck, 1);
+        EXPECT_EQ(m_form->m_iLastButton, 0);
+        m_form->m_pUserData = &local;
+        pt::Click(m_form->m_vButtons[0]);
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    EXPECT_EQ(ev.clicks, 0);
+    EXPECT_EQ(local.clicks, 1);
+}
+
+TEST_F(FormWindowTest, EditChangeNotificationsFromUserAndProgram)
+{
+    auto onChange = [](CxDialog* f, void* u) {
+        E(u)->edits.push_back(f->m_vEditBoxes[0]->m_sText);
+        if (f->m_bInitializing) E(u)->editDuringInit.push_back(1);
+    };
+    for (CxEditBox* e : m_form->m_vEditBoxes) e->m_pOnChange = onChange;
+    m_form->m_vEditBoxes[0]->m_sText = "a";
+    RunModal(m_form, [&] {
+        size_t created = ev.edits.size();
+        // Single-line edits announce their first text while the windows are made; the multi-line one not.
+        EXPECT_EQ(created, 2u);
+        EXPECT_EQ(ev.editDuringInit.size(), 2u);
+        pt::TypeText(m_form->m_vEditBoxes[0], "b");
+        ASSERT_EQ(ev.edits.size(), created + 1);
+        EXPECT_EQ(ev.edits.back(), "ab");
+        m_form->m_vEditBoxes[0]->SetWindowText("ab");  // program-set, unchanged: still announced
+        EXPECT_EQ(ev.edits.size(), created + 2);
+        m_form->m_vEditBoxes[1]->SetWindowText("line 1\r\nline 2");  // multi-line: not announced
+        EXPECT_EQ(ev.edits.size(), created + 2);
+        pt::TypeText(m_form->m_vEditBoxes[2], "abcdefg");  // upper case, at most five characters
+        EXPECT_EQ(m_form->m_vEditBoxes[2]->GetWindowText(), "ABCDE");
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    EXPECT_EQ(m_form->m_vEditBoxes[1]->m_sText, "line 1\r\nline 2");
+}
+
+TEST_F(FormWindowTest, RadioGroupsFollowCreationOrder)
+{
+    m_form->m_vButtons[2]->m_iCheck = 1;
+    m_form->m_vButtons[4]->m_iCheck = 1;
+    RunModal(m_form, [&] {
+        pt::Click(m_form->m_vButtons[3]);
+        m_form->UpdateValues();
+        EXPECT_EQ(m_form->m_vButtons[2]->m_iCheck, 0);
+        EXPECT_EQ(m_form->m_vButtons[3]->m_iCheck, 1);
+        EXPECT_EQ(m_form->m_vButtons[4]->m_iCheck, 1);  // the second group is untouched
+        pt::Click(m_form->m_vButtons[5]);
+        m_form->UpdateValues();
+        EXPECT_EQ(m_form->m_vButtons[3]->m_iCheck, 1);
+        EXPECT_EQ(m_form->m_vButtons[4]->m_iCheck, 0);
+        const int ids[] = {2, 3, -1};
+        m_form->SetRadioGroup(ids, 0);
+        EXPECT_EQ(m_form->m_vButtons[2]->GetCheck(), 1);
+        EXPECT_EQ(m_form->m_vButtons[3]->GetCheck(), 0);
+        const int three[] = {2, 3, 4, -1};
+        m_form->SetRadioGroup(three, 3);  // past the list: all cleared
+        for (int i : {2, 3, 4}) EXPECT_EQ(m_form->m_vButtons[i]->GetCheck(), 0);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+}
+
+TEST_F(FormWindowTest, DropDownChangesReachTheCallbackWithoutReadingTheSelection)
+{
+    m_form->m_vListBoxes[0]->m_vEntries = {"EMT", "IMC", "RMC"};
+    m_form->m_vListBoxes[0]->m_iSelection = 1;
+    m_form->m_vListBoxes[0]->m_pOnChange = OnComboChange;
+    RunModal(m_form, [&] {
+        EXPECT_EQ(m_form->m_vListBoxes[0]->GetWindowText(), " IMC");
+        m_form->m_vListBoxes[0]->SetCurSel(0);  // the program's own change is not announced
+        EXPECT_EQ(ev.comboChanges, 0);
+        pt::SelectEntry(m_form->m_vListBoxes[0], 2);
+        EXPECT_EQ(ev.comboChanges, 1);
+        EXPECT_EQ(m_form->m_vListBoxes[0]->m_iSelection, 1);
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    EXPECT_EQ(m_form->m_vListBoxes[0]->m_iSelection, 2);
+}
+
+TEST_F(FormWindowTest, KeepOpenStopsTheTimerAllTheSame)
+{
+    m_form->m_iTimerPeriod = 5;
+    m_form->m_pOnTimer = OnTimer;
+    ev.onClose = [](CxDialog* f, int) { f->m_bKeepOpen = 1; };
+    bool stillOpen = false;
+    int ticks = 0;
+    RunModal(m_form, [&] {
+        pt::Click(m_form->m_vButtons[6]);
+        stillOpen = m_form->m_hWnd != nullptr && m_form->IsModal();
+        EXPECT_EQ(m_form->m_iTimerId, -1);
+        ticks = ev.timer;
+        pt::Later(40, [&] {
+            EXPECT_EQ(ev.timer, ticks);
+            m_form->m_bKeepOpen = 0;
+            ev.onClose = nullptr;
+            pt::Click(m_form->m_vButtons[6]);
+        });
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ev.closes, 2);
+}
+
+TEST_F(FormWindowTest, BusyFormRefusesToClose)
+{
+    RunModal(m_form, [&] {
+        m_form->m_bBusy = 1;
+        pt::Click(m_form->m_vButtons[6]);
+        m_form->Finish();
+        pt::CloseBox(m_form);
+        EXPECT_TRUE(m_form->IsModal());
+        EXPECT_EQ(ev.closes, 0);
+        m_form->m_bBusy = 0;
+        m_form->Finish();
+    });
+    EXPECT_EQ(ev.lastOk, 1);
+}
+
+TEST_F(FormWindowTest, ModalInsideModalDisablesOnlyItsOwner)
+{
+    bool ownerEnabledInside = true, modelessEnabledInside = false, modelessClicked = false;
+    bool modelessDeleted = false;
+    auto* modeless = new TrackedForm(&modelessDeleted);
+    modeless->m_sFormPath = m_form->m_sFormPath;
+    ASSERT_TRUE(modeless->LoadForm());
+    Events mev;
+    modeless->m_pUserData = &mev;
+    modeless->m_pOnDestroy = OnDestroy;
+    for (CxButton* b : modeless->m_vButtons) b->m_pOnClick = OnClick;
+    ASSERT_TRUE(modeless->CreateModeless());
+
+    ev.onClick = [&](CxDialog* f) {
+        CxDialog sub;
+        sub.m_sFormPath = f->m_sFormPath;
+        ASSERT_TRUE(sub.LoadForm());
+        INT_PTR r = RunModal(&sub, [&] {
+            ownerEnabledInside = f->IsWindowEnabled();
+            modelessEnabledInside = modeless->IsWindowEnabled();
+            pt::Click(modeless->m_vButtons[0]);  // the modeless form works beside the modal ones
+            modelessClicked = mev.clicks == 1;
+            pt::KeyPress(sub.m_vEditBoxes[0], VK_ESCAPE);  // Esc cancels a sub-form
+        });
+        EXPECT_EQ(r, IDCANCEL);
+    };
+    RunModal(m_form, [&] {
+        pt::Click(m_form->m_vButtons[0]);
+        EXPECT_TRUE(m_form->IsWindowEnabled());
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(modelessEnabledInside);
+    EXPECT_TRUE(modelessClicked);
+    modeless->Finish();
+    platform::ProcessEvents();
+    EXPECT_EQ(mev.destroyed, 1);
+    EXPECT_TRUE(modelessDeleted);
+}
+
+TEST_F(FormWindowTest, ModelessFormClosedFromItsOwnCallbackIsDeletedAfterIt)
+{
+    bool deleted = false;
+    auto* f = new TrackedForm(&deleted);
+    f->m_sFormPath = m_form->m_sFormPath;
+    ASSERT_TRUE(f->LoadForm());
+    Events mev;
+    f->m_pUserData = &mev;
+    f->m_pOnClose = OnClose;
+    f->m_pOnDestroy = OnDestroy;
+    f->m_vButtons[0]->m_pOnClick = OnClick;
+    bool aliveAfterFinish = false;
+    mev.onClick = [&](CxDialog* form) {
+        form->Finish();
+        aliveAfterFinish = !deleted;
+    };
+    ASSERT_TRUE(f->CreateModeless());
+    pt::Click(f->m_vButtons[0]);
+    EXPECT_TRUE(aliveAfterFinish);
+    EXPECT_TRUE(deleted);  // once the click's handler had returned
+    EXPECT_EQ(mev.closes, 1);
+    EXPECT_EQ(mev.lastOk, 1);
+    EXPECT_EQ(mev.destroyed, 1);
+}
+
+TEST_F(FormWindowTest, ModelessCloseBoxCancelsThenDestroysAndDeletes)
+{
+    bool deleted = false;
+    auto* f = new TrackedForm(&deleted);
+    f->m_sFormPath = m_form->m_sFormPath;
+    ASSERT_TRUE(f->LoadForm());
+    Events mev;
+    f->m_pUserData = &mev;
+    f->m_pOnClose = OnClose;
+    f->m_pOnDestroy = OnDestroy;
+    ASSERT_TRUE(f->CreateModeless());
+    EXPECT_TRUE(f->IsWindowVisible());
+    pt::CloseBox(f);
+    EXPECT_EQ(mev.lastOk, 0);
+    EXPECT_EQ(mev.destroyed, 1);
+    EXPECT_TRUE(deleted);
+}
+
+TEST_F(FormWindowTest, EnterAndEscInAnEditLeaveTheMainWindowOpen)
+{
+    bool open = false;
+    RunModal(m_form, [&] {
+        pt::KeyPress(m_form->m_vEditBoxes[0], VK_RETURN);
+        pt::KeyPress(m_form->m_vEditBoxes[0], VK_ESCAPE);
+        open = m_form->IsModal() != 0;
+        pt::Click(m_form->m_vButtons[7]);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(ev.closes, 1);
+}
+
+TEST_F(FormWindowTest, UnknownButtonIdIsReported)
+{
+    m_form->OnButton(kControlIdBase + 99);
+    EXPECT_TRUE(m_boxes->Contains("Invalid Button ID = 99"));
+    EXPECT_EQ(m_form->m_iLastButton, 99);
+}
+
+TEST_F(FormWindowTest, EraseIsSkippedOnceAfterLoad)
+{
+    EXPECT_EQ(m_form->m_bEraseBkgnd, 0);
+    RunModal(m_form, [&] {
+        platform::ProcessEvents();
+        EXPECT_EQ(m_form->m_bEraseBkgnd, 1);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+}
+
+TEST(FormWindowInvalidItems, OkKeepsWhatTheOpenerPresetOnItemsWithoutWindows)
+{
+    platform::SetScreenSizeOverride(1920, 1080);
+    TempDir dir;
+    CxDialog f;
+    f.m_sFormPath = WriteForm(dir, "F.qfm", FormSource("button id=0 version=3 box=0,0,50,20 style=1\n"
+                                                        "edit id=0 version=1 box=0,30,50,50\n"
+                                                        "button id=1 box=0,60,50,80 style=4 caption=\"OK\""));
+    ASSERT_TRUE(f.LoadForm());
+    f.m_vButtons[0]->m_iCheck = 1;
+    f.m_vEditBoxes[0]->m_sText = "kept";
+    pt::Later(20, [&] { pt::Click(f.m_vButtons[1]); });
+    EXPECT_EQ(f.DoModal(), IDOK);
+    EXPECT_EQ(f.m_vButtons[0]->m_iCheck, 1);
+    EXPECT_EQ(f.m_vEditBoxes[0]->m_sText, "kept");
+    EXPECT_FALSE(f.m_vButtons[0]->m_hWnd);
+    platform::SetScreenSizeOverride(0, 0);
+}
+
+// Draw-box mouse routing: inside the inner rectangle (edges included), or anywhere while captured.
+namespace {
+struct MouseLog { std::vector<std::pair<char, CPoint>> calls; };
+MouseLog* g_mouse = nullptr;
+void Down(CDC* dc, CxDialog* f, void*, UINT, int x, int y) { g_mouse->calls.push_back({'d', CPoint(x, y)}); f->SetCapture(); EXPECT_NE(dc, nullptr); }
+void Move(CDC*, CxDialog*, void*, UINT flags, int x, int y) { g_mouse->calls.push_back({(flags & MK_LBUTTON) ? 'M' : 'm', CPoint(x, y)}); }
+void Up(CDC*, CxDialog*, void*, UINT, int x, int y) { g_mouse->calls.push_back({'u', CPoint(x, y)}); ReleaseCapture(); }
+void Wheel(CDC*, CxDialog*, void*, UINT, int delta, int x, int y) { g_mouse->calls.push_back({delta > 0 ? 'W' : 'w', CPoint(x, y)}); }
+}  // namespace
+
+TEST_F(FormWindowTest, MouseGoesToDrawBoxesWithCapture)
+{
+    MouseLog log;
+    g_mouse = &log;
+    CxDrawBox* box = m_form->m_vDrawBoxes[0];
+    box->m_pOnLButtonDown = Down;
+    box->m_pOnMouseMove = Move;
+    box->m_pOnLButtonUp = Up;
+    box->m_pOnMouseWheel = Wheel;
+    RunModal(m_form, [&] {
+        platform::ProcessEvents();
+        CRect in = box->m_rcInner;
+        ASSERT_FALSE(in.IsRectEmpty());
+        pt::MousePress(m_form, 1, in.left - 1, in.top + 5);   // outside: nothing
+        pt::MouseRelease(m_form, 1, in.left - 1, in.top + 5);
+        EXPECT_TRUE(log.calls.empty());
+        pt::MousePress(m_form, 1, in.right, in.bottom);       // the edge is inside
+        pt::MouseMove(m_form, 5, 5, MK_LBUTTON);              // far outside, but captured
+        pt::MouseRelease(m_form, 1, 5, 5);
+        pt::MouseMove(m_form, 6, 6);                          // released: outside again
+        pt::Wheel(m_form, in.left + 2, in.top + 2, 120);
+        pt::Wheel(m_form, in.right, in.bottom, -120);         // right and bottom edges excluded
+        pt::Click(m_form->m_vButtons[7]);
+    });
+    ASSERT_EQ(log.calls.size(), 4u);
+    EXPECT_EQ(log.calls[0].first, 'd');
+    EXPECT_EQ(log.calls[0].second.x, box->m_rcInner.right);
+    EXPECT_EQ(log.calls[1].first, 'M');
+    EXPECT_EQ(log.calls[1].second.x, 5);
+    EXPECT_EQ(log.calls[2].first, 'u');
+    EXPECT_EQ(log.calls[3].first, 'W');
+    g_mouse = nullptr;
+}
