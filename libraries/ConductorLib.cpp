@@ -105,7 +105,8 @@ bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CStri
         found.emplace_back(id, file);
     }
     finder.Close();
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Byte order of the type names; files whose names fold to the same type keep a fixed order too.
+    std::sort(found.begin(), found.end());
     for (auto& f : found) {
         names.push_back(f.first);
         files.push_back(f.second);
