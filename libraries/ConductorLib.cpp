@@ -138,10 +138,30 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
         types.push_back(type);
         if (loadedFiles) loadedFiles->push_back(files[i]);
     }
+    if (extension == m_sConductorExt) {
+        for (const CString& file : m_vsUnmergedFiles) {
+            CString name = RemoveExtension(file);
+            name.MakeUpper();
+            MakeIdentifier(name);
+            if (std::any_of(types.begin(), types.end(),
+                            [&](const CConductorType* t) { return t->m_sName.CompareNoCase(name) == 0; }))
+                continue;
+            auto* type = new CConductorType(this);
+            type->m_sName = name;
+            CStdioFile in;
+            if (in.Open(m_sCurrentFolder + file, CFile::modeRead | CFile::typeText)) {
+                type->ReadFromFile(in);
+                in.Close();
+            }
+            if (type->m_vpSizes.empty()) delete type;
+            else types.push_back(type);
+        }
+    }
     return true;
 }
 
 int CConductorLib::MergeInstallationFiles() {
+    m_vsUnmergedFiles.clear();
     if (g_bDevelopmentLayout) return 1;
     m_vsInstallDiffs.clear();
     ClearTypes();
@@ -170,6 +190,7 @@ int CConductorLib::MergeInstallationFiles() {
             placed = inst->WriteToFile(m_sConductorExt, false);
         }
         if (placed) platform::DeleteFile(m_sCurrentFolder + installedFiles[i]);
+        else m_vsUnmergedFiles.push_back(installedFiles[i]);
     }
     ReportInstallDifferences();
     if (!kept.IsEmpty())

@@ -58,6 +58,9 @@ public:
     int m_bExpandedModel = 1;
     int m_bAdjustedModel = 1;
     double m_dModelTolerance = 1.0;
+    // Installation files the last merge could not write into the library (a read-only folder, a type file
+    // that would not load): the next load of the library's types reads them directly, so no type is lost.
+    std::vector<CString> m_vsUnmergedFiles;
 
 private:
     // The listing with each file's real name on disk beside its type name.

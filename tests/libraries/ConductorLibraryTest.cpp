@@ -181,6 +181,10 @@ TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData) {
     EXPECT_TRUE(Exists("NEW.iconductor"));
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_TRUE(boxes.Contains("OLD.conductor"));
+    // The types that could not be merged are still in the library, read from their installation files.
+    ASSERT_NE(lib.FindType("NEW"), nullptr);
+    ASSERT_NE(lib.FindType("OLD"), nullptr);
+    EXPECT_NE(lib.FindType("OLD")->FindSize("A"), nullptr);
 }
 
 TEST_F(ConductorLibrary, TypeNamesNeverLeaveTheFolder) {
