@@ -19,10 +19,6 @@ bool IsComment(const CString& line) { return !line.IsEmpty() && line[0] == '!'; 
 // Relative agreement of two curve values where the pieces of a saturation curve meet.
 bool Meets(double a, double b) { return std::fabs(a - b) <= 0.01 * std::max(std::fabs(a), std::fabs(b)) + 1e-9; }
 
-// Damaged records and doubtful values found by the last load, reported in one message.
-CString g_sLoadFindings;
-bool g_bLostRecords = false;
-
 }  // namespace
 
 double ReadLibraryReal(const CString& text) {
@@ -57,7 +53,7 @@ void CMaterial::SetDefaultTempCoefficient() {
         }
 }
 
-bool CMaterial::Read(CStdioFile& file, CString* nextName) {
+bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName) {
     CString line;
     CString f[128];
     bool inBlock = false;
@@ -69,8 +65,8 @@ bool CMaterial::Read(CStdioFile& file, CString* nextName) {
         if (key == "MATERIAL") {
             // A record that never closed: leave the new record's name to the caller instead of letting
             // its values overwrite this one.
+            if (nextRecord) *nextRecord = true;
             if (nextName) *nextName = n > 1 ? f[1] : CString();
-            if (nextName && nextName->IsEmpty()) *nextName = CString(' ');
             return false;
         }
         if (!inBlock) {
@@ -178,14 +174,15 @@ void CMaterialLib::Clear() {
 
 void CMaterialLib::Load() {
     Clear();
-    g_sLoadFindings.Empty();
-    g_bLostRecords = false;
+    m_bLostRecords = false;
     CStdioFile file;
     if (!file.Open(m_sLibraryPath, CFile::modeRead | CFile::typeText)) {
         AfxMessageBox("Material Library File Not Found: " + m_sLibraryPath);
         return;
     }
-    auto note = [](const CString& text) { g_sLoadFindings += text + "\r\n"; };
+    // Damaged records and doubtful values, reported in one message.
+    CString findings;
+    auto note = [&findings](const CString& text) { findings += text + "\r\n"; };
     CString line;
     CString f[8];
     while (file.ReadString(line)) {
@@ -196,16 +193,17 @@ void CMaterialLib::Load() {
         for (;;) {
             auto* m = new CMaterial;
             m->m_sName = name;
+            bool nextRecord = false;
             CString next;
-            if (m->Read(file, &next)) {
+            if (m->Read(file, &nextRecord, &next)) {
                 m_vpMaterials.push_back(m);
                 break;
             }
             delete m;
-            g_bLostRecords = true;
+            m_bLostRecords = true;
             note("Material " + name + " has no closing \"}\": record skipped");
-            if (next.IsEmpty()) break;  // end of the file
-            name = next == " " ? CString() : next;
+            if (!nextRecord) break;  // end of the file
+            name = next;
         }
     }
     file.Close();
@@ -220,8 +218,7 @@ void CMaterialLib::Load() {
         if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)
             note("Material " + m->m_sName + ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
     }
-    if (!g_sLoadFindings.IsEmpty())
-        AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + g_sLoadFindings);
+    if (!findings.IsEmpty()) AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings);
 }
 
 bool CMaterialLib::WriteBackup(const CString& path) const {
@@ -252,7 +249,7 @@ void LoadMaterialLibrary() {
     g_cMaterialLib.m_sBackupPath = g_sInstallRoot + librarypaths::kMaterialBackupFile;
     g_cMaterialLib.Load();
     // A library that lost records to damage must not overwrite the last good backup.
-    if (!g_cMaterialLib.m_vpMaterials.empty() && !g_bLostRecords)
+    if (!g_cMaterialLib.m_vpMaterials.empty() && !g_cMaterialLib.LostRecords())
         g_cMaterialLib.WriteBackup(g_cMaterialLib.m_sBackupPath);
 }
 

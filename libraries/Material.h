@@ -14,9 +14,9 @@ public:
     CMaterial();
 
     // Reads the block after a "MATERIAL" line up to its "}". True when the block was closed. False at the
-    // end of the file, or when a further "MATERIAL" line shows the brace is missing: then that line's name
-    // is left in nextName so the caller can start the next record from it.
-    bool Read(CStdioFile& file, CString* nextName = nullptr);
+    // end of the file, or when a further "MATERIAL" line shows the brace is missing: then nextRecord is set
+    // and that line's name left in nextName, so the caller can start the next record from it.
+    bool Read(CStdioFile& file, bool* nextRecord = nullptr, CString* nextName = nullptr);
     int Write(CStdioFile& file) const;
     void SetDefaultTempCoefficient();
 
@@ -61,10 +61,16 @@ public:
     CMaterial* FindMaterial(const CString& name) const;
     int FindMaterialIndex(const CString& name) const;
 
+    // True when the last load dropped a damaged record: such a library must not replace the backup.
+    bool LostRecords() const { return m_bLostRecords; }
+
     std::vector<CMaterial*> m_vpMaterials;
     CString m_sLibraryPath;
     CString m_sBackupPath;
     double m_dSoilConductivity = 0.01;
+
+private:
+    bool m_bLostRecords = false;
 };
 
 extern CMaterialLib g_cMaterialLib;
