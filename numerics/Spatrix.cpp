@@ -52,14 +52,47 @@ int CSpatrix::SpatrixAllocate(int n)
     return 1;
 }
 
+namespace {
+
+// Sorts by row, then column (entries at one position in any order). Two stable counting sorts when
+// every entry lies inside the matrix; otherwise a comparison sort, so that the walk meets the entries
+// outside in the same order as always.
+void SortEntries(int n, std::vector<CSpatrixEntry*>& entries)
+{
+    const bool inside = std::all_of(entries.begin(), entries.end(), [n](const CSpatrixEntry* e) {
+        return e->row >= 0 && e->row < n && e->column >= 0 && e->column < n;
+    });
+    if (!inside) {
+        std::sort(entries.begin(), entries.end(), [](const CSpatrixEntry* a, const CSpatrixEntry* b) {
+            return a->row != b->row ? a->row < b->row : a->column < b->column;
+        });
+        return;
+    }
+    std::vector<CSpatrixEntry*> byColumn(entries.size());
+    std::vector<int> start(n + 1, 0);
+    for (const CSpatrixEntry* e : entries)
+        ++start[e->column + 1];
+    for (int i = 0; i < n; ++i)
+        start[i + 1] += start[i];
+    for (CSpatrixEntry* e : entries)
+        byColumn[start[e->column]++] = e;
+    std::fill(start.begin(), start.end(), 0);
+    for (const CSpatrixEntry* e : byColumn)
+        ++start[e->row + 1];
+    for (int i = 0; i < n; ++i)
+        start[i + 1] += start[i];
+    for (CSpatrixEntry* e : byColumn)
+        entries[start[e->row]++] = e;
+}
+
+}  // namespace
+
 int CSpatrix::SpatrixCreate(int n, std::vector<CSpatrixEntry*>& entries)
 {
     if (n < 0)
         return 0;
     SpatrixAllocate(n);
-    std::sort(entries.begin(), entries.end(), [](const CSpatrixEntry* a, const CSpatrixEntry* b) {
-        return a->row != b->row ? a->row < b->row : a->column < b->column;
-    });
+    SortEntries(n, entries);
 
     const int m = static_cast<int>(entries.size());
     nInputEntries = nInputCapacity = m;

@@ -209,14 +209,25 @@ TEST(SparseReference, RefactorisationAfterAMaterialChangeEqualsAFreshFactorisati
     EXPECT_LT(RelativeDifference(x, UmfpackSolve(fe, b)), 1e-10);
 }
 
-TEST(SparseReference, LargeStructuredLaplacian)
+// 150,000 unknowns on a long narrow strip: the size of a fine model at little fill, so that storage
+// growth and the ordering's node choice are tried at full size.
+TEST(SparseReference, LargeStripLaplacian)
 {
-    FeLaplacian fe = MakeFeLaplacian(388, 388, 0.2);
+    FeLaplacian fe = MakeFeLaplacian(30001, 6, 0.2);
     ASSERT_GE(fe.n, 149000);
     const std::vector<double> b = Source(fe.n);
-    const Solved s = SolveWith(fe, 2, 0, b);
+    CSpatrix m;
+    m.iOptOrdMethod = 2;
+    m.iPivotMethod = 2;
+    std::vector<CSpatrixEntry*> p = fe.Pointers();
+    ASSERT_EQ(m.SpatrixCreate(fe.n, p), 1);
+    ASSERT_EQ(m.SpatrixFactor(), 1);
+    fe.ScaleTriangles(40.0, [](int t) { return t % 3 == 0; }, &m);
+    ASSERT_EQ(m.SpatrixFactor(), 1);
+    std::vector<double> x;
+    m.SpatrixSolve(b, x);
     Cholmod reference;
-    EXPECT_LT(RelativeDifference(s.x, reference.Solve(fe, b)), 1e-10);
+    EXPECT_LT(RelativeDifference(x, reference.Solve(fe, b)), 1e-10);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <tuple>
 #include <vector>
 
 struct FeLaplacian {
@@ -31,28 +30,40 @@ struct FeLaplacian {
             p.push_back(&e);
         return p;
     }
-    // Compresses the entries by columns, summing repeated positions.
+    // Compresses the entries by columns, summing repeated positions: two stable counting sorts (by row,
+    // then by column), which stay fast in unoptimised sanitizer builds.
     void Assemble()
     {
-        std::vector<std::tuple<int, int, double>> t;
-        t.reserve(entries.size());
+        const size_t m = entries.size();
+        std::vector<int> byRow(m), byColumn(m), count(n + 1);
         for (const CSpatrixEntry& e : entries)
-            t.emplace_back(e.column, e.row, e.value);
-        std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) {
-            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-        });
+            ++count[e.row + 1];
+        for (int i = 0; i < n; ++i)
+            count[i + 1] += count[i];
+        for (size_t k = 0; k < m; ++k)
+            byRow[count[entries[k].row]++] = int(k);
+        std::fill(count.begin(), count.end(), 0);
+        for (const CSpatrixEntry& e : entries)
+            ++count[e.column + 1];
+        for (int i = 0; i < n; ++i)
+            count[i + 1] += count[i];
+        for (size_t k = 0; k < m; ++k)
+            byColumn[count[entries[byRow[k]].column]++] = byRow[k];
         colStart.assign(n + 1, 0);
         rowIndex.clear();
         values.clear();
-        for (size_t k = 0; k < t.size(); ++k) {
-            const auto [c, row, v] = t[k];
-            if (k > 0 && std::get<0>(t[k - 1]) == c && std::get<1>(t[k - 1]) == row) {
-                values.back() += v;
+        int lastRow = -1, lastColumn = -1;
+        for (size_t k = 0; k < m; ++k) {
+            const CSpatrixEntry& e = entries[byColumn[k]];
+            if (e.row == lastRow && e.column == lastColumn) {
+                values.back() += e.value;
                 continue;
             }
-            rowIndex.push_back(row);
-            values.push_back(v);
-            ++colStart[c + 1];
+            rowIndex.push_back(e.row);
+            values.push_back(e.value);
+            ++colStart[e.column + 1];
+            lastRow = e.row;
+            lastColumn = e.column;
         }
         for (int j = 0; j < n; ++j)
             colStart[j + 1] += colStart[j];
