@@ -3,6 +3,7 @@
 #include "ConductorType.h"
 #include "LibraryFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -111,6 +112,12 @@ TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks) {
             EXPECT_GT(s->m_dWeight, 0);
         }
     }
+}
+
+TEST(ShippedDataFiles, AreWhatTheirGeneratorBuildsFromTheSourceTables) {
+    if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    std::string command = std::string("python3 \"") + ORVA_SOURCE_DIR + "/data/DataLib/tools/make_datalib.py\" --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "a shipped file differs from its rebuild: run " << command;
 }
 
 }  // namespace
