@@ -143,16 +143,16 @@ const char* ValidateInput(const triangulateio& in)
     for (size_t i = 0; i < n; ++i)
         if (!IsFinite(in.pointlist[2 * i], in.pointlist[2 * i + 1]))
             return "point with a coordinate that is not a finite number";
-    for (int s = 0; s < in.numberofsegments; ++s)
-        for (int e = 0; e < 2; ++e) {
+    for (size_t s = 0; s < static_cast<size_t>(in.numberofsegments); ++s)
+        for (size_t e = 0; e < 2; ++e) {
             const int k = in.segmentlist[2 * s + e];
             if (k < 0 || k >= in.numberofpoints)
                 return "segment with a point number out of range";
         }
-    for (int h = 0; h < in.numberofholes; ++h)
+    for (size_t h = 0; h < static_cast<size_t>(in.numberofholes); ++h)
         if (!IsFinite(in.holelist[2 * h], in.holelist[2 * h + 1]))
             return "hole point with a coordinate that is not a finite number";
-    for (int r = 0; r < in.numberofregions; ++r)
+    for (size_t r = 0; r < static_cast<size_t>(in.numberofregions); ++r)
         if (!IsFinite(in.regionlist[4 * r], in.regionlist[4 * r + 1]))
             return "region point with a coordinate that is not a finite number";
     return nullptr;
@@ -166,36 +166,38 @@ int Run(const Switches& sw, const triangulateio& in, triangulateio* out)
     // Points in input order; an exact repeat maps to the vertex of its first occurrence.
     std::vector<Vertex_handle> handles(static_cast<size_t>(n));
     Vertex_handle previous;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < handles.size(); ++i) {
         const Cdt::Point p(in.pointlist[2 * i], in.pointlist[2 * i + 1]);
         const size_t before = cdt.number_of_vertices();
         Vertex_handle v = previous == Vertex_handle() ? cdt.insert(p) : cdt.insert(p, previous->face());
         if (cdt.number_of_vertices() > before)
-            v->info() = i;
-        handles[static_cast<size_t>(i)] = v;
+            v->info() = static_cast<int>(i);
+        handles[i] = v;
         previous = v;
     }
     if (cdt.dimension() < 2)
-        return Fail(out, "the mesh points span no area (fewer than three points not on one line)");
+        return Fail(out, "the mesh points span no area (fewer than three, or all on one line)");
 
-    for (int s = 0; s < in.numberofsegments; ++s) {
+    for (size_t s = 0; s < static_cast<size_t>(in.numberofsegments); ++s) {
         Vertex_handle a = handles[static_cast<size_t>(in.segmentlist[2 * s])];
         Vertex_handle b = handles[static_cast<size_t>(in.segmentlist[2 * s + 1])];
         if (a != b)
             cdt.insert_constraint(a, b);
     }
 
-    for (int h = 0; h < in.numberofholes; ++h) {
+    for (size_t h = 0; h < static_cast<size_t>(in.numberofholes); ++h) {
         Face_handle f = StartFace(cdt, in.holelist[2 * h], in.holelist[2 * h + 1]);
         if (f != Face_handle())
             FloodFill(cdt, f, [](Face_handle g) { return g->info().removed; },
                       [](Face_handle g) { g->info().removed = true; });
     }
 
+    // Where region areas coincide, the later region point wins.
     if (sw.regionAttributes) {
         for (int r = 0; r < in.numberofregions; ++r) {
-            Face_handle f = StartFace(cdt, in.regionlist[4 * r], in.regionlist[4 * r + 1]);
-            const double attribute = in.regionlist[4 * r + 2];
+            const double* region = in.regionlist + 4 * static_cast<size_t>(r);
+            Face_handle f = StartFace(cdt, region[0], region[1]);
+            const double attribute = region[2];
             if (f != Face_handle())
                 FloodFill(cdt, f, [r](Face_handle g) { return g->info().removed || g->info().regionStamp == r; },
                           [r, attribute](Face_handle g) {

@@ -46,8 +46,8 @@ struct triangulateio {
 // arrays are allocated with malloc, so the caller releases them with free() or FreeTriangulateIO. `vorout`
 // is not used (no Voronoi output is asked for). Never prints and never exits.
 // Returns 1 on success; 0 on refused switches, bad input (negative counts, missing arrays, non-finite
-// coordinates, segment numbers out of range, fewer than three points not on one line) or crossing
-// segments, with `out` left empty and the reason in TriangulateErrorText().
+// coordinates, segment numbers out of range, points that span no area) or crossing segments, with `out`
+// left empty and the reason in TriangulateErrorText().
 int triangulate(const char* switches, const triangulateio* in, triangulateio* out, triangulateio* vorout);
 
 // The reason of this thread's last failed triangulate call ("" after a success).

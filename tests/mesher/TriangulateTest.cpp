@@ -283,6 +283,32 @@ TEST(TriangulateSquareWithHole, HolePointOnAFreeVertexRemovesItsArea)
     EXPECT_EQ(m.UsedPoints().count(centre), 0u) << "a point inside a hole belongs to no triangle";
 }
 
+TEST(TriangulateSquareWithHole, HolePointOnTheHullRemovesTheCellItTouches)
+{
+    // Two unit cells split by the segment x = 1; the point location may answer with the infinite face
+    // outside a hull edge or vertex, and the finite cell must still be found.
+    struct Case {
+        const char* name;
+        Pt hole;
+    } cases[] = {
+        {"on a hull edge", {1.5, 0}},
+        {"on a hull vertex", {2, 1}},
+        {"on the splitting segment", {1, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pslg g;
+        g.AddLoop({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}});
+        g.segments.insert(g.segments.end(), {1, 4});
+        g.AddHole(c.hole);
+        Mesh m;
+        Triangulate(g, m);
+        CheckMesh(g, m);
+        EXPECT_EQ(m.T(), 2);
+        EXPECT_NEAR(m.TotalArea(), 1.0, 1e-15);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Domains shaped like the model's runs: an outer boundary (a loop, or for the exterior run the hull of the
 // outermost free ring), inner loops that are holes, and free nodes. Every loop is a regular polygon.
