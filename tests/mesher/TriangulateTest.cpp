@@ -313,7 +313,7 @@ TEST(TriangulateSquareWithHole, HolePointOnTheHullRemovesTheCellItTouches)
 // Domains shaped like the model's runs: an outer boundary (a loop, or for the exterior run the hull of the
 // outermost free ring), inner loops that are holes, and free nodes. Every loop is a regular polygon.
 
-struct LoopSpec {
+struct RingShape {
     double cx, cy, r;
     int n;
     double phase;
@@ -322,10 +322,10 @@ struct LoopSpec {
 
 struct DomainCase {
     const char* name;
-    LoopSpec outer;
+    RingShape outer;
     bool outerIsLoop;  // false: the outer ring is free nodes and only the hull bounds the domain
-    std::vector<LoopSpec> holes;
-    std::vector<LoopSpec> freeRings;
+    std::vector<RingShape> holes;
+    std::vector<RingShape> freeRings;
 };
 
 class TriangulateDomain : public testing::TestWithParam<DomainCase> {};
@@ -335,7 +335,7 @@ TEST_P(TriangulateDomain, KeepsEveryInvariant)
     const DomainCase& c = GetParam();
     Pslg g;
     std::vector<Pt> outer = Ring(c.outer.cx, c.outer.cy, c.outer.r, c.outer.n, c.outer.phase, c.outer.ccw);
-    for (const LoopSpec& f : c.freeRings)
+    for (const RingShape& f : c.freeRings)
         g.AddFree(Ring(f.cx, f.cy, f.r, f.n, f.phase, f.ccw));
     if (c.outerIsLoop) {
         g.AddLoop(outer);
@@ -345,7 +345,7 @@ TEST_P(TriangulateDomain, KeepsEveryInvariant)
         g.AddFree(outer);
     }
     std::vector<std::vector<Pt>> holeLoops;
-    for (const LoopSpec& h : c.holes) {
+    for (const RingShape& h : c.holes) {
         holeLoops.push_back(Ring(h.cx, h.cy, h.r, h.n, h.phase, h.ccw));
         g.AddLoop(holeLoops.back());
         g.AddHole({h.cx, h.cy});
