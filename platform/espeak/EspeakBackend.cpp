@@ -68,14 +68,13 @@ std::unique_ptr<ISpeechBackend> CreateEspeakBackend() { return std::make_unique<
 
 long SynthesiseToMemory(const std::string& utf8, int rate)
 {
-    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0) < 0) return -1;
+    // The library starts once per process for memory synthesis; starting it again after a stop hangs.
+    static const bool started = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0) >= 0;
+    if (!started) return -1;
     espeak_SetSynthCallback(CountSamples);
     espeak_SetVoiceByName(kVoices[0]);
     espeak_SetParameter(espeakRATE, RateToWordsPerMinute(rate), 0);
     g_samples = 0;
     espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_Synchronize();
-    long n = g_samples;
-    espeak_Terminate();
-    return n;
+    return g_samples;
 }
