@@ -8,38 +8,39 @@
 // ever added: segments that cross would need one, and are refused as overlapping geometry.
 #pragma once
 
+// A plain record: value-initialise it (triangulateio r{}) or clear it field by field before use.
 struct triangulateio {
     // Points: 2 doubles each. On output the input points come first, in input order and unchanged.
-    double* pointlist = nullptr;
-    double* pointattributelist = nullptr;  // numberofpointattributes doubles per point
-    int* pointmarkerlist = nullptr;        // read on input only; not produced
-    int numberofpoints = 0;
-    int numberofpointattributes = 0;
+    double* pointlist;
+    double* pointattributelist;  // numberofpointattributes doubles per point
+    int* pointmarkerlist;        // not used on input; not produced
+    int numberofpoints;
+    int numberofpointattributes;
 
     // Triangles: numberofcorners (3) point numbers each, counter-clockwise with y up.
-    int* trianglelist = nullptr;
-    double* triangleattributelist = nullptr;  // numberoftriangleattributes doubles per triangle ('A')
+    int* trianglelist;
+    double* triangleattributelist;  // numberoftriangleattributes doubles per triangle ('A')
     // Per triangle, for k = 0..2, the triangle across the side opposite corner k, or -1 where that side is
     // on the hull or faces a removed triangle ('n').
-    int* neighborlist = nullptr;
-    int numberoftriangles = 0;
-    int numberofcorners = 0;
-    int numberoftriangleattributes = 0;
+    int* neighborlist;
+    int numberoftriangles;
+    int numberofcorners;
+    int numberoftriangleattributes;
 
     // Segments: 2 point numbers each. Read on input; not produced.
-    int* segmentlist = nullptr;
-    int* segmentmarkerlist = nullptr;
-    int numberofsegments = 0;
+    int* segmentlist;
+    int* segmentmarkerlist;
+    int numberofsegments;
 
     // Hole points: 2 doubles each. Everything reachable from a hole point without crossing a segment is
     // removed. Read on input; the output never aliases the input's list.
-    double* holelist = nullptr;
-    int numberofholes = 0;
+    double* holelist;
+    int numberofholes;
 
     // Region points: x, y, attribute, area bound (4 doubles each). The area bound needs quality
     // refinement, which is not offered, and is ignored. Read on input; the output never aliases it.
-    double* regionlist = nullptr;
-    int numberofregions = 0;
+    double* regionlist;
+    int numberofregions;
 };
 
 // Triangulates `in` into `out`. `out` is overwritten entirely (it should hold no arrays on entry); its

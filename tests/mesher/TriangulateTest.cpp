@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         DomainCase{"annulus_96_24_inner_clockwise", {0, 1, 1.0, 96, 0, true}, true, {{0, 1, 0.5, 24, 0, false}}, {}},
         DomainCase{"annulus_48_48_half_step_with_free_ring",
                    {0, 1, 1.0, 48, 0, true}, true, {{0, 1, 0.5, 48, 0.5, true}}, {{0, 1, 0.75, 48, 0.25, true}}},
-        // A bore holding two conductors, a coarse ring of bore nodes between them.
+        // A bore holding two conductors: a ring of bore nodes around them, one node above and one below.
         DomainCase{"bore_with_two_conductors",
                    {0, 1, 0.026, 64, 0, true}, true,
                    {{-0.009, 1, 0.007, 24, 0, true}, {0.009, 1, 0.007, 24, 0.5, true}},
