@@ -4,7 +4,9 @@
 //   RefactorSolve:    refactorisation on the same pattern + one solution (every Newton step), against
 //                     CHOLMOD factorise + solve and UMFPACK numeric + solve.
 // The time of a benchmark is CSpatrix's; the reference runs interleaved in the same loop, and the
-// counters give its times and the ratios ours / reference. t_per_n1.5 shows the growth with n.
+// counters give its times and the ratios ours / reference, of the means and (less sensitive to a busy
+// machine) of the fastest runs. t_per_n1.5 shows the growth with n. For a single-thread comparison
+// run with OMP_NUM_THREADS=1.
 #include "../tests/support/FeLaplacian.h"
 
 #include <benchmark/benchmark.h>
@@ -129,15 +131,29 @@ private:
     void* m_symbolic = nullptr;
 };
 
-void Report(benchmark::State& state, int n, double ours, double cholmod, double umfpack)
+// Total and fastest run of each solver.
+struct Times {
+    double total[3] = {0, 0, 0};
+    double fastest[3] = {1e300, 1e300, 1e300};
+    void Add(int solver, double t)
+    {
+        total[solver] += t;
+        fastest[solver] = std::min(fastest[solver], t);
+    }
+};
+
+void Report(benchmark::State& state, int n, const Times& t)
 {
     const double runs = static_cast<double>(state.iterations());
     state.counters["n"] = n;
-    state.counters["cholmod_ms"] = 1e3 * cholmod / runs;
-    state.counters["umfpack_ms"] = 1e3 * umfpack / runs;
-    state.counters["x_cholmod"] = ours / cholmod;
-    state.counters["x_umfpack"] = ours / umfpack;
-    state.counters["t_per_n1.5_ns"] = 1e9 * ours / runs / std::pow(double(n), 1.5);
+    state.counters["cholmod_ms"] = 1e3 * t.total[1] / runs;
+    state.counters["umfpack_ms"] = 1e3 * t.total[2] / runs;
+    state.counters["x_cholmod"] = t.total[0] / t.total[1];
+    state.counters["x_umfpack"] = t.total[0] / t.total[2];
+    state.counters["best_ms"] = 1e3 * t.fastest[0];
+    state.counters["best_x_cholmod"] = t.fastest[0] / t.fastest[1];
+    state.counters["best_x_umfpack"] = t.fastest[0] / t.fastest[2];
+    state.counters["t_per_n1.5_ns"] = 1e9 * t.fastest[0] / std::pow(double(n), 1.5);
 }
 
 void OrderFactorSolve(benchmark::State& state)
@@ -147,7 +163,7 @@ void OrderFactorSolve(benchmark::State& state)
     std::vector<double> x;
     CholmodSystem cholmod(fe);
     UmfpackSystem umfpack(fe);
-    double ours = 0, tc = 0, tu = 0;
+    Times times;
     for (auto _ : state) {
         CSpatrix m;
         m.iOptOrdMethod = 2;
@@ -166,11 +182,11 @@ void OrderFactorSolve(benchmark::State& state)
         umfpack.FactorSolve();
         const Clock::time_point t3 = Clock::now();
         state.SetIterationTime(Seconds(t0, t1));
-        ours += Seconds(t0, t1);
-        tc += Seconds(t1, t2);
-        tu += Seconds(t2, t3);
+        times.Add(0, Seconds(t0, t1));
+        times.Add(1, Seconds(t1, t2));
+        times.Add(2, Seconds(t2, t3));
     }
-    Report(state, fe.n, ours, tc, tu);
+    Report(state, fe.n, times);
 }
 
 void RefactorSolve(benchmark::State& state)
@@ -188,7 +204,7 @@ void RefactorSolve(benchmark::State& state)
     cholmod.Analyse();
     UmfpackSystem umfpack(fe);
     umfpack.Analyse();
-    double ours = 0, tc = 0, tu = 0;
+    Times times;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         if (!m.SpatrixFactor())
@@ -200,16 +216,25 @@ void RefactorSolve(benchmark::State& state)
         umfpack.FactorSolve();
         const Clock::time_point t3 = Clock::now();
         state.SetIterationTime(Seconds(t0, t1));
-        ours += Seconds(t0, t1);
-        tc += Seconds(t1, t2);
-        tu += Seconds(t2, t3);
+        times.Add(0, Seconds(t0, t1));
+        times.Add(1, Seconds(t1, t2));
+        times.Add(2, Seconds(t2, t3));
     }
-    Report(state, fe.n, ours, tc, tu);
+    Report(state, fe.n, times);
 }
 
 // Cells per side: 1,521, 15,129, 62,001 and 149,769 unknowns.
-BENCHMARK(OrderFactorSolve)->Arg(40)->Arg(124)->Arg(250)->Arg(388)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RefactorSolve)->Arg(40)->Arg(124)->Arg(250)->Arg(388)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Fixed run counts, so that the largest sizes run several times as well.
+#define SPARSE_BENCH(name, cells, runs) \
+    BENCHMARK(name)->Arg(cells)->Iterations(runs)->UseManualTime()->Unit(benchmark::kMillisecond)
+SPARSE_BENCH(OrderFactorSolve, 40, 50);
+SPARSE_BENCH(OrderFactorSolve, 124, 10);
+SPARSE_BENCH(OrderFactorSolve, 250, 4);
+SPARSE_BENCH(OrderFactorSolve, 388, 3);
+SPARSE_BENCH(RefactorSolve, 40, 500);
+SPARSE_BENCH(RefactorSolve, 124, 40);
+SPARSE_BENCH(RefactorSolve, 250, 10);
+SPARSE_BENCH(RefactorSolve, 388, 5);
 
 }  // namespace
 

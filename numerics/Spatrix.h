@@ -171,6 +171,9 @@ private:
     std::vector<int> m_pSlot;
     std::vector<double> m_pValue;
     std::vector<int> m_slotPos;  // factor slot -> packed position, -1 for slots in no list
+    // Last row of the run of rows from c on whose U parts are {c+1, ..., end} followed by one common
+    // tail: a row eliminated with several of them updates that tail once for all.
+    std::vector<int> m_superEnd;
 
     bool m_bHasFactors = false;
 

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+constexpr int kRunBlock = 4;  // rows of a run whose common tail is updated together
+}
+
 // A pivot that is zero, below the threshold or not finite would put inf or NaN into the factors.
 bool CSpatrix::AcceptPivot(double pivot) const
 {
@@ -361,10 +365,24 @@ void CSpatrix::BuildPackedFactors()
         }
     }
     m_pStart[n] = k;
+
+    m_superEnd.resize(n);
+    for (int c = n - 1; c >= 0; --c) {
+        m_superEnd[c] = c;
+        if (c == n - 1)
+            continue;
+        const int u0 = m_pPivot[c] + 1, len0 = m_pStart[c + 1] - u0;
+        const int u1 = m_pPivot[c + 1] + 1, len1 = m_pStart[c + 2] - u1;
+        if (len0 == len1 + 1 && len0 > 0 && m_pColumn[u0] == c + 1 &&
+            std::equal(m_pColumn.begin() + u0 + 1, m_pColumn.begin() + u0 + len0, m_pColumn.begin() + u1))
+            m_superEnd[c] = m_superEnd[c + 1];
+    }
 }
 
-// Eliminates packed row i with the finished rows above it; the same arithmetic as the first
-// factorisation, so an unchanged matrix gives the same factors.
+// Eliminates packed row i with the finished rows above it. Every element of the work vector receives
+// its updates in ascending order of the rows they come from, as in the first factorisation, so an
+// unchanged matrix gives the same factors to the last bit; a run of rows with one common U tail updates
+// that tail in one pass, a few rows at a time.
 bool CSpatrix::RefactorPackedRow(int i)
 {
     const int rs = m_pStart[i], re = m_pStart[i + 1], pp = m_pPivot[i];
@@ -373,13 +391,60 @@ bool CSpatrix::RefactorPackedRow(int i)
     double* w = m_work.data();
     for (int k = rs; k < re; ++k)
         w[col[k]] = v[k];
-    for (int k = rs; k < pp; ++k) {
+    for (int k = rs; k < pp;) {
         const int c = col[k];
-        const double f = w[c];
-        w[c] = -f;
-        const int ue = m_pStart[c + 1];
-        for (int q = m_pPivot[c] + 1; q < ue; ++q)
-            w[col[q]] -= f * v[q];
+        // The run c .. last of rows listed here in a row, inside one supernode and before i.
+        const int last = std::min(m_superEnd[c], i - 1);
+        int r = 1;
+        while (c + r <= last && k + r < pp && col[k + r] == c + r)
+            ++r;
+        if (r == 1 || c + r - 1 != last) {
+            const double f = w[c];
+            w[c] = -f;
+            const int ue = m_pStart[c + 1];
+            for (int q = m_pPivot[c] + 1; q < ue; ++q)
+                w[col[q]] -= f * v[q];
+            ++k;
+            continue;
+        }
+        // Within the run: the multipliers, each row updating the later rows of the run.
+        double f[kRunBlock];
+        for (int j0 = 0; j0 < r; j0 += kRunBlock) {
+            const int nj = std::min(kRunBlock, r - j0);
+            int tail[kRunBlock];
+            for (int j = 0; j < nj; ++j) {
+                const int cj = c + j0 + j;
+                f[j] = w[cj];
+                w[cj] = -f[j];
+                const int u = m_pPivot[cj] + 1;
+                for (int q = u; q < u + (last - cj); ++q)
+                    w[col[q]] -= f[j] * v[q];
+                tail[j] = u + (last - cj);
+            }
+            // The common tail of these rows, in one pass.
+            const int length = m_pStart[c + j0 + 1] - tail[0];
+            const int* tc = col + tail[0];
+            if (nj == kRunBlock) {
+                const double *v0 = v + tail[0], *v1 = v + tail[1], *v2 = v + tail[2], *v3 = v + tail[3];
+                const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
+                for (int t = 0; t < length; ++t) {
+                    double x = w[tc[t]];
+                    x -= f0 * v0[t];
+                    x -= f1 * v1[t];
+                    x -= f2 * v2[t];
+                    x -= f3 * v3[t];
+                    w[tc[t]] = x;
+                }
+            } else {
+                for (int t = 0; t < length; ++t) {
+                    double x = w[tc[t]];
+                    for (int j = 0; j < nj; ++j)
+                        x -= f[j] * v[tail[j] + t];
+                    w[tc[t]] = x;
+                }
+            }
+        }
+        k += r;
     }
     for (int k = rs; k < re; ++k) {
         v[k] = w[col[k]];

@@ -193,6 +193,11 @@ TEST(SparseReference, RefactorisationAfterAMaterialChangeEqualsAFreshFactorisati
     ASSERT_EQ(m.SpatrixCreate(fe.n, p), 1);
     ASSERT_EQ(m.SpatrixFactor(), 1);
     const int factorEntries = m.nFactorEntries;
+    std::vector<double> first, again;
+    m.SpatrixSolve(b, first);
+    ASSERT_EQ(m.SpatrixFactor(), 1);
+    m.SpatrixSolve(b, again);
+    EXPECT_EQ(again, first);  // same values, same arithmetic
 
     // A third of the triangles becomes 200 times stiffer, then half of those twice softer again.
     const int third = fe.nTriangles / 3;
@@ -204,8 +209,9 @@ TEST(SparseReference, RefactorisationAfterAMaterialChangeEqualsAFreshFactorisati
     std::vector<double> x;
     m.SpatrixSolve(b, x);
 
+    // The in-place updates round differently from a fresh sum, hence a tolerance.
     const Solved fresh = SolveWith(fe, 2, 2, b);
-    EXPECT_LT(RelativeDifference(x, fresh.x), 1e-11);
+    EXPECT_LT(RelativeDifference(x, fresh.x), 1e-12);
     EXPECT_LT(RelativeDifference(x, UmfpackSolve(fe, b)), 1e-10);
 }
 
