@@ -11,6 +11,7 @@
 
 int CSpatrix::SpatrixAllocate(int n)
 {
+    n = std::max(n, 0);
     nDimension = n;
     m_inRowHead.assign(n, -1);
     m_luRowHead.assign(n, -1);
@@ -54,6 +55,11 @@ int CSpatrix::SpatrixAllocate(int n)
 
 namespace {
 
+bool CompareEntryRowCol(const CSpatrixEntry* a, const CSpatrixEntry* b)
+{
+    return a->row != b->row ? a->row < b->row : a->column < b->column;
+}
+
 // Sorts by row, then column (entries at one position in any order). Two stable counting sorts when
 // every entry lies inside the matrix; otherwise a comparison sort, so that the walk meets the entries
 // outside in the same order as always.
@@ -63,9 +69,7 @@ void SortEntries(int n, std::vector<CSpatrixEntry*>& entries)
         return e->row >= 0 && e->row < n && e->column >= 0 && e->column < n;
     });
     if (!inside) {
-        std::sort(entries.begin(), entries.end(), [](const CSpatrixEntry* a, const CSpatrixEntry* b) {
-            return a->row != b->row ? a->row < b->row : a->column < b->column;
-        });
+        std::sort(entries.begin(), entries.end(), CompareEntryRowCol);
         return;
     }
     std::vector<CSpatrixEntry*> byColumn(entries.size());

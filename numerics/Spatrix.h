@@ -83,7 +83,8 @@ public:
     void MultiplyInput(const double* x, double* y) const;
     void MultiplyInput(const std::vector<double>& x, std::vector<double>& y) const;
 
-    // Readers for the topology viewer and the tests (stored numbering).
+    // Readers for the topology viewer and the tests (stored numbering; the factor's column is its own
+    // column, which differs from the stored input column after column swaps). 0 where no slot is.
     bool HasFactorStorage() const { return m_bHasFactors; }
     double GetInputValue(int row, int column) const;
     double GetFactorValue(int row, int column) const;

@@ -229,6 +229,8 @@ void CSpatrix::RenumberInput()
 int CSpatrix::ApplyOrdering()
 {
     const int n = nDimension;
+    if (static_cast<int>(m_nodes.size()) != n || static_cast<int>(m_nodeOrder.size()) != n)
+        return 0;  // no ordering has run
     for (int i = 0; i < n; ++i) {
         const int r = m_nodes[m_nodeOrder[i]].row;
         m_rowNewToOld[i] = r;
