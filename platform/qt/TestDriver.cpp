@@ -111,4 +111,11 @@ bool HasFocus(CWnd* control)
     return w && QApplication::focusWidget() == w;
 }
 
+bool GrabWindow(CDialog* f, CImage& out)
+{
+    if (!f || !f->m_d || !f->m_d->top) return false;
+    out.m_data->image = f->m_d->top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !out.IsNull();
+}
+
 }  // namespace platform::test

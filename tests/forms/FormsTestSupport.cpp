@@ -59,3 +59,6 @@ bool FormFixture::Load(const std::string& source, CxDialog* form)
     m_form->m_sFormPath = WriteForm(m_dir, "TEST_FORM.qfm", source);
     return m_form->LoadForm();
 }
+
+// The font library keeps a cache it never frees; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

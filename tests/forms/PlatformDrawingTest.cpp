@@ -1,0 +1,106 @@
+// Windows behaviours of the drawing layer the forms rely on: XOR drawing, 3-D edges, rectangles that leave
+// out their right and bottom edge, drawing at once on a window outside any paint, private messages and F1.
+#include "FormsTestSupport.h"
+#include "TextBox.h"
+#include "platform/qt/TestDriver.h"
+
+namespace pt = platform::test;
+
+TEST(PlatformDrawing, NotXorPenTwiceRestoresThePicture)
+{
+    CDC dc;
+    dc.CreateRecording(40, 40);
+    dc.FillSolidRect(CRect(0, 0, 20, 40), 0x336699);
+    CPen black(PS_SOLID, 1, 0);
+    dc.SelectObject(&black);
+    dc.SetROP2(R2_NOTXORPEN);
+    dc.MoveTo(0, 10);
+    dc.LineTo(40, 10);
+    EXPECT_EQ(dc.GetImage()->GetPixel(30, 10), 0x000000u);  // black on white shows black
+    EXPECT_NE(dc.GetImage()->GetPixel(5, 10), 0x336699u);
+    dc.MoveTo(0, 10);
+    dc.LineTo(40, 10);
+    EXPECT_EQ(dc.GetImage()->GetPixel(5, 10), 0x336699u);
+    EXPECT_EQ(dc.GetImage()->GetPixel(30, 10), 0xFFFFFFu);
+}
+
+TEST(PlatformDrawing, EdgesAndRectangleConventions)
+{
+    struct Case { UINT edge; COLORREF outerTopLeft, outerBottomRight, innerTopLeft; };
+    const Case cases[] = {
+        {EDGE_RAISED, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)},
+        {EDGE_SUNKEN, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW)},
+        {EDGE_ETCHED, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT)},
+        {EDGE_BUMP, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW)},
+    };
+    for (const Case& c : cases) {
+        CDC dc;
+        dc.CreateRecording(20, 20);
+        RECT r{2, 2, 12, 12};
+        dc.DrawEdge(&r, c.edge, BF_RECT);
+        const CImage* img = dc.GetImage();
+        EXPECT_EQ(img->GetPixel(5, 2), c.outerTopLeft) << c.edge;
+        EXPECT_EQ(img->GetPixel(11, 6), c.outerBottomRight) << c.edge;
+        EXPECT_EQ(img->GetPixel(3, 6), c.innerTopLeft) << c.edge;
+        EXPECT_EQ(img->GetPixel(12, 6), 0xFFFFFFu);
+    }
+    CDC dc;
+    dc.CreateRecording(20, 20);
+    dc.FillSolidRect(CRect(0, 0, 5, 5), 0xFF);
+    CBrush green(0xFF00);
+    dc.SelectObject(&green);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Rectangle(10, 10, 15, 15);
+    const CImage* img = dc.GetImage();
+    EXPECT_EQ(img->GetPixel(4, 4), 0xFFu);
+    EXPECT_EQ(img->GetPixel(5, 4), 0xFFFFFFu);
+    EXPECT_EQ(img->GetPixel(13, 13), 0xFF00u);
+    EXPECT_EQ(img->GetPixel(14, 14), 0xFFFFFFu);  // without a pen one pixel less
+}
+
+namespace {
+int g_messages = 0;
+WPARAM g_w = 0;
+void OnMessage(CxDialog*, void*, WPARAM w, LPARAM) { ++g_messages; g_w = w; }
+int g_help = 0;
+CString g_topic;
+void OnHelp(int id, const char* topic) { g_help = id; g_topic = topic; }
+}  // namespace
+
+TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
+{
+    ASSERT_TRUE(Load(AllItemsSource()));
+    int user = 0;
+    m_form->m_pUserData = &user;
+    m_form->m_pOnMessage = OnMessage;
+    m_form->m_pOnHelp = OnHelp;
+    m_form->m_iHelpId = 7;
+    m_form->m_sHelpTopic = "Forms";
+    bool drawnAtOnce = false;
+    pt::Later(20, [&] {
+        platform::ProcessEvents();
+        CxTextBox* status = m_form->m_vTextBoxes[0];
+        CRect box = status->m_rcPixel;
+        status->m_crText = 0x0000FF;
+        status->m_sText = "WWWWWWWW";
+        status->Redraw(0);  // no event processing after this
+        CImage img;
+        m_form->GrabClient(img);
+        int red = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (img.GetPixel(x, y) == 0x0000FFu) ++red;
+        drawnAtOnce = red > 20;
+        m_form->PostMessage(kMsgUser110, 42, 0);
+        EXPECT_EQ(g_messages, 0);  // queued
+        platform::ProcessEvents();
+        pt::KeyPress(m_form, VK_F1);
+        m_form->EndDialog(IDOK);
+    });
+    m_form->DoModal();
+    EXPECT_TRUE(drawnAtOnce);
+    EXPECT_EQ(g_messages, 1);
+    EXPECT_EQ(g_w, 42u);
+    EXPECT_EQ(g_help, 7);
+    EXPECT_EQ(g_topic, "Forms");
+}
