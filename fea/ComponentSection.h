@@ -75,4 +75,19 @@ public:
 
     // True when the other component is not this one and this centre lies strictly inside its radius.
     bool IsCenterWithin(const CComponentSection& other) const;
+
+    // Meshing slots of the model build.
+    virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
+    virtual int CreateExternalNodes() = 0;       // free nodes outside the component
+    // Contact with another component of the model: 1 and the contact point when they touch within the
+    // vertex tolerance.
+    virtual int GetTouchPoint(const CComponentSection& other, double point[2]) const = 0;
+    double GetOuterRadius() const { return m_dRadius + m_dThickness; }
+
+    // Library data, resistance and current density of the component.
+    virtual int UpdateFromLibrary() = 0;                       // 1 when the type and size were found
+    virtual int ApplyCurrentDensity(std::vector<double>& load) = 0;  // load: one element per free state
+    virtual double GetFillArea() const = 0;                     // m²
+    virtual double GetConductiveArea() const = 0;               // m²
+    virtual int GetComponentResistance(double& r) = 0;          // ohm/m at m_dTemperature
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ComponentSection.h"
+#include "FeaLoop.h"
 
 class CConductorSection : public CComponentSection {
 public:
@@ -10,4 +11,22 @@ public:
     int m_nMainStrands = 7;
     int m_nCoreStrands = 0;
     double m_dPackingCoef = 1.0;  // solid-metal resistance of the same radius over the library's DC resistance
+
+    int TriangulateSolidArea() override;
+    int CreateExternalNodes() override;
+    int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
+    // Rings of triangles: the metal (listed as the component's own) and the insulation, with the surface
+    // loops.
+    virtual int TriangulateForMagneticField();
+    // Only the surface (given potential) and the insulation rings.
+    virtual int TriangulateForElectricField();
+    int UpdateFromLibrary() override;
+    int ApplyCurrentDensity(std::vector<double>& load) override;
+    double GetFillArea() const override;
+    double GetConductiveArea() const override;
+    int GetComponentResistance(double& r) override;
+
+private:
+    // Insulation rings around a closed surface ring of count points at angles k step, and the outer loop.
+    int AddInsulationRings(FeaPointList& surface, int count, double step, double rho, int rings, double width);
 };

@@ -4,10 +4,18 @@
 
 #include "platform/CString.h"
 
+#include "FeaFreeNode.h"
+#include "FeaLoop.h"
+
 #include <cstdint>
 #include <vector>
 
 class CComponentSection;
+class CFeaLoop;
+class CFeaTriangle;
+class CFeaVertex;
+class CMaterial;
+struct CFeaMeshIndex;
 
 // Status and error texts for the owner; results (or the integration path) changed.
 using FeaMessageCallback = void (*)(void* owner, const char* text);
@@ -105,4 +113,46 @@ public:
     // Every message of the engine: to the owner's callback, or a message box when none is installed.
     void ShowMessage(const CString& text) const;
     void NotifyResultsChanged() const;
+
+    // Mesh of the current model; the engine owns the triangles, vertices and loops.
+    std::vector<CFeaTriangle*> m_vTriangles;
+    std::vector<CFeaTriangle*> m_vConductingTriangles;
+    std::vector<CFeaTriangle*> m_vNonlinearTriangles;
+    std::vector<CFeaVertex*> m_vVertices;
+    std::vector<CFeaVertex*> m_vNonlinearVertices;
+    std::vector<CFeaLoop*> m_vLoops;
+    std::vector<CFeaLoop*> m_vMeshLoops;      // loops of the next mesh-generator run (not owned)
+    std::vector<CFeaFreeNode> m_vFreeNodes;   // free nodes of the next mesh-generator run
+    CFeaLoop* m_pUniverseLoop = nullptr;      // the outer boundary in walking order
+    int m_nConstrainedStates = 0;
+    int m_nTotalStates = 0;
+
+    int BuildModel();
+    int ValidateGeometry();
+    // One mesh-generator run over m_vFreeNodes and m_vMeshLoops. A bore can be meshed from its loops
+    // alone; the exterior needs its rings of free nodes.
+    int UpdateTriangulationVectors(int bRequireFreeNodes = 1);
+    int IdentifyUniverseBoundary();
+    int UpdateStateNumbering();
+    CFeaTriangle* AddTriangle(const double p1[2], const double p2[2], const double p3[2], CComponentSection* owner,
+                              CMaterial* material, int bNonlinear);
+    // points is closed: its last point repeats the first.
+    CFeaLoop* AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points, CComponentSection* owner,
+                              int bNewVertices);
+    int AddFreeNode(double x, double y, double h, CComponentSection* owner);
+    CFeaVertex* FindOrAddVertex(CMaterial* material, int bNonlinear, double x, double y);
+    CFeaVertex* FindVertex(const double p[2]);
+    void ClearMesh();            // deletes the vertices and triangles
+    void ClearBoundaryLoops();   // deletes the loops and empties the run's loop list
+
+    // Releases the mesh with the engine and holds the search indexes; kept last so that it goes first.
+    struct CMeshStore {
+        explicit CMeshStore(CConduitFEA* engine) : m_pEngine(engine) {}
+        ~CMeshStore();
+        CMeshStore(const CMeshStore&) = delete;
+        CMeshStore& operator=(const CMeshStore&) = delete;
+        CConduitFEA* m_pEngine;
+        CFeaMeshIndex* m_pIndex = nullptr;
+    };
+    CMeshStore m_cMeshStore{this};
 };

@@ -7,4 +7,18 @@
 class CConduitSection : public CComponentSection {
 public:
     explicit CConduitSection(CConduitFEA* owner);
+
+    int TriangulateSolidArea() override;
+    int CreateInternalNodes() override;  // bore loops and the bore grid
+    int CreateExternalNodes() override;  // the outer loop and the exterior rings
+    int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
+    // The wall in layers and slices, with the bore and outer loops.
+    virtual int TriangulateForMagneticField();
+    // Only the bore surface (given potential).
+    virtual int TriangulateForElectricField();
+    int UpdateFromLibrary() override;
+    int ApplyCurrentDensity(std::vector<double>& load) override;
+    double GetFillArea() const override;
+    double GetConductiveArea() const override;
+    int GetComponentResistance(double& r) override;
 };

@@ -1,5 +1,6 @@
 #include "FeaTriangle.h"
 
+#include "ConduitFEA.h"
 #include "libraries/Material.h"
 #include "platform/CString.h"
 #include "platform/MessageBox.h"
@@ -39,7 +40,10 @@ double WrapAngle(double a)
 // The failure text of a set-up goes through the engine's message callback, or a message box without it.
 static void ReportTriangleMessage(CConduitFEA* engine, const CString& text)
 {
-    AfxMessageBox(text, MB_OK);
+    if (engine)
+        engine->ShowMessage(text);
+    else
+        AfxMessageBox(text, MB_OK);
 }
 
 void CFeaTriangle::SetupMaterialConstants()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -51,6 +52,69 @@ TEST(SparseOrdering, MinimumDegreeTakesTheFirstMinimumAndExchanges)
             ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
             EXPECT_EQ(s.matrix.nFillIns, 0);
         }
+    }
+}
+
+// Minimum degree exactly as described: linear scan for the first minimum (best starting at n),
+// exchange into position i, neighbour lists searched and appended one by one.
+std::vector<int> LiteralMinimumDegree(const CSpatrix& m)
+{
+    const int n = m.nDimension;
+    std::vector<std::vector<int>> adj(n);
+    for (int i = 0; i < n; ++i)
+        for (int s = m.InputRowHead(i); s >= 0; s = m.InputNext(s))
+            if (m.InputColumn(s) != i)
+                adj[i].push_back(m.InputColumn(s));
+    auto has = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i < n; ++i) {
+        int best = i, degree = n;
+        for (int q = i; q < n; ++q)
+            if (int(adj[order[q]].size()) < degree) {
+                degree = int(adj[order[q]].size());
+                best = q;
+            }
+        std::swap(order[i], order[best]);
+        const int p = order[i];
+        const std::vector<int>& P = adj[p];
+        for (size_t ia = 0; ia < P.size(); ++ia) {
+            std::vector<int>& A = adj[P[ia]];
+            auto it = std::find(A.begin(), A.end(), p);
+            if (it == A.end())
+                continue;
+            A.erase(it);
+            for (size_t ib = ia + 1; ib < P.size(); ++ib) {
+                if (!has(A, P[ib]))
+                    A.push_back(P[ib]);
+                if (!has(adj[P[ib]], P[ia]))
+                    adj[P[ib]].push_back(P[ia]);
+            }
+        }
+    }
+    return order;
+}
+
+TEST(SparseOrdering, MinimumDegreeMakesTheLiteralChoiceAtEveryStep)
+{
+    struct Case {
+        const char* name;
+        FeLaplacian fe;
+        bool asymmetric;
+    };
+    Case cases[] = {{"structured", MakeFeLaplacian(30, 26), false},
+                    {"perturbed", MakeFeLaplacian(23, 31, 0.2), false},
+                    {"asymmetric", MakeFeLaplacian(27, 22), true}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asymmetric)  // drop a scattering of the upper positions
+            std::erase_if(c.fe.entries, [](const CSpatrixEntry& e) { return e.column > e.row && (e.row * 7 + e.column) % 5 == 0; });
+        std::vector<CSpatrixEntry*> p = c.fe.Pointers();
+        CSpatrix m;
+        ASSERT_EQ(m.SpatrixCreate(c.fe.n, p), 1);
+        const std::vector<int> expected = LiteralMinimumDegree(m);
+        ASSERT_EQ(m.OrderMinimumDegree(), 1);
+        EXPECT_EQ(NewToOld(m), expected);
     }
 }
 

@@ -1,0 +1,197 @@
+// The conductor's share of the model: its ring mesh, the contact test and its (absent) free nodes.
+#include "ConductorSection.h"
+
+#include "ConduitFEA.h"
+#include "FeaLoop.h"
+#include "FeaTriangle.h"
+#include "libraries/Material.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Report(const CConduitFEA* engine, const CString& text)
+{
+    if (engine)
+        engine->ShowMessage(text);
+    else
+        AfxMessageBox(text, MB_OK);
+}
+
+FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle, double step)
+{
+    FeaPointList ring;
+    ring.reserve(n + 1);
+    for (int k = 0; k < n; k++) {
+        const double a = firstAngle + k * step;
+        ring.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+// A metal with a saturation curve: its triangles follow the field's reluctivity.
+int IsNonlinearMaterial(const CMaterial* m)
+{
+    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
+}
+
+}  // namespace
+
+int CConductorSection::TriangulateSolidArea()
+{
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1)
+        return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
+        return TriangulateForElectricField();
+    Report(m_pOwnerFEA, "Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
+    return 0;
+}
+
+int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, double step, double rho, int rings,
+                                          double width)
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    for (int i = 0; i < rings; i++) {
+        rho += width;
+        FeaPointList ring = Ring(m_dCenterX, m_dCenterY, rho, count, step / 2, step);
+        for (int k = 0; k < count; k++) {
+            if (!e->AddTriangle(surface[k + 1].data(), surface[k].data(), ring[k].data(), this, m_pInsulationMaterial, 0) ||
+                !e->AddTriangle(surface[k + 1].data(), ring[k].data(), ring[k + 1].data(), this, m_pInsulationMaterial, 0))
+                return 0;
+        }
+        surface = std::move(ring);
+    }
+    if (rings > 0) {
+        m_pOuterLoop = e->AddBoundaryLoop(m_dCenterX, m_dCenterY, surface, nullptr, 0);
+        if (!m_pOuterLoop) {
+            Report(e, "Triangulation Error - Conductor Surface Loop");
+            return 0;
+        }
+        m_pOuterLoop->m_dSpacing = step * rho;
+    } else {
+        m_pOuterLoop = m_pInnerLoop;
+    }
+    return 1;
+}
+
+int CConductorSection::TriangulateForElectricField()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    m_vTriangles.clear();
+    if (!e)
+        return 0;
+    const int nI = std::min(e->m_nInsulationLayers, int(CConduitFEA::kMaxRadialWidths));
+    if (!(m_dRadius > 0) || !std::isfinite(m_dRadius) || !(m_dThickness >= 0) || !std::isfinite(m_dThickness)) {
+        Report(e, "Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        return 0;
+    }
+    // The conductor itself is not meshed: its surface holds the given potential.
+    const int n = std::max(7, e->m_nConductorSlices);
+    const double step = 2 * kPi / n;
+    FeaPointList surface = Ring(m_dCenterX, m_dCenterY, m_dRadius, n, 0, step);
+    m_pInnerLoop = e->AddBoundaryLoop(m_dCenterX, m_dCenterY, surface, this, 1);
+    if (!m_pInnerLoop) {
+        Report(e, "Triangulation Error - Conductor Surface Loop");
+        return 0;
+    }
+    m_pInnerLoop->m_dSpacing = step * m_dRadius;
+    m_vVertices = m_pInnerLoop->m_vVertices;
+    const int rings = m_dThickness != 0 && nI > 0 ? nI : 0;
+    return AddInsulationRings(surface, n, step, m_dRadius, rings, rings ? m_dThickness / rings : 0);
+}
+
+int CConductorSection::CreateExternalNodes() { return 0; }
+
+int CConductorSection::TriangulateForMagneticField()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    m_vTriangles.clear();
+    if (!e)
+        return 0;
+    const int nL = e->m_nConductorLayers, nI = e->m_nInsulationLayers;
+    const double R = m_dRadius, t = m_dThickness;
+    // Out of these bounds the widths divide by zero or stop short of the radius.
+    if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) {
+        Report(e, FormatString("Invalid Triangulation Settings: %d Conductor Layers, %d Insulation Layers", nL, nI));
+        return 0;
+    }
+    if (!(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t)) {
+        Report(e, "Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        return 0;
+    }
+    const int nonlinear = IsNonlinearMaterial(m_pMaterial);
+
+    std::vector<double> widths;
+    for (int i = 0; i < nL; i++)
+        widths.push_back(0.2 / (1 - std::pow(0.8, nL)) * R * std::pow(0.8, i));
+    if (t > 0 && nI >= 1)
+        for (int i = 0; i < nI; i++)
+            widths.push_back(t / nI);
+    if (widths.size() > static_cast<size_t>(CConduitFEA::kMaxRadialWidths))
+        widths.resize(CConduitFEA::kMaxRadialWidths);
+    const int metalRings = nL;
+    const int insulationRings = static_cast<int>(widths.size()) - nL;
+
+    const double cx = m_dCenterX, cy = m_dCenterY;
+    double rho = widths[0];
+    int count = 3;
+    double step = 2 * kPi / 3;
+    FeaPointList prev = Ring(cx, cy, rho, count, 0, step);
+    CFeaTriangle* tri = e->AddTriangle(prev[0].data(), prev[1].data(), prev[2].data(), this, m_pMaterial, nonlinear);
+    if (!tri)
+        return 0;
+    m_vTriangles.push_back(tri);
+
+    for (int i = 1; i < metalRings; i++) {
+        rho += widths[i];
+        count *= 2;
+        step /= 2;
+        FeaPointList ring = Ring(cx, cy, rho, count, 0, step);
+        for (size_t k = 0; k + 1 < prev.size(); k++) {
+            const double* corners[3][3] = {{prev[k].data(), ring[2 * k].data(), ring[2 * k + 1].data()},
+                                           {prev[k + 1].data(), prev[k].data(), ring[2 * k + 1].data()},
+                                           {prev[k + 1].data(), ring[2 * k + 1].data(), ring[2 * k + 2].data()}};
+            for (auto& c : corners) {
+                tri = e->AddTriangle(c[0], c[1], c[2], this, m_pMaterial, nonlinear);
+                if (!tri)
+                    return 0;
+                m_vTriangles.push_back(tri);
+            }
+        }
+        prev = std::move(ring);
+    }
+
+    m_pInnerLoop = e->AddBoundaryLoop(cx, cy, prev, this, 0);
+    if (!m_pInnerLoop) {
+        Report(e, "Triangulation Error - Conductor Surface Loop");
+        return 0;
+    }
+    m_pInnerLoop->m_dSpacing = step * rho;
+
+    return AddInsulationRings(prev, count, step, rho, insulationRings,
+                              insulationRings ? widths[metalRings] : 0);
+}
+
+int CConductorSection::GetTouchPoint(const CComponentSection& other, double point[2]) const
+{
+    const double tol = m_pOwnerFEA ? m_pOwnerFEA->m_dVertexTolerance : 0;
+    const double d = std::hypot(other.m_dCenterX - m_dCenterX, other.m_dCenterY - m_dCenterY);
+    const double ro = other.GetOuterRadius(), rt = GetOuterRadius();
+    double f;
+    if (std::fabs(ro + rt - d) < tol) {
+        f = ro / (ro + rt);
+    } else if (other.m_iElementType == kConduit && std::fabs(other.m_dRadius - rt - d) < tol) {
+        const double den = other.m_dRadius - rt;
+        f = den != 0 ? other.m_dRadius / den : 1;  // concentric and filling the bore: any point of it
+    } else {
+        return 0;
+    }
+    point[0] = (1 - f) * other.m_dCenterX + f * m_dCenterX;
+    point[1] = (1 - f) * other.m_dCenterY + f * m_dCenterY;
+    return 1;
+}

@@ -1,0 +1,154 @@
+// The conductor's library data, its resistance at temperature and the spreading of its current over its
+// metal triangles.
+#include "ConductorSection.h"
+
+#include "ConduitFEA.h"
+#include "FeaTriangle.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
+#include "libraries/Material.h"
+#include "numerics/SkinEffect.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMu0Third = 4.188790204786391e-7;  // mu0 / 3: each corner's share of an element's source
+
+void Report(const CConduitFEA* engine, const CString& text)
+{
+    if (engine)
+        engine->ShowMessage(text);
+    else
+        AfxMessageBox(text, MB_OK);
+}
+
+}  // namespace
+
+int CConductorSection::UpdateFromLibrary()
+{
+    CConductorType* type = g_cConductorLib.FindType(m_sTypeName);
+    CConductorSize* size = type ? type->FindSize(m_sSizeName) : nullptr;
+    // Every lookup starts afresh, so a size without a material keeps nothing of the previous size's metal.
+    m_pMaterial = nullptr;
+    m_pCoreMaterial = nullptr;
+    m_dRelPermeability = 1;
+    m_dConductivity = 5.8e7;
+    double rdc = 0;
+    if (size) {
+        m_dRadius = size->GetRadius();
+        m_nMainStrands = size->GetMainStrandCount();
+        m_nCoreStrands = size->GetCoreStrandCount();
+        m_pMaterial = size->m_pMainMaterial;
+        m_pCoreMaterial = size->m_pCoreMaterial;
+        rdc = size->m_dRdc;
+    }
+    m_sMaterialName = GetMaterialName(m_pMaterial);
+    m_sCoreMaterialName = GetMaterialName(m_pCoreMaterial);
+    m_pInsulationMaterial = FindMaterial(m_sInsulationName);
+    if (m_pInsulationMaterial)
+        m_dRelPermittivity = m_pInsulationMaterial->m_dPermittivity;
+    if (m_pMaterial) {
+        if (m_pMaterial->m_dPermeability > 0)
+            m_dRelPermeability = m_pMaterial->m_dPermeability;
+        if (m_pMaterial->m_dConductivity > 0)
+            m_dConductivity = m_pMaterial->m_dConductivity;
+    }
+    // The coefficient compares the library's DC resistance with solid metal: only a found size has one.
+    m_dPackingCoef = 1.0;
+    if (!size)
+        return 0;
+    const double solid = kPi * m_dRadius * m_dRadius * m_dConductivity * rdc;
+    if (solid > 0 && std::isfinite(solid))
+        m_dPackingCoef = 1.0 / solid;
+    else
+        Report(m_pOwnerFEA, "Conductor DC Resistance Not Available at " + m_sTypeName + " " + m_sSizeName);
+    return 1;
+}
+
+double CConductorSection::GetFillArea() const
+{
+    const double R = m_dRadius + m_dThickness;
+    return kPi * R * R;
+}
+
+double CConductorSection::GetConductiveArea() const { return kPi * m_dRadius * m_dRadius; }
+
+int CConductorSection::GetComponentResistance(double& r)
+{
+    double mur = 1, alpha = 0, sigma = 5.8e7;
+    if (m_pMaterial) {
+        mur = m_pMaterial->m_dPermeability > 0 ? m_pMaterial->m_dPermeability : 1;
+        alpha = std::max(0.0, m_pMaterial->m_dResTempCoef);
+        sigma = std::max(0.0, m_dPackingCoef * m_pMaterial->m_dConductivity);
+        if (m_dPackingCoef < 0.2 || m_dPackingCoef > 1.2) {
+            Report(m_pOwnerFEA, FormatString("Conductor Packing Coefficient out of limits: %.5f", m_dPackingCoef));
+            return 0;
+        }
+    }
+    const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
+    // A metal that does not conduct (or a temperature beyond the linear law) has no finite resistance.
+    if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
+        Report(m_pOwnerFEA, FormatString("Conductor Conductivity Not Positive at %s %s: %.5g S/m",
+                                         m_sTypeName.GetString(), m_sSizeName.GetString(), sigmaT));
+        return 0;
+    }
+    const double area = GetConductiveArea();
+    if (!(area > 0)) {
+        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        return 0;
+    }
+    r = 1 / (sigmaT * area);
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != 0)
+        r *= SolidResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, sigmaT, mur);
+    return 1;
+}
+
+int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
+{
+    double area = 0;
+    for (const CFeaTriangle* t : m_vTriangles)
+        area += t->m_dArea;
+    if (!(area > 0)) {
+        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        return 0;
+    }
+    const double I = m_dSourceCurrent;
+    if (std::fabs(I) < 1e-5) {
+        for (CFeaTriangle* t : m_vTriangles)
+            t->m_dJ = 0;
+        return 1;
+    }
+    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
+    if (model == 0) {
+        for (CFeaTriangle* t : m_vTriangles)
+            t->m_dJ = I / area;
+    } else {
+        const double f = m_pOwnerFEA->m_dFrequency;
+        std::vector<double> p(m_vTriangles.size());
+        double s = 0;
+        for (size_t i = 0; i < m_vTriangles.size(); i++) {
+            const CFeaTriangle* t = m_vTriangles[i];
+            const double rho = std::hypot(t->m_dCentroid[0] - m_dCenterX, t->m_dCentroid[1] - m_dCenterY);
+            p[i] = SolidCurrentDensityAt(m_dRadius, rho, f, m_dRelPermeability, m_dConductivity);
+            s += p[i] * t->m_dArea;
+        }
+        if (!(s > 0) || !std::isfinite(s)) {
+            Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+            return 0;
+        }
+        for (size_t i = 0; i < m_vTriangles.size(); i++)
+            m_vTriangles[i]->m_dJ = I * p[i] / s;
+    }
+    for (const CFeaTriangle* t : m_vTriangles)
+        for (int k = 0; k < 3; k++) {
+            const int state = t->m_iState[k];
+            if (state >= 0 && state < static_cast<int>(load.size()))
+                load[state] += kMu0Third * t->m_dJ * t->m_dArea;
+        }
+    return 1;
+}

@@ -1,0 +1,541 @@
+// Model set-up and meshing: the record makers the components mesh themselves with, the mesh-generator
+// runs for the bores and the exterior, the outer boundary and the state numbering.
+#include "ConduitFEA.h"
+
+#include "ComponentSection.h"
+#include "FeaTriangle.h"
+#include "mesher/Triangulate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+
+// Search indexes over the mesh records. A vertex search visits only the grid cells within the tolerance
+// and picks the same vertex the list scan would (the oldest or the newest match).
+struct CFeaMeshIndex {
+    double cell = 0;
+    size_t count = 0;  // vertices indexed
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+
+    static int64_t Coordinate(double v, double cell)
+    {
+        const double c = std::floor(v / cell);
+        return static_cast<int64_t>(std::clamp(c, -2.0e9, 2.0e9));
+    }
+    static uint64_t Key(int64_t ix, int64_t iy)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(ix)) << 32) | static_cast<uint32_t>(iy);
+    }
+    void Add(const CFeaVertex* v, int i)
+    {
+        cells[Key(Coordinate(v->m_dX, cell), Coordinate(v->m_dY, cell))].push_back(i);
+        count++;
+    }
+};
+
+namespace {
+
+bool Matches(const CFeaVertex* v, double x, double y, double tol)
+{
+    return std::fabs(v->m_dX - x) + std::fabs(v->m_dY - y) <= tol;
+}
+
+CFeaMeshIndex& VertexIndex(CConduitFEA& e)
+{
+    CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
+    if (!idx)
+        idx = new CFeaMeshIndex;
+    const double cell = e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8;
+    if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
+        idx->cells.clear();
+        idx->count = 0;
+        idx->cell = cell;
+        for (size_t i = 0; i < e.m_vVertices.size(); i++)
+            idx->Add(e.m_vVertices[i], static_cast<int>(i));
+    }
+    return *idx;
+}
+
+// The oldest (newest = false) or newest matching vertex, -1 when none.
+int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
+{
+    CFeaMeshIndex& idx = VertexIndex(e);
+    const int64_t ix = CFeaMeshIndex::Coordinate(x, idx.cell), iy = CFeaMeshIndex::Coordinate(y, idx.cell);
+    int best = -1;
+    for (int64_t dx = -1; dx <= 1; dx++)
+        for (int64_t dy = -1; dy <= 1; dy++) {
+            auto it = idx.cells.find(CFeaMeshIndex::Key(ix + dx, iy + dy));
+            if (it == idx.cells.end())
+                continue;
+            for (int i : it->second)
+                if (Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance) && (best < 0 || (newest ? i > best : i < best)))
+                    best = i;
+        }
+    return best;
+}
+
+bool IsFiniteSetting(double v) { return std::isfinite(v); }
+
+}  // namespace
+
+CConduitFEA::CMeshStore::~CMeshStore()
+{
+    if (m_pEngine) {
+        m_pEngine->ClearMesh();
+        m_pEngine->ClearBoundaryLoops();
+        delete m_pEngine->m_pUniverseLoop;
+        m_pEngine->m_pUniverseLoop = nullptr;
+    }
+    delete m_pIndex;
+}
+
+void CConduitFEA::ClearMesh()
+{
+    for (CFeaTriangle* t : m_vTriangles)
+        delete t;
+    for (CFeaVertex* v : m_vVertices)
+        delete v;
+    m_vTriangles.clear();
+    m_vVertices.clear();
+    m_vConductingTriangles.clear();
+    m_vNonlinearTriangles.clear();
+    m_vNonlinearVertices.clear();
+    if (m_cMeshStore.m_pIndex) {
+        m_cMeshStore.m_pIndex->cells.clear();
+        m_cMeshStore.m_pIndex->count = 0;
+    }
+    m_bFactorValid = 0;
+}
+
+void CConduitFEA::ClearBoundaryLoops()
+{
+    for (CFeaLoop* l : m_vLoops)
+        delete l;
+    m_vLoops.clear();
+    m_vMeshLoops.clear();
+}
+
+CFeaVertex* CConduitFEA::FindOrAddVertex(CMaterial* material, int bNonlinear, double x, double y)
+{
+    const int i = SearchVertex(*this, x, y, false);
+    if (i >= 0) {
+        CFeaVertex* v = m_vVertices[i];
+        if (bNonlinear) {
+            v->m_bNonlinear = 1;
+            v->m_pMaterial = material;
+        }
+        return v;
+    }
+    CFeaMeshIndex& idx = VertexIndex(*this);  // in step with the list before the vertex joins it
+    CFeaVertex* v = new CFeaVertex(this, x, y);
+    v->m_iIndex = static_cast<int>(m_vVertices.size());
+    v->m_bNonlinear = bNonlinear ? 1 : 0;
+    v->m_pMaterial = material;
+    m_vVertices.push_back(v);
+    idx.Add(v, v->m_iIndex);
+    return v;
+}
+
+CFeaVertex* CConduitFEA::FindVertex(const double p[2])
+{
+    const int i = SearchVertex(*this, p[0], p[1], true);
+    return i >= 0 ? m_vVertices[i] : nullptr;
+}
+
+CFeaTriangle* CConduitFEA::AddTriangle(const double p1[2], const double p2[2], const double p3[2],
+                                       CComponentSection* owner, CMaterial* material, int bNonlinear)
+{
+    CFeaVertex* a = FindOrAddVertex(material, bNonlinear, p1[0], p1[1]);
+    CFeaVertex* b = FindOrAddVertex(material, bNonlinear, p2[0], p2[1]);
+    CFeaVertex* c = FindOrAddVertex(material, bNonlinear, p3[0], p3[1]);
+    if (a == b || b == c || a == c) {
+        ShowMessage("Triangulation Error - Trivial Triangle");
+        return nullptr;
+    }
+    CFeaTriangle* t = new CFeaTriangle(this);
+    t->m_pVertex[0] = a;
+    t->m_pVertex[1] = b;
+    t->m_pVertex[2] = c;
+    t->m_pMaterial = material;
+    t->m_pOwner = owner;
+    t->m_bNonlinear = bNonlinear ? 1 : 0;
+    t->m_iIndex = static_cast<int>(m_vTriangles.size());
+    m_vTriangles.push_back(t);
+    return t;
+}
+
+CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points,
+                                       CComponentSection* owner, int bNewVertices)
+{
+    if (points.size() < 4)
+        return nullptr;
+    std::vector<CFeaVertex*> vertices;
+    vertices.reserve(points.size() - 1);
+    for (size_t i = 0; i + 1 < points.size(); i++) {
+        CFeaVertex* v = bNewVertices ? FindOrAddVertex(nullptr, 0, points[i][0], points[i][1])
+                                     : FindVertex(points[i].data());
+        if (!v)
+            return nullptr;  // a loop point that belongs to no triangle: no loop rather than a gap in it
+        vertices.push_back(v);
+    }
+    CFeaLoop* loop = new CFeaLoop(this);
+    loop->m_vVertices = std::move(vertices);
+    for (CFeaVertex* v : loop->m_vVertices)
+        v->m_pOwner = owner;
+    loop->m_dHoleX = holeX;
+    loop->m_dHoleY = holeY;
+    m_vLoops.push_back(loop);
+    return loop;
+}
+
+int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
+{
+    for (const CComponentSection* c : m_vActiveSections) {
+        if (c == owner)
+            continue;
+        const double d = std::hypot(c->m_dCenterX - x, c->m_dCenterY - y);
+        if (d < c->m_dRadius + c->m_dThickness + h)
+            return 0;
+    }
+
+    for (CFeaFreeNode& f : m_vFreeNodes) {
+        if (f.m_pOwner == owner)
+            continue;
+        const double d = std::hypot(f.m_dX - x, f.m_dY - y);
+        if (h < f.m_dSpacing) {
+            if (f.m_dSpacing > 2 * d) {
+                f = CFeaFreeNode(x, y, h, owner);
+                return 1;
+            }
+        } else if (h > 2 * d) {
+            return 0;
+        }
+    }
+    m_vFreeNodes.emplace_back(x, y, h, owner);
+    return 1;
+}
+
+int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
+{
+    size_t loopPoints = 0;
+    for (const CFeaLoop* l : m_vMeshLoops)
+        loopPoints += l->m_vVertices.size();
+    if (m_vFreeNodes.empty() && (bRequireFreeNodes || loopPoints == 0)) {
+        ShowMessage("Internal Error in UpdateTriangulationVectors() - No Free Nodes Defined");
+        return 0;
+    }
+
+    const int n = static_cast<int>(m_vFreeNodes.size() + loopPoints);
+    std::vector<double> points(2 * static_cast<size_t>(n)), attributes(n, 0.0);
+    std::vector<int> markers(n, 0), segments;
+    std::vector<double> holes, region = {0, 0, 7, 0.1};
+    int k = 0;
+    for (const CFeaFreeNode& f : m_vFreeNodes) {
+        points[2 * k] = f.m_dX;
+        points[2 * k + 1] = f.m_dY;
+        k++;
+    }
+    for (const CFeaLoop* l : m_vMeshLoops) {
+        const int s = k, m = static_cast<int>(l->m_vVertices.size());
+        for (const CFeaVertex* v : l->m_vVertices) {
+            points[2 * k] = v->m_dX;
+            points[2 * k + 1] = v->m_dY;
+            k++;
+        }
+        for (int i = 0; i < m; i++) {
+            segments.push_back(s + i);
+            segments.push_back(s + (i + 1) % m);
+        }
+        holes.push_back(l->m_dHoleX);
+        holes.push_back(l->m_dHoleY);
+    }
+
+    triangulateio in{}, out{};
+    in.pointlist = points.data();
+    in.numberofpoints = n;
+    in.numberofpointattributes = 1;
+    in.pointattributelist = attributes.data();
+    in.pointmarkerlist = markers.data();
+    in.segmentlist = segments.data();
+    in.numberofsegments = static_cast<int>(segments.size() / 2);
+    in.holelist = holes.data();
+    in.numberofholes = static_cast<int>(holes.size() / 2);
+    in.regionlist = region.data();
+    in.numberofregions = 1;
+    if (!triangulate("pczAn", &in, &out, nullptr)) {
+        ShowMessage(CString("Triangulation Error - ") + TriangulateErrorText());
+        FreeTriangulateIO(&out);
+        return 0;
+    }
+
+    // Only points that some triangle uses become vertices: a point left in a hole or repeating another
+    // would be a vertex without an element, a free state the system cannot solve for.
+    std::vector<char> used(out.numberofpoints, 0);
+    for (int i = 0; i < 3 * out.numberoftriangles; i++)
+        used[out.trianglelist[i]] = 1;
+    std::vector<CFeaVertex*> map(out.numberofpoints, nullptr);
+    for (int i = 0; i < out.numberofpoints; i++)
+        if (used[i])
+            map[i] = FindOrAddVertex(nullptr, 0, out.pointlist[2 * i], out.pointlist[2 * i + 1]);
+    const int n0 = static_cast<int>(m_vTriangles.size());
+    for (int t = 0; t < out.numberoftriangles; t++) {
+        CFeaTriangle* tri = new CFeaTriangle(this);
+        for (int c = 0; c < 3; c++) {
+            tri->m_pVertex[c] = map[out.trianglelist[3 * t + c]];
+            const int nb = out.neighborlist ? out.neighborlist[3 * t + c] : -1;
+            tri->m_iNeighbor[c] = nb >= 0 ? n0 + nb : -1;
+        }
+        tri->m_iIndex = static_cast<int>(m_vTriangles.size());
+        m_vTriangles.push_back(tri);
+    }
+    FreeTriangulateIO(&out);
+    return 1;
+}
+
+int CConduitFEA::IdentifyUniverseBoundary()
+{
+    const int nt = static_cast<int>(m_vTriangles.size());
+    // Sides by their two vertex numbers, each with the triangles that have both corners, in list order.
+    std::unordered_map<uint64_t, std::vector<int>> sides;
+    sides.reserve(static_cast<size_t>(nt) * 2);
+    auto sideKey = [](const CFeaVertex* a, const CFeaVertex* b) {
+        uint32_t i = static_cast<uint32_t>(a->m_iIndex), j = static_cast<uint32_t>(b->m_iIndex);
+        if (i > j) std::swap(i, j);
+        return (static_cast<uint64_t>(i) << 32) | j;
+    };
+    for (int t = 0; t < nt; t++) {
+        const CFeaTriangle* tri = m_vTriangles[t];
+        for (int i = 0; i < 3; i++) {
+            std::vector<int>& list = sides[sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3])];
+            if (list.empty() || list.back() != t)
+                list.push_back(t);
+        }
+    }
+    for (int t = 0; t < nt; t++) {
+        CFeaTriangle* tri = m_vTriangles[t];
+        for (int i = 0; i < 3; i++) {
+            if (tri->m_iNeighbor[i] >= 0 && tri->m_iNeighbor[i] < nt) {
+                tri->m_pNeighbor[i] = m_vTriangles[tri->m_iNeighbor[i]];
+                continue;
+            }
+            tri->m_iNeighbor[i] = -1;
+            const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
+            const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
+            for (int u : sides[sideKey(a, b)]) {
+                if (u == t)
+                    continue;
+                CFeaTriangle* other = m_vTriangles[u];
+                tri->m_pNeighbor[i] = other;
+                tri->m_iNeighbor[i] = u;
+                for (int k = 0; k < 3; k++)
+                    if (other->m_pVertex[k] != a && other->m_pVertex[k] != b)
+                        other->m_iNeighbor[k] = t;
+                break;
+            }
+        }
+    }
+
+    for (CFeaTriangle* tri : m_vTriangles)
+        if (!tri->SetupGeometry())
+            return 0;
+
+    if (!m_pUniverseLoop)
+        m_pUniverseLoop = new CFeaLoop(this);
+    m_pUniverseLoop->m_vVertices.clear();
+
+    CFeaVertex* start = nullptr;
+    size_t openSides = 0;
+    for (CFeaTriangle* tri : m_vTriangles)
+        for (int i = 0; i < 3; i++) {
+            if (tri->m_pNeighbor[i])
+                continue;
+            CFeaVertex* from = tri->m_pVertex[(i + 1) % 3];
+            CFeaVertex* to = tri->m_pVertex[(i + 2) % 3];
+            from->m_pNext = to;
+            to->m_pPrevious = from;
+            start = from;
+            openSides++;
+        }
+    if (!start) {
+        ShowMessage("Failed to Identify Universe Boundary");
+        return 0;
+    }
+    // The walk is bounded: a broken boundary (a null link, a cycle that misses the start, or open sides
+    // the cycle does not take in, such as an unmeshed gap) fails instead of looping or dereferencing null.
+    CFeaVertex* v = start;
+    do {
+        if (!v || m_pUniverseLoop->m_vVertices.size() >= openSides || v->m_bBoundary) {
+            for (CFeaVertex* b : m_pUniverseLoop->m_vVertices)
+                b->m_bBoundary = 0;
+            m_pUniverseLoop->m_vVertices.clear();
+            ShowMessage("Failed to Identify Universe Boundary");
+            return 0;
+        }
+        v->m_bBoundary = 1;
+        m_pUniverseLoop->m_vVertices.push_back(v);
+        v = v->m_pNext;
+    } while (v != start);
+    // The magnetic problem holds the potential on one outer boundary; open sides off that cycle would be
+    // an unmeshed gap. The electric problem has the conductors' surfaces as further boundaries.
+    if (m_iComputedField == 1 && m_pUniverseLoop->m_vVertices.size() != openSides) {
+        for (CFeaVertex* b : m_pUniverseLoop->m_vVertices)
+            b->m_bBoundary = 0;
+        m_pUniverseLoop->m_vVertices.clear();
+        ShowMessage("Failed to Identify Universe Boundary");
+        return 0;
+    }
+
+    for (CFeaLoop* loop : m_vLoops) {
+        const size_t n = loop->m_vVertices.size();
+        for (size_t k = 0; k < n; k++) {
+            loop->m_vVertices[k]->m_pPrevious = loop->m_vVertices[(k + n - 1) % n];
+            loop->m_vVertices[k]->m_pNext = loop->m_vVertices[(k + 1) % n];
+        }
+    }
+
+    m_vConductingTriangles.clear();
+    m_vNonlinearTriangles.clear();
+    m_vNonlinearVertices.clear();
+    for (CComponentSection* c : m_vActiveSections)
+        for (CFeaTriangle* tri : c->m_vTriangles) {
+            m_vConductingTriangles.push_back(tri);
+            if (tri->m_bNonlinear)
+                m_vNonlinearTriangles.push_back(tri);
+        }
+    for (CFeaVertex* vx : m_vVertices)
+        if (vx->m_bNonlinear)
+            m_vNonlinearVertices.push_back(vx);
+    return 1;
+}
+
+int CConduitFEA::UpdateStateNumbering()
+{
+    m_nDofPerVertex = 1;
+    if (m_iComputedField == 1) {
+        m_nFreeStates = 0;
+        for (CFeaVertex* v : m_vVertices)
+            v->m_iState = v->m_bBoundary ? -1 : m_nFreeStates++;
+    } else if (m_iComputedField == 0) {
+        int n = 0;
+        for (CFeaVertex* v : m_vVertices)
+            if (!v->m_pOwner)
+                v->m_iState = n++;
+        m_nFreeStates = n;
+        for (CFeaVertex* v : m_vVertices)
+            if (v->m_pOwner)
+                v->m_iState = n++;
+        m_nTotalStates = n;
+        m_nConstrainedStates = m_nTotalStates - m_nFreeStates;
+    } else {
+        ShowMessage("Invalid m_iComputedField in CConduitFEA::UpdateStateNumbering()");
+        return 0;
+    }
+    for (CFeaTriangle* t : m_vTriangles)
+        for (int k = 0; k < 3; k++)
+            t->m_iState[k] = t->m_pVertex[k]->m_iState;
+    return 1;
+}
+
+int CConduitFEA::ValidateGeometry()
+{
+    if (!(m_dVertexTolerance >= 1e-8) || !IsFiniteSetting(m_dVertexTolerance)) {
+        ShowMessage(FormatString("Invalid Vertex Tolerance: %.8f mm", m_dVertexTolerance * 1000));
+        return 0;
+    }
+    for (const CComponentSection* c : m_vActiveSections) {
+        if (c->m_iElementType != CComponentSection::kConductor)
+            continue;
+        bool inside = false;
+        for (const CComponentSection* d : m_vActiveSections)
+            if (d->m_iElementType == CComponentSection::kConduit && c->IsCenterWithin(*d))
+                inside = true;
+        if (!inside) {
+            ShowMessage("Conductors outside conduits not presently permitted");
+            return 0;
+        }
+    }
+    ClearMesh();
+    ClearBoundaryLoops();
+    if (m_pUniverseLoop)
+        m_pUniverseLoop->m_vVertices.clear();
+    for (CComponentSection* c : m_vSections)
+        c->ClearMesh();
+    for (CComponentSection* c : m_vActiveSections)
+        c->ClearMesh();
+    return 1;
+}
+
+int CConduitFEA::BuildModel()
+{
+    if (!ValidateGeometry())
+        return 0;
+
+    const size_t n = m_vActiveSections.size();
+    int touching = 0, overlapping = 0;
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = i + 1; j < n; j++) {
+            const CComponentSection& a = *m_vActiveSections[i];
+            const CComponentSection& b = *m_vActiveSections[j];
+            double point[2];
+            if (a.GetTouchPoint(b, point)) {
+                touching++;
+                continue;
+            }
+            // Overlap: a component inside a conduit's bore must lie wholly in it; two components outside
+            // each other must be apart by their outer radii. Overlapping meshes would cross.
+            const double d = std::hypot(a.m_dCenterX - b.m_dCenterX, a.m_dCenterY - b.m_dCenterY);
+            const double tol = m_dVertexTolerance;
+            bool overlap;
+            if (b.m_iElementType == CComponentSection::kConduit && a.IsCenterWithin(b))
+                overlap = d + a.GetOuterRadius() >= b.m_dRadius + tol;
+            else if (a.m_iElementType == CComponentSection::kConduit && b.IsCenterWithin(a))
+                overlap = d + b.GetOuterRadius() >= a.m_dRadius + tol;
+            else
+                overlap = d <= a.GetOuterRadius() + b.GetOuterRadius() - tol;
+            if (overlap)
+                overlapping++;
+        }
+    if (touching > 0) {
+        ShowMessage(FormatString("ERROR: Conductors/Conduits touching at %d location(s)", touching));
+        return 0;
+    }
+    if (overlapping > 0) {
+        ShowMessage(FormatString("ERROR: Conductors/Conduits overlapping at %d location(s)", overlapping));
+        return 0;
+    }
+
+    for (int kind : {int(CComponentSection::kConductor), int(CComponentSection::kConduit)})
+        for (CComponentSection* c : m_vActiveSections)
+            if (c->m_iElementType == kind && !c->TriangulateSolidArea())
+                return 0;
+
+    for (CComponentSection* c : m_vActiveSections) {
+        if (c->m_iElementType != CComponentSection::kConduit)
+            continue;
+        m_vFreeNodes.clear();
+        const int ok = c->CreateInternalNodes() && UpdateTriangulationVectors(0);
+        m_vFreeNodes.clear();
+        m_vMeshLoops.clear();
+        if (!ok)
+            return 0;
+    }
+
+    if (m_iComputedField == 1) {
+        m_vFreeNodes.clear();
+        m_vMeshLoops.clear();
+        // A conduit that cannot seed its rings has reported why; meshing on would hide that.
+        int ok = 1;
+        for (CComponentSection* c : m_vActiveSections)
+            if (ok && c->m_iElementType == CComponentSection::kConduit && !c->CreateExternalNodes())
+                ok = 0;
+        ok = ok && UpdateTriangulationVectors(1);
+        m_vFreeNodes.clear();
+        m_vMeshLoops.clear();
+        if (!ok)
+            return 0;
+    }
+
+    return IdentifyUniverseBoundary() && UpdateStateNumbering() ? 1 : 0;
+}

@@ -1,0 +1,234 @@
+// The conduit's share of the model: the wall mesh, the free nodes of the bore and of the exterior rings,
+// and the contact test.
+#include "ConduitSection.h"
+
+#include "ConduitFEA.h"
+#include "FeaLoop.h"
+#include "FeaTriangle.h"
+#include "libraries/Material.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Report(const CConduitFEA* engine, const CString& text)
+{
+    if (engine)
+        engine->ShowMessage(text);
+    else
+        AfxMessageBox(text, MB_OK);
+}
+
+int IsNonlinearMaterial(const CMaterial* m)
+{
+    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
+}
+
+}  // namespace
+
+int CConduitSection::TriangulateSolidArea()
+{
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1)
+        return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
+        return TriangulateForElectricField();
+    Report(m_pOwnerFEA, "Invalid m_iComputedField in CConduitSection::TriangulateSolidArea()");
+    return 0;
+}
+
+int CConduitSection::TriangulateForMagneticField()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    m_vTriangles.clear();
+    if (!e)
+        return 0;
+    const int nW = e->m_nWallLayers, nS = e->m_nConduitSlices;
+    if (nW < 1 || nS < CConduitFEA::kMinSlices) {
+        Report(e, FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices", nW, nS));
+        return 0;
+    }
+    const double r = m_dRadius, t = m_dThickness;
+    if (!(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t)) {
+        Report(e, "Invalid Conduit Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        return 0;
+    }
+    // A wall without its material would be meshed as air and still carry the conduit current.
+    CMaterial* material = FindMaterial(m_sMaterialName);
+    if (!material) {
+        Report(e, "Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName + ")");
+        return 0;
+    }
+    const int nonlinear = IsNonlinearMaterial(material);
+
+    CFeaLoop* bore = new CFeaLoop(e);
+    CFeaLoop* outer = new CFeaLoop(e);
+    e->m_vLoops.push_back(bore);
+    e->m_vLoops.push_back(outer);
+    m_pInnerLoop = bore;
+    m_pOuterLoop = outer;
+    bore->m_dHoleX = m_dCenterX + 1.2 * (r + t);
+    bore->m_dHoleY = m_dCenterY;
+    outer->m_dHoleX = m_dCenterX;
+    outer->m_dHoleY = m_dCenterY;
+    bore->m_vVertices.reserve(nS);
+    outer->m_vVertices.assign(nS, nullptr);
+
+    const double f = 2 * kPi / (2 * nS);
+    auto at = [&](double radius, int k) {
+        return std::array<double, 2>{m_dCenterX + radius * std::cos(k * f), m_dCenterY + radius * std::sin(k * f)};
+    };
+    int outerFill = nS;
+    for (int l = 0; l < nW; l++) {
+        const double E = r + l * t / nW, F = E + t / nW;
+        for (int k = 0; k < 2 * nS; k++) {
+            CFeaTriangle* tri;
+            if ((k + l) % 2 == 1) {
+                const auto a = at(F, k + 1), b = at(E, k), c = at(F, k - 1);
+                tri = e->AddTriangle(a.data(), b.data(), c.data(), this, material, nonlinear);
+                if (!tri)
+                    return 0;
+                if (l == 0)
+                    bore->m_vVertices.push_back(tri->m_pVertex[1]);
+            } else {
+                const auto a = at(F, k), b = at(E, k + 1), c = at(E, k - 1);
+                tri = e->AddTriangle(a.data(), b.data(), c.data(), this, material, nonlinear);
+                if (!tri)
+                    return 0;
+                if (l == nW - 1 && outerFill > 0)
+                    outer->m_vVertices[--outerFill] = tri->m_pVertex[0];
+            }
+            m_vTriangles.push_back(tri);
+        }
+    }
+    bore->m_dSpacing = f * r;
+    return 1;
+}
+
+int CConduitSection::TriangulateForElectricField()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    m_vTriangles.clear();
+    if (!e)
+        return 0;
+    const int n = e->m_nConduitSlices;
+    if (n < CConduitFEA::kMinSlices || !(m_dRadius > 0) || !std::isfinite(m_dRadius) || !std::isfinite(m_dThickness)) {
+        Report(e, FormatString("Invalid Triangulation Settings: %d Conduit Slices", n));
+        return 0;
+    }
+    // Only the bore surface, which holds the given potential.
+    FeaPointList points;
+    for (int k = 0; k < n; k++)
+        points.push_back({m_dCenterX + m_dRadius * std::cos(k * 2 * kPi / n), m_dCenterY + m_dRadius * std::sin(k * 2 * kPi / n)});
+    points.push_back(points.front());
+    CFeaLoop* loop = e->AddBoundaryLoop(m_dCenterX + 1.2 * m_dThickness + 1.2 * m_dRadius, m_dCenterY, points, this, 1);
+    if (!loop)
+        return 0;
+    loop->m_dSpacing = 2 * kPi / n * m_dRadius;
+    m_pInnerLoop = m_pOuterLoop = loop;
+    m_vVertices = loop->m_vVertices;
+    return 1;
+}
+
+int CConduitSection::CreateInternalNodes()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    if (!e || !m_pInnerLoop) {
+        Report(e, "Internal Error in CreateInternalNodes() - Conduit Wall Not Meshed");
+        return 0;
+    }
+    e->m_vMeshLoops.clear();
+    e->m_vMeshLoops.push_back(m_pInnerLoop);
+    double h = m_pInnerLoop->m_dSpacing;
+    const double r = m_dRadius;
+    for (CComponentSection* c : e->m_vActiveSections) {
+        if (c == this || !c->m_pOuterLoop)
+            continue;
+        if (std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY) < r) {
+            e->m_vMeshLoops.push_back(c->m_pOuterLoop);
+            h = std::max(h, c->m_pOuterLoop->m_dSpacing);
+        }
+    }
+    // Fewer than two grid lines give no spacing; the bore is then meshed from its loops alone.
+    const int n = h > 0 ? static_cast<int>(std::min(50.0, std::floor(2 * r / h))) : 0;
+    if (n < 2)
+        return 1;
+    const double g = 2 * r / (n - 1);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            const double x = m_dCenterX - r + i * g;
+            const double y = m_dCenterY - r + j * g + (i % 2 ? g / 2 : 0);
+            if (std::hypot(x - m_dCenterX, y - m_dCenterY) > r - g / 2)
+                continue;
+            bool clear = true;
+            for (const CComponentSection* c : e->m_vActiveSections)
+                if (c->m_iElementType == kConductor &&
+                    std::hypot(x - c->m_dCenterX, y - c->m_dCenterY) - c->GetOuterRadius() < g / 2)
+                    clear = false;
+            if (clear)
+                e->AddFreeNode(x, y, 0, this);
+        }
+    return 1;
+}
+
+int CConduitSection::CreateExternalNodes()
+{
+    CConduitFEA* e = m_pOwnerFEA;
+    if (!e || !m_pOuterLoop)
+        return 0;
+    e->m_vMeshLoops.push_back(m_pOuterLoop);
+    const int nS = e->m_nConduitSlices;
+    const int mode = e->m_iGrowthMode;
+    const double ratio = e->m_dGrowthRatio;
+    if (nS < CConduitFEA::kMinSlices || (mode == 1 && !(ratio > 0)) || !std::isfinite(e->m_dUniverseRadius)) {
+        Report(e, FormatString("Invalid Triangulation Settings: %d Conduit Slices, Growth Ratio %.3f", nS, ratio));
+        return 0;
+    }
+    int count = nS;
+    double realCount = nS;
+    double f = 2 * kPi / count;
+    double rho = m_dRadius + m_dThickness;
+    double h = f * rho;
+    double o = e->m_nWallLayers % 2 ? 0.5 : 0.0;
+    for (int ring = 0; ring < 100; ring++) {
+        rho += h;
+        for (int i = 0; i < count; i++)
+            e->AddFreeNode(m_dCenterX + rho * std::cos((i + o) * f), m_dCenterY + rho * std::sin((i + o) * f), h, this);
+        if (mode == 0) {
+            h = rho * f;
+            o = 0.5 - o;
+        } else if (mode == 1) {
+            realCount /= 0.8 + 0.2 * ratio;
+            h *= ratio;
+            count = std::max(6, static_cast<int>(std::lround(realCount)));
+            f = 2 * kPi / count;
+        }
+        if (rho > e->m_dUniverseRadius)
+            break;
+    }
+    return 1;
+}
+
+int CConduitSection::GetTouchPoint(const CComponentSection& other, double point[2]) const
+{
+    const double tol = m_pOwnerFEA ? m_pOwnerFEA->m_dVertexTolerance : 0;
+    const double d = std::hypot(other.m_dCenterX - m_dCenterX, other.m_dCenterY - m_dCenterY);
+    const double ro = other.GetOuterRadius(), rc = GetOuterRadius();
+    if (std::fabs(rc + ro - d) < tol) {
+        const double f = ro / (rc + ro);
+        point[0] = (1 - f) * other.m_dCenterX + f * m_dCenterX;
+        point[1] = (1 - f) * other.m_dCenterY + f * m_dCenterY;
+        return 1;
+    }
+    if (other.m_iElementType == kConductor && std::fabs(m_dRadius - ro - d) < tol) {
+        const double den = m_dRadius - ro;
+        const double g = den != 0 ? m_dRadius / den : 1;
+        point[0] = g * other.m_dCenterX + (1 - g) * m_dCenterX;
+        point[1] = g * other.m_dCenterY + (1 - g) * m_dCenterY;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,607 @@
+#include "ConductorSection.h"
+#include "ConduitFEA.h"
+#include "ConduitSection.h"
+#include "FeaLoop.h"
+#include "FeaTriangle.h"
+#include "libraries/Material.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMm = 1e-3;
+
+// Conduit steel with a saturation curve, copper and PVC, in the material library for one test.
+class MaterialFixture {
+public:
+    MaterialFixture()
+    {
+        Add("COPPER", 1, 1, 5.8e7, 0, 0);
+        Add("PVC", 3.5, 1, -1, 0, 0);
+        Add("STEEL", 1, 1000, 5e6, 1.2, 1.7);
+        std::sort(g_cMaterialLib.m_vpMaterials.begin(), g_cMaterialLib.m_vpMaterials.end(),
+                  [](const CMaterial* a, const CMaterial* b) { return a->m_sName.CompareNoCase(b->m_sName) < 0; });
+    }
+    ~MaterialFixture() { g_cMaterialLib.Clear(); }
+
+private:
+    static void Add(const char* name, double er, double mr, double sigma, double p1, double p2)
+    {
+        CMaterial* m = new CMaterial;
+        m->m_sName = name;
+        m->m_dPermittivity = er;
+        m->m_dPermeability = mr;
+        m->m_dConductivity = sigma;
+        m->m_dSatPermParam[1] = p1;
+        m->m_dSatPermParam[2] = p2;
+        g_cMaterialLib.m_vpMaterials.push_back(m);
+    }
+};
+
+// The study's cross-section: EMT 2INCH(53) (bores 52.9 / 55.8 mm) at (0, 1 m) with 2/0 copper conductors
+// (10.5 mm over the strands) in 1.5 mm of PVC.
+struct Section {
+    MaterialFixture materials;
+    CRecordingMessageBox box;
+    CConduitFEA fea{nullptr};
+    CConduitSection conduit{&fea};
+    CConductorSection phase{&fea};
+    CConductorSection ground{&fea};
+
+    Section()
+    {
+        fea.m_iComputedField = 1;
+        conduit.m_dRadius = 26.45 * kMm;
+        conduit.m_dThickness = 1.45 * kMm;
+        conduit.m_sMaterialName = "STEEL";
+        conduit.m_pMaterial = FindMaterial("STEEL");
+        conduit.m_dCenterY = 1.0;
+        for (CConductorSection* c : {&phase, &ground}) {
+            c->m_dRadius = 5.25 * kMm;
+            c->m_dThickness = 1.5 * kMm;
+            c->m_pMaterial = FindMaterial("COPPER");
+            c->m_pInsulationMaterial = FindMaterial("PVC");
+            c->m_dCenterY = 1.0;
+        }
+    }
+    void Use(std::vector<CComponentSection*> list)
+    {
+        fea.m_vSections = list;
+        fea.m_vActiveSections = list;
+    }
+    CString Messages() const
+    {
+        CString all;
+        for (const auto& m : box.messages)
+            all += m.text + "|";
+        return all;
+    }
+};
+
+double RegularPolygonArea(int n, double r) { return 0.5 * n * r * r * std::sin(2 * kPi / n); }
+
+double LoopArea(const std::vector<CFeaVertex*>& v)
+{
+    double a = 0;
+    for (size_t i = 0; i < v.size(); i++) {
+        const CFeaVertex* p = v[i];
+        const CFeaVertex* q = v[(i + 1) % v.size()];
+        a += p->m_dX * q->m_dY - q->m_dX * p->m_dY;
+    }
+    return a / 2;
+}
+
+double TriangleArea(const std::vector<CFeaTriangle*>& list, const CComponentSection* owner, bool own)
+{
+    double a = 0;
+    for (const CFeaTriangle* t : list)
+        if (t->m_pOwner == owner) a += t->m_dArea;
+    return a;
+}
+
+// The invariants every built mesh must hold.
+void CheckMesh(const CConduitFEA& fea)
+{
+    const auto& tris = fea.m_vTriangles;
+    ASSERT_FALSE(tris.empty());
+    std::map<std::pair<int, int>, int> sideUse;
+    std::vector<int> vertexUse(fea.m_vVertices.size(), 0);
+    double total = 0;
+    for (size_t i = 0; i < tris.size(); i++) {
+        const CFeaTriangle* t = tris[i];
+        ASSERT_EQ(t->m_iIndex, static_cast<int>(i));
+        const CFeaVertex* v[3] = {t->m_pVertex[0], t->m_pVertex[1], t->m_pVertex[2]};
+        const double cross = (v[1]->m_dX - v[0]->m_dX) * (v[2]->m_dY - v[0]->m_dY) -
+                             (v[2]->m_dX - v[0]->m_dX) * (v[1]->m_dY - v[0]->m_dY);
+        ASSERT_GT(cross, 0) << "triangle " << i << " not counter-clockwise";
+        EXPECT_NEAR(t->m_dArea, cross / 2, 1e-10 * cross);  // the set-up formula cancels at y = 1 m
+        total += t->m_dArea;
+        for (int k = 0; k < 3; k++) {
+            vertexUse[v[k]->m_iIndex]++;
+            EXPECT_EQ(t->m_iState[k], v[k]->m_iState);
+            const CFeaVertex* a = v[(k + 1) % 3];
+            const CFeaVertex* b = v[(k + 2) % 3];
+            sideUse[{std::min(a->m_iIndex, b->m_iIndex), std::max(a->m_iIndex, b->m_iIndex)}]++;
+            const CFeaTriangle* u = t->m_pNeighbor[k];
+            if (!u) {
+                EXPECT_EQ(t->m_iNeighbor[k], -1);
+                continue;
+            }
+            EXPECT_EQ(tris[t->m_iNeighbor[k]], u);
+            // The neighbour shares exactly this side and points back across it.
+            int shared = 0, back = -1;
+            for (int j = 0; j < 3; j++) {
+                if (u->m_pVertex[j] == a || u->m_pVertex[j] == b) shared++;
+                else back = j;
+            }
+            ASSERT_EQ(shared, 2) << "triangle " << i << " side " << k;
+            EXPECT_EQ(u->m_pNeighbor[back], t) << "triangle " << i << " side " << k;
+        }
+    }
+    int open = 0;
+    for (const auto& [side, n] : sideUse) {
+        ASSERT_LE(n, 2) << "side " << side.first << "-" << side.second << " used " << n << " times";
+        if (n == 1) open++;
+    }
+    for (size_t i = 0; i < vertexUse.size(); i++) {
+        EXPECT_GT(vertexUse[i], 0) << "vertex " << i << " in no triangle";
+        EXPECT_EQ(fea.m_vVertices[i]->m_iIndex, static_cast<int>(i));
+    }
+
+    // One outer boundary, counter-clockwise, convex, constrained; everything else numbered densely.
+    ASSERT_NE(fea.m_pUniverseLoop, nullptr);
+    const auto& loop = fea.m_pUniverseLoop->m_vVertices;
+    EXPECT_EQ(static_cast<int>(loop.size()), open);
+    std::set<const CFeaVertex*> onLoop(loop.begin(), loop.end());
+    EXPECT_EQ(onLoop.size(), loop.size());
+    for (size_t i = 0; i < loop.size(); i++) {
+        const CFeaVertex* p = loop[i];
+        const CFeaVertex* q = loop[(i + 1) % loop.size()];
+        const CFeaVertex* r = loop[(i + 2) % loop.size()];
+        EXPECT_EQ(p->m_iState, -1);
+        EXPECT_EQ(p->m_bBoundary, 1);
+        EXPECT_GE((q->m_dX - p->m_dX) * (r->m_dY - q->m_dY) - (q->m_dY - p->m_dY) * (r->m_dX - q->m_dX), -1e-15);
+    }
+    int next = 0;
+    for (const CFeaVertex* v : fea.m_vVertices)
+        if (!onLoop.count(v)) EXPECT_EQ(v->m_iState, next++);
+    EXPECT_EQ(fea.m_nFreeStates, next);
+    EXPECT_NEAR(total, LoopArea(loop), 1e-12 * total);
+    EXPECT_TRUE(fea.m_vFreeNodes.empty());
+    EXPECT_TRUE(fea.m_vMeshLoops.empty());
+}
+
+// --- Record makers ----------------------------------------------------------------------------------
+
+TEST(MeshRecords, VertexSearchUsesTheSumOfCoordinateDifferences)
+{
+    CConduitFEA fea(nullptr);
+    const double tol = fea.m_dVertexTolerance;
+    struct Case { const char* name; double dx, dy; bool same; };
+    const Case cases[] = {
+        {"exact", 0, 0, true},
+        {"(tol/2, tol/2)", tol / 2, tol / 2, true},
+        {"(-tol, 0)", -tol, 0, true},
+        {"(0.6 tol, 0.6 tol)", 0.6 * tol, 0.6 * tol, false},
+        {"(1.01 tol, 0)", 1.01 * tol, 0, false},
+    };
+    for (const Case& c : cases) {
+        fea.ClearMesh();
+        // At the origin the differences are exact, so the inclusive limit is tested as such.
+        CFeaVertex* v = fea.FindOrAddVertex(nullptr, 0, 0, 0);
+        CFeaVertex* w = fea.FindOrAddVertex(nullptr, 0, c.dx, c.dy);
+        EXPECT_EQ(w == v, c.same) << c.name;
+        EXPECT_EQ(fea.m_vVertices.size(), c.same ? 1u : 2u) << c.name;
+    }
+}
+
+TEST(MeshRecords, OldestMatchIsFoundAgainNewestIsSearched)
+{
+    CConduitFEA fea(nullptr);
+    const double tol = fea.m_dVertexTolerance;
+    CFeaVertex* a = fea.FindOrAddVertex(nullptr, 0, 0, 0);
+    CFeaVertex* b = fea.FindOrAddVertex(nullptr, 0, 1.5 * tol, 0);  // apart from a
+    CMaterial steel;
+    // Both match (0.75 tol, 0): the oldest is taken and claimed as nonlinear; the newest is searched.
+    const double p[2] = {0.75 * tol, 0};
+    EXPECT_EQ(fea.FindOrAddVertex(&steel, 1, p[0], p[1]), a);
+    EXPECT_EQ(a->m_bNonlinear, 1);
+    EXPECT_EQ(a->m_pMaterial, &steel);
+    EXPECT_EQ(fea.FindOrAddVertex(nullptr, 0, p[0], p[1]), a);
+    EXPECT_EQ(a->m_pMaterial, &steel) << "a linear claim leaves the vertex unchanged";
+    EXPECT_EQ(fea.FindVertex(p), b);
+    const double far[2] = {1, 1};
+    EXPECT_EQ(fea.FindVertex(far), nullptr);
+}
+
+TEST(MeshRecords, TrivialTriangleAndShortLoopAreRefused)
+{
+    CRecordingMessageBox box;
+    CConduitFEA fea(nullptr);
+    const double p[3][2] = {{0, 0}, {0.01, 0}, {0.00005, 0.00004}};
+    EXPECT_EQ(fea.AddTriangle(p[0], p[1], p[2], nullptr, nullptr, 0), nullptr);
+    EXPECT_TRUE(box.Contains("Triangulation Error - Trivial Triangle"));
+    EXPECT_TRUE(fea.m_vTriangles.empty());
+    EXPECT_EQ(fea.m_vVertices.size(), 2u) << "the vertices it made stay";
+
+    EXPECT_EQ(fea.AddBoundaryLoop(0, 0, {{0, 0}, {0.01, 0}, {0, 0}}, nullptr, 1), nullptr);
+    EXPECT_TRUE(fea.m_vLoops.empty());
+    CFeaLoop* loop = fea.AddBoundaryLoop(0, 0, {{0, 0}, {0.01, 0}, {0, 0.01}, {0, 0}}, nullptr, 1);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->m_vVertices.size(), 3u);
+}
+
+TEST(MeshRecords, FreeNodeScreening)
+{
+    Section s;
+    CConduitSection other(&s.fea);
+    other.m_dCenterX = 0.2;
+    other.m_dRadius = 10 * kMm;
+    other.m_dThickness = 1 * kMm;
+    s.Use({&s.conduit, &other});
+    CComponentSection* mine = &s.conduit;
+
+    struct Case { const char* name; double x, y, h; double theirX, theirH; int result; size_t count; double keptH; };
+    const Case cases[] = {
+        // other component: radius + wall + h = 12 mm around (0.2, 0)
+        {"inside another component's reach", 0.2 - 11.4 * kMm, 0, 0.5 * kMm, 0, 0, 0, 0, 0},
+        {"just outside it", 0.2 - 12.5 * kMm, 0, 0.5 * kMm, 0, 0, 1, 1, 0.5 * kMm},
+        {"finer node replaces a coarser one", 0.1, 0, 1 * kMm, 0.1 + 0.4 * kMm, 2 * kMm, 1, 1, 1 * kMm},
+        {"coarser node near a finer one refused", 0.1, 0, 2 * kMm, 0.1 + 0.9 * kMm, 1 * kMm, 0, 1, 1 * kMm},
+        {"coarser node far enough appended", 0.1, 0, 2 * kMm, 0.1 + 1.1 * kMm, 1 * kMm, 1, 2, 1 * kMm},
+    };
+    for (const Case& c : cases) {
+        s.fea.m_vFreeNodes.clear();
+        if (c.theirH > 0)
+            s.fea.m_vFreeNodes.emplace_back(c.theirX, 0, c.theirH, &other);
+        EXPECT_EQ(s.fea.AddFreeNode(c.x, c.y, c.h, mine), c.result) << c.name;
+        ASSERT_EQ(s.fea.m_vFreeNodes.size(), c.count) << c.name;
+        if (c.count)
+            EXPECT_DOUBLE_EQ(s.fea.m_vFreeNodes[0].m_dSpacing, c.keptH) << c.name;
+    }
+    // Nodes of one owner are never compared with each other.
+    s.fea.m_vFreeNodes.clear();
+    EXPECT_EQ(s.fea.AddFreeNode(0.1, 0, 2 * kMm, mine), 1);
+    EXPECT_EQ(s.fea.AddFreeNode(0.1, 0, 1 * kMm, mine), 1);
+    EXPECT_EQ(s.fea.m_vFreeNodes.size(), 2u);
+}
+
+// --- Component meshes -------------------------------------------------------------------------------
+
+TEST(ComponentMesh, ConductorRingsAndLoops)
+{
+    struct Case { int layers, insulation; double thickness; size_t metal, all, inner, outer; };
+    const Case cases[] = {
+        {4, 2, 1.5 * kMm, 64, 64 + 96, 24, 24},
+        {1, 0, 1.5 * kMm, 1, 1, 3, 3},
+        {1, 2, 0, 1, 1, 3, 3},
+        {3, 1, 1.5 * kMm, 1 + 9 + 18, 28 + 24, 12, 12},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.fea.m_nConductorLayers = c.layers;
+        s.fea.m_nInsulationLayers = c.insulation;
+        s.phase.m_dThickness = c.thickness;
+        ASSERT_EQ(s.phase.TriangulateSolidArea(), 1) << c.layers << " " << s.Messages().GetString();
+        EXPECT_EQ(s.phase.m_vTriangles.size(), c.metal);
+        EXPECT_EQ(s.fea.m_vTriangles.size(), c.all);
+        ASSERT_NE(s.phase.m_pInnerLoop, nullptr);
+        EXPECT_EQ(s.phase.m_pInnerLoop->m_vVertices.size(), c.inner);
+        EXPECT_EQ(s.phase.m_pOuterLoop->m_vVertices.size(), c.outer);
+        EXPECT_EQ(s.phase.m_pOuterLoop == s.phase.m_pInnerLoop, c.thickness == 0 || c.insulation == 0);
+        const int n = static_cast<int>(c.inner);
+        double metal = 0, insulation = 0;
+        for (CFeaTriangle* t : s.fea.m_vTriangles) {
+            ASSERT_EQ(t->SetupGeometry(), 1);
+            (t->m_pMaterial == s.phase.m_pMaterial ? metal : insulation) += t->m_dArea;
+            EXPECT_EQ(t->m_bNonlinear, 0);
+        }
+        EXPECT_NEAR(metal, RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
+        if (c.all > c.metal)
+            EXPECT_NEAR(insulation,
+                        RegularPolygonArea(n, s.phase.GetOuterRadius()) - RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
+        EXPECT_NEAR(s.phase.m_pInnerLoop->m_dSpacing, 2 * kPi / n * s.phase.m_dRadius, 1e-15);
+        EXPECT_EQ(s.phase.m_pInnerLoop->m_vVertices[0]->m_pOwner, &s.phase);
+    }
+}
+
+TEST(ComponentMesh, ConduitWallAndLoops)
+{
+    for (int layers : {3, 2, 1}) {
+        Section s;
+        s.fea.m_nWallLayers = layers;
+        ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+        EXPECT_EQ(s.conduit.m_vTriangles.size(), 200u * layers);
+        const auto& bore = s.conduit.m_pInnerLoop->m_vVertices;
+        const auto& outer = s.conduit.m_pOuterLoop->m_vVertices;
+        ASSERT_EQ(bore.size(), 100u);
+        ASSERT_EQ(outer.size(), 100u);
+        EXPECT_GT(LoopArea(bore), 0) << "bore loop counter-clockwise";
+        EXPECT_LT(LoopArea(outer), 0) << "outer loop clockwise";
+        for (const CFeaVertex* v : bore)
+            EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), s.conduit.m_dRadius, 1e-12);
+        for (const CFeaVertex* v : outer)
+            EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), s.conduit.GetOuterRadius(), 1e-12);
+        double area = 0;
+        for (CFeaTriangle* t : s.conduit.m_vTriangles) {
+            ASSERT_EQ(t->SetupGeometry(), 1);
+            EXPECT_EQ(t->m_bNonlinear, 1);
+            area += t->m_dArea;
+        }
+        EXPECT_NEAR(area, -LoopArea(outer) - LoopArea(bore), 1e-14);
+        EXPECT_NEAR(s.conduit.m_pInnerLoop->m_dSpacing, kPi / 100 * s.conduit.m_dRadius, 1e-15);
+    }
+}
+
+TEST(ComponentMesh, ExteriorRingsGrowFromTheWall)
+{
+    Section s;
+    s.Use({&s.conduit});
+    ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+    ASSERT_EQ(s.conduit.CreateExternalNodes(), 1);
+    const double radii[] = {29.65, 32.11, 35.54, 40.35, 47.09, 56.52, 69.72, 88.19, 114.07};
+    const int counts[] = {100, 93, 86, 79, 74, 68, 63, 58, 54};
+    std::map<long, int> rings;  // radius in um -> nodes
+    for (const CFeaFreeNode& f : s.fea.m_vFreeNodes)
+        rings[std::lround(std::hypot(f.m_dX, f.m_dY - 1.0) / kMm * 100)]++;
+    ASSERT_EQ(rings.size(), 9u);
+    int i = 0;
+    for (const auto& [r, n] : rings) {
+        EXPECT_NEAR(r / 100.0, radii[i], 0.011) << "ring " << i + 1;
+        EXPECT_EQ(n, counts[i]) << "ring " << i + 1;
+        i++;
+    }
+    EXPECT_EQ(s.fea.m_vFreeNodes.size(), 675u);
+    // The first ring is staggered against the outer wall circle for an odd layer count.
+    const CFeaFreeNode& first = s.fea.m_vFreeNodes[0];
+    EXPECT_NEAR(std::atan2(first.m_dY - 1.0, first.m_dX), 0.5 * 2 * kPi / 100, 1e-12);
+}
+
+TEST(ComponentMesh, ExteriorRingsOtherGrowthModes)
+{
+    Section s;
+    s.Use({&s.conduit});
+    s.fea.m_nWallLayers = 2;
+    ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+    for (int mode : {0, 2}) {
+        s.fea.m_vFreeNodes.clear();
+        s.fea.m_vMeshLoops.clear();
+        s.fea.m_iGrowthMode = mode;
+        ASSERT_EQ(s.conduit.CreateExternalNodes(), 1);
+        const auto& f = s.fea.m_vFreeNodes;
+        ASSERT_EQ(f.size() % 100, 0u) << "constant count";
+        const size_t rings = f.size() / 100;
+        ASSERT_GE(rings, 2u);
+        double previous = s.conduit.GetOuterRadius(), step = 2 * kPi / 100 * previous;
+        for (size_t ring = 0; ring < rings; ring++) {
+            const double rho = std::hypot(f[ring * 100].m_dX, f[ring * 100].m_dY - 1.0);
+            EXPECT_NEAR(rho - previous, step, 1e-12) << "mode " << mode << " ring " << ring;
+            const double offset = mode == 0 && ring % 2 ? 0.5 : 0.0;  // staggered rings in mode 0
+            EXPECT_NEAR(std::atan2(f[ring * 100].m_dY - 1.0, f[ring * 100].m_dX), offset * 2 * kPi / 100, 1e-9);
+            if (mode == 0) step = rho * 2 * kPi / 100;
+            previous = rho;
+        }
+        EXPECT_GT(previous, s.fea.m_dUniverseRadius);
+    }
+}
+
+TEST(ComponentMesh, BoreGridKeepsClearOfWallAndConductors)
+{
+    Section s;
+    s.Use({&s.phase, &s.conduit});
+    s.phase.m_dCenterX = 8 * kMm;
+    ASSERT_EQ(s.phase.TriangulateSolidArea(), 1);
+    ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+    ASSERT_EQ(s.conduit.CreateInternalNodes(), 1);
+    ASSERT_EQ(s.fea.m_vMeshLoops.size(), 2u);
+    const double h = std::max(s.conduit.m_pInnerLoop->m_dSpacing, s.phase.m_pOuterLoop->m_dSpacing);
+    const int n = std::min(50, static_cast<int>(std::floor(2 * s.conduit.m_dRadius / h)));
+    const double g = 2 * s.conduit.m_dRadius / (n - 1);
+    ASSERT_FALSE(s.fea.m_vFreeNodes.empty());
+    for (const CFeaFreeNode& f : s.fea.m_vFreeNodes) {
+        EXPECT_LE(std::hypot(f.m_dX, f.m_dY - 1.0), s.conduit.m_dRadius - g / 2 + 1e-15);
+        EXPECT_GE(std::hypot(f.m_dX - 8 * kMm, f.m_dY - 1.0) - s.phase.GetOuterRadius(), g / 2 - 1e-15);
+        EXPECT_EQ(f.m_dSpacing, 0);
+    }
+}
+
+// --- Model build ------------------------------------------------------------------------------------
+
+TEST(BuildModel, DefaultSectionHoldsTheMeshInvariants)
+{
+    Section s;
+    s.Use({&s.phase, &s.conduit});
+    ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+    CheckMesh(s.fea);
+    EXPECT_EQ(s.phase.m_vTriangles.size(), 64u);
+    EXPECT_EQ(s.conduit.m_vTriangles.size(), 600u);
+    int insulation = 0;
+    for (const CFeaTriangle* t : s.fea.m_vTriangles)
+        if (t->m_pOwner == &s.phase && t->m_pMaterial == s.phase.m_pInsulationMaterial) insulation++;
+    EXPECT_EQ(insulation, 96);
+    // The outer boundary is the hull of the last ring; every ring node is a vertex.
+    int outside = 0;
+    for (const CFeaVertex* v : s.fea.m_vVertices)
+        if (std::hypot(v->m_dX, v->m_dY - 1.0) > s.conduit.GetOuterRadius() + 1e-9) outside++;
+    EXPECT_EQ(outside, 675);
+    EXPECT_EQ(s.fea.m_pUniverseLoop->m_vVertices.size(), 54u);
+    for (const CFeaVertex* v : s.fea.m_pUniverseLoop->m_vVertices)
+        EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), 114.07 * kMm, 0.01 * kMm);
+    // Metal and wall triangles are the conducting ones; the steel wall is the nonlinear part.
+    EXPECT_EQ(s.fea.m_vConductingTriangles.size(), 664u);
+    EXPECT_EQ(s.fea.m_vNonlinearTriangles.size(), 600u);
+    EXPECT_NEAR(TriangleArea(s.fea.m_vTriangles, &s.phase, true),
+                RegularPolygonArea(24, s.phase.GetOuterRadius()), 1e-15);
+    EXPECT_TRUE(s.box.messages.empty()) << s.Messages().GetString();
+}
+
+TEST(BuildModel, PhaseAndGroundAndRebuild)
+{
+    Section s;
+    s.Use({&s.phase, &s.ground, &s.conduit});
+    s.phase.m_dCenterX = -8 * kMm;
+    s.ground.m_dCenterX = 9 * kMm;
+    s.ground.m_dCenterY = 1.0 - 5 * kMm;
+    ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+    CheckMesh(s.fea);
+    const size_t vertices = s.fea.m_vVertices.size();
+    // A second build replaces the first one completely.
+    ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+    EXPECT_EQ(s.fea.m_vVertices.size(), vertices);
+    CheckMesh(s.fea);
+}
+
+TEST(BuildModel, ElectricProblemMeshesTheBoreAndNumbersGivenSurfacesLast)
+{
+    Section s;
+    s.fea.m_iComputedField = 0;
+    s.Use({&s.phase, &s.conduit});
+    s.phase.m_dCenterX = 5 * kMm;
+    ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+    EXPECT_EQ(s.phase.m_pInnerLoop->m_vVertices.size(), 20u);
+    EXPECT_EQ(s.conduit.m_pInnerLoop->m_vVertices.size(), 100u);
+    EXPECT_EQ(s.fea.m_nConstrainedStates, 120);
+    EXPECT_EQ(s.fea.m_nTotalStates, static_cast<int>(s.fea.m_vVertices.size()));
+    double area = 0;
+    for (const CFeaTriangle* t : s.fea.m_vTriangles) {
+        area += t->m_dArea;
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(t->m_iState[k] >= s.fea.m_nFreeStates, t->m_pVertex[k]->m_pOwner != nullptr);
+    }
+    // The bore polygon less the conductor's surface polygon.
+    EXPECT_NEAR(area, RegularPolygonArea(100, s.conduit.m_dRadius) - RegularPolygonArea(20, s.phase.m_dRadius), 1e-12);
+}
+
+TEST(BuildModel, BoreWithoutGridNodesIsMeshedFromItsLoops)
+{
+    struct Case { const char* name; int layers; double radius, thickness; };
+    const Case cases[] = {
+        {"one conductor layer: a triangle in the bore", 1, 5.25 * kMm, 0},
+        {"conductor nearly filling the bore", 4, 24.5 * kMm, 1.0 * kMm},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.Use({&s.phase, &s.conduit});
+        s.fea.m_nConductorLayers = c.layers;
+        s.phase.m_dRadius = c.radius;
+        s.phase.m_dThickness = c.thickness;
+        ASSERT_EQ(s.fea.BuildModel(), 1) << c.name << ": " << s.Messages().GetString();
+        CheckMesh(s.fea);
+        // The bore's grid kept no node: only its loops went to the mesh generator.
+        ASSERT_EQ(s.conduit.CreateInternalNodes(), 1);
+        EXPECT_TRUE(s.fea.m_vFreeNodes.empty()) << c.name;
+        s.fea.m_vMeshLoops.clear();
+    }
+}
+
+TEST(BuildModel, RefusedGeometry)
+{
+    struct Case {
+        const char* name;
+        double phaseX, groundX;  // mm from the conduit centre; ground absent when NAN
+        double tolerance;
+        const char* message;
+    };
+    // Outer radius of a conductor 6.75 mm, bore 26.45 mm.
+    const Case cases[] = {
+        {"tolerance 0", 0, NAN, 0, "Invalid Vertex Tolerance: 0.00000000 mm"},
+        {"centre on the bore circle", 26.45, NAN, 1e-4, "Conductors outside conduits not presently permitted"},
+        {"conductors touching", -6.75, 6.75, 1e-4, "ERROR: Conductors/Conduits touching at 1 location(s)"},
+        {"conductor touching the bore", 19.7, NAN, 1e-4, "ERROR: Conductors/Conduits touching at 1 location(s)"},
+        {"three touching", -6.75, 6.75, 1e-4, nullptr},
+        {"conductors overlapping", -5, 5, 1e-4, "ERROR: Conductors/Conduits overlapping at 1 location(s)"},
+        {"insulation through the wall", 21, NAN, 1e-4, "ERROR: Conductors/Conduits overlapping at 1 location(s)"},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.fea.m_dVertexTolerance = c.tolerance;
+        s.phase.m_dCenterX = c.phaseX * kMm;
+        std::vector<CComponentSection*> list = {&s.phase, &s.conduit};
+        if (!std::isnan(c.groundX)) {
+            s.ground.m_dCenterX = c.groundX * kMm;
+            list.push_back(&s.ground);
+        }
+        if (!c.message) {
+            // Two conductors side by side, both against the bore, touching each other.
+            s.conduit.m_dRadius = 13.5 * kMm;
+        }
+        s.Use(list);
+        EXPECT_EQ(s.fea.BuildModel(), 0) << c.name;
+        const CString expected = c.message ? c.message : "ERROR: Conductors/Conduits touching at 3 location(s)";
+        EXPECT_TRUE(s.box.Contains(expected)) << c.name << ": " << s.Messages().GetString();
+    }
+}
+
+TEST(BuildModel, RefusedToleranceLeavesThePreviousMesh)
+{
+    Section s;
+    s.Use({&s.phase, &s.conduit});
+    ASSERT_EQ(s.fea.BuildModel(), 1);
+    const size_t triangles = s.fea.m_vTriangles.size();
+    s.fea.m_dVertexTolerance = 0;
+    EXPECT_EQ(s.fea.BuildModel(), 0);
+    EXPECT_EQ(s.fea.m_vTriangles.size(), triangles);
+    EXPECT_EQ(s.phase.m_vTriangles.size(), 64u);
+}
+
+TEST(BuildModel, InvalidSettingsAndDataFailWithAMessage)
+{
+    struct Case { const char* name; void (*apply)(Section&); const char* message; };
+    const Case cases[] = {
+        {"zero conductor layers", [](Section& s) { s.fea.m_nConductorLayers = 0; }, "Invalid Triangulation Settings"},
+        {"too many conductor layers", [](Section& s) { s.fea.m_nConductorLayers = 17; }, "Invalid Triangulation Settings"},
+        {"zero wall layers", [](Section& s) { s.fea.m_nWallLayers = 0; }, "Invalid Triangulation Settings"},
+        {"zero conduit slices", [](Section& s) { s.fea.m_nConduitSlices = 0; }, "Invalid Triangulation Settings"},
+        {"zero growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = 0; }, "Invalid Triangulation Settings"},
+        {"missing wall material", [](Section& s) { s.conduit.m_sMaterialName = "UNOBTAINIUM"; },
+         "Conduit Wall Material Not Found: UNOBTAINIUM"},
+        {"conductor without radius", [](Section& s) { s.phase.m_dRadius = 0; }, "Invalid Conductor Dimensions"},
+        {"no components", [](Section& s) { s.Use({}); },
+         "Internal Error in UpdateTriangulationVectors() - No Free Nodes Defined"},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.Use({&s.phase, &s.conduit});
+        c.apply(s);
+        EXPECT_EQ(s.fea.BuildModel(), 0) << c.name;
+        EXPECT_TRUE(s.box.Contains(c.message)) << c.name << ": " << s.Messages().GetString();
+        for (const CFeaVertex* v : s.fea.m_vVertices)
+            EXPECT_TRUE(std::isfinite(v->m_dX) && std::isfinite(v->m_dY)) << c.name;
+    }
+}
+
+TEST(BuildModel, BrokenOuterBoundaryFails)
+{
+    // A square ring of eight triangles: two boundary cycles, so no single outer boundary.
+    CRecordingMessageBox box;
+    CConduitFEA fea(nullptr);
+    fea.m_iComputedField = 1;
+    const double o[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}}, i[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    for (int k = 0; k < 4; k++) {
+        const int k1 = (k + 1) % 4;
+        ASSERT_NE(fea.AddTriangle(o[k], o[k1], i[k1], nullptr, nullptr, 0), nullptr);
+        ASSERT_NE(fea.AddTriangle(o[k], i[k1], i[k], nullptr, nullptr, 0), nullptr);
+    }
+    EXPECT_EQ(fea.IdentifyUniverseBoundary(), 0);
+    EXPECT_TRUE(box.Contains("Failed to Identify Universe Boundary"));
+    for (const CFeaVertex* v : fea.m_vVertices)
+        EXPECT_EQ(v->m_bBoundary, 0);
+
+    // A single triangle has one boundary of three vertices.
+    CConduitFEA one(nullptr);
+    one.m_iComputedField = 1;
+    ASSERT_NE(one.AddTriangle(o[0], o[1], o[2], nullptr, nullptr, 0), nullptr);
+    ASSERT_EQ(one.IdentifyUniverseBoundary(), 1);
+    EXPECT_EQ(one.m_pUniverseLoop->m_vVertices.size(), 3u);
+}
+
+}  // namespace
