@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +63,21 @@ void SelectEntry(CComboBox* combo, int index)
     if (!c) return;
     c->setCurrentIndex(index);
     emit c->activated(index);
+}
+void Scroll(CScrollBar* bar, UINT code, int pos)
+{
+    auto* b = qobject_cast<QScrollBar*>(W(bar));
+    if (!b) return;
+    switch (code) {
+    case SB_LINEDOWN: b->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_LINEUP: b->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_PAGEDOWN: b->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_PAGEUP: b->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_TOP: b->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case SB_BOTTOM: b->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    case SB_THUMBTRACK: b->setSliderDown(true); b->setSliderPosition(pos); b->setSliderDown(false); break;
+    default: break;
+    }
 }
 void MousePress(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mousePress(s, B(b), Mods(m), QPoint(x, y)); }
 void MouseRelease(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mouseRelease(s, B(b), Mods(m), QPoint(x, y)); }

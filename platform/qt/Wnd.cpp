@@ -785,6 +785,64 @@ void CEdit::ShowScrollBar(int bar, BOOL show)
     }
 }
 
+BOOL CScrollBar::Create(DWORD style, const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = ParentWidget(parent);
+    if (!pw) return FALSE;
+    m_pParentWnd = parent;
+    m_iCtrlId = id;
+    m_p->form = FormOf(parent);
+    auto* b = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, pw);
+    b->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    QObject::connect(b, &QAbstractSlider::actionTriggered, b, [this, b](int action) {
+        UINT code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: return;
+        }
+        int target = b->sliderPosition();
+        b->setSliderPosition(b->value());  // the owner moves the thumb, not the bar
+        CDialog* f = m_p->form;
+        Dispatch g(f);
+        OnScroll(code, target);
+    });
+    SetWidgetWnd(b, this);
+    m_p->widget = b;
+    b->setVisible((style & WS_VISIBLE) != 0);
+    m_hWnd = b;
+    return TRUE;
+}
+void CScrollBar::SetScrollInfo(int min, int max, int page)
+{
+    if (auto* b = qobject_cast<QScrollBar*>(m_p->widget.data())) {
+        QSignalBlocker block(b);
+        page = std::max(1, page);
+        b->setRange(min, std::max(min, max - page + 1));
+        b->setPageStep(page);
+    }
+}
+int CScrollBar::SetScrollPos(int pos)
+{
+    auto* b = qobject_cast<QScrollBar*>(m_p->widget.data());
+    if (!b) return 0;
+    int old = b->value();
+    QSignalBlocker block(b);
+    b->setValue(pos);
+    b->setSliderPosition(b->value());
+    return old;
+}
+int CScrollBar::GetScrollPos() const
+{
+    auto* b = qobject_cast<QScrollBar*>(m_p->widget.data());
+    return b ? b->value() : 0;
+}
+
 BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);

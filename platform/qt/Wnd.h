@@ -159,6 +159,20 @@ public:
     DWORD m_dwStyle = 0;
 };
 
+// A scroll bar that, like the platform's, does not move its own thumb: each user action arrives at OnScroll
+// with its scroll code (SB_LINEUP ... SB_BOTTOM) and, for the thumb, the position dragged to; the owner
+// decides the new position with SetScrollPos.
+class CScrollBar : public CWnd {
+public:
+    static constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
+    BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
+    // The range with a page size: the thumb's position runs from min to max - page + 1.
+    void SetScrollInfo(int min, int max, int page);
+    int SetScrollPos(int pos);  // kept within the range; returns the previous position
+    int GetScrollPos() const;
+    virtual void OnScroll(UINT code, int pos) {}
+};
+
 class CComboBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);

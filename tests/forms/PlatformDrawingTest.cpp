@@ -104,3 +104,46 @@ TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
     EXPECT_EQ(g_help, 7);
     EXPECT_EQ(g_topic, "Forms");
 }
+
+namespace {
+// An owner that records the codes and moves by one line or page, as the tables and grids do.
+class RecordingBar : public CScrollBar {
+public:
+    std::vector<std::pair<UINT, int>> calls;
+    void OnScroll(UINT code, int pos) override
+    {
+        calls.push_back({code, pos});
+        int p = GetScrollPos();
+        switch (code) {
+        case SB_LINEDOWN: case SB_PAGEDOWN: p += 1; break;
+        case SB_LINEUP: case SB_PAGEUP: p -= 1; break;
+        case SB_THUMBTRACK: case SB_THUMBPOSITION: p = pos; break;
+        case SB_TOP: p = 0; break;
+        case SB_BOTTOM: p = 1000; break;
+        default: break;
+        }
+        SetScrollPos(p);
+    }
+};
+}  // namespace
+
+TEST(PlatformControls, ScrollBarsReportCodesAndLetTheOwnerMoveTheThumb)
+{
+    CDialog form;
+    RecordingBar bar;
+    ASSERT_TRUE(bar.Create(CScrollBar::SBS_VERT | WS_CHILD | WS_VISIBLE, CRect(0, 0, 16, 200), &form, 1024));
+    bar.SetScrollInfo(0, 20, 5);  // positions 0 to 16
+    struct Case { UINT code; int pos; int expected; };
+    const Case cases[] = {{SB_PAGEDOWN, 0, 1}, {SB_LINEDOWN, 0, 2}, {SB_LINEUP, 0, 1}, {SB_THUMBTRACK, 9, 9},
+                          {SB_BOTTOM, 0, 16}, {SB_PAGEUP, 0, 15}, {SB_TOP, 0, 0}, {SB_LINEUP, 0, 0}};
+    for (const Case& c : cases) {
+        bar.calls.clear();
+        platform::test::Scroll(&bar, c.code, c.pos);
+        ASSERT_EQ(bar.calls.size(), 1u) << c.code;
+        EXPECT_EQ(bar.calls[0].first, c.code);
+        if (c.code == SB_THUMBTRACK) {
+            EXPECT_EQ(bar.calls[0].second, c.pos);
+        }
+        EXPECT_EQ(bar.GetScrollPos(), c.expected) << c.code;  // a page moves one step: the owner said so
+    }
+}
