@@ -133,14 +133,12 @@ class KeyFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
-        if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride) return false;
+        if (ev->type() != QEvent::KeyPress) return false;
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w) return false;
         auto* top = dynamic_cast<FormWindow*>(w->window());
         if (!top || !top->dlg) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
-        if (ev->type() == QEvent::ShortcutOverride) return false;
-        if (ke->isAutoRepeat() && false) return false;
         UINT vk = 0;
         switch (ke->key()) {
         case Qt::Key_Tab: case Qt::Key_Backtab: vk = VK_TAB; break;

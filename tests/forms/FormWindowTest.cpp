@@ -6,6 +6,7 @@
 #include "FormsTestSupport.h"
 #include "ListBox.h"
 #include "TextBox.h"
+#include "Speech.h"
 #include "platform/qt/TestDriver.h"
 
 #include <functional>
@@ -398,4 +399,66 @@ TEST_F(FormWindowTest, MouseGoesToDrawBoxesWithCapture)
     EXPECT_EQ(log.calls[2].first, 'u');
     EXPECT_EQ(log.calls[3].first, 'W');
     g_mouse = nullptr;
+}
+
+TEST(FormWindowManyButtons, ClickOnAButtonAboveId100SurvivesTheNextPaint)
+{
+    platform::SetScreenSizeOverride(1920, 1080);
+    TempDir dir;
+    std::string items;
+    for (int i = 0; i < 102; ++i)
+        items += FormatString("button id=%d box=%d,0,%d,20 style=%d caption=\"%d\"\n", i, i * 10, i * 10 + 9,
+                              i == 101 ? 1 : 0, i).str();
+    CxDialog f;
+    f.m_sFormPath = WriteForm(dir, "MANY.qfm", FormSource(items));
+    ASSERT_TRUE(f.LoadForm());
+    int checked = -1;
+    pt::Later(20, [&] {
+        platform::ProcessEvents();
+        pt::Click(f.m_vButtons[101]);
+        f.Invalidate(TRUE);
+        platform::ProcessEvents();
+        checked = f.m_vButtons[101]->GetCheck();
+        f.EndDialog(IDOK);
+    });
+    f.DoModal();
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(f.m_vButtons[101]->m_iCheck, 1);
+    platform::SetScreenSizeOverride(0, 0);
+}
+
+namespace {
+struct SpokenLog : ISpeechBackend {
+    std::vector<std::string>* said;
+    explicit SpokenLog(std::vector<std::string>* s) : said(s) {}
+    bool Initialise() override { return true; }
+    int VoiceCount() override { return 2; }
+    bool SetVoice(int) override { return true; }
+    bool SetRate(int) override { return true; }
+    bool Speak(const std::string& t, bool purge) override { said->push_back((purge ? "!" : "") + t); return true; }
+};
+}  // namespace
+
+TEST_F(FormWindowTest, RefusedCloseAndFailedPrintAreSpokenWhenSpeechIsOn)
+{
+    std::vector<std::string> said;
+    g_cSpeech.SetBackendFactory([&] { return std::make_unique<SpokenLog>(&said); });
+    g_cSpeech.SetOptions(0, 0);
+    ASSERT_TRUE(g_cSpeech.Create());
+    said.clear();
+    g_iSpeechVoice = 1;
+    CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "p.pdf", "StartPage"}; });
+    RunModal(m_form, [&] {
+        m_form->m_bBusy = 1;
+        pt::Click(m_form->m_vButtons[6]);
+        m_form->m_bBusy = 0;
+        pt::MenuCommand(m_form, ID_FORM_PRINT);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+    g_iSpeechVoice = 0;
+    CPrintDialog::SetTestHook(nullptr);
+    g_cSpeech.Reset();
+    g_cSpeech.SetOptions(-1, 0);
+    EXPECT_EQ(said, (std::vector<std::string>{"!Processing...", "!Print Error..."}));
+    EXPECT_TRUE(m_boxes->Contains("Print Error..."));
 }
