@@ -6,8 +6,12 @@
 
 #include "FeaFreeNode.h"
 #include "FeaLoop.h"
+#include "numerics/Matrix.h"
+#include "numerics/Spatrix.h"
 
+#include <complex>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class CComponentSection;
@@ -144,6 +148,66 @@ public:
     CFeaVertex* FindVertex(const double p[2]);
     void ClearMesh();            // deletes the vertices and triangles
     void ClearBoundaryLoops();   // deletes the loops and empties the run's loop list
+
+    // Magnetostatic solution (ConduitFEA_Solve.cpp). The system holds relative reluctivities; the source
+    // of a free state is mu0 J area / 3 summed over its triangles.
+    CSpatrix m_cMatrixJ;
+    std::vector<CSpatrixEntry*> m_vMatrixEntries;  // element entries of the last assembly
+    std::deque<CSpatrixEntry> m_vEntryStore;       // their storage: stays put while it grows
+    std::vector<double> m_vSource;
+    std::vector<double> m_vSolution;
+    std::vector<double> m_vResidual;
+    std::vector<double> m_vCorrection;
+    double m_dMaxFieldH = 0;   // largest |H| and |B| over the corners
+    double m_dMaxFieldB = 0;
+    double m_dMinPotential = 0;  // smallest and largest A over the free vertices
+    double m_dMaxPotential = 0;
+    static constexpr int kMaxNewtonPasses = 20;
+    // Work counters of the solution, for the benchmark: factorisations done and their time.
+    int m_nFactorizations = 0;
+    double m_dFactorSeconds = 0;
+
+    int SolveAssignedCurrents();
+    int PrepareModel();
+    int SolveAtPhaseAngle(double angle);
+    int SolveFEM(int& first);
+    int IterateNonlinear(int& converged);
+    int FactorSystemMatrix();
+    int ComputeFields();
+    void ClearMatrixEntries();
+    double GetTotalEnergy() const;  // sum of B.H x area: twice the stored energy per metre
+
+    // Inductance matrix from stored energies (ConduitFEA_Inductance.cpp), henries per metre.
+    CMatrix m_cMatrixL;
+    int RunInductanceAnalysis(double current);
+    int RunInductanceAnalysisAlternating(double current);
+    int RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v);
+    int RunFullAnalysis();
+    int ComputeEnergyInductanceMatrix(int showSteps, int& first);
+    int ComputeAnalyticInductanceMatrix();
+    int ComputeCoaxialInductanceMatrix();
+    void ShowExcitationStep(int j, int k);
+    void SetCurrentsFromPhasors(double scale, const std::complex<double>* v);
+
+    // Current-density models and the filament impedance matrix (ConduitFEA_CurrentDensity.cpp).
+    std::vector<CFeaTriangle*> m_vFilaments;
+    std::vector<int> m_vFilamentEnds;
+    CCMatrix m_cFilamentMatrix;  // Z, then its inverse Y
+    CCMatrix m_cCompactMatrix;   // Yc, then its inverse Zc
+    double m_dMaxCurrentDensity = 0;
+    int PrepareCurrentDensityDistributionModel();
+    int ComputeFilamentImpedanceMatrix();
+    int ApplyCurrentDensityDistributionModel();
+    int ComputeFilamentCurrents();
+
+    // Resistance matrix with earth return (ConduitFEA_Resistance.cpp), ohms per metre.
+    CMatrix m_cMatrixR;
+    int ComputeResistanceMatrix(double current);
+    int ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v);
+    int BuildResistanceMatrix();
+    // Carson's earth-return resistance between a conductor and the image of another at distance s
+    // (metres) and angle theta from the vertical, ohms per metre.
+    static double EarthReturnResistance(double s, double theta, double frequency, double resistivity);
 
     // Releases the mesh with the engine and holds the search indexes; kept last so that it goes first.
     struct CMeshStore {

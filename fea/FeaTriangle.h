@@ -40,6 +40,26 @@ public:
     int FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
                         double exit[2]) const;
 
+    // Magnetostatic element (FeaTriangle_Solve.cpp). The engine's solution vector gives the corner
+    // potentials; B = curl(A z), so that H circulates counter-clockwise around a positive current.
+    // Relative reluctivity mu0/mu of a material at |B| = b teslas, with d(nu)/db in *dNu. An unusable
+    // saturation curve must have been refused before (IsSaturationCurveUsable); a material without a curve
+    // is linear.
+    static double Reluctivity(const CMaterial* material, double b, double* dNu = nullptr);
+    // p0 > 0, p3 != 0, mu_r > 0, all finite, and a real, rising knee over the flux densities where it applies.
+    static bool IsSaturationCurveUsable(const CMaterial* material);
+    // Stiffness at zero field, appended to the engine's entries for every pair of free corners.
+    void AssembleElement();
+    // Replaces this triangle's share of the engine's matrix by its stiffness at the present solution.
+    void UpdateNonlinear(int bWithJacobian);
+    void ComputeStiffness(int bWithJacobian);
+    void ComputeGradient();
+    void ComputeFluxAndField();
+    void MagneticFieldAt(double x, double y, double h[2]) const;
+    void FluxDensityAt(double x, double y, double b[2]) const;
+    // dA/dx and dA/dy from the engine's solution.
+    void PotentialGradient(double& ax, double& ay) const;
+
     CConduitFEA* m_pEngine = nullptr;
     CComponentSection* m_pOwner = nullptr;    // null for a mesh-generator triangle
     CMaterial* m_pMaterial = nullptr;         // null for air

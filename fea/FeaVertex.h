@@ -14,6 +14,10 @@ public:
     explicit CFeaVertex(CConduitFEA* engine = nullptr, double x = 0, double y = 0)
         : m_pEngine(engine), m_dX(x), m_dY(y) {}
 
+    // Clears the averaging sums and sets the tangent and normal along its boundary loop
+    // (FeaVertex_Solve.cpp); 0 after a message for an outer-boundary vertex without neighbours.
+    int PrepareBoundary();
+
     CConduitFEA* m_pEngine = nullptr;
     double m_dX = 0;
     double m_dY = 0;

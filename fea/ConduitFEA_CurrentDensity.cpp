@@ -1,0 +1,176 @@
+// Current-density models: the components' own profiles, or filaments coupled by their impedances, and the
+// source vector of the system that either gives.
+#include "ConduitFEA.h"
+
+#include "ComponentSection.h"
+#include "FeaTriangle.h"
+#include "numerics/Geometry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMu0Third = FEA_MU0 / 3;
+
+double TimerMs(const CConduitFEA& e)
+{
+    if (!e.m_bTimerAvailable)
+        return 0;
+    const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<double>(now - e.m_nTimerStart) * e.m_dTimerMsPerTick;
+}
+
+}  // namespace
+
+int CConduitFEA::PrepareCurrentDensityDistributionModel()
+{
+    switch (m_iCurrentDensity) {
+    case 0:
+    case 1:
+        return 1;
+    case 2:
+        return ComputeFilamentImpedanceMatrix();
+    default:
+        ShowMessage("Invalid m_iCurrentDensity in PrepareCurrentDensityDistributionModel");
+        return 0;
+    }
+}
+
+int CConduitFEA::ComputeFilamentImpedanceMatrix()
+{
+    m_bFilamentMatrixValid = 0;
+    m_vFilaments.clear();
+    m_vFilamentEnds.clear();
+    for (CComponentSection* c : m_vActiveSections) {
+        for (CFeaTriangle* t : c->m_vTriangles) {
+            // 1/(sigma A) would be infinite: the filament could carry no current, and the inversion would
+            // turn the whole matrix into NaN.
+            if (!(t->m_dSigma > 0)) {
+                ShowMessage("Zero Conductivity in Filament Model at " + c->m_sTypeName + " " + c->m_sSizeName);
+                return 0;
+            }
+            m_vFilaments.push_back(t);
+        }
+        m_vFilamentEnds.push_back(static_cast<int>(m_vFilaments.size()));
+    }
+    const int n = static_cast<int>(m_vFilaments.size());
+    m_cFilamentMatrix.SetSize(n);
+    const double k = m_dFrequency * FEA_MU0;
+    for (int i = 0; i < n; i++) {
+        const CFeaTriangle* a = m_vFilaments[i];
+        // Equivalent radius sqrt(A)/pi, and the geometric mean radius r e^(-mu_r/4) taken in logarithms:
+        // the product underflows for steel.
+        const double r = std::sqrt(a->m_dArea) / kPi;
+        m_cFilamentMatrix[i][i] = {1 / (a->m_dSigma * a->m_dArea), k * (-std::log(r) + 0.25 / a->m_dNuR)};
+        for (int j = i + 1; j < n; j++) {
+            const CFeaTriangle* b = m_vFilaments[j];
+            const double d = PointDistance({a->m_dCentroid[0], a->m_dCentroid[1]}, {b->m_dCentroid[0], b->m_dCentroid[1]});
+            const std::complex<double> z(0, k * std::log(1 / d));
+            m_cFilamentMatrix[i][j] = z;
+            m_cFilamentMatrix[j][i] = z;
+        }
+    }
+
+    ShowMessage("Inverting Z Matrix...");
+    const double t1 = TimerMs(*this);
+    if (m_cFilamentMatrix.FastInvert() != 0) {
+        ShowMessage("Singular Series Impedance Matrix");
+        return 0;
+    }
+    const double t2 = TimerMs(*this);
+    ShowMessage(FormatString("Inversion Time: %.2f sec,", (t2 - t1) / 1000));
+
+    const int m = static_cast<int>(m_vActiveSections.size());
+    m_cCompactMatrix.SetSize(m);
+    for (int I = 0; I < m; I++) {
+        const int i0 = I ? m_vFilamentEnds[I - 1] : 0, i1 = m_vFilamentEnds[I];
+        for (int J = 0; J < m; J++) {
+            const int j0 = J ? m_vFilamentEnds[J - 1] : 0, j1 = m_vFilamentEnds[J];
+            std::complex<double> sum = 0;
+            for (int i = i0; i < i1; i++) {
+                const std::complex<double>* row = m_cFilamentMatrix[i];
+                for (int j = j0; j < j1; j++)
+                    sum += row[j];
+            }
+            m_cCompactMatrix[I][J] = sum;
+        }
+    }
+    if (m_cCompactMatrix.FastInvert() != 0) {
+        ShowMessage("Singular Compact Series Admittance Matrix");
+        return 0;
+    }
+    m_bFilamentMatrixValid = 1;
+    return 1;
+}
+
+int CConduitFEA::ComputeFilamentCurrents()
+{
+    const int m = static_cast<int>(m_vActiveSections.size());
+    const int n = static_cast<int>(m_vFilaments.size());
+    // The filaments point into the mesh they were made from: without a current matrix they may be gone.
+    if (!m_bFilamentMatrixValid || m_cCompactMatrix.nRows != m || static_cast<int>(m_vFilamentEnds.size()) != m) {
+        ShowMessage("Filament Impedance Matrix Not Available");
+        return 0;
+    }
+    CVector current(m);
+    for (int I = 0; I < m; I++)
+        current[I] = m_vActiveSections[I]->m_dSourceCurrent;
+    CCVector v;
+    v = m_cCompactMatrix * current;
+    CCVector u(n);
+    for (int I = 0, i = 0; I < m; I++)
+        for (; i < m_vFilamentEnds[I]; i++)
+            u[i] = v[I];
+    CCVector f;
+    f = m_cFilamentMatrix * u;
+    if (f.nCount != n)
+        return 0;
+    for (int I = 0; I < m; I++) {
+        const int i0 = I ? m_vFilamentEnds[I - 1] : 0, i1 = m_vFilamentEnds[I];
+        double s = 0;
+        for (int i = i0; i < i1; i++)
+            s += f[i].real();
+        if (std::fabs(s) > 1e-8) {
+            const double scale = current[I] / s;
+            for (int i = i0; i < i1; i++)
+                f[i] *= scale;
+        }
+    }
+    m_vSource.assign(m_nFreeStates, 0.0);
+    for (int i = 0; i < n; i++) {
+        CFeaTriangle* t = m_vFilaments[i];
+        t->m_dJ = f[i].real() / t->m_dArea;
+        for (int k = 0; k < 3; k++)
+            if (t->m_iState[k] >= 0 && t->m_iState[k] < m_nFreeStates)
+                m_vSource[t->m_iState[k]] += kMu0Third * f[i].real();
+    }
+    ShowMessage("");
+    return 1;
+}
+
+int CConduitFEA::ApplyCurrentDensityDistributionModel()
+{
+    switch (m_iCurrentDensity) {
+    case 0:
+    case 1:
+        m_vSource.assign(m_nFreeStates, 0.0);
+        for (CComponentSection* c : m_vActiveSections)
+            if (!c->ApplyCurrentDensity(m_vSource))
+                return 0;
+        break;
+    case 2:
+        if (!ComputeFilamentCurrents())
+            return 0;
+        break;
+    default:
+        ShowMessage("Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel");
+        return 0;
+    }
+    m_dMaxCurrentDensity = 0;
+    for (const CFeaTriangle* t : m_vConductingTriangles)
+        m_dMaxCurrentDensity = std::max(m_dMaxCurrentDensity, t->m_dJ);
+    return 1;
+}

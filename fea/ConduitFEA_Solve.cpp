@@ -1,0 +1,269 @@
+// The magnetostatic solve of the cross-section: assembly, factorisation, Newton iteration on the saturable
+// permeability and the post-processing into element and corner fields.
+#include "ConduitFEA.h"
+
+#include "ComponentSection.h"
+#include "FeaTriangle.h"
+#include "FeaVertex.h"
+#include "libraries/Material.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* kSingularMessage = "FEM Algorithm Failed - Singular System Matrix";
+
+bool AllFinite(const std::vector<double>& v)
+{
+    for (double x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int CConduitFEA::PrepareModel()
+{
+    m_iComputedField = 1;
+    m_vActiveSections = m_vSections;
+    for (size_t i = 0; i < m_vActiveSections.size(); i++)
+        m_vActiveSections[i]->m_iIndex = static_cast<int>(i);
+    m_nNewtonIterations = 0;
+    m_cMatrixJ.iOptOrdMethod = 2 * m_bSparsityOrdering;
+    m_cMatrixJ.iPivotMethod = 2 * m_bSparsityPivoting;
+    m_bFilamentMatrixValid = 0;
+    if (!BuildModel())
+        return 0;
+    m_vSolution.assign(m_nFreeStates, 0.0);
+    m_vResidual.assign(m_nFreeStates, 0.0);
+    m_vCorrection.assign(m_nFreeStates, 0.0);
+    ApplyAssignedCurrents();
+    return PrepareCurrentDensityDistributionModel();
+}
+
+int CConduitFEA::SolveAssignedCurrents()
+{
+    ShowMessage("");
+    if (!PrepareModel())
+        return 0;
+    int first = 1;
+    return SolveFEM(first);
+}
+
+int CConduitFEA::SolveAtPhaseAngle(double angle)
+{
+    m_iComputedField = 1;
+    for (CComponentSection* c : m_vActiveSections)
+        c->m_dSourceCurrent = std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) *
+                              std::cos(std::arg(c->m_cPhasorCurrent) + angle);
+    int first = 0;
+    if (!SolveFEM(first))
+        return 0;
+    m_bResultsValid = 1;
+    return 1;
+}
+
+void CConduitFEA::ClearMatrixEntries()
+{
+    m_vMatrixEntries.clear();
+    m_vEntryStore.clear();
+    for (CFeaTriangle* t : m_vTriangles)
+        std::fill(std::begin(t->m_pEntry), std::end(t->m_pEntry), nullptr);
+}
+
+int CConduitFEA::FactorSystemMatrix()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int ok = m_cMatrixJ.SpatrixFactor();
+    m_dFactorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_nFactorizations++;
+    if (!ok) {
+        m_bFactorValid = 0;
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+    m_bFactorValid = 1;
+    return 1;
+}
+
+double CConduitFEA::GetTotalEnergy() const
+{
+    double w = 0;
+    for (const CFeaTriangle* t : m_vTriangles)
+        w += t->m_dEnergy;
+    return w;
+}
+
+// Secant reluctivities of the present solution in the matrix, then 100 |A x - s| / |s| (sums of
+// magnitudes), the residual left in m_vResidual. An all-zero source with an all-zero residual is solved.
+static double SecantResidualPercent(CConduitFEA& e)
+{
+    for (CFeaTriangle* t : e.m_vNonlinearTriangles)
+        t->UpdateNonlinear(0);
+    e.m_cMatrixJ.MultiplyInput(e.m_vSolution, e.m_vResidual);
+    double s = 0, r = 0;
+    for (int i = 0; i < e.m_nFreeStates; i++) {
+        e.m_vResidual[i] -= e.m_vSource[i];
+        s += std::fabs(e.m_vSource[i]);
+        r += std::fabs(e.m_vResidual[i]);
+    }
+    if (!std::isfinite(r) || !std::isfinite(s))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (s == 0)
+        return r == 0 ? 0.0 : std::numeric_limits<double>::infinity();
+    return 100.0 / s * r;
+}
+
+int CConduitFEA::IterateNonlinear(int& converged)
+{
+    converged = 0;
+    const double percent = SecantResidualPercent(*this);
+    if (std::isnan(percent)) {
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+    if (m_dPermTolerance > percent) {
+        converged = 1;
+        return 1;
+    }
+    for (CFeaTriangle* t : m_vNonlinearTriangles)
+        t->UpdateNonlinear(1);
+    if (!FactorSystemMatrix())
+        return 0;
+    m_cMatrixJ.SpatrixSolve(m_vResidual, m_vCorrection);
+    if (!AllFinite(m_vCorrection)) {
+        m_bFactorValid = 0;
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+    for (int i = 0; i < m_nFreeStates; i++)
+        m_vSolution[i] -= m_vCorrection[i];
+    return 1;
+}
+
+int CConduitFEA::SolveFEM(int& first)
+{
+    m_iComputedField = 1;
+    if (!ApplyCurrentDensityDistributionModel())
+        return 0;
+    m_vSolution.resize(m_nFreeStates, 0.0);
+    m_vResidual.resize(m_nFreeStates, 0.0);
+    m_vCorrection.resize(m_nFreeStates, 0.0);
+
+    if (first) {
+        // A curve that cannot be evaluated (zero divisors, complex or falling knee) would give NaN
+        // reluctivities: such a material is solved with its linear permeability.
+        std::vector<const CMaterial*> refused;
+        std::vector<CFeaTriangle*> nonlinear;
+        for (CFeaTriangle* t : m_vNonlinearTriangles) {
+            if (CFeaTriangle::IsSaturationCurveUsable(t->m_pMaterial)) {
+                nonlinear.push_back(t);
+                continue;
+            }
+            t->m_bNonlinear = 0;
+            if (std::find(refused.begin(), refused.end(), t->m_pMaterial) == refused.end()) {
+                refused.push_back(t->m_pMaterial);
+                ShowMessage("Saturation curve of material " + t->m_pMaterial->m_sName +
+                            " is not usable (SAT_PERM_PARAM): material taken as linear");
+            }
+        }
+        m_vNonlinearTriangles.swap(nonlinear);
+
+        ClearMatrixEntries();
+        for (CFeaTriangle* t : m_vTriangles)
+            t->AssembleElement();
+        if (!m_cMatrixJ.SpatrixCreate(m_nFreeStates, m_vMatrixEntries)) {
+            ShowMessage("m_cMatrixJ First Setup Failed");
+            return 0;
+        }
+        if (!FactorSystemMatrix())
+            return 0;
+        first = 0;
+    } else {
+        for (CFeaTriangle* t : m_vNonlinearTriangles)
+            t->UpdateNonlinear(0);
+        if ((!m_vNonlinearTriangles.empty() || !m_bFactorValid) && !FactorSystemMatrix())
+            return 0;
+    }
+
+    m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
+    if (!AllFinite(m_vSolution)) {
+        m_bFactorValid = 0;
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+
+    if (m_bVariablePermeability) {
+        int converged = 0;
+        for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
+            if (!IterateNonlinear(converged))
+                return 0;
+            if (converged)
+                m_nNewtonIterations = pass - 1;
+        }
+        if (!converged) {
+            // The last pass corrected without testing: test the final iterate with its own secant values,
+            // which the fields below then use whatever the outcome.
+            const double percent = SecantResidualPercent(*this);
+            if (std::isnan(percent)) {
+                ShowMessage(kSingularMessage);
+                return 0;
+            }
+            m_nNewtonIterations = kMaxNewtonPasses;
+            if (!(m_dPermTolerance > percent)) {
+                ComputeFields();
+                ShowMessage(FormatString("Newton iteration did not converge (residual %.3g %%)", percent));
+                return 0;
+            }
+        }
+    }
+
+    if (!ComputeFields())
+        return 0;
+    m_bResultsValid = 1;
+    return 1;
+}
+
+int CConduitFEA::ComputeFields()
+{
+    m_dMaxFieldH = 0;
+    m_dMaxFieldB = 0;
+    m_dMinPotential = std::numeric_limits<double>::infinity();
+    m_dMaxPotential = -std::numeric_limits<double>::infinity();
+    for (CFeaVertex* v : m_vVertices)
+        if (!v->PrepareBoundary())
+            return 0;
+    for (CFeaTriangle* t : m_vTriangles)
+        t->ComputeGradient();
+    // The sums become averages in place: tangential H, normal B and the current density at the vertex.
+    for (CFeaVertex* v : m_vVertices) {
+        if (v->m_nFieldCount > 0)
+            v->m_dNormalSum /= v->m_nFieldCount;
+        if (v->m_dWeightSum > 0)
+            v->m_dTangentialSum /= v->m_dWeightSum;
+        if (v->m_nCurrentDensityCount > 0)
+            v->m_dCurrentDensitySum /= v->m_nCurrentDensityCount;
+        if (v->m_iState >= 0 && v->m_iState < static_cast<int>(m_vSolution.size())) {
+            const double a = m_vSolution[v->m_iState];
+            m_dMinPotential = std::min(m_dMinPotential, a);
+            m_dMaxPotential = std::max(m_dMaxPotential, a);
+        }
+    }
+    if (m_bVariablePermeability) {
+        for (CFeaTriangle* t : m_vNonlinearTriangles)
+            for (CFeaVertex* v : t->m_pVertex) {
+                v->m_dPermeabilitySum += t->m_dMu;
+                v->m_nPermeabilityCount++;
+            }
+        for (CFeaTriangle* t : m_vNonlinearTriangles)
+            for (CFeaVertex* v : t->m_pVertex)
+                v->m_dPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
+    }
+    for (CFeaTriangle* t : m_vTriangles)
+        t->ComputeFluxAndField();
+    return 1;
+}

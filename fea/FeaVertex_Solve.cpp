@@ -1,0 +1,39 @@
+// Vertex set-up for the field averages of a solution.
+#include "FeaVertex.h"
+
+#include "ConduitFEA.h"
+#include "libraries/Material.h"
+
+#include <cmath>
+
+int CFeaVertex::PrepareBoundary()
+{
+    m_nFieldCount = 0;
+    m_dWeightSum = 0;
+    m_dTangentialSum = 0;
+    m_dNormalSum = 0;
+    m_dCurrentDensitySum = 0;
+    m_nCurrentDensityCount = 0;
+    m_dPermeabilitySum = 0;
+    m_nPermeabilityCount = 0;
+    const double mr = m_pMaterial ? m_pMaterial->m_dPermeability : 0;
+    m_dPermeability = mr > 0 ? FEA_MU0 * mr : FEA_MU0;
+    if (m_pPrevious && m_pNext) {
+        double tx = m_pNext->m_dX - m_pPrevious->m_dX, ty = m_pNext->m_dY - m_pPrevious->m_dY;
+        const double len2 = tx * tx + ty * ty;
+        if (len2 > 1e-30) {
+            const double len = std::sqrt(len2);
+            tx /= len;
+            ty /= len;
+        }
+        m_dTangent[0] = tx;
+        m_dTangent[1] = ty;
+        m_dNormal[0] = ty;
+        m_dNormal[1] = -tx;
+    } else if (m_bBoundary) {
+        if (m_pEngine)
+            m_pEngine->ShowMessage("ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
+        return 0;
+    }
+    return 1;
+}

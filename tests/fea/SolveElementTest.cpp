@@ -1,0 +1,275 @@
+// The saturable reluctivity and the magnetostatic element on hand-made triangles.
+#include "SolveSection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace solvetest;
+
+namespace {
+
+CMaterial TestCurveMaterial()
+{
+    CMaterial m;
+    m.m_sName = "SATSTEEL";
+    SetTestCurve(m);
+    return m;
+}
+
+// A triangle of the engine over three vertices of its own, corners counter-clockwise.
+struct HandTriangle {
+    CConduitFEA fea{nullptr};
+    CFeaVertex v[3];
+    CFeaTriangle t{&fea};
+
+    HandTriangle(const double xy[6], const int states[3], CMaterial* material)
+    {
+        for (int k = 0; k < 3; k++) {
+            v[k] = CFeaVertex(&fea, xy[2 * k], xy[2 * k + 1]);
+            v[k].m_iState = states[k];
+            t.m_pVertex[k] = &v[k];
+            t.m_iState[k] = states[k];
+        }
+        t.m_pMaterial = material;
+        t.m_bNonlinear = material != nullptr;
+        EXPECT_EQ(t.SetupGeometry(), 1);
+        fea.m_nFreeStates = 3;
+        fea.m_vSolution.assign(3, 0.0);
+        fea.m_bVariablePermeability = 1;
+    }
+};
+
+const double kCorners[6] = {0.0, 0.0, 1.2e-3, 0.1e-3, 0.3e-3, 0.9e-3};
+const int kFree[3] = {0, 1, 2};
+
+}  // namespace
+
+TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
+{
+    const CMaterial m = TestCurveMaterial();
+    const double* p = m.m_dSatPermParam;
+    const double kneeStart = FEA_MU0 * 1000 * p[1];     // 0.628 T
+    const double kneeEnd = FEA_MU0 * (p[0] * p[2] + p[6]);  // 1.5 T
+    enum Branch { kLinear, kKnee, kSaturated };
+    struct Case { double b; Branch branch; };
+    const Case cases[] = {
+        {0.0, kLinear},
+        {0.3, kLinear},
+        {std::nextafter(kneeStart, 0.0), kLinear},
+        {kneeStart, kKnee},  // the linear test is strict
+        {1.0, kKnee},
+        {std::nextafter(kneeEnd, 0.0), kKnee},
+        {kneeEnd, kSaturated},
+        {2.5, kSaturated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "b = " << c.b);
+        double g = std::numeric_limits<double>::quiet_NaN();
+        const double nu = CFeaTriangle::Reluctivity(&m, c.b, &g);
+        ASSERT_TRUE(std::isfinite(nu) && std::isfinite(g));
+        if (c.branch == kLinear) {
+            EXPECT_EQ(nu, 1.0 / 1000);
+            EXPECT_EQ(g, 0.0);
+            continue;
+        }
+        // The reluctivity inverts the curve: H = nu b / mu0 lies on it.
+        EXPECT_NEAR(CurveB(m, nu * c.b / FEA_MU0), c.b, 1e-9 * c.b);
+        if (c.branch == kKnee) {
+            EXPECT_NE(g, 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(nu, (c.b - FEA_MU0 * p[6]) / (p[0] * c.b));
+        }
+        // The derivative matches a central difference taken inside the branch.
+        const double h = 1e-7;
+        const double b0 = c.branch == kKnee ? std::clamp(c.b, kneeStart + 2 * h, kneeEnd - 2 * h) : std::max(c.b, kneeEnd + 10 * h);
+        const double fd = (CFeaTriangle::Reluctivity(&m, b0 + h) - CFeaTriangle::Reluctivity(&m, b0 - h)) / (2 * h);
+        double g0;
+        CFeaTriangle::Reluctivity(&m, b0, &g0);
+        EXPECT_NEAR(g0, fd, 1e-5 * std::fabs(fd) + 1e-12);
+    }
+    // No material is air, and a curve with p1 = 0 is no curve: linear at any flux density.
+    EXPECT_EQ(CFeaTriangle::Reluctivity(nullptr, 3.0), 1.0);
+    CMaterial linear = m;
+    linear.m_dSatPermParam[1] = 0;
+    EXPECT_EQ(CFeaTriangle::Reluctivity(&linear, 3.0), 1.0 / 1000);
+}
+
+TEST(Reluctivity, CurveValidation)
+{
+    struct Change { int index; double value; };  // index 7: the permeability
+    struct Case { const char* name; std::vector<Change> changes; bool usable; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"test curve", {}, true},
+        {"no curve", {{1, 0}}, true},
+        {"p0 zero (the saturated branch divides by it)", {{0, 0}}, false},
+        {"p3 zero (the knee divides by it)", {{3, 0}}, false},
+        {"knee without a real root below saturation", {{6, 2e6}}, false},
+        {"knee falling before p2", {{3, -0.04}, {6, 3e5}}, false},
+        {"not finite", {{6, nan}}, false},
+        {"permeability not positive", {{7, -1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMaterial m = TestCurveMaterial();
+        for (const Change& ch : c.changes) {
+            if (ch.index == 7)
+                m.m_dPermeability = ch.value;
+            else
+                m.m_dSatPermParam[ch.index] = ch.value;
+        }
+        EXPECT_EQ(CFeaTriangle::IsSaturationCurveUsable(&m), c.usable);
+    }
+}
+
+TEST(Element, AssemblyKeepsOnlyFreeCornerPairs)
+{
+    CMaterial steel = TestCurveMaterial();
+    const int states[3] = {0, -1, 1};
+    HandTriangle h(kCorners, states, &steel);
+    h.t.AssembleElement();
+    ASSERT_EQ(h.fea.m_vMatrixEntries.size(), 4u);
+    EXPECT_DOUBLE_EQ(h.t.m_dNuR, 1.0 / 1000);
+    EXPECT_DOUBLE_EQ(h.t.m_dMu, 1000 * FEA_MU0);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const CSpatrixEntry* e = h.t.m_pEntry[3 * i + j];
+            if (i == 1 || j == 1) {
+                EXPECT_EQ(e, nullptr);
+                continue;
+            }
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->row, states[i]);
+            EXPECT_EQ(e->column, states[j]);
+            EXPECT_DOUBLE_EQ(e->value, h.t.m_dK0[3 * i + j] / 1000);
+        }
+}
+
+TEST(Element, FluxDensityIsTheCurlOfThePotential)
+{
+    // A = alpha x + beta y: B = (dA/dy, -dA/dx), so H circulates counter-clockwise around a peak of A.
+    HandTriangle h(kCorners, kFree, nullptr);
+    const double alpha = -0.7, beta = 0.4;
+    for (int k = 0; k < 3; k++)
+        h.fea.m_vSolution[k] = alpha * h.v[k].m_dX + beta * h.v[k].m_dY;
+    h.t.AssembleElement();
+    h.t.ComputeGradient();
+    EXPECT_NEAR(h.t.m_dElemB[0], beta, 1e-12);
+    EXPECT_NEAR(h.t.m_dElemB[1], -alpha, 1e-12);
+    EXPECT_NEAR(h.t.m_dElemH[1], -alpha / FEA_MU0, 1e-6);
+    EXPECT_NEAR(h.t.m_dEnergy, (alpha * alpha + beta * beta) / FEA_MU0 * h.t.m_dArea, 1e-12);
+}
+
+TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
+{
+    CMaterial steel = TestCurveMaterial();
+    // Potentials giving |B| in the knee and in saturation.
+    for (double scale : {1.0e-3, 2.2e-3}) {
+        SCOPED_TRACE(scale);
+        HandTriangle h(kCorners, kFree, &steel);
+        const double a0[3] = {0.3 * scale, -0.5 * scale, 0.9 * scale};
+        auto residual = [&](const double* a, double* r) {
+            for (int k = 0; k < 3; k++)
+                h.fea.m_vSolution[k] = a[k];
+            h.t.ComputeStiffness(0);
+            for (int i = 0; i < 3; i++) {
+                r[i] = 0;
+                for (int j = 0; j < 3; j++)
+                    r[i] += h.t.m_dK[3 * i + j] * a[j];
+            }
+        };
+        double jac[9];
+        for (int k = 0; k < 3; k++)
+            h.fea.m_vSolution[k] = a0[k];
+        h.t.ComputeStiffness(1);
+        std::copy(h.t.m_dK, h.t.m_dK + 9, jac);
+        for (int j = 0; j < 3; j++) {
+            double ap[3] = {a0[0], a0[1], a0[2]}, am[3] = {a0[0], a0[1], a0[2]};
+            const double d = 1e-7 * scale;
+            ap[j] += d;
+            am[j] -= d;
+            double rp[3], rm[3];
+            residual(ap, rp);
+            residual(am, rm);
+            for (int i = 0; i < 3; i++)
+                EXPECT_NEAR(jac[3 * i + j], (rp[i] - rm[i]) / (2 * d), 1e-6 * std::fabs(jac[3 * i + i]));
+        }
+        // The Jacobian is symmetric and differs from the secant matrix.
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < i; j++)
+                EXPECT_NEAR(jac[3 * i + j], jac[3 * j + i], 1e-12 * std::fabs(jac[0]));
+        h.t.ComputeStiffness(0);
+        EXPECT_GT(std::fabs(jac[0] - h.t.m_dK[0]), 1e-3 * std::fabs(jac[0]));
+    }
+}
+
+TEST(Element, VertexAveragesAcrossSteelAndAir)
+{
+    // Steel (mu 1000 mu0) and air share the side P0-P2; the averages at P0 weight the tangential H by mu.
+    CMaterial steel;
+    steel.m_sName = "STEEL";
+    steel.m_dPermeability = 1000;
+    CConduitFEA fea{nullptr};
+    CFeaVertex v[4] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 1e-3, 0), CFeaVertex(&fea, 0, 1e-3),
+                       CFeaVertex(&fea, -1e-3, -0.2e-3)};
+    for (int k = 0; k < 4; k++)
+        v[k].m_iState = k;
+    fea.m_vSolution = {2e-4, -1e-4, 3e-4, 0.5e-4};
+    fea.m_nFreeStates = 4;
+    CFeaTriangle steelTri{&fea}, airTri{&fea};
+    CFeaVertex* sv[3] = {&v[0], &v[1], &v[2]};
+    CFeaVertex* av[3] = {&v[3], &v[0], &v[2]};
+    for (int k = 0; k < 3; k++) {
+        steelTri.m_pVertex[k] = sv[k];
+        steelTri.m_iState[k] = sv[k]->m_iState;
+        airTri.m_pVertex[k] = av[k];
+        airTri.m_iState[k] = av[k]->m_iState;
+    }
+    steelTri.m_pMaterial = &steel;
+    ASSERT_EQ(steelTri.SetupGeometry(), 1);
+    ASSERT_EQ(airTri.SetupGeometry(), 1);
+    for (int weighting : {1, 0}) {
+        SCOPED_TRACE(weighting);
+        fea.m_bPermeabilityWeighting = weighting;
+        for (CFeaVertex& x : v)
+            x.PrepareBoundary();
+        const double t[2] = {0.6, 0.8};
+        v[0].m_dTangent[0] = t[0], v[0].m_dTangent[1] = t[1];
+        v[0].m_dNormal[0] = t[1], v[0].m_dNormal[1] = -t[0];
+        for (CFeaTriangle* tri : {&steelTri, &airTri}) {
+            tri->AssembleElement();
+            tri->ComputeGradient();
+        }
+        auto tb = [&](const CFeaTriangle& x) { return t[0] * x.m_dElemB[0] + t[1] * x.m_dElemB[1]; };
+        auto nb = [&](const CFeaTriangle& x) { return t[1] * x.m_dElemB[0] - t[0] * x.m_dElemB[1]; };
+        const double ht = weighting ? (tb(steelTri) + tb(airTri)) / (1001 * FEA_MU0)
+                                    : (tb(steelTri) / (1000 * FEA_MU0) + tb(airTri) / FEA_MU0) / 2;
+        EXPECT_NEAR(v[0].m_dTangentialSum / v[0].m_dWeightSum, ht, 1e-9 * std::fabs(ht));
+        EXPECT_NEAR(v[0].m_dNormalSum / v[0].m_nFieldCount, (nb(steelTri) + nb(airTri)) / 2, 1e-15);
+    }
+}
+
+TEST(Element, BoundaryTangentsAndTheMissingNeighbour)
+{
+    CConduitFEA fea{nullptr};
+    CString said;
+    fea.m_pOwner = &said;
+    fea.m_pfnMessage = [](void* owner, const char* text) { *static_cast<CString*>(owner) += text; };
+    CFeaVertex prev(&fea, 0, 0), v(&fea, 1, 1), next(&fea, 2, 0);
+    v.m_pPrevious = &prev;
+    v.m_pNext = &next;
+    ASSERT_EQ(v.PrepareBoundary(), 1);
+    EXPECT_DOUBLE_EQ(v.m_dTangent[0], 1.0);
+    EXPECT_DOUBLE_EQ(v.m_dNormal[1], -1.0);
+    // A vertex on no loop keeps its axes; an outer-boundary vertex needs both neighbours.
+    CFeaVertex inner(&fea, 0, 0);
+    EXPECT_EQ(inner.PrepareBoundary(), 1);
+    EXPECT_EQ(inner.m_dTangent[0], 1.0);
+    inner.m_bBoundary = 1;
+    inner.m_pPrevious = &prev;
+    EXPECT_EQ(inner.PrepareBoundary(), 0);
+    EXPECT_EQ(said, "ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
+}

@@ -1,0 +1,168 @@
+// The filament model: impedance matrix, its inversion and the division of each component's current among
+// its filaments, on hand-made filaments and on the meshed conductor alone.
+#include "SolveSection.h"
+
+#include "numerics/SkinEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace solvetest;
+
+namespace {
+
+// Components of one or more hand-made filaments each (only area, centroid, conductivity and reluctivity
+// matter to the impedances).
+struct Filaments {
+    std::vector<CString> messages;
+    CConduitFEA fea{this};
+    std::vector<std::unique_ptr<CConductorSection>> components;
+    std::vector<std::unique_ptr<CFeaTriangle>> triangles;
+
+    Filaments()
+    {
+        fea.m_pfnMessage = [](void* owner, const char* text) { static_cast<Filaments*>(owner)->messages.push_back(text); };
+        fea.m_iCurrentDensity = 2;
+    }
+    CConductorSection& AddComponent()
+    {
+        components.push_back(std::make_unique<CConductorSection>(&fea));
+        components.back()->m_sTypeName = "CU";
+        components.back()->m_sSizeName = "2/0";
+        fea.m_vActiveSections.push_back(components.back().get());
+        fea.m_vSections = fea.m_vActiveSections;
+        return *components.back();
+    }
+    CFeaTriangle& AddFilament(CConductorSection& c, double x, double y, double area, double sigma, double nu)
+    {
+        triangles.push_back(std::make_unique<CFeaTriangle>(&fea));
+        CFeaTriangle& t = *triangles.back();
+        t.m_dCentroid[0] = x;
+        t.m_dCentroid[1] = y;
+        t.m_dArea = area;
+        t.m_dSigma = sigma;
+        t.m_dNuR = nu;
+        c.m_vTriangles.push_back(&t);
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST(FilamentMatrix, TwoFilamentImpedances)
+{
+    // Area 1e-6 m² (equivalent radius 1e-3/pi m), copper, 60 Hz, centroids 0.01 m apart. With one filament
+    // per component the compact impedance matrix is Z itself.
+    for (double nu : {1.0, 1.0 / 3000}) {  // steel of mu_r 3000: the GMR factor e^(-750) underflows
+        SCOPED_TRACE(nu);
+        Filaments f;
+        f.AddFilament(f.AddComponent(), 0, 1, 1e-6, 5.8e7, nu);
+        f.AddFilament(f.AddComponent(), 0.01, 1, 1e-6, 5.8e7, nu);
+        ASSERT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
+        EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 1);
+        const double k = 60 * FEA_MU0;
+        const std::complex<double> self(1 / (5.8e7 * 1e-6), k * (std::log(kPi / 1e-3) + 0.25 / nu));
+        const std::complex<double> mutual(0, k * std::log(100));
+        const CCMatrix& zc = f.fea.m_cCompactMatrix;
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < 2; j++) {
+                const std::complex<double> expected = i == j ? self : mutual;
+                EXPECT_NEAR(std::abs(zc[i][j] - expected), 0, 1e-9 * std::abs(self)) << i << j;
+            }
+        EXPECT_NEAR(self.real(), 0.017241, 1e-6);
+        ASSERT_GE(f.messages.size(), 2u);
+        EXPECT_EQ(f.messages[0], "Inverting Z Matrix...");
+        EXPECT_EQ(f.messages[1].Left(16), "Inversion Time: ");
+        EXPECT_EQ(f.messages[1].Right(5), " sec,");
+    }
+}
+
+TEST(FilamentMatrix, ZeroConductivityIsRefused)
+{
+    Filaments f;
+    CConductorSection& c = f.AddComponent();
+    f.AddFilament(c, 0, 1, 1e-6, 5.8e7, 1);
+    f.AddFilament(c, 0.01, 1, 1e-6, 0, 1);
+    EXPECT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 0);
+    EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 0);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "Zero Conductivity in Filament Model at CU 2/0");
+    // Without a current matrix no filament currents are made.
+    EXPECT_EQ(f.fea.ComputeFilamentCurrents(), 0);
+}
+
+TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
+{
+    // A go and a return component of two filaments each, and a third that carries nothing.
+    Filaments f;
+    CConductorSection& go = f.AddComponent();
+    CConductorSection& back = f.AddComponent();
+    CConductorSection& idle = f.AddComponent();
+    f.AddFilament(go, 0, 1, 2e-6, 5.8e7, 1);
+    f.AddFilament(go, 0.002, 1, 1e-6, 5.8e7, 1);
+    f.AddFilament(back, 0.02, 1, 1.5e-6, 3.5e7, 1);
+    f.AddFilament(back, 0.022, 1.001, 1e-6, 3.5e7, 1);
+    f.AddFilament(idle, 0.01, 1.01, 1e-6, 5.8e7, 1);
+    f.AddFilament(idle, 0.01, 0.99, 1e-6, 5.8e7, 1);
+    ASSERT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
+    struct Case { double go, back; };
+    for (const Case& c : {Case{100, -100}, Case{0, 0}}) {
+        SCOPED_TRACE(c.go);
+        go.m_dSourceCurrent = c.go;
+        back.m_dSourceCurrent = c.back;
+        idle.m_dSourceCurrent = 0;
+        ASSERT_EQ(f.fea.ApplyCurrentDensityDistributionModel(), 1);
+        for (const CConductorSection* comp : {&go, &back, &idle}) {
+            double sum = 0;
+            for (const CFeaTriangle* t : comp->m_vTriangles)
+                sum += t->m_dJ * t->m_dArea;
+            EXPECT_NEAR(sum, comp->m_dSourceCurrent, 1e-9);
+        }
+        // The idle component keeps its eddy currents, unscaled: equal and opposite.
+        const double eddy = idle.m_vTriangles[0]->m_dJ;
+        EXPECT_NEAR(eddy, -idle.m_vTriangles[1]->m_dJ, 1e-9);
+        if (c.go == 0) {
+            EXPECT_EQ(eddy, 0);
+            EXPECT_EQ(f.fea.m_dMaxCurrentDensity, 0);
+        } else {
+            EXPECT_GT(std::fabs(eddy), 1e-3);
+        }
+        EXPECT_EQ(f.messages.back(), "");
+    }
+}
+
+// An isolated copper conductor in the filament model against the Bessel ratios of a round wire, with the
+// resistance of the meshed polygon as reference. Refinement: at x = 5.2 (600 Hz) 4, 5, 6, 7 and 8 layers are
+// off by -2.5, -0.83, -0.27, -0.06 and +0.03 %; at 60 Hz all stay 0.22-0.30 % high.
+TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
+{
+    struct Case { double radius, frequency, bessel; };
+    const Case cases[] = {{10e-3, 60, 1.038127}, {10e-3, 600, 2.128283}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " m, " << c.frequency << " Hz");
+        EXPECT_NEAR(SolidResistanceRatio(c.frequency, c.radius, 5.8e7, 1), c.bessel, 1e-6);
+        Section s;
+        s.fea.m_nConductorLayers = 6;
+        s.fea.m_nInsulationLayers = 0;
+        s.fea.m_dFrequency = c.frequency;
+        s.phase.m_dRadius = c.radius;
+        s.phase.m_dThickness = 0;
+        s.Use({&s.phase});
+        ASSERT_EQ(s.phase.TriangulateForMagneticField(), 1);
+        double area = 0;
+        for (CFeaTriangle* t : s.phase.m_vTriangles) {
+            ASSERT_EQ(t->SetupGeometry(), 1);
+            area += t->m_dArea;
+        }
+        ASSERT_EQ(s.fea.ComputeFilamentImpedanceMatrix(), 1);
+        const double rdc = 1 / (5.8e7 * area);
+        EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].real() / rdc, c.bessel, 0.005 * c.bessel);
+        // Nearly uniform at 60 Hz: the reactance is that of a round wire, ln(1/a) + 1/4 per f mu0 (1 m
+        // reference).
+        if (c.frequency == 60)
+            EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].imag() / (c.frequency * FEA_MU0), std::log(1 / c.radius) + 0.25,
+                        0.002 * std::log(1 / c.radius));
+    }
+}

@@ -1,0 +1,318 @@
+// The finite-element solution on the built cross-section: closed forms of the coax, the saturable loop
+// against a 1-D quadrature of Ampere's law, the energy identity, invariances and the failure paths.
+#include "SolveSection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace solvetest;
+
+namespace {
+
+// Loop inductance of the coax with the saturable wall, from H(r) of Ampere's law alone: the energy
+// B.H integrated over the wall by Simpson's rule, the conductor and bore in closed form.
+double QuadratureLoop(const CMaterial& m, double current)
+{
+    const int n = 4000;
+    const double h = (kB - kC) / n;
+    double sum = 0;
+    for (int i = 0; i <= n; i++) {
+        const double r = kC + i * h;
+        const double field = current * (kB * kB - r * r) / (2 * kPi * r * (kB * kB - kC * kC));
+        sum += CurveB(m, field) * field * 2 * kPi * r * (i == 0 || i == n ? 1 : (i % 2 ? 4 : 2));
+    }
+    return 2e-7 * (0.25 + std::log(kC / kA)) + sum * h / 3 / (current * current);
+}
+
+// The potential-source product over mu0: the discrete energy identity says it equals sum B.H area.
+double SourceEnergy(const CConduitFEA& fea)
+{
+    double w = 0;
+    for (int i = 0; i < fea.m_nFreeStates; i++)
+        w += fea.m_vSolution[i] * fea.m_vSource[i];
+    return w / FEA_MU0;
+}
+
+double ComponentCurrent(const CComponentSection& c)
+{
+    double sum = 0;
+    for (const CFeaTriangle* t : c.m_vTriangles)
+        sum += t->m_dJ * t->m_dArea;
+    return sum;
+}
+
+int SolvePair(Section& s, double current, int& first)
+{
+    s.phase.m_dSourceCurrent = current;
+    s.conduit.m_dSourceCurrent = -current;
+    return s.fea.SolveFEM(first);
+}
+
+}  // namespace
+
+// Tolerances from a refinement study: the loop errors fall from 0.8 % (mu_r 1) and 3.2 % (mu_r 1000)
+// with the default mesh to 0.36 % and 0.69 % with 6 conductor layers, 8 wall layers and 150 slices,
+// always below the closed form; the saturable loop from 3.2 % to 0.69 %.
+TEST(CoaxSolution, RefinedMeshMatchesTheClosedFormsAndTheQuadrature)
+{
+    // The saturable wall solved at first with its permeability fixed.
+    Section s(1000, true);
+    s.fea.m_bVariablePermeability = 0;
+    s.Refine(6, 8, 150);
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
+    const double D = s.BoundaryRadius();
+    const double lbc = std::log(kB / kC);
+    // One mesh, reassembled for each wall permeability.
+    for (double mr : {1.0, 300.0, 1000.0}) {
+        SCOPED_TRACE(mr);
+        s.steel.m_dPermeability = mr;
+        int first = 1;
+        ASSERT_EQ(s.fea.ComputeEnergyInductanceMatrix(0, first), 1) << s.AllMessages().GetString();
+        const double loop = s.LoopInductance();
+        EXPECT_LT(loop, CoaxLoop(mr));
+        EXPECT_NEAR(loop, CoaxLoop(mr), 0.01 * CoaxLoop(mr));
+        const double self = 2e-7 * (0.25 + std::log(D / kA) + (mr - 1) * lbc);
+        const double mutual = 2e-7 * (std::log(D / kB) + mr * (0.5 - kC * kC * lbc / (kB * kB - kC * kC)));
+        EXPECT_NEAR(s.fea.m_cMatrixL[0][0], self, 0.01 * self);
+        EXPECT_NEAR(s.fea.m_cMatrixL[0][1], mutual, 0.01 * mutual);
+        EXPECT_EQ(s.fea.m_cMatrixL[0][1], s.fea.m_cMatrixL[1][0]);
+    }
+
+    // The saturable wall: each pair solve against the quadrature, which reproduces the reference table.
+    s.steel.m_dPermeability = 1000;
+    s.fea.m_bVariablePermeability = 1;
+    struct Case { double current, reference; };
+    const Case cases[] = {{10, 4.0270e-6}, {100, 3.9195e-6}, {300, 2.3758e-6},
+                          {1000, 1.3592e-6}, {3000, 8.428e-7}, {10000, 6.428e-7}};
+    int first = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        const double q = QuadratureLoop(s.steel, c.current);
+        EXPECT_NEAR(q, c.reference, 1e-4 * c.reference);
+        ASSERT_EQ(SolvePair(s, c.current, first), 1) << s.AllMessages().GetString();
+        const double loop = s.fea.GetTotalEnergy() / (c.current * c.current);
+        EXPECT_NEAR(loop, q, 0.01 * q);
+        EXPECT_LE(s.fea.m_nNewtonIterations, 6);
+    }
+    EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
+}
+
+TEST(CoaxSolution, LoopIsIndependentOfTheUniverseRadius)
+{
+    double loops[2], selfs[2], radii[2];
+    const double universe[2] = {0.1, 0.15};
+    for (int i = 0; i < 2; i++) {
+        Section s(300);
+        s.fea.m_dUniverseRadius = universe[i];
+        ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
+        loops[i] = s.LoopInductance();
+        selfs[i] = s.fea.m_cMatrixL[0][0];
+        radii[i] = s.BoundaryRadius();
+    }
+    EXPECT_NEAR(loops[1], loops[0], 1e-4 * loops[0]);
+    // The self entries follow the boundary: 2e-7 ln of the radius ratio.
+    EXPECT_NEAR(selfs[1] - selfs[0], 2e-7 * std::log(radii[1] / radii[0]), 0.01 * 2e-7 * std::log(radii[1] / radii[0]));
+}
+
+TEST(CoaxSolution, HCirculatesWithThePositiveCurrent)
+{
+    Section s(1);
+    ASSERT_EQ(s.fea.PrepareModel(), 1);
+    int first = 1;
+    const double current = 100;
+    ASSERT_EQ(SolvePair(s, current, first), 1);
+    // Counter-clockwise around the conductor, midway across the bore.
+    const double r = 15 * kMm;
+    const int n = 360;
+    double circulation = 0;
+    for (int i = 0; i < n; i++) {
+        const double phi = (i + 0.5) * 2 * kPi / n;
+        const double p[2] = {r * std::cos(phi), 1.0 + r * std::sin(phi)};
+        const CFeaTriangle* hit = nullptr;
+        for (const CFeaTriangle* t : s.fea.m_vTriangles)
+            if (t->ContainsPoint(p, 1e-12)) {
+                hit = t;
+                break;
+            }
+        ASSERT_NE(hit, nullptr);
+        double h[2];
+        hit->MagneticFieldAt(p[0], p[1], h);
+        circulation += (-std::sin(phi) * h[0] + std::cos(phi) * h[1]) * r * 2 * kPi / n;
+    }
+    EXPECT_NEAR(circulation, current, 0.01 * current);
+}
+
+TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
+{
+    struct Case { int model; bool saturable; double tolerance; };
+    // At Newton convergence the identity holds to the iteration tolerance (0.1 % of the source).
+    const Case cases[] = {{0, false, 1e-10}, {1, false, 1e-10}, {2, false, 1e-10}, {0, true, 1e-3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << (c.saturable ? " saturable" : ""));
+        Section s(300, c.saturable);
+        s.Use({&s.phase, &s.ground, &s.conduit});
+        s.phase.m_dCenterX = -8 * kMm;
+        s.ground.m_dCenterX = 9 * kMm;
+        s.ground.m_dCenterY = 1.0 - 5 * kMm;
+        s.fea.m_iCurrentDensity = c.model;
+        ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
+        s.phase.m_dSourceCurrent = 1000;
+        s.ground.m_dSourceCurrent = -400;
+        s.conduit.m_dSourceCurrent = -600;
+        int first = 1;
+        ASSERT_EQ(s.fea.SolveFEM(first), 1) << s.AllMessages().GetString();
+        for (const CComponentSection* comp : s.fea.m_vActiveSections)
+            EXPECT_NEAR(ComponentCurrent(*comp), comp->m_dSourceCurrent, 1e-9 * 1000);
+        const double w = s.fea.GetTotalEnergy();
+        EXPECT_NEAR(w, SourceEnergy(s.fea), c.tolerance * w);
+        EXPECT_GT(s.fea.m_dMaxCurrentDensity, 0);
+    }
+}
+
+TEST(InductanceAnalysis, MatrixInvariances)
+{
+    Section s(300);
+    s.Use({&s.phase, &s.ground, &s.conduit});
+    s.phase.m_dCenterX = -8 * kMm;
+    s.ground.m_dCenterX = 9 * kMm;
+    s.ground.m_dCenterY = 1.0 - 5 * kMm;
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
+    const CMatrix reference = s.fea.m_cMatrixL;
+    for (int i = 0; i < 3; i++) {
+        EXPECT_GT(reference[i][i], 0);
+        for (int j = 0; j < 3; j++)
+            EXPECT_EQ(reference[i][j], reference[j][i]);
+    }
+    // Linear materials: the same matrix at any current, on the same model.
+    for (double current : {0.5, 10.0, 3000.0}) {
+        SCOPED_TRACE(current);
+        ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(current), 1);
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++)
+                EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[i][j], 1e-9 * reference[0][0]);
+    }
+    // Another list order permutes the matrix.
+    s.Use({&s.conduit, &s.phase, &s.ground});
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
+    const int from[3] = {2, 0, 1};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[from[i]][from[j]], 1e-6 * reference[0][0]);
+}
+
+TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
+{
+    // Currents of 0.5 A and 2 A: the self solves run at 1 A and 2 A, the pair at sqrt(max(1, 1.0)) = 1 A.
+    Section s(1, true);
+    s.Use({&s.phase, &s.ground, &s.conduit});
+    s.phase.m_dCenterX = -8 * kMm;
+    s.ground.m_dCenterX = 9 * kMm;
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(1), 1);
+    struct Step { double phase, ground, conduit; CString text; };
+    static std::vector<Step> steps;
+    steps.clear();
+    s.fea.m_pfnResultsChanged = [](void* owner) {
+        Section& x = *static_cast<Section*>(owner);
+        steps.push_back({x.phase.m_dSourceCurrent, x.ground.m_dSourceCurrent, x.conduit.m_dSourceCurrent, ""});
+    };
+    s.fea.m_bShowSteps = 1;
+    s.phase.m_cPhasorCurrent = 0.5;
+    s.ground.m_cPhasorCurrent = 2.0;
+    s.conduit.m_cPhasorCurrent = 0;
+    s.messages.clear();
+    int first = 0;
+    ASSERT_EQ(s.fea.ComputeEnergyInductanceMatrix(1, first), 1);
+    const Step expected[] = {{1, 0, 0, "Self A"}, {1, -1, 0, "A to G"}, {1, 0, -1, "A to "},
+                             {0, 2, 0, "Self G"}, {0, 1, -1, "G to "}, {0, 0, 1, "Self "}};
+    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(s.messages.size(), 6u);
+    for (int i = 0; i < 6; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].phase, expected[i].phase);
+        EXPECT_EQ(steps[i].ground, expected[i].ground);
+        EXPECT_EQ(steps[i].conduit, expected[i].conduit);
+        EXPECT_EQ(s.messages[i], expected[i].text);
+    }
+    for (const CComponentSection* c : s.fea.m_vActiveSections)
+        EXPECT_EQ(c->m_dSourceCurrent, 0);
+}
+
+TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
+{
+    // No saturable material: the linear solve is converged at the first test.
+    Section linear(300);
+    linear.fea.m_bVariablePermeability = 1;
+    ASSERT_EQ(linear.fea.PrepareModel(), 1);
+    int first = 1;
+    ASSERT_EQ(SolvePair(linear, 100, first), 1);
+    EXPECT_EQ(linear.fea.m_nNewtonIterations, 0);
+    EXPECT_EQ(first, 0);
+    // A repeated solve keeps the factors when no triangle can change.
+    const int factorizations = linear.fea.m_nFactorizations;
+    ASSERT_EQ(SolvePair(linear, 200, first), 1);
+    EXPECT_EQ(linear.fea.m_nFactorizations, factorizations);
+
+    // Saturable steel; a zero source is solved at once (the relative residual has no meaning there).
+    Section s(1000, true);
+    ASSERT_EQ(s.fea.PrepareModel(), 1);
+    first = 1;
+    ASSERT_EQ(SolvePair(s, 0, first), 1);
+    EXPECT_EQ(s.fea.m_nNewtonIterations, 0);
+    ASSERT_EQ(SolvePair(s, 1000, first), 1);
+    EXPECT_GT(s.fea.m_nNewtonIterations, 0);
+    // Without variable permeability the wall is linear: one solve, no pass.
+    s.fea.m_bVariablePermeability = 0;
+    s.fea.m_nNewtonIterations = -5;
+    ASSERT_EQ(SolvePair(s, 1000, first), 1);
+    EXPECT_EQ(s.fea.m_nNewtonIterations, -5);
+    for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles)
+        ASSERT_EQ(t->m_dNuR, 1.0 / 1000);
+    EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
+}
+
+TEST(NewtonIteration, NonConvergenceFailsWithTheFinalIterate)
+{
+    Section s(1000, true);
+    s.fea.m_dPermTolerance = 1e-14;  // out of reach of the iteration
+    ASSERT_EQ(s.fea.PrepareModel(), 1);
+    s.fea.m_bResultsValid = 0;
+    int first = 1;
+    EXPECT_EQ(SolvePair(s, 1000, first), 0);
+    EXPECT_TRUE(s.Said("Newton iteration did not converge")) << s.AllMessages().GetString();
+    EXPECT_EQ(s.fea.m_nNewtonIterations, CConduitFEA::kMaxNewtonPasses);
+    EXPECT_EQ(s.fea.m_bResultsValid, 0);
+    // The permeabilities and fields belong to the last solution, not to the iterate before it.
+    for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles) {
+        double ax, ay;
+        t->PotentialGradient(ax, ay);
+        ASSERT_DOUBLE_EQ(t->m_dNuR, CFeaTriangle::Reluctivity(t->m_pMaterial, std::hypot(ax, ay)));
+        ASSERT_NEAR(std::hypot(t->m_dElemB[0], t->m_dElemB[1]), std::hypot(ax, ay), 1e-12);
+    }
+}
+
+TEST(SolutionFailures, NonFiniteSolutionAndUnusableCurve)
+{
+    {
+        Section s(1);
+        ASSERT_EQ(s.fea.PrepareModel(), 1);
+        int first = 1;
+        ASSERT_EQ(SolvePair(s, 10, first), 1);
+        s.fea.m_bResultsValid = 0;
+        EXPECT_EQ(SolvePair(s, std::nan(""), first), 0);
+        EXPECT_TRUE(s.Said("FEM Algorithm Failed - Singular System Matrix")) << s.AllMessages().GetString();
+        EXPECT_EQ(s.fea.m_bResultsValid, 0);
+    }
+    {
+        // A knee that divides by zero: the wall is solved linearly, with a message, and the result is that of
+        // the linear wall.
+        Section s(1000, true);
+        s.steel.m_dSatPermParam[3] = 0;
+        ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
+        EXPECT_TRUE(s.Said("Saturation curve of material STEEL is not usable")) << s.AllMessages().GetString();
+        const double saturable = s.LoopInductance();
+        Section l(1000);
+        ASSERT_EQ(l.fea.RunInductanceAnalysis(1000), 1);
+        EXPECT_NEAR(saturable, l.LoopInductance(), 1e-9 * saturable);
+    }
+}
