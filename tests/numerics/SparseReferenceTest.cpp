@@ -115,6 +115,11 @@ Solved SolveWith(FeLaplacian& fe, int ordering, int rule, const std::vector<doub
     m.SpatrixSolve(b, s.x);
     s.factorEntries = m.nFactorEntries;
     s.swaps = m.nSwaps;
+    // A refactorisation of the same values repeats the first factorisation's arithmetic exactly.
+    std::vector<double> again;
+    EXPECT_EQ(m.SpatrixFactor(), 1);
+    m.SpatrixSolve(b, again);
+    EXPECT_EQ(again, s.x);
     return s;
 }
 
