@@ -314,6 +314,55 @@ TEST(ComponentMesh, ConductorRingsAndLoops)
     }
 }
 
+TEST(ComponentMesh, SmallWiresMergeVerticesAtTheDefaultTolerance)
+{
+    // Ring points at angle 0 are 0.1735 R apart radially (four layers): below R = 0.576 mm the 0.1 mm
+    // tolerance merges them.
+    struct Case { double radius; int result; };
+    const Case cases[] = {{0.5 * kMm, 0}, {0.6 * kMm, 1}};
+    for (const Case& c : cases) {
+        Section s;
+        s.phase.m_dRadius = c.radius;
+        s.phase.m_dThickness = 0;
+        EXPECT_EQ(s.phase.TriangulateSolidArea(), c.result) << c.radius;
+        EXPECT_EQ(s.box.Contains("Triangulation Error - Trivial Triangle"), c.result == 0) << c.radius;
+    }
+}
+
+TEST(ComponentMesh, ContactPoints)
+{
+    struct Case { const char* name; bool conduitOther; double otherRadius, thisX, thisY; int result; double px, py; };
+    // This conductor: outer radius 10 mm. Other: a conductor of outer radius 10 mm at the origin, or a
+    // conduit of bore 26 mm there.
+    const Case cases[] = {
+        {"20 mm apart", false, 10, 20, 0, 1, 10, 0},
+        {"20.2 mm apart", false, 10, 20.2, 0, 0, 0, 0},
+        {"19.95 mm apart, within the tolerance", false, 10, 0, 19.95, 1, 0, 9.975},
+        {"against the bore", true, 26, 0, -16, 1, 0, -26},
+        {"clear of the bore", true, 26, 15.5, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.phase.m_dRadius = 8 * kMm;
+        s.phase.m_dThickness = 2 * kMm;
+        s.phase.m_dCenterX = c.thisX * kMm;
+        s.phase.m_dCenterY = c.thisY * kMm;
+        CComponentSection& other = c.conduitOther ? static_cast<CComponentSection&>(s.conduit) : s.ground;
+        other.m_dCenterX = other.m_dCenterY = 0;
+        other.m_dRadius = (c.conduitOther ? c.otherRadius : c.otherRadius - 2) * kMm;
+        other.m_dThickness = c.conduitOther ? 1.5 * kMm : 2 * kMm;
+        double point[2] = {-1, -1};
+        ASSERT_EQ(s.phase.GetTouchPoint(other, point), c.result) << c.name;
+        if (c.result) {
+            EXPECT_NEAR(point[0], c.px * kMm, 1e-12) << c.name;
+            EXPECT_NEAR(point[1], c.py * kMm, 1e-12) << c.name;
+        }
+        // The conduit finds the same contact with the conductor.
+        if (c.conduitOther)
+            EXPECT_EQ(s.conduit.GetTouchPoint(s.phase, point), c.result) << c.name;
+    }
+}
+
 TEST(ComponentMesh, ConduitWallAndLoops)
 {
     for (int layers : {3, 2, 1}) {
