@@ -344,6 +344,8 @@ int CConduitFEA::IdentifyUniverseBoundary()
     if (!m_pUniverseLoop)
         m_pUniverseLoop = new CFeaLoop(this);
     m_pUniverseLoop->m_vVertices.clear();
+    for (CFeaVertex* v : m_vVertices)
+        v->m_bBoundary = 0;  // a repeated call walks afresh
 
     CFeaVertex* start = nullptr;
     size_t openSides = 0;

@@ -651,6 +651,8 @@ TEST(BuildModel, BrokenOuterBoundaryFails)
     ASSERT_NE(one.AddTriangle(o[0], o[1], o[2], nullptr, nullptr, 0), nullptr);
     ASSERT_EQ(one.IdentifyUniverseBoundary(), 1);
     EXPECT_EQ(one.m_pUniverseLoop->m_vVertices.size(), 3u);
+    ASSERT_EQ(one.IdentifyUniverseBoundary(), 1) << "a second walk over the same mesh";
+    EXPECT_EQ(one.m_pUniverseLoop->m_vVertices.size(), 3u);
 }
 
 }  // namespace
