@@ -40,6 +40,19 @@ public:
     int FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
                         double exit[2]) const;
 
+    // Point evaluation of a displayed quantity (numbers of m_iDisplayQuantity) at p, from the engine's
+    // solution: a value or magnitude, or a vector quantity projected on d (a scalar quantity as its value).
+    double EvaluateAt(const double p[2], int quantity) const;
+    double EvaluateProjectedAt(const double p[2], const double d[2], int quantity) const;
+    // The engine's displayed quantity at corner k.
+    double GetVertexValue(int k) const;
+    // The solution value of corner k: the solution of a free state, the given value of a constrained
+    // corner of the electric problem, 0 for a constrained corner of the magnetic one.
+    double CornerSolution(int k) const;
+    int ElectricFieldAt(const double p[2], double e[2]) const;
+    int ElectricFluxDensityAt(const double p[2], double d[2]) const;
+    int PotentialAt(const double p[2], double& v) const;
+
     // Magnetostatic element (FeaTriangle_Solve.cpp). The engine's solution vector gives the corner
     // potentials; B = curl(A z), so that H circulates counter-clockwise around a positive current.
     // Relative reluctivity mu0/mu of a material at |B| = b teslas, with d(nu)/db in *dNu. An unusable

@@ -1,0 +1,171 @@
+// Point evaluation of the displayed quantity inside a triangle and at its corners.
+#include "FeaTriangle.h"
+
+#include "ConduitFEA.h"
+
+#include <cmath>
+
+namespace {
+
+enum Quantity { kA = 0, kB = 1, kH = 2, kV = 3, kE = 4, kD = 5, kJ = 6, kMuR = 7, kEpsR = 8 };
+
+double Dot(const double a[2], const double b[2]) { return a[0] * b[0] + a[1] * b[1]; }
+
+}  // namespace
+
+double CFeaTriangle::CornerSolution(int k) const
+{
+    const CConduitFEA* e = m_pEngine;
+    const int s = m_iState[k];
+    if (!e || s < 0)
+        return 0;
+    if (s < e->m_nFreeStates)
+        return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
+    const int given = s - e->m_nFreeStates;
+    if (e->m_iComputedField == 0 && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
+        return e->m_vSource[given];
+    return 0;
+}
+
+int CFeaTriangle::PotentialAt(const double p[2], double& v) const
+{
+    const double corners[3] = {CornerSolution(0), CornerSolution(1), CornerSolution(2)};
+    v = Interpolate(corners, p);
+    return 1;
+}
+
+int CFeaTriangle::ElectricFieldAt(const double p[2], double e[2]) const
+{
+    if (m_pEngine && m_pEngine->m_bInterpolation) {
+        e[0] = Interpolate(m_dCornerE, p);
+        e[1] = Interpolate(m_dCornerE + 3, p);
+    } else {
+        e[0] = m_dElemE[0];
+        e[1] = m_dElemE[1];
+    }
+    return 1;
+}
+
+int CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const
+{
+    if (m_pEngine && m_pEngine->m_bInterpolation) {
+        d[0] = Interpolate(m_dCornerD, p);
+        d[1] = Interpolate(m_dCornerD + 3, p);
+    } else {
+        d[0] = m_dElemD[0];
+        d[1] = m_dElemD[1];
+    }
+    return 1;
+}
+
+// Shared by both evaluations: a vector quantity gives its magnitude when d is null, else its projection.
+static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d, int quantity)
+{
+    const CConduitFEA* e = t.m_pEngine;
+    if (!e)
+        return 0;
+    const bool interpolate = e->m_bInterpolation != 0;
+    double v[2];
+    auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
+    if (e->m_iComputedField == 1) {
+        switch (quantity) {
+        case kA: {
+            double a;
+            t.PotentialAt(p, a);
+            return a;
+        }
+        case kB:
+            t.FluxDensityAt(p[0], p[1], v);
+            return vector();
+        case kH:
+            t.MagneticFieldAt(p[0], p[1], v);
+            return vector();
+        case kJ: {
+            if (t.m_dJ == 0)
+                return 0;
+            if (!interpolate)
+                return t.m_dJ;
+            double corners[3];
+            for (int k = 0; k < 3; k++) {
+                const CFeaVertex* c = t.m_pVertex[k];
+                corners[k] = c->m_nCurrentDensityCount ? c->m_dCurrentDensitySum / c->m_nCurrentDensityCount : 0;
+            }
+            return t.Interpolate(corners, p);
+        }
+        case kMuR: {
+            if (interpolate && t.m_bNonlinear) {
+                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
+                                           t.m_pVertex[2]->m_dPermeability};
+                return t.Interpolate(corners, p) / FEA_MU0;
+            }
+            return t.m_dMu / FEA_MU0;
+        }
+        case kEpsR:
+            return d ? t.m_dEpsilon / FEA_EPS0 : 0;
+        default:
+            return 0;
+        }
+    }
+    if (e->m_iComputedField == 0) {
+        switch (quantity) {
+        case kV: {
+            double a;
+            t.PotentialAt(p, a);
+            return a;
+        }
+        case kE:
+            t.ElectricFieldAt(p, v);
+            return vector();
+        case kD:
+            t.ElectricFluxDensityAt(p, v);
+            return vector();
+        case kMuR:
+            if (!d)
+                return 0;
+            if (interpolate && t.m_bNonlinear) {
+                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
+                                           t.m_pVertex[2]->m_dPermeability};
+                return t.Interpolate(corners, p) / FEA_MU0;
+            }
+            return t.m_dMu / FEA_MU0;
+        case kEpsR:
+            return t.m_dEpsilon / FEA_EPS0;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+double CFeaTriangle::EvaluateAt(const double p[2], int quantity) const { return Evaluate(*this, p, nullptr, quantity); }
+
+double CFeaTriangle::EvaluateProjectedAt(const double p[2], const double d[2], int quantity) const
+{
+    return Evaluate(*this, p, d, quantity);
+}
+
+double CFeaTriangle::GetVertexValue(int k) const
+{
+    const CConduitFEA* e = m_pEngine;
+    if (!e)
+        return 0;
+    const int q = e->m_iDisplayQuantity;
+    if (e->m_iComputedField == 1) {
+        switch (q) {
+        case kA: return CornerSolution(k);
+        case kB: return std::hypot(m_dCornerB[k], m_dCornerB[3 + k]);
+        case kH: return std::hypot(m_dCornerH[k], m_dCornerH[3 + k]);
+        case kJ: return std::fabs(m_dJ);
+        default: return 0;
+        }
+    }
+    if (e->m_iComputedField == 0) {
+        switch (q) {
+        case kV: return CornerSolution(k);
+        case kE: return std::hypot(m_dCornerE[k], m_dCornerE[3 + k]);
+        case kD: return std::hypot(m_dCornerD[k], m_dCornerD[3 + k]);
+        default: return 0;
+        }
+    }
+    return 0;
+}
