@@ -65,33 +65,27 @@ bool IsSymmetric(const std::vector<CSpatrixNode>& nodes)
 void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, std::vector<int>& stamp,
                        int& stampId)
 {
-    const std::vector<int>& P = nodes[p].neighbours;
-    const size_t k = P.size();
-    for (size_t ia = 0; ia < k; ++ia) {
+    // p's own list does not change here, and only other nodes' lists grow.
+    const std::vector<int>& pList = nodes[p].neighbours;
+    const int* P = pList.data();
+    const int k = static_cast<int>(pList.size());
+    int* st = stamp.data();
+    for (int ia = 0; ia < k; ++ia) {
         const int a = P[ia];
         std::vector<int>& A = nodes[a].neighbours;
-        // One pass finds p, removes it keeping the order, and stamps the rest.
-        ++stampId;
-        bool found = false;
-        size_t kept = 0;
-        for (size_t r = 0; r < A.size(); ++r) {
-            const int x = A[r];
-            if (!found && x == p) {
-                found = true;
-                continue;
-            }
-            A[kept++] = x;
-            stamp[x] = stampId;
-        }
-        if (!found)
+        auto it = std::find(A.begin(), A.end(), p);
+        if (it == A.end())
             continue;
-        A.resize(kept);
-        for (size_t ib = ia + 1; ib < k; ++ib) {
+        A.erase(it);
+        const int id = ++stampId;
+        for (int x : A)
+            st[x] = id;
+        for (int ib = ia + 1; ib < k; ++ib) {
             const int b = P[ib];
-            const bool bInA = stamp[b] == stampId;
+            const bool bInA = st[b] == id;
             if (!bInA) {
                 A.push_back(b);
-                stamp[b] = stampId;
+                st[b] = id;
             }
             std::vector<int>& B = nodes[b].neighbours;
             const bool aInB = symmetric ? bInA : std::find(B.begin(), B.end(), a) != B.end();
