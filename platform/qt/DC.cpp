@@ -83,7 +83,7 @@ QRect CDC::Impl::Bounds() const
 {
     if (kind == DCKind::External) return externalRect;
     if (image) return image->rect();
-    if (printer) return printer->pageLayout().paintRectPixels(printer->resolution()).translated(0, 0);
+    if (printer) return QRect(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     return QRect();
 }
 
@@ -263,7 +263,7 @@ int CDC::GetDeviceCaps(int index) const
         return 0;
     }
     if (m_p->kind == DCKind::Printer) {
-        QRect r = m_p->printer->pageLayout().fullRectPixels(m_p->printer->resolution());
+        QRect r = m_p->printer->pageLayout().paintRectPixels(m_p->printer->resolution());
         if (index == HORZRES) return r.width();
         if (index == VERTRES) return r.height();
         return m_p->printer->resolution();
