@@ -24,6 +24,19 @@ bool AllFinite(const std::vector<double>& v)
     return true;
 }
 
+// Whether the system matrix belongs to the present mesh: a model rebuilt since the last assembly has
+// fresh triangles that hold no entries.
+bool HoldsAssembly(const CConduitFEA& e)
+{
+    if (e.m_cMatrixJ.nDimension != e.m_nFreeStates || e.m_vMatrixEntries.empty())
+        return false;
+    for (const CFeaTriangle* t : e.m_vTriangles)
+        for (int k = 0; k < 3; k++)
+            if (t->m_iState[k] >= 0)
+                return t->m_pEntry[4 * k] != nullptr;
+    return false;
+}
+
 }  // namespace
 
 int CConduitFEA::PrepareModel()
@@ -150,6 +163,8 @@ int CConduitFEA::SolveFEM(int& first)
     m_iComputedField = 1;
     if (!ApplyCurrentDensityDistributionModel())
         return 0;
+    if (!first && !HoldsAssembly(*this))
+        first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);
     m_vResidual.resize(m_nFreeStates, 0.0);
     m_vCorrection.resize(m_nFreeStates, 0.0);

@@ -166,3 +166,14 @@ TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
                         0.002 * std::log(1 / c.radius));
     }
 }
+
+TEST(CurrentDensityModel, UnknownModelIsNamedByItsStep)
+{
+    Filaments f;
+    f.fea.m_iCurrentDensity = 3;
+    EXPECT_EQ(f.fea.PrepareCurrentDensityDistributionModel(), 0);
+    EXPECT_EQ(f.fea.ApplyCurrentDensityDistributionModel(), 0);
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_EQ(f.messages[0], "Invalid m_iCurrentDensity in PrepareCurrentDensityDistributionModel");
+    EXPECT_EQ(f.messages[1], "Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel");
+}

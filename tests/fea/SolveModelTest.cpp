@@ -115,6 +115,25 @@ TEST(CoaxSolution, LoopIsIndependentOfTheUniverseRadius)
     EXPECT_NEAR(selfs[1] - selfs[0], 2e-7 * std::log(radii[1] / radii[0]), 0.01 * 2e-7 * std::log(radii[1] / radii[0]));
 }
 
+TEST(CoaxSolution, ConduitAloneIsOneByOne)
+{
+    // One solve, the wall carrying a uniform current; the bore holds no field.
+    for (double mr : {1.0, 300.0}) {
+        SCOPED_TRACE(mr);
+        Section s(mr);
+        s.Use({&s.conduit});
+        ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
+        ASSERT_EQ(s.fea.m_cMatrixL.nRows, 1);
+        const double b2 = kB * kB, c2 = kC * kC;
+        const double wall = mr * FEA_MU0 / (2 * kPi * (b2 - c2) * (b2 - c2)) *
+                            ((b2 * b2 - 4 * b2 * c2 + 3 * c2 * c2) / 4 + c2 * c2 * std::log(kB / kC));
+        const double expected = 2e-7 * std::log(s.BoundaryRadius() / kB) + wall;
+        // The default mesh is 0.46 % (mu_r 1) and 1.9 % (mu_r 300) low, like the loop on it (see above).
+        EXPECT_LT(s.fea.m_cMatrixL[0][0], expected);
+        EXPECT_NEAR(s.fea.m_cMatrixL[0][0], expected, 0.025 * expected);
+    }
+}
+
 TEST(CoaxSolution, HCirculatesWithThePositiveCurrent)
 {
     Section s(1);
@@ -192,6 +211,19 @@ TEST(InductanceAnalysis, MatrixInvariances)
             for (int j = 0; j < 3; j++)
                 EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[i][j], 1e-9 * reference[0][0]);
     }
+    // The phasor form: component i carries (v[i] - v[n+i]) / 2.
+    const std::complex<double> v[6] = {500.0, -20.0, 7.0, -500.0, 20.0, -7.0};
+    ASSERT_EQ(s.fea.RunInductanceAnalysisPhasors(1, v), 1);
+    EXPECT_EQ(s.phase.m_cPhasorCurrent, 500.0);
+    EXPECT_EQ(s.ground.m_cPhasorCurrent, -20.0);
+    EXPECT_NEAR(s.fea.m_cMatrixL[0][2], reference[0][2], 1e-9 * reference[0][0]);
+    // A model rebuilt behind the analysis's back is assembled anew by the next solve.
+    s.fea.m_nConduitSlices = 120;
+    ASSERT_EQ(s.fea.BuildModel(), 1);
+    ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(10), 1) << s.AllMessages().GetString();
+    EXPECT_NEAR(s.fea.m_cMatrixL[1][2], reference[1][2], 0.02 * reference[1][2]);
+    s.fea.m_nConduitSlices = 100;
+
     // Another list order permutes the matrix.
     s.Use({&s.conduit, &s.phase, &s.ground});
     ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
