@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   qt6-base-dev libgl-dev libglu1-mesa-dev
   libcgal-dev libgmp-dev libmpfr-dev
   libespeak-ng-dev espeak-ng-data
