@@ -6,6 +6,7 @@
 
 #include "FeaFreeNode.h"
 #include "FeaLoop.h"
+#include "FeaPathPiece.h"
 #include "numerics/Matrix.h"
 #include "numerics/Spatrix.h"
 
@@ -208,6 +209,10 @@ public:
     // Carson's earth-return resistance between a conductor and the image of another at distance s
     // (metres) and angle theta from the vertical, ohms per metre.
     static double EarthReturnResistance(double s, double theta, double frequency, double resistivity);
+
+    // Pieces of the integration path in the triangles it crosses, and the triangles marked for it.
+    std::vector<CFeaPathPiece> m_vPathPieces;
+    std::vector<CFeaTriangle*> m_vMarkedTriangles;
 
     // Releases the mesh with the engine and holds the search indexes; kept last so that it goes first.
     struct CMeshStore {

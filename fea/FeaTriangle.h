@@ -39,6 +39,11 @@ public:
     // the triangle across that side. 0 when the circle meets the sides in fewer than two points.
     int FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
                         double exit[2]) const;
+    // The same with the engine's tolerance (a tenth of the vertex tolerance): a found piece is appended to
+    // the engine's path pieces and, while path marking is on, the triangle is marked and listed. 1 when a
+    // piece was added.
+    int IntersectSegment(const double p1[2], const double p2[2]);
+    int IntersectCircle(const double centre[2], const double onCircle[2]);
 
     // Point evaluation of a displayed quantity (numbers of m_iDisplayQuantity) at p, from the engine's
     // solution: a value or magnitude, or a vector quantity projected on d (a scalar quantity as its value).

@@ -1,3 +1,4 @@
+#include "ConduitFEA.h"
 #include "FeaTriangle.h"
 
 #include "libraries/Material.h"
@@ -294,6 +295,36 @@ TEST(FeaTriangleCircle, PiecesCoverTheCircleOnceOverAMesh)
         }
         EXPECT_NEAR(span, 2 * kPi, 1e-9) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeaTrianglePath, PiecesGoToTheEngineAndMarkTheirTriangles)
+{
+    CConduitFEA fea(nullptr);
+    CFeaVertex v[3] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 0.004, 0), CFeaVertex(&fea, 0, 0.004)};
+    CFeaTriangle t(&fea);
+    for (int k = 0; k < 3; k++) t.m_pVertex[k] = &v[k];
+    ASSERT_EQ(t.SetupGeometry(), 1);
+    const double p1[2] = {-0.001, 0.001}, p2[2] = {0.005, 0.001}, miss[2] = {0.006, 0.006};
+    EXPECT_EQ(t.IntersectSegment(p1, p2), 1);
+    EXPECT_EQ(t.IntersectSegment(miss, p2), 0);
+    ASSERT_EQ(fea.m_vPathPieces.size(), 1u);
+    EXPECT_EQ(fea.m_vPathPieces[0].m_pTriangle, &t);
+    EXPECT_NEAR(fea.m_vPathPieces[0].m_dX0, 0, 1e-12);
+    EXPECT_NEAR(fea.m_vPathPieces[0].m_dX1, 0.003, 1e-12);
+    EXPECT_TRUE(fea.m_vMarkedTriangles.empty());
+    EXPECT_EQ(t.m_iMark, 0);
+
+    fea.m_bMarkPathTriangles = 1;
+    const double centre[2] = {0, 0}, on[2] = {0.001, 0};
+    EXPECT_EQ(t.IntersectCircle(centre, on), 1);
+    ASSERT_EQ(fea.m_vPathPieces.size(), 2u);
+    EXPECT_NEAR(fea.m_vPathPieces[1].m_dY1, 0.001, 1e-12);
+    ASSERT_EQ(fea.m_vMarkedTriangles.size(), 1u);
+    EXPECT_EQ(t.m_iMark, 2);
 }
 
 }  // namespace
