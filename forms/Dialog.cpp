@@ -136,6 +136,8 @@ BOOL CxDialog::OnInitDialog()
     PlaceWindow(TRUE);
     GetClientRect(&m_rcClient);
     ComputeTransform();
+    for (int kind : {kKindPlot, kKindPinax, kKindEditTable, kKindOglBox})
+        if (const KindHandler* h = FindKind(kind); h && h->initialised && !m_vByKind[kind].empty()) h->initialised(*this);
     m_bInitializing = 0;
     if (m_bStartHidden) ShowWindow(SW_HIDE);
     return TRUE;

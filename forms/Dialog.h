@@ -123,6 +123,7 @@ public:
     void OnRButtonDblClk(UINT flags, CPoint p) override;
     void OnMouseMove(UINT flags, CPoint p) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+    BOOL PreTranslateKeyDown(UINT key, CWnd* focus) override;
 
     // Copy and print
     void OnCopy();
@@ -143,10 +144,20 @@ public:
 
     // Item kinds made by other parts of the program (plots, tables, grids, OpenGL views) register how to
     // make an item and how to file it in its kind's list; unregistered kinds are passed over.
+    // The event hooks let a kind take its part of the form's routing: the mouse (plots before draw boxes,
+    // tables and grids after them), the wheel, keys before the window's own handling (TRUE swallows),
+    // the read-back of values, and the end of the window's set-up.
+    enum MouseEvent { kLButtonDown, kLButtonUp, kLButtonDblClk, kRButtonDown, kRButtonUp, kRButtonDblClk, kMouseMove };
     struct KindHandler {
         CxObject* (*create)() = nullptr;
         void (*file)(CxDialog& form, CxObject* item) = nullptr;
+        void (*mouse)(CxDialog& form, MouseEvent event, CDC* dc, UINT flags, CPoint p) = nullptr;
+        void (*wheel)(CxDialog& form, CDC* dc, UINT flags, short delta, CPoint p) = nullptr;
+        BOOL (*key)(CxDialog& form, UINT key, CWnd* focus) = nullptr;
+        void (*updateValues)(CxDialog& form) = nullptr;
+        void (*initialised)(CxDialog& form) = nullptr;
     };
+    static const KindHandler* FindKind(int kind);
     static void RegisterKind(int kind, KindHandler handler);
     // Prints the whole listing of a table, advancing the page counter; false on a failure.
     using TableListingPrinter = bool (*)(CxPinax* table, CDC* printer, int* page);
@@ -163,4 +174,5 @@ private:
     bool PaintFormWith(CDC* pDC, CxTransform* t, const CRect& strip);
     void DrawTitleStrip(CDC* pDC, const CRect& strip);
     bool CheckIds();
+    void RouteMouse(MouseEvent event, UINT flags, CPoint p);
 };

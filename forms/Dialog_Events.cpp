@@ -34,6 +34,7 @@ void CxDialog::UpdateValues()
         if (e->m_hWnd) e->m_sText = e->GetWindowText();
     for (CxListBox* l : m_vListBoxes)
         if (l->m_hWnd) l->m_iSelection = l->GetCurSel();
+    if (const KindHandler* h = FindKind(kKindEditTable); h && h->updateValues) h->updateValues(*this);
 }
 
 void CxDialog::SetRadioGroup(const int* ids, int iSelected)
@@ -138,60 +139,48 @@ BOOL CxDialog::OnCommand(int id)
     }
 }
 
-void CxDialog::OnLButtonDown(UINT flags, CPoint p)
+// Every mouse event goes, in this order, to the plots, the draw boxes, the tables and the grids.
+void CxDialog::RouteMouse(MouseEvent event, UINT flags, CPoint p)
 {
     HandlerDC dc(this);
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnLButtonDown && Inside(b->m_rcInner, p)) b->m_pOnLButtonDown(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
+    auto others = [&](int kind) {
+        if (const KindHandler* h = FindKind(kind); h && h->mouse && !m_vByKind[kind].empty()) h->mouse(*this, event, dc.get(), flags, p);
+    };
+    others(kKindPlot);
+    const bool captured = GetCapture() == this;
+    for (CxDrawBox* b : m_vDrawBoxes) {
+        CxMouseCallback cb = nullptr;
+        bool needsInside = false;
+        switch (event) {
+        case kLButtonDown: cb = b->m_pOnLButtonDown; needsInside = true; break;
+        case kRButtonDown: cb = b->m_pOnRButtonDown; needsInside = true; break;
+        case kLButtonUp: cb = b->m_pOnLButtonUp; break;
+        case kRButtonUp: cb = b->m_pOnRButtonUp; break;
+        case kLButtonDblClk: cb = b->m_pOnLButtonDblClk; break;
+        case kRButtonDblClk: cb = b->m_pOnRButtonDblClk; break;
+        case kMouseMove: cb = b->m_pOnMouseMove; break;
+        }
+        if (!cb) continue;
+        if (Inside(b->m_rcInner, p) || (!needsInside && captured)) cb(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
+    }
+    others(kKindPinax);
+    others(kKindEditTable);
 }
 
-void CxDialog::OnMouseMove(UINT flags, CPoint p)
-{
-    HandlerDC dc(this);
-    bool captured = GetCapture() == this;
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnMouseMove && (captured || Inside(b->m_rcInner, p))) b->m_pOnMouseMove(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
-}
+void CxDialog::OnLButtonDown(UINT flags, CPoint p) { RouteMouse(kLButtonDown, flags, p); }
+void CxDialog::OnLButtonUp(UINT flags, CPoint p) { RouteMouse(kLButtonUp, flags, p); }
+void CxDialog::OnLButtonDblClk(UINT flags, CPoint p) { RouteMouse(kLButtonDblClk, flags, p); }
+void CxDialog::OnRButtonDown(UINT flags, CPoint p) { RouteMouse(kRButtonDown, flags, p); }
+void CxDialog::OnRButtonUp(UINT flags, CPoint p) { RouteMouse(kRButtonUp, flags, p); }
+void CxDialog::OnRButtonDblClk(UINT flags, CPoint p) { RouteMouse(kRButtonDblClk, flags, p); }
+void CxDialog::OnMouseMove(UINT flags, CPoint p) { RouteMouse(kMouseMove, flags, p); }
 
-void CxDialog::OnLButtonUp(UINT flags, CPoint p)
+BOOL CxDialog::PreTranslateKeyDown(UINT key, CWnd* focus)
 {
-    HandlerDC dc(this);
-    bool captured = GetCapture() == this;
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnLButtonUp && (captured || Inside(b->m_rcInner, p))) b->m_pOnLButtonUp(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
-}
-
-void CxDialog::OnLButtonDblClk(UINT flags, CPoint p)
-{
-    HandlerDC dc(this);
-    bool captured = GetCapture() == this;
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnLButtonDblClk && (captured || Inside(b->m_rcInner, p)))
-            b->m_pOnLButtonDblClk(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
-}
-
-void CxDialog::OnRButtonDown(UINT flags, CPoint p)
-{
-    HandlerDC dc(this);
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnRButtonDown && Inside(b->m_rcInner, p)) b->m_pOnRButtonDown(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
-}
-
-void CxDialog::OnRButtonUp(UINT flags, CPoint p)
-{
-    HandlerDC dc(this);
-    bool captured = GetCapture() == this;
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnRButtonUp && (captured || Inside(b->m_rcInner, p))) b->m_pOnRButtonUp(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
-}
-
-void CxDialog::OnRButtonDblClk(UINT flags, CPoint p)
-{
-    HandlerDC dc(this);
-    bool captured = GetCapture() == this;
-    for (CxDrawBox* b : m_vDrawBoxes)
-        if (b->m_pOnRButtonDblClk && (captured || Inside(b->m_rcInner, p)))
-            b->m_pOnRButtonDblClk(dc.get(), this, b->m_pUserData, flags, p.x, p.y);
+    for (int kind : {kKindEditTable, kKindPlot})
+        if (const KindHandler* h = FindKind(kind); h && h->key && !m_vByKind[kind].empty() && h->key(*this, key, focus))
+            return TRUE;
+    return FALSE;
 }
 
 BOOL CxDialog::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
@@ -202,5 +191,8 @@ BOOL CxDialog::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
     for (CxDrawBox* b : m_vDrawBoxes)
         if (b->m_pOnMouseWheel && CRect(b->m_rcInner).PtInRect(p))
             b->m_pOnMouseWheel(dc.get(), this, b->m_pUserData, flags, delta, p.x, p.y);
+    for (int kind : {kKindPlot, kKindOglBox})
+        if (const KindHandler* h = FindKind(kind); h && h->wheel && !m_vByKind[kind].empty())
+            h->wheel(*this, dc.get(), flags, delta, CPoint(p.x, p.y));
     return TRUE;
 }

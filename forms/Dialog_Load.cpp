@@ -55,6 +55,12 @@ const char* KindName(int kind)
 
 void CxDialog::RegisterKind(int kind, KindHandler handler) { Registry()[kind] = handler; }
 
+const CxDialog::KindHandler* CxDialog::FindKind(int kind)
+{
+    auto it = Registry().find(kind);
+    return it == Registry().end() ? nullptr : &it->second;
+}
+
 bool CxDialog::LoadForm()
 {
     if (!ReadFormFile() || !ParseForm()) return false;
