@@ -3,9 +3,12 @@
 // voltages in volts.
 #pragma once
 
+#include "AnalysisEngine.h"
 #include "platform/CString.h"
 
 #include <complex>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CComponentSection;
@@ -67,10 +70,46 @@ public:
     // the engine's matrices follow) and brings the engine to the base frequency for the coming run.
     void CollectActiveComponents();
 
+    // What an analysis shows outside the study: the windows connect these while they are open, so each
+    // does nothing without them.
+    struct CHooks {
+        std::function<void(const CString&)> status;  // the main window's status line, repainted at once
+        std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
+        std::function<void()> clearResults;
+        std::function<void()> showResults;
+        std::function<void()> refreshViews;  // line plot, cross-section drawing and matrix viewer
+        std::function<void(bool)> waitCursor;
+        std::function<void(const CString&)> speak;  // cuts off what is still being said
+        std::function<void()> showLengthVsArcVoltageReport;
+        std::function<void()> showImpedanceTableReport;
+        std::function<void()> showImpedancePlotReport;
+        std::function<void()> showFieldProfileReport;
+    };
+    CHooks m_cHooks;
+    // The engine calls of the drivers; null: the finite-element engine m_pFea.
+    CAnalysisEngine* m_pAnalysis = nullptr;
+    double m_dProfileCurrent = 0;  // the current of mode 3's profile
+
+    // Runs m_iAnalysisMode (SingleCircuitStudy_Run.cpp); m_iShownMode tells whether it succeeded.
+    void RunAnalysis();
+    // The seven drivers (SingleCircuitStudy_Modes.cpp): 1 on success, 0 after a message.
+    int ComputeAllowableConduitLength();
+    int ComputeLengthVsArcVoltage();
+    int ComputeImpedanceVsCurrent();
+    int ComputeFieldProfile();
+    int ComputeWithSupplementaryGround();
+    int ComputeLengthWithoutConduit();
+    int ComputeSourceFaultCurrent();
+    void SetStatusText(const CString& text);
+    CAnalysisEngine& Analysis();
+
     // The configuration file: false when it cannot be opened (silently), true otherwise.
     bool ReadConfiguration();
     // Writes the whole file, replacing the old one only when every line was written; reports a failure.
     void WriteConfiguration();
+
+private:
+    std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea
 };
 
 // The engine's callbacks to the study: a status text, and results that changed. Both do nothing

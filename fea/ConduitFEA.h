@@ -210,6 +210,18 @@ public:
     // (metres) and angle theta from the vertical, ohms per metre.
     static double EarthReturnResistance(double s, double theta, double frequency, double resistivity);
 
+    // Field display (ConduitFEA_Field.cpp). The range of a quantity in SI units: 1, or 0 (outputs left as
+    // they are) for one without a range. The title, axis label, unit and display scale of the displayed
+    // quantity: 1, or 0 with "Display Option Unavailable" (or its RMS form) and a scale of 1.
+    int GetQuantityRange(double& minimum, double& maximum) const;
+    int GetQuantityLabels(CString& title, CString& label, CString& unit, double& scale) const;
+    // The displayed quantity at p in SI units, as m_iLinePlotComponent asks: 0 the value or magnitude, 1 the
+    // component along d, 2 the component across it; 0 where no triangle holds p. The search starts at the
+    // triangle found last, which counts only while it is still the mesh's triangle at that position.
+    double EvaluateFieldAtPoint(const double p[2], const double d[2]);
+    int m_iFieldSearchIndex = 0;
+    const CFeaTriangle* m_pFieldSearchTriangle = nullptr;
+
     // Pieces of the integration path in the triangles it crosses, and the triangles marked for it.
     std::vector<CFeaPathPiece> m_vPathPieces;
     std::vector<CFeaTriangle*> m_vMarkedTriangles;

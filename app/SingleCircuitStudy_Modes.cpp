@@ -1,0 +1,286 @@
+// The seven analysis drivers of the study: each reads the study's SI inputs, runs the engine on the
+// listed components and turns its matrices (or its field) into the mode's results.
+#include "SingleCircuitStudy.h"
+
+#include "CircuitFormulas.h"
+#include "ProgramSettings.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "numerics/CMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kFiniteElementText = "Performing Finite Element Analysis...";
+const char* const kCompletedText = "Analysis Completed";
+
+}  // namespace
+
+// Fails with the reason shown when the text is not empty.
+static bool Refuse(CSingleCircuitStudy& study, const CString& reason) {
+    if (reason.IsEmpty()) return false;
+    study.SetStatusText(reason);
+    return true;
+}
+
+// The drivers index the engine's matrices by list position: phase conductor, then the conduit, then the
+// ground conductor, as far as each is active. A list of another shape would be read out of bounds.
+static bool ListIsNot(CSingleCircuitStudy& study, bool conduit, bool ground) {
+    if (study.Conduit()->m_bActive == (conduit ? 1 : 0) && study.GroundConductor()->m_bActive == (ground ? 1 : 0))
+        return false;
+    study.SetStatusText("The active components do not fit this analysis mode");
+    return true;
+}
+
+// Loop impedance of the two listed components at the base frequency; false after a message when it is zero.
+static bool LoopOf(CSingleCircuitStudy& study, LoopImpedance& z) {
+    CAnalysisEngine& e = study.Analysis();
+    z = ComputeLoopImpedance(e.ResistanceMatrix(), e.InductanceMatrix(), g_dBaseFrequency);
+    return !Refuse(study, CheckImpedance(z.MagnitudeSquared()));
+}
+
+int CSingleCircuitStudy::ComputeAllowableConduitLength() {
+    CollectActiveComponents();
+    const double current = m_dFaultCurrent;
+    if (ListIsNot(*this, true, false) || Refuse(*this, CheckCurrent(current)) ||
+        Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
+        return 0;
+    SetStatusText(kFiniteElementText);
+    CAnalysisEngine& e = Analysis();
+    if (!e.RunInductanceAnalysis(current) || !e.ComputeResistanceMatrix(current)) return 0;
+    LoopImpedance z;
+    if (!LoopOf(*this, z)) return 0;
+    const double l = MaximumLength(current, m_dArcVoltage, m_dOperatingVoltage, z.r, z.x, m_bUsePhasorEquation);
+    if (Refuse(*this, CheckResult(l))) return 0;
+    m_dResult = l;
+    SetStatusText(kCompletedText);
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
+    SetStatusText(kFiniteElementText);
+    CollectActiveComponents();
+    double currents[4];
+    LengthSweepCurrents(m_dDeviceRating, m_dDeviceMultiplier, currents);
+    // The largest arc voltage of the sweep is half the operating voltage.
+    if (ListIsNot(*this, true, false) || Refuse(*this, CheckCurrent(currents[0])) ||
+        Refuse(*this, CheckArcInputs(m_dOperatingVoltage * 0.5, m_dOperatingVoltage)))
+        return 0;
+    CAnalysisEngine& e = Analysis();
+    if (!e.RunInductanceAnalysis(m_dDeviceRating)) return 0;
+    m_vdArcVoltages = LengthSweepArcVoltages(m_dOperatingVoltage);
+    std::copy(currents, currents + 4, m_dLengthCurrents);
+    for (int i = 0; i < 4; i++) {
+        const double current = currents[i];
+        SetStatusText(FormatString("Computing Max Circuit Length vs Arc Voltage at %.2f Amperes", current));
+        if (!e.RunInductanceAnalysisAlternating(current) || !e.ComputeResistanceMatrix(current)) return 0;
+        LoopImpedance z;
+        if (!LoopOf(*this, z)) return 0;
+        std::vector<double>& lengths = m_vdLengths[i];
+        lengths.resize(m_vdArcVoltages.size());
+        for (size_t j = 0; j < m_vdArcVoltages.size(); j++) {
+            lengths[j] = MaximumLength(current, m_vdArcVoltages[j], m_dOperatingVoltage, z.r, z.x,
+                                       m_bUsePhasorEquation);
+            if (Refuse(*this, CheckResult(lengths[j]))) return 0;
+        }
+    }
+    SetStatusText(kCompletedText);
+    if (m_cHooks.showLengthVsArcVoltageReport) m_cHooks.showLengthVsArcVoltageReport();
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
+    CollectActiveComponents();
+    const std::vector<double> currents = ImpedanceSweepCurrents(m_iReportKind, m_dCurrentStart, m_dCurrentStep);
+    // The run button asks for no report: only the table and plot buttons give this mode something to show.
+    if (currents.empty()) return Refuse(*this, "Use the Impedance Table or Plot button"), 0;
+    if (ListIsNot(*this, true, false)) return 0;
+    const int n = static_cast<int>(currents.size());
+    m_vdCurrents.resize(n);
+    m_vzImpedances.resize(n);
+    SetStatusText(kFiniteElementText);
+    CAnalysisEngine& e = Analysis();
+    if (!e.RunInductanceAnalysis(0)) return 0;
+    for (int i = 0; i < n; i++) {
+        const double current = currents[i];
+        m_vdCurrents[i] = current;
+        SetStatusText(FormatString("Computing impedance at %.2f Amperes (%d of %d)", current, i + 1, n));
+        if (!e.RunInductanceAnalysisAlternating(current) || !e.ComputeResistanceMatrix(current)) return 0;
+        const LoopImpedance z = ComputeLoopImpedance(e.ResistanceMatrix(), e.InductanceMatrix(), g_dBaseFrequency);
+        if (!std::isfinite(z.r) || !std::isfinite(z.x)) return Refuse(*this, CheckResult(z.r + z.x)), 0;
+        m_vzImpedances[i] = {z.r, z.x};
+    }
+    SetStatusText(kCompletedText);
+    if (m_iReportKind == 1 && m_cHooks.showImpedanceTableReport) m_cHooks.showImpedanceTableReport();
+    if (m_iReportKind == 2 && m_cHooks.showImpedancePlotReport) m_cHooks.showImpedancePlotReport();
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeFieldProfile() {
+    CollectActiveComponents();
+    if (ListIsNot(*this, true, false)) return 0;
+    const double current = m_dFaultCurrent;
+    CComponentSection& phase = *PhaseConductor();
+    CComponentSection& conduit = *Conduit();
+    phase.m_dAssignedCurrent = current;
+    conduit.m_dAssignedCurrent = -current;
+    SetStatusText(kFiniteElementText);
+    CAnalysisEngine& e = Analysis();
+    if (!e.SolveAssignedCurrents()) return 0;
+    m_dProfileCurrent = current;
+
+    // Along the ray from the phase centre away from the conduit centre (straight up when centred).
+    double v[2] = {phase.m_dCenterX - conduit.m_dCenterX, phase.m_dCenterY - conduit.m_dCenterY};
+    const double h = std::hypot(v[0], v[1]);
+    if (h < 1e-4) {
+        v[0] = 0;
+        v[1] = 1;
+    } else {
+        v[0] /= h;
+        v[1] /= h;
+    }
+    const double direction[2] = {v[1], -v[0]};
+    const double r = phase.m_dRadius, bore = conduit.m_dRadius, wall = conduit.m_dThickness;
+
+    CConduitFEA& fea = *m_pFea;
+    fea.m_bRmsDisplay = 0;
+    // Magnitudes whatever the line plot shows; the line plot gets its component back.
+    const int component = fea.m_iLinePlotComponent;
+    fea.m_iLinePlotComponent = 0;
+
+    // A point on a boundary circle belongs to whichever side's triangle the search meets first, and the
+    // meshed circles are inscribed polygons. Each boundary point is evaluated a little inside its own
+    // region: beyond the polygon's sagitta for a point inside a circle, just past the circle outside it.
+    const auto sagitta = [](double radius, int slices) {
+        return radius * (1 - std::cos(3.141592653589793 / std::max(3, slices))) + 1e-6;
+    };
+    const double inConductor = sagitta(r, std::max(7, fea.m_nConductorSlices));
+    const double inBore = sagitta(bore, fea.m_nConduitSlices);
+    const double inWall = sagitta(bore + wall, fea.m_nConduitSlices);
+    constexpr double kOutside = 1e-6;
+
+    std::vector<double> distances[3];
+    ProfileDistances(r, bore, wall, h, distances);
+    for (auto& group : m_vdProfile)
+        for (int g = 0; g < 3; g++) group[g].assign(distances[g].size(), 0.0);
+    for (int g = 0; g < 3; g++) m_vdProfile[0][g] = distances[g];
+
+    int count = 0;
+    const auto evaluate = [&](int g, int k, double at, bool permeability) {
+        SetStatusText(FormatString("Computing Fields at point %d of %d", ++count, 70));
+        const double p[2] = {phase.m_dCenterX + at * v[0], phase.m_dCenterY + at * v[1]};
+        fea.m_iDisplayQuantity = 1;
+        m_vdProfile[2][g][k] = e.EvaluateFieldAtPoint(p, direction);
+        fea.m_iDisplayQuantity = 2;
+        m_vdProfile[1][g][k] = e.EvaluateFieldAtPoint(p, direction);
+        if (permeability) {
+            fea.m_iDisplayQuantity = 7;
+            m_vdProfile[3][g][k] = e.EvaluateFieldAtPoint(p, direction);
+        } else {
+            m_vdProfile[3][g][k] = 1;
+        }
+    };
+    for (int k = 0; k < 20; k++) evaluate(0, k, k == 19 ? r - inConductor : distances[0][k], true);
+    for (int k = 0; k < 30; k++) {
+        double at = distances[1][k];
+        if (k == 0) at += kOutside;
+        if (k == 29) at -= inBore;
+        evaluate(1, k, at, false);
+    }
+    for (int q = 1; q < 4; q++) m_vdProfile[q][2][0] = m_vdProfile[q][1][29];
+    m_vdProfile[3][2][0] = 1;
+    for (int k = 1; k < 20; k++) {
+        double at = distances[2][k];
+        if (k == 1) at += kOutside;
+        if (k == 19) at -= inWall;
+        evaluate(2, k, at, true);
+    }
+
+    fea.m_iLinePlotComponent = component;
+    fea.m_iDisplayQuantity = 2;
+    if (m_cHooks.showFieldProfileReport) m_cHooks.showFieldProfileReport();
+    SetStatusText(kCompletedText);
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeWithSupplementaryGround() {
+    CollectActiveComponents();
+    const double current = m_dFaultCurrent;
+    if (ListIsNot(*this, true, true) || Refuse(*this, CheckCurrent(current)) ||
+        Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
+        return 0;
+    SetStatusText(kFiniteElementText);
+    CAnalysisEngine& e = Analysis();
+    if (!e.RunInductanceAnalysis(current) || !e.BuildResistanceMatrix()) return 0;
+    const double w = kTwoPi * g_dBaseFrequency;
+    std::complex<double> x[5];
+    constexpr int kIterations = 5;
+    for (int k = 1; k <= kIterations; k++) {
+        SetStatusText(FormatString("Performing iteration %d of %d", k, kIterations));
+        CString reason;
+        if (!SolveGroundDivision(e.ResistanceMatrix(), e.InductanceMatrix(), w, current, x, reason))
+            return Refuse(*this, reason), 0;
+        const std::complex<double> phasors[6] = {x[0], x[1], x[2], -x[0], -x[1], -x[2]};
+        if (!e.RunInductanceAnalysisPhasors(1.0, phasors) || !e.ComputeResistanceMatrixPhasors(1.0, phasors)) return 0;
+    }
+    m_dConductorCurrents[0] = std::abs(x[0]);
+    m_dConductorCurrents[1] = std::abs(x[2]);
+    m_dConductorCurrents[2] = std::abs(x[1]);
+    if (Refuse(*this, CheckImpedance(std::norm(x[3] - x[4])))) return 0;
+    const double l = GroundDivisionLength(x, m_dArcVoltage, m_dOperatingVoltage, m_bUsePhasorEquation);
+    if (Refuse(*this, CheckResult(l))) return 0;
+    m_dResult = l;
+    SetStatusText(kCompletedText);
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
+    SetStatusText("Working...");
+    CollectActiveComponents();
+    const double current = m_dFaultCurrent;
+    if (ListIsNot(*this, false, true) || Refuse(*this, CheckCurrent(current)) ||
+        Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
+        return 0;
+    // The closed-form inductances hold for conductors outside each other; at one centre they are infinite.
+    const CComponentSection& phase = *PhaseConductor();
+    const CComponentSection& ground = *GroundConductor();
+    const double d = std::hypot(phase.m_dCenterX - ground.m_dCenterX, phase.m_dCenterY - ground.m_dCenterY);
+    if (!(d > phase.GetOuterRadius() + ground.GetOuterRadius()))
+        return Refuse(*this, "The phase and ground conductors overlap - move them apart"), 0;
+    CAnalysisEngine& e = Analysis();
+    if (!e.ComputeAnalyticInductanceMatrix() || !e.BuildResistanceMatrix()) return 0;
+    LoopImpedance z;
+    if (!LoopOf(*this, z)) return 0;
+    const double l = MaximumLength(current, m_dArcVoltage, m_dOperatingVoltage, z.r, z.x, m_bUsePhasorEquation);
+    if (Refuse(*this, CheckResult(l))) return 0;
+    m_dResult = l;
+    SetStatusText(kCompletedText);
+    return 1;
+}
+
+int CSingleCircuitStudy::ComputeSourceFaultCurrent() {
+    CollectActiveComponents();
+    SetStatusText(kFiniteElementText);
+    m_dResult = 0;
+    const double length = m_dConduitLength;
+    if (ListIsNot(*this, true, false) || Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
+        return 0;
+    if (!(std::isfinite(length) && length > 0)) return Refuse(*this, "Conduit length must be greater than zero"), 0;
+    CAnalysisEngine& e = Analysis();
+    if (!e.RunInductanceAnalysis(0) || !e.BuildResistanceMatrix()) return 0;
+    constexpr int kIterations = 5;
+    for (int k = 1; k <= kIterations; k++) {
+        SetStatusText(FormatString("Computing Fault Current. Iteration %d of %d (%.2f A)", k, kIterations, m_dResult));
+        LoopImpedance z;
+        if (!LoopOf(*this, z)) return 0;
+        const double estimate =
+            FaultCurrentAtSource(m_dArcVoltage, m_dOperatingVoltage, z.r * length, z.x * length, m_bUsePhasorEquation);
+        if (Refuse(*this, CheckResult(estimate))) return 0;
+        m_dResult = estimate;
+        if (!e.RunInductanceAnalysisAlternating(estimate) || !e.ComputeResistanceMatrix(estimate)) return 0;
+    }
+    SetStatusText(kCompletedText);
+    return 1;
+}

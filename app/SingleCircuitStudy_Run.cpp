@@ -1,0 +1,45 @@
+// The analysis dispatcher of the study and its way to the main window's status line.
+#include "SingleCircuitStudy.h"
+
+#include "ProgramSettings.h"
+
+CAnalysisEngine& CSingleCircuitStudy::Analysis() {
+    if (m_pAnalysis) return *m_pAnalysis;
+    if (!m_pFeaAnalysis) m_pFeaAnalysis = std::make_unique<CFeaAnalysisEngine>(m_pFea);
+    return *m_pFeaAnalysis;
+}
+
+void CSingleCircuitStudy::SetStatusText(const CString& text) {
+    if (m_cHooks.status) m_cHooks.status(text);
+}
+
+void CSingleCircuitStudy::RunAnalysis() {
+    m_iShownMode = -1;
+    if (m_cHooks.clearResults) m_cHooks.clearResults();
+    if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
+    SetStatusText("Computing...");
+    if (m_cHooks.waitCursor) m_cHooks.waitCursor(true);
+
+    int ok = 0;
+    switch (m_iAnalysisMode) {
+    case 0: ok = ComputeAllowableConduitLength(); break;
+    case 1: ok = ComputeLengthVsArcVoltage(); break;
+    case 2: ok = ComputeImpedanceVsCurrent(); break;
+    case 3: ok = ComputeFieldProfile(); break;
+    case 4: ok = ComputeWithSupplementaryGround(); break;
+    case 5: ok = ComputeLengthWithoutConduit(); break;
+    case 6: ok = ComputeSourceFaultCurrent(); break;
+    default:
+        // Otherwise "Computing..." would stay on as if the run were still going.
+        SetStatusText("Invalid analysis mode");
+        break;
+    }
+
+    if (ok) {
+        m_iShownMode = m_iAnalysisMode;
+        if (m_cHooks.showResults) m_cHooks.showResults();
+        if (m_cHooks.refreshViews) m_cHooks.refreshViews();
+    }
+    if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak(ok ? "Done" : "Error!");
+    if (m_cHooks.waitCursor) m_cHooks.waitCursor(false);
+}
