@@ -153,7 +153,7 @@ int CConduitSection::CreateInternalNodes()
         }
     }
     // Fewer than two grid lines give no spacing; the bore is then meshed from its loops alone.
-    const int n = h > 0 ? static_cast<int>(std::min(50.0, std::floor(2 * r / h))) : 0;
+    const int n = static_cast<int>(h > 0 ? std::min(50.0, std::floor(2 * r / h)) : 50.0);
     if (n < 2)
         return 1;
     const double g = 2 * r / (n - 1);
@@ -183,7 +183,8 @@ int CConduitSection::CreateExternalNodes()
     const int nS = e->m_nConduitSlices;
     const int mode = e->m_iGrowthMode;
     const double ratio = e->m_dGrowthRatio;
-    if (nS < CConduitFEA::kMinSlices || (mode == 1 && !(ratio > 0)) || !std::isfinite(e->m_dUniverseRadius)) {
+    if (nS < CConduitFEA::kMinSlices || (mode == 1 && !(ratio > 0 && std::isfinite(ratio))) ||
+        !std::isfinite(e->m_dUniverseRadius)) {
         Report(e, FormatString("Invalid Triangulation Settings: %d Conduit Slices, Growth Ratio %.3f", nS, ratio));
         return 0;
     }

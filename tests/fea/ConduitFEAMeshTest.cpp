@@ -611,6 +611,7 @@ TEST(BuildModel, InvalidSettingsAndDataFailWithAMessage)
         {"zero wall layers", [](Section& s) { s.fea.m_nWallLayers = 0; }, "Invalid Triangulation Settings"},
         {"zero conduit slices", [](Section& s) { s.fea.m_nConduitSlices = 0; }, "Invalid Triangulation Settings"},
         {"zero growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = 0; }, "Invalid Triangulation Settings"},
+        {"infinite growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = INFINITY; }, "Invalid Triangulation Settings"},
         {"missing wall material", [](Section& s) { s.conduit.m_sMaterialName = "UNOBTAINIUM"; },
          "Conduit Wall Material Not Found: UNOBTAINIUM"},
         {"conductor without radius", [](Section& s) { s.phase.m_dRadius = 0; }, "Invalid Conductor Dimensions"},
