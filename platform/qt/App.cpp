@@ -24,6 +24,11 @@ namespace platform {
 void InitGui(int* argc, char** argv)
 {
     if (QApplication::instance()) return;
+    // The forms lay themselves out in device pixels and place their own windows: one pixel per pixel, and
+    // a platform that lets a program position its windows.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     if (argc && argv) new QApplication(*argc, argv);
     else new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -116,6 +121,15 @@ void BeginWaitCursor()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 void EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void SetWindowCursor(CWnd* wnd, CursorShape shape)
+{
+    QWidget* w = ClientWidget(wnd);
+    if (!w) return;
+    static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::PointingHandCursor,
+                                              Qt::OpenHandCursor, Qt::ClosedHandCursor, Qt::SizeAllCursor};
+    w->setCursor(kShapes[shape]);
+}
 
 }  // namespace platform
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DC.h"
+#include "Wnd.h"
 #include "Gdi.h"
 #include "WinTypes.h"
 #include "platform/CString.h"
@@ -31,9 +32,11 @@ bool GetClipboardImage(CImage& image);
 bool SetClipboardText(const CString& text);
 CString GetClipboardText();
 
-// Cursors
+// Cursors: the wait cursor over the whole program, and the cursor shown over a window's client area.
 void BeginWaitCursor();
 void EndWaitCursor();
+enum CursorShape { kCursorArrow, kCursorCross, kCursorHand, kCursorOpenHand, kCursorClosedHand, kCursorSizeAll };
+void SetWindowCursor(CWnd* wnd, CursorShape shape);
 
 // Translation of the program's 8-bit text (Windows-1252) for the windows; "Symbol" text maps letters to
 // Greek. Exposed for tests of the font layer.
