@@ -442,6 +442,7 @@ static bool CreateFormWindow(CDialog* d)
 static void RunInit(CDialog* d)
 {
     d->m_hWnd = d->m_d->top.data();
+    d->m_d->radioGroup.clear();
     d->m_d->initialising = true;
     d->m_d->hiddenInInit = false;
     {
@@ -628,10 +629,23 @@ protected:
 };
 }  // namespace
 
+// A control made again (a modal form run a second time) gives up the window it had.
+static void DropOldWindow(CWnd* c)
+{
+    if (QWidget* w = c->m_p->widget.data()) {
+        SetWidgetWnd(w, nullptr);
+        w->hide();
+        w->deleteLater();
+    }
+    c->m_p->widget.clear();
+    c->m_hWnd = nullptr;
+}
+
 BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);
     if (!pw) return FALSE;
+    DropOldWindow(this);
     m_pParentWnd = parent;
     m_iCtrlId = id;
     m_dwStyle = style;
@@ -700,6 +714,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);
     if (!pw) return FALSE;
+    DropOldWindow(this);
     m_pParentWnd = parent;
     m_iCtrlId = id;
     m_dwStyle = style;
@@ -787,6 +802,7 @@ BOOL CScrollBar::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);
     if (!pw) return FALSE;
+    DropOldWindow(this);
     m_pParentWnd = parent;
     m_iCtrlId = id;
     m_p->form = FormOf(parent);
@@ -845,6 +861,7 @@ BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);
     if (!pw) return FALSE;
+    DropOldWindow(this);
     m_pParentWnd = parent;
     m_iCtrlId = id;
     m_p->form = FormOf(parent);
