@@ -199,9 +199,21 @@ int CConduitFEA::SolveFEM(int& first)
             return 0;
         first = 0;
     } else {
-        for (CFeaTriangle* t : m_vNonlinearTriangles)
-            t->UpdateNonlinear(0);
-        if ((!m_vNonlinearTriangles.empty() || !m_bFactorValid) && !FactorSystemMatrix())
+        // With a fixed permeability the values are those at zero field: once the matrix holds them (it may
+        // still hold an earlier saturated solve's), the factors stand.
+        bool update = !m_vNonlinearTriangles.empty();
+        if (update && !m_bVariablePermeability) {
+            update = false;
+            for (const CFeaTriangle* t : m_vNonlinearTriangles)
+                if (t->m_dNuR != CFeaTriangle::Reluctivity(t->m_pMaterial, 0)) {
+                    update = true;
+                    break;
+                }
+        }
+        if (update)
+            for (CFeaTriangle* t : m_vNonlinearTriangles)
+                t->UpdateNonlinear(0);
+        if ((update || !m_bFactorValid) && !FactorSystemMatrix())
             return 0;
     }
 

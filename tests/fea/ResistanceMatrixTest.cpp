@@ -89,6 +89,7 @@ TEST(ResistanceMatrix, AfterTheInductanceAnalysis)
         SCOPED_TRACE(model);
         Section s(300);
         s.fea.m_iCurrentDensity = model;
+        s.fea.m_nConduitSlices = 40;  // a coarse wall keeps the filament inversion small
         ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
         const CMatrix L = s.fea.m_cMatrixL;
         ASSERT_EQ(s.fea.ComputeResistanceMatrix(100), 1) << s.AllMessages().GetString();

@@ -51,19 +51,24 @@ int SolvePair(Section& s, double current, int& first)
 
 }  // namespace
 
-// Tolerances from a refinement study: the loop errors fall from 0.8 % (mu_r 1) and 3.2 % (mu_r 1000)
-// with the default mesh to 0.36 % and 0.69 % with 6 conductor layers, 8 wall layers and 150 slices,
-// always below the closed form; the saturable loop from 3.2 % to 0.69 %.
-TEST(CoaxSolution, RefinedMeshMatchesTheClosedFormsAndTheQuadrature)
+// Tolerances from a refinement study of the loop against its closed form. Default mesh (4 conductor layers,
+// 3 wall layers, 100 slices): -0.78, -2.7 and -3.2 % at mu_r 1, 300 and 1000, the saturable loop up to
+// -3.2 %. 8 wall layers and 150 slices: -0.74, -0.73 and -0.72 %, saturable within 0.72 %; 6 conductor
+// layers besides bring mu_r 1 to -0.36 %. The FE energy stays below the closed form throughout.
+void RefinedCoax(Section& s)
 {
-    // The saturable wall solved at first with its permeability fixed.
+    s.Refine(4, 8, 150);
+}
+
+TEST(CoaxSolution, RefinedMeshMatchesTheClosedForms)
+{
+    // The saturable wall solved with its permeability fixed, reassembled for each value on one mesh.
     Section s(1000, true);
     s.fea.m_bVariablePermeability = 0;
-    s.Refine(6, 8, 150);
+    RefinedCoax(s);
     ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
     const double D = s.BoundaryRadius();
     const double lbc = std::log(kB / kC);
-    // One mesh, reassembled for each wall permeability.
     for (double mr : {1.0, 300.0, 1000.0}) {
         SCOPED_TRACE(mr);
         s.steel.m_dPermeability = mr;
@@ -78,10 +83,15 @@ TEST(CoaxSolution, RefinedMeshMatchesTheClosedFormsAndTheQuadrature)
         EXPECT_NEAR(s.fea.m_cMatrixL[0][1], mutual, 0.01 * mutual);
         EXPECT_EQ(s.fea.m_cMatrixL[0][1], s.fea.m_cMatrixL[1][0]);
     }
+    EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
+}
 
-    // The saturable wall: each pair solve against the quadrature, which reproduces the reference table.
-    s.steel.m_dPermeability = 1000;
-    s.fea.m_bVariablePermeability = 1;
+TEST(CoaxSolution, SaturableLoopMatchesTheQuadrature)
+{
+    // Each pair solve against the quadrature, which reproduces the reference table.
+    Section s(1000, true);
+    RefinedCoax(s);
+    ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
     struct Case { double current, reference; };
     const Case cases[] = {{10, 4.0270e-6}, {100, 3.9195e-6}, {300, 2.3758e-6},
                           {1000, 1.3592e-6}, {3000, 8.428e-7}, {10000, 6.428e-7}};
@@ -300,6 +310,10 @@ TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
     EXPECT_EQ(s.fea.m_nNewtonIterations, -5);
     for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles)
         ASSERT_EQ(t->m_dNuR, 1.0 / 1000);
+    // Once the matrix holds the zero-field values again, further solves keep the factors.
+    const int fixed = s.fea.m_nFactorizations;
+    ASSERT_EQ(SolvePair(s, 2000, first), 1);
+    EXPECT_EQ(s.fea.m_nFactorizations, fixed);
     EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
 }
 
