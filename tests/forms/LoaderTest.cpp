@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "EditBox.h"
 #include "FormsTestSupport.h"
+#include "ListBox.h"
 #include "Shapes.h"
 #include "TextBox.h"
 
@@ -259,4 +260,32 @@ TEST_F(LoaderTest, MutatedFormsNeverReadOutsideTheFile)
         dc.ClearRecords();
     }
     SUCCEED();
+}
+
+// Mutated forms that still load also open, lay out, paint and close as windows.
+TEST_F(LoaderTest, MutatedFormsThatLoadAlsoOpenAndPaint)
+{
+    qfmc::Result base = qfmc::CompileForm(AllItemsSource());
+    ASSERT_TRUE(base.ok);
+    std::mt19937 rng(777);
+    int opened = 0;
+    for (int it = 0; it < 200 && opened < 25; ++it) {
+        std::vector<int16_t> w = base.words;
+        for (int k = 0; k < 3; ++k) {
+            size_t i = 10 + rng() % (w.size() - 10);
+            w[i] = static_cast<int16_t>(static_cast<int>(rng() % 400) - 50);
+        }
+        m_boxes->Clear();
+        if (!LoadWords(w)) continue;
+        CxDialog* f = m_form;
+        m_form = nullptr;  // the modeless form deletes itself
+        if (!f->m_vListBoxes.empty()) f->m_vListBoxes[0]->FillDemo();
+        ASSERT_TRUE(f->CreateModeless());
+        platform::ProcessEvents();
+        f->OnCopy();
+        f->Finish();
+        platform::ProcessEvents();
+        ++opened;
+    }
+    EXPECT_GT(opened, 5);
 }
