@@ -1,0 +1,247 @@
+// Every analysis mode on the default study with the finite-element engine and the shipped data library,
+// run from a temporary installation tree.
+#include "AppFixture.h"
+#include "CircuitFormulas.h"
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
+#include "numerics/CMatrix.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModesEngine : public InstallTreeTest {
+protected:
+    void SetUp() override {
+        InstallTreeTest::SetUp();
+        const fs::path from = fs::path(ORVA_DIST_DIR) / "APPS" / "ZUR" / "DataLib";
+        const fs::path to = fs::path(tree.path()) / "APPS" / "ZUR" / "DataLib";
+        fs::create_directories(to);
+        for (const auto& e : fs::directory_iterator(from))
+            if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+        LoadMaterialLibrary();
+        LoadConduitLibrary();
+        LoadConductorLibrary();
+        study = std::make_unique<CSingleCircuitStudy>();
+        for (CComponentSection* c : study->m_pComponents) ASSERT_EQ(c->UpdateFromLibrary(), 1);
+        study->m_cHooks.status = [this](const CString& t) { status.push_back(t.str()); };
+        study->m_pFea->m_pfnMessage = [](void* owner, const char* text) {
+            static_cast<CSingleCircuitStudy*>(owner)->SetStatusText(CString("engine: ") + text);
+        };
+        study->m_dFaultCurrent = 750;
+        // The bare ground conductor of the conduit defaults: with the default insulation it would reach into
+        // the wall of the 2-inch conduit.
+        study->GroundConductor()->m_dThickness = 0;
+    }
+    void TearDown() override {
+        study.reset();
+        g_cConduitLib.Clear();
+        g_cMaterialLib.Clear();
+        g_cConductorLib.ClearTypes();
+        g_cConductorLib.ClearSubstitutions();
+        InstallTreeTest::TearDown();
+    }
+
+    // The components the mode selection of the main window leaves active; true when the mode succeeded.
+    bool Run(int mode) {
+        study->m_iAnalysisMode = mode;
+        study->Conduit()->m_bActive = mode != 5;
+        study->GroundConductor()->m_bActive = mode == 4 || mode == 5;
+        status.clear();
+        study->RunAnalysis();
+        for (const auto& b : boxes.messages) ADD_FAILURE() << b.text.str();
+        boxes.Clear();
+        if (study->m_iShownMode != mode)
+            for (const auto& s : status) ADD_FAILURE() << s;
+        return study->m_iShownMode == mode;
+    }
+    // Loop impedance per metre of the last two-component run.
+    LoopImpedance Loop() const {
+        return ComputeLoopImpedance(study->m_pFea->m_cMatrixR, study->m_pFea->m_cMatrixL, g_dBaseFrequency);
+    }
+    // A conduit wall of constant permeability mu_r with a uniform current in every component.
+    void LinearSteel(double mu) {
+        study->m_pFea->m_bVariablePermeability = 0;
+        study->m_pFea->m_iCurrentDensity = 0;
+        if (mu > 0) {
+            ASSERT_NE(study->Conduit()->m_pMaterial, nullptr);
+            study->Conduit()->m_pMaterial->m_dPermeability = mu;
+            ASSERT_EQ(study->Conduit()->UpdateFromLibrary(), 1);
+        }
+    }
+
+    CRecordingMessageBox boxes;
+    std::unique_ptr<CSingleCircuitStudy> study;
+    std::vector<std::string> status;
+};
+
+TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises) {
+    double previous = INFINITY;
+    for (double current : {300.0, 750.0, 1500.0}) {
+        SCOPED_TRACE(current);
+        study->m_dFaultCurrent = current;
+        ASSERT_TRUE(Run(0));
+        const double l = study->m_dResult;
+        EXPECT_TRUE(std::isfinite(l));
+        EXPECT_GT(l, 1);
+        EXPECT_LT(l, 10000);
+        EXPECT_LT(l, previous);
+        previous = l;
+        const LoopImpedance z = Loop();
+        EXPECT_GT(z.r, 0);
+        EXPECT_GT(z.x, 0);
+        EXPECT_EQ(status.back(), "Analysis Completed");
+    }
+}
+
+
+TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability) {
+    double previous = 0;
+    for (double mu : {1.0, 100.0, 300.0, 1000.0}) {
+        SCOPED_TRACE(mu);
+        LinearSteel(mu);
+        ASSERT_TRUE(Run(0));
+        const double z = std::sqrt(Loop().MagnitudeSquared());
+        EXPECT_GT(z, previous);
+        previous = z;
+    }
+}
+
+TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent) {
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(std::vector<double>(study->m_dLengthCurrents, study->m_dLengthCurrents + 4),
+              (std::vector<double>{300, 450, 600, 750}));
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(study->m_vdLengths[i].size(), 20u);
+        for (int j = 0; j < 20; j++) {
+            const double l = study->m_vdLengths[i][j];
+            EXPECT_TRUE(std::isfinite(l) && l > 0) << j;
+            if (j > 0) EXPECT_LT(l, study->m_vdLengths[i][j - 1]) << j;
+            if (i > 0) EXPECT_LT(l, study->m_vdLengths[i - 1][j]) << j;
+        }
+    }
+    // The sweep re-solves the model of the rating at each current: its last point is mode 0 at 750 A.
+    const double arc = study->m_vdArcVoltages[19];
+    const double swept = study->m_vdLengths[3][19];
+    study->m_dArcVoltage = arc;
+    ASSERT_TRUE(Run(0));
+    EXPECT_NEAR(swept, study->m_dResult, 1e-3 * swept);
+}
+
+TEST_F(ModesEngine, ImpedanceVersusCurrent) {
+    study->m_iReportKind = 1;
+    ASSERT_TRUE(Run(2));
+    ASSERT_EQ(study->m_vzImpedances.size(), 12u);
+    for (const auto& z : study->m_vzImpedances) {
+        EXPECT_TRUE(std::isfinite(z.real()) && z.real() > 0);
+        EXPECT_TRUE(std::isfinite(z.imag()) && z.imag() > 0);
+    }
+    // Saturating steel: less impedance at the largest current than at the smallest.
+    EXPECT_LT(std::abs(study->m_vzImpedances.back()), std::abs(study->m_vzImpedances.front()));
+
+    // Without saturation and skin effect the impedance does not depend on the current.
+    LinearSteel(300);
+    ASSERT_TRUE(Run(2));
+    for (const auto& z : study->m_vzImpedances)
+        EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
+}
+
+TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit) {
+    LinearSteel(300);
+    const double current = study->m_dFaultCurrent;
+    ASSERT_TRUE(Run(3));
+    const auto& d = study->m_vdProfile[0];
+    const auto& h = study->m_vdProfile[1];
+    const auto& b = study->m_vdProfile[2];
+    const auto& mu = study->m_vdProfile[3];
+    const double kMu0 = 1.2566370614359173e-6;
+    const double r = study->PhaseConductor()->m_dRadius, bore = study->Conduit()->m_dRadius;
+    EXPECT_NEAR(d[1].back(), bore, 1e-12);
+    // Between conductor and wall H = I / (2 pi d), away from the meshed circles; B = mu0 H in the air.
+    for (size_t k = 2; k + 4 < d[1].size(); k++) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(h[1][k], current / (2 * 3.141592653589793 * d[1][k]), 0.05 * h[1][k]);
+        EXPECT_NEAR(b[1][k], kMu0 * h[1][k], 1e-9 * b[1][k]);
+        EXPECT_EQ(mu[1][k], 1);
+    }
+    // Rising inside the conductor, falling outside it and through the wall, whose permeability is the steel's.
+    for (size_t k = 2; k < d[0].size(); k++) EXPECT_GT(h[0][k], h[0][k - 1]) << k;
+    for (size_t k = 1; k < d[1].size(); k++) EXPECT_LT(h[1][k], h[1][k - 1]) << k;
+    for (size_t k = 2; k < d[2].size(); k++) EXPECT_LT(h[2][k], h[2][k - 1]) << k;
+    EXPECT_NEAR(h[0][19], current / (2 * 3.141592653589793 * r), 0.15 * h[0][19]);
+    for (size_t k = 1; k < d[2].size(); k++) {
+        EXPECT_NEAR(mu[2][k], 300, 1e-9) << k;
+        EXPECT_NEAR(b[2][k], 300 * kMu0 * h[2][k], 1e-6 * b[2][k]) << k;
+    }
+    for (size_t k = 0; k < d[0].size(); k++) EXPECT_EQ(mu[0][k], 1) << k;  // copper
+}
+
+TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault) {
+    ASSERT_TRUE(Run(3));
+    for (int q = 0; q < 4; q++)
+        for (int g = 0; g < 3; g++)
+            for (double v : study->m_vdProfile[q][g]) EXPECT_TRUE(std::isfinite(v) && v >= 0);
+    for (size_t k = 1; k < 20; k++) EXPECT_GT(study->m_vdProfile[3][2][k], 10) << k;  // steel
+    EXPECT_EQ(study->m_pFea->m_iDisplayQuantity, 2);
+}
+
+TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit) {
+    ASSERT_TRUE(Run(0));
+    const double alone = study->m_dResult;
+    ASSERT_TRUE(Run(4));
+    const double* i = study->m_dConductorCurrents;
+    EXPECT_NEAR(i[0], 750, 1e-9);
+    EXPECT_GT(i[1], 0);
+    EXPECT_GT(i[2], 0);
+    EXPECT_GE(i[1] + i[2], 750 * (1 - 1e-9));  // two phasors whose sum is -I
+    EXPECT_TRUE(std::isfinite(study->m_dResult));
+    EXPECT_GT(study->m_dResult, alone);
+}
+
+TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop) {
+    ASSERT_TRUE(Run(5));
+    EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
+    EXPECT_TRUE(study->m_pFea->m_vTriangles.empty());  // no mesh
+    // Two conductors of 5 mm at 20 mm: X = w 2e-7 ln(d^2 / r'^2), whatever the outer radius.
+    CComponentSection& phase = *study->PhaseConductor();
+    CComponentSection& ground = *study->GroundConductor();
+    phase.m_dRadius = ground.m_dRadius = 0.005;
+    ground.m_dCenterX = phase.m_dCenterX;
+    ground.m_dCenterY = phase.m_dCenterY - 0.020;
+    for (double universe : {0.1, 0.5}) {
+        SCOPED_TRACE(universe);
+        study->m_pFea->m_dUniverseRadius = universe;
+        ASSERT_TRUE(Run(5));
+        EXPECT_NEAR(Loop().x, 2.4674738e-4, 1e-11);
+    }
+}
+
+TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength) {
+    ASSERT_TRUE(Run(6));
+    const double current = study->m_dResult;
+    EXPECT_TRUE(std::isfinite(current));
+    EXPECT_GT(current, 100);
+    EXPECT_LT(current, study->m_dOperatingVoltage / 1e-4);
+    // The current that the source drives through the whole conduit is the one that allows that length.
+    study->m_dFaultCurrent = current;
+    ASSERT_TRUE(Run(0));
+    EXPECT_NEAR(study->m_dResult, study->m_dConduitLength, 0.02 * study->m_dConduitLength);
+}
+
+}  // namespace
