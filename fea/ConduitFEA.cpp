@@ -1,6 +1,7 @@
 #include "ConduitFEA.h"
 
 #include "ComponentSection.h"
+#include "FeaLoop.h"
 #include "platform/MessageBox.h"
 
 #include <chrono>
@@ -52,6 +53,10 @@ void CConduitFEA::Reset() {
     // The components are the owner's: deleting them here would free them twice.
     m_vSections.clear();
     m_vActiveSections.clear();
+    ClearBoundaryLoops();
+    ClearMesh();
+    delete m_pUniverseLoop;
+    m_pUniverseLoop = nullptr;
     m_bFactorValid = 0;
     m_bResultsValid = 0;
     m_bFilamentMatrixValid = 0;
