@@ -1,0 +1,100 @@
+// The default study end to end: mode 0 (model build at the fault current, one inductance and one
+// resistance solve) and the mode-2 plot (model build at 0 A, then 60 currents re-solved on that mesh).
+// The data library is a copy of the one staged beside the build. Counters: factorisations per run and
+// the share of the run spent factorising.
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "common/ProgramUtilities.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation tree holding the staged data library (build/dist beside build/bench).
+class InstallTree {
+public:
+    InstallTree() {
+        const fs::path dist = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "dist";
+        std::string tmpl = (fs::temp_directory_path() / "orva-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) return;
+        m_root = tmpl;
+        const fs::path to = m_root / "APPS" / "ZUR" / "DataLib";
+        fs::create_directories(to);
+        fs::create_directories(m_root / "APPS" / "ORVA");
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dist / "APPS" / "ZUR" / "DataLib", ec))
+            if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
+        std::string program = (m_root / "orva").string();
+        for (char& c : program)
+            if (c == '/') c = '\\';
+        ResolveInstallRootFromPath(CString(program.c_str()), g_sInstallRoot, g_bDevelopmentLayout);
+        LoadMaterialLibrary();
+        LoadConduitLibrary();
+        LoadConductorLibrary();
+    }
+    ~InstallTree() {
+        std::error_code ec;
+        if (!m_root.empty()) fs::remove_all(m_root, ec);
+    }
+    bool Ready() const { return !g_cMaterialLib.m_vpMaterials.empty() && !g_cConduitLib.m_vpTypes.empty(); }
+
+private:
+    fs::path m_root;
+};
+
+InstallTree& Tree() {
+    static InstallTree tree;
+    return tree;
+}
+
+void RunMode(benchmark::State& state, int mode, int reportKind) {
+    if (!Tree().Ready()) {
+        state.SkipWithError("no data library beside the build");
+        return;
+    }
+    CSingleCircuitStudy study;
+    for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
+    study.m_dFaultCurrent = 750;
+    study.m_iAnalysisMode = mode;
+    study.m_iReportKind = reportKind;
+    study.Conduit()->m_bActive = 1;
+    study.GroundConductor()->m_bActive = 0;
+    CConduitFEA& fea = *study.m_pFea;
+    int factorizations = 0;
+    double factorSeconds = 0;
+    for (auto _ : state) {
+        fea.m_nFactorizations = 0;
+        fea.m_dFactorSeconds = 0;
+        study.RunAnalysis();
+        if (study.m_iShownMode != mode) {
+            state.SkipWithError("analysis failed");
+            return;
+        }
+        factorizations = fea.m_nFactorizations;
+        factorSeconds += fea.m_dFactorSeconds;
+    }
+    state.counters["factorizations"] = factorizations;
+    state.counters["triangles"] = static_cast<double>(fea.m_vTriangles.size());
+    state.counters["factor_s"] = benchmark::Counter(factorSeconds, benchmark::Counter::kAvgIterations);
+}
+
+void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
+void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
+
+}  // namespace
+
+BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
