@@ -6,8 +6,7 @@
 //                       factorise + solve of the same matrix times the number of factorisations.
 //   FilamentInversion:  the in-place inversion of the filament impedance matrix of the same section
 //                       (664 filaments) against Eigen's LU inverse of the same matrix.
-// Run with OMP_NUM_THREADS=1 OMP_WAIT_POLICY=passive: the reference's idle threads otherwise spin beside
-// the timed code.
+// Run with OMP_NUM_THREADS=1 for a single-thread reference.
 #include "../tests/fea/SolveSection.h"
 
 #include <Eigen/Dense>
@@ -95,8 +94,9 @@ double CholmodFactorSolveSeconds(const CConduitFEA& fea)
 
 void AllowableLengthRun(benchmark::State& state)
 {
-    double build = 0, inductance = 0, resistance = 0, factor = 0, reference = 0;
-    int factorizations = 0, runs = 0;
+    // Fastest runs, which a busy machine disturbs least.
+    double build = 1e30, inductance = 1e30, resistance = 1e30, whole = 1e30, factor = 1e30, reference = 1e30;
+    int factorizations = 0;
     for (auto _ : state) {
         Section s(1000, true);
         DefaultSection(s);
@@ -120,28 +120,28 @@ void AllowableLengthRun(benchmark::State& state)
             return;
         }
         const auto t4 = Clock::now();
-        // The analysis builds its own model: the first build above times that step alone.
-        build += Seconds(t0, t1);
-        inductance += Seconds(t2, t3) - Seconds(t0, t1);
-        resistance += Seconds(t3, t4);
-        factor += s.fea.m_dFactorSeconds;
-        factorizations += s.fea.m_nFactorizations;
+        // The analysis builds its own model: the build above times that step alone.
+        build = std::min(build, Seconds(t0, t1));
+        inductance = std::min(inductance, Seconds(t2, t3) - Seconds(t0, t1));
+        resistance = std::min(resistance, Seconds(t3, t4));
+        whole = std::min(whole, Seconds(t2, t4));
+        factor = std::min(factor, s.fea.m_dFactorSeconds);
+        factorizations = s.fea.m_nFactorizations;
         state.PauseTiming();
-        if (runs == 0)
-            reference = CholmodFactorSolveSeconds(s.fea);
+        reference = std::min(reference, CholmodFactorSolveSeconds(s.fea));
         state.ResumeTiming();
-        runs++;
     }
-    const double whole = (build + inductance + resistance) / runs;
-    const double perRunFactorizations = static_cast<double>(factorizations) / runs;
-    state.counters["build_ms"] = 1e3 * build / runs;
-    state.counters["inductance_ms"] = 1e3 * inductance / runs;
-    state.counters["resistance_ms"] = 1e3 * resistance / runs;
-    state.counters["factor_ms"] = 1e3 * factor / runs;
-    state.counters["factorizations"] = perRunFactorizations;
+    const int solves = 4;  // three for the inductances, one for the resistances
+    state.counters["build_ms"] = 1e3 * build;
+    state.counters["inductance_ms"] = 1e3 * inductance;
+    state.counters["resistance_ms"] = 1e3 * resistance;
+    state.counters["factor_ms"] = 1e3 * factor;
+    state.counters["other_ms"] = 1e3 * (whole - factor);
+    state.counters["factorizations"] = factorizations;
+    state.counters["newton_passes"] = factorizations - solves;
     state.counters["cholmod_factor_solve_ms"] = 1e3 * reference;
-    state.counters["ratio_whole_to_cholmod"] = whole / (reference * perRunFactorizations);
-    state.counters["ratio_solve_to_cholmod"] = (inductance + resistance) / runs / (reference * perRunFactorizations);
+    state.counters["ratio_whole_to_cholmod"] = whole / (reference * factorizations);
+    state.counters["ratio_factor_to_cholmod"] = factor / (reference * factorizations);
 }
 BENCHMARK(AllowableLengthRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
