@@ -45,8 +45,10 @@ CString CheckImpedance(double magnitudeSquared) {
     return CString();
 }
 
+const char* const kInvalidResultText = "Analysis result is not a valid number";
+
 CString CheckResult(double value) {
-    if (!(std::isfinite(value) && value > 0)) return "Analysis result is not a valid number";
+    if (!(std::isfinite(value) && value > 0)) return kInvalidResultText;
     return CString();
 }
 

@@ -32,6 +32,7 @@ double FaultCurrentAtSource(double arcVoltage, double operatingVoltage, double r
 CString CheckArcInputs(double arcVoltage, double operatingVoltage);
 CString CheckCurrent(double current);
 // Why a computed length or current is not a result: zero impedance, or not a finite positive number.
+extern const char* const kInvalidResultText;
 CString CheckImpedance(double magnitudeSquared);
 CString CheckResult(double value);
 

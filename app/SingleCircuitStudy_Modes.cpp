@@ -95,7 +95,10 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
     CollectActiveComponents();
     const std::vector<double> currents = ImpedanceSweepCurrents(m_iReportKind, m_dCurrentStart, m_dCurrentStep);
     // The run button asks for no report: only the table and plot buttons give this mode something to show.
-    if (currents.empty()) return Refuse(*this, "Use the Impedance Table or Plot button"), 0;
+    if (currents.empty()) {
+        SetStatusText("Use the Impedance Table or Plot button");
+        return 0;
+    }
     if (ListIsNot(*this, true, false)) return 0;
     const int n = static_cast<int>(currents.size());
     m_vdCurrents.resize(n);
@@ -109,7 +112,10 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
         SetStatusText(FormatString("Computing impedance at %.2f Amperes (%d of %d)", current, i + 1, n));
         if (!e.RunInductanceAnalysisAlternating(current) || !e.ComputeResistanceMatrix(current)) return 0;
         const LoopImpedance z = ComputeLoopImpedance(e.ResistanceMatrix(), e.InductanceMatrix(), g_dBaseFrequency);
-        if (!std::isfinite(z.r) || !std::isfinite(z.x)) return Refuse(*this, CheckResult(z.r + z.x)), 0;
+        if (!std::isfinite(z.r) || !std::isfinite(z.x)) {
+            SetStatusText(kInvalidResultText);
+            return 0;
+        }
         m_vzImpedances[i] = {z.r, z.x};
     }
     SetStatusText(kCompletedText);
@@ -220,8 +226,10 @@ int CSingleCircuitStudy::ComputeWithSupplementaryGround() {
     for (int k = 1; k <= kIterations; k++) {
         SetStatusText(FormatString("Performing iteration %d of %d", k, kIterations));
         CString reason;
-        if (!SolveGroundDivision(e.ResistanceMatrix(), e.InductanceMatrix(), w, current, x, reason))
-            return Refuse(*this, reason), 0;
+        if (!SolveGroundDivision(e.ResistanceMatrix(), e.InductanceMatrix(), w, current, x, reason)) {
+            SetStatusText(reason);
+            return 0;
+        }
         const std::complex<double> phasors[6] = {x[0], x[1], x[2], -x[0], -x[1], -x[2]};
         if (!e.RunInductanceAnalysisPhasors(1.0, phasors) || !e.ComputeResistanceMatrixPhasors(1.0, phasors)) return 0;
     }
@@ -247,8 +255,10 @@ int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
     const CComponentSection& phase = *PhaseConductor();
     const CComponentSection& ground = *GroundConductor();
     const double d = std::hypot(phase.m_dCenterX - ground.m_dCenterX, phase.m_dCenterY - ground.m_dCenterY);
-    if (!(d > phase.GetOuterRadius() + ground.GetOuterRadius()))
-        return Refuse(*this, "The phase and ground conductors overlap - move them apart"), 0;
+    if (!(d > phase.GetOuterRadius() + ground.GetOuterRadius())) {
+        SetStatusText("The phase and ground conductors overlap - move them apart");
+        return 0;
+    }
     CAnalysisEngine& e = Analysis();
     if (!e.ComputeAnalyticInductanceMatrix() || !e.BuildResistanceMatrix()) return 0;
     LoopImpedance z;
@@ -267,7 +277,10 @@ int CSingleCircuitStudy::ComputeSourceFaultCurrent() {
     const double length = m_dConduitLength;
     if (ListIsNot(*this, true, false) || Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
-    if (!(std::isfinite(length) && length > 0)) return Refuse(*this, "Conduit length must be greater than zero"), 0;
+    if (!(std::isfinite(length) && length > 0)) {
+        SetStatusText("Conduit length must be greater than zero");
+        return 0;
+    }
     CAnalysisEngine& e = Analysis();
     if (!e.RunInductanceAnalysis(0) || !e.BuildResistanceMatrix()) return 0;
     constexpr int kIterations = 5;

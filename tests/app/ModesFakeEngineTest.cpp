@@ -360,6 +360,11 @@ TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot) {
     }
     EXPECT_TRUE(Saw("Computing impedance at 21.61 Amperes (2 of 60)"));
 
+    SetMatrix(fake.R, {{std::numeric_limits<double>::quiet_NaN(), 0}, {0, 0}});
+    study.m_iReportKind = 1;
+    EXPECT_FALSE(Run(2));
+    EXPECT_FALSE(Saw("Analysis Completed"));
+
     // The run button asks for no report.
     study.m_iReportKind = 0;
     fake.calls.clear();

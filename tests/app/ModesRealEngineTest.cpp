@@ -132,8 +132,12 @@ TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent) {
         for (int j = 0; j < 20; j++) {
             const double l = study->m_vdLengths[i][j];
             EXPECT_TRUE(std::isfinite(l) && l > 0) << j;
-            if (j > 0) EXPECT_LT(l, study->m_vdLengths[i][j - 1]) << j;
-            if (i > 0) EXPECT_LT(l, study->m_vdLengths[i - 1][j]) << j;
+            if (j > 0) {
+                EXPECT_LT(l, study->m_vdLengths[i][j - 1]) << j;
+            }
+            if (i > 0) {
+                EXPECT_LT(l, study->m_vdLengths[i - 1][j]) << j;
+            }
         }
     }
     // The sweep re-solves the model of the rating at each current: its last point is mode 0 at 750 A.
