@@ -164,6 +164,9 @@ public:
     double m_dMinPotential = 0;  // smallest and largest A over the free vertices
     double m_dMaxPotential = 0;
     static constexpr int kMaxNewtonPasses = 20;
+    // Speaks a few status texts; set by the owner while a voice is on.
+    FeaMessageCallback m_pfnSpeak = nullptr;
+    void Speak(const CString& text) const;
     // Work counters of the solution, for the benchmark: factorisations done and their time.
     int m_nFactorizations = 0;
     double m_dFactorSeconds = 0;

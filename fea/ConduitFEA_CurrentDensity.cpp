@@ -78,6 +78,7 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
     const double t1 = TimerMs(*this);
     if (m_cFilamentMatrix.FastInvert() != 0) {
         ShowMessage("Singular Series Impedance Matrix");
+        Speak("Singular Series Impedance Matrix");
         return 0;
     }
     const double t2 = TimerMs(*this);
@@ -100,6 +101,7 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
     }
     if (m_cCompactMatrix.FastInvert() != 0) {
         ShowMessage("Singular Compact Series Admittance Matrix");
+        Speak("Singular Compact Series Admittance Matrix");
         return 0;
     }
     m_bFilamentMatrixValid = 1;

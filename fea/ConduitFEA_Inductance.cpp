@@ -134,12 +134,15 @@ void CConduitFEA::ShowExcitationStep(int j, int k)
                     m_vActiveSections[k]->m_sPhaseName.GetString());
     NotifyResultsChanged();
     ShowMessage(text);
+    Speak(text);
 }
 
 int CConduitFEA::ComputeCoaxialInductanceMatrix()
 {
-    if (m_vActiveSections.size() != 2)
+    if (m_vActiveSections.size() != 2) {
+        Speak("Analytic Mode 2");
         return 0;
+    }
     int ia = -1, ic = -1;
     for (int i = 0; i < 2; i++) {
         const int type = m_vActiveSections[i]->m_iElementType;
@@ -148,16 +151,20 @@ int CConduitFEA::ComputeCoaxialInductanceMatrix()
         else if (type == CComponentSection::kConduit)
             ic = i;
     }
-    if (ia < 0 || ic < 0)
+    if (ia < 0 || ic < 0) {
+        Speak("Analytic Mode 2");
         return 0;
+    }
     const CComponentSection& wire = *m_vActiveSections[ia];
     const CComponentSection& tube = *m_vActiveSections[ic];
     const double a = wire.m_dRadius, c = tube.m_dRadius, b = tube.m_dRadius + tube.m_dThickness;
     const double D = m_dUniverseRadius, mr = tube.m_dRelPermeability;
     // The closed form holds for a centred conductor inside the wall, both within the universe radius.
     const double offset = std::hypot(wire.m_dCenterX - tube.m_dCenterX, wire.m_dCenterY - tube.m_dCenterY);
-    if (!(a > 0 && a < c && c < b && b < D) || offset > m_dVertexTolerance)
+    if (!(a > 0 && a < c && c < b && b < D) || offset > m_dVertexTolerance) {
+        Speak("Analytic Mode 2");
         return 0;
+    }
     const double lbc = std::log(b / c), b2 = b * b, c2 = c * c;
     const double w = mr * FEA_MU0 / (4 * 3.14159265358979323846 * (b2 - c2) * (b2 - c2));
     // The conductor's flux out to D: inside itself, in the bore and beyond, plus the wall's extra

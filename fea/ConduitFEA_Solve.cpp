@@ -103,6 +103,12 @@ int CConduitFEA::FactorSystemMatrix()
     return 1;
 }
 
+void CConduitFEA::Speak(const CString& text) const
+{
+    if (m_pfnSpeak)
+        m_pfnSpeak(m_pOwner, text.GetString());
+}
+
 double CConduitFEA::GetTotalEnergy() const
 {
     double w = 0;

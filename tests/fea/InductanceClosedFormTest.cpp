@@ -10,6 +10,9 @@ using namespace solvetest;
 TEST(AnalyticInductance, TwoWiresAndAConduitListedFirst)
 {
     Section s;
+    static std::vector<CString> spoken;
+    spoken.clear();
+    s.fea.m_pfnSpeak = [](void*, const char* text) { spoken.push_back(text); };
     s.phase.m_dRadius = s.ground.m_dRadius = 5 * kMm;
     s.phase.m_dCenterX = -10 * kMm;
     s.ground.m_dCenterX = 10 * kMm;
@@ -20,6 +23,9 @@ TEST(AnalyticInductance, TwoWiresAndAConduitListedFirst)
     EXPECT_DOUBLE_EQ(s.fea.m_cMatrixL[1][1], self);
     EXPECT_DOUBLE_EQ(s.fea.m_cMatrixL[0][1], 2e-7 * std::log(5.0));
     EXPECT_NEAR(s.LoopInductance(), 6.5452e-7, 1e-10);
+    // The coax form did not apply, which is said when speech is on.
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0], "Analytic Mode 2");
 
     // Off-centre, the coax form does not apply; a conduit listed first shares its own entry.
     s.phase.m_dCenterX = 5 * kMm;
