@@ -177,12 +177,13 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit) {
     const double kMu0 = 1.2566370614359173e-6;
     const double r = study->PhaseConductor()->m_dRadius, bore = study->Conduit()->m_dRadius;
     EXPECT_NEAR(d[1].back(), bore, 1e-12);
-    // Between conductor and wall H = I / (2 pi d), away from the meshed circles; B = mu0 H in the air.
-    for (size_t k = 2; k + 4 < d[1].size(); k++) {
-        SCOPED_TRACE(k);
-        EXPECT_NEAR(h[1][k], current / (2 * 3.141592653589793 * d[1][k]), 0.05 * h[1][k]);
-        EXPECT_NEAR(b[1][k], kMu0 * h[1][k], 1e-9 * b[1][k]);
-        EXPECT_EQ(mu[1][k], 1);
+    // Between conductor and wall H = I / (2 pi d), away from the meshed circles.
+    for (size_t k = 2; k + 4 < d[1].size(); k++)
+        EXPECT_NEAR(h[1][k], current / (2 * 3.141592653589793 * d[1][k]), 0.05 * h[1][k]) << k;
+    // Every point between them, the two on the circles included, is evaluated in the air: B = mu0 H.
+    for (size_t k = 0; k < d[1].size(); k++) {
+        EXPECT_NEAR(b[1][k], kMu0 * h[1][k], 1e-9 * b[1][k]) << k;
+        EXPECT_EQ(mu[1][k], 1) << k;
     }
     // Rising inside the conductor, falling outside it and through the wall, whose permeability is the steel's.
     for (size_t k = 2; k < d[0].size(); k++) EXPECT_GT(h[0][k], h[0][k - 1]) << k;
