@@ -23,6 +23,20 @@ double TimerMs(const CConduitFEA& e)
     return static_cast<double>(now - e.m_nTimerStart) * e.m_dTimerMsPerTick;
 }
 
+// Whether the filament matrices are those of the listed components' present triangles.
+bool FilamentsMatchModel(const CConduitFEA& e)
+{
+    if (!e.m_bFilamentMatrixValid || e.m_vFilamentEnds.size() != e.m_vActiveSections.size() ||
+        e.m_cCompactMatrix.nRows != static_cast<int>(e.m_vActiveSections.size()))
+        return false;
+    size_t i = 0;
+    for (const CComponentSection* c : e.m_vActiveSections)
+        for (const CFeaTriangle* t : c->m_vTriangles)
+            if (i >= e.m_vFilaments.size() || e.m_vFilaments[i++] != t)
+                return false;
+    return i == e.m_vFilaments.size() && e.m_cFilamentMatrix.nRows == static_cast<int>(i);
+}
+
 }  // namespace
 
 int CConduitFEA::PrepareCurrentDensityDistributionModel()
@@ -110,13 +124,12 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
 
 int CConduitFEA::ComputeFilamentCurrents()
 {
+    // The filaments point into the mesh they were made from; a model rebuilt since has other triangles
+    // and needs its own matrices.
+    if (!FilamentsMatchModel(*this) && !ComputeFilamentImpedanceMatrix())
+        return 0;
     const int m = static_cast<int>(m_vActiveSections.size());
     const int n = static_cast<int>(m_vFilaments.size());
-    // The filaments point into the mesh they were made from: without a current matrix they may be gone.
-    if (!m_bFilamentMatrixValid || m_cCompactMatrix.nRows != m || static_cast<int>(m_vFilamentEnds.size()) != m) {
-        ShowMessage("Filament Impedance Matrix Not Available");
-        return 0;
-    }
     CVector current(m);
     for (int I = 0; I < m; I++)
         current[I] = m_vActiveSections[I]->m_dSourceCurrent;

@@ -89,8 +89,9 @@ TEST(FilamentMatrix, ZeroConductivityIsRefused)
     EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 0);
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0], "Zero Conductivity in Filament Model at CU 2/0");
-    // Without a current matrix no filament currents are made.
+    // Nor are filament currents made from it.
     EXPECT_EQ(f.fea.ComputeFilamentCurrents(), 0);
+    EXPECT_EQ(f.messages.back(), "Zero Conductivity in Filament Model at CU 2/0");
 }
 
 TEST(FilamentCurrents, EachComponentCarriesItsCurrent)

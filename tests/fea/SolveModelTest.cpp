@@ -199,6 +199,21 @@ TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
     }
 }
 
+TEST(SolutionIdentities, FilamentModelFollowsARebuiltModel)
+{
+    // The filaments of the first build are gone with it; the next solve makes the matrices of the new one.
+    Section s(300);
+    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_nConduitSlices = 40;
+    ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
+    s.fea.m_nConduitSlices = 48;
+    ASSERT_EQ(s.fea.BuildModel(), 1);
+    int first = 1;
+    ASSERT_EQ(SolvePair(s, 100, first), 1) << s.AllMessages().GetString();
+    EXPECT_EQ(s.fea.m_vFilaments.size(), s.phase.m_vTriangles.size() + s.conduit.m_vTriangles.size());
+    EXPECT_NEAR(ComponentCurrent(s.conduit), -100, 1e-9);
+}
+
 TEST(InductanceAnalysis, MatrixInvariances)
 {
     Section s(300);
