@@ -27,8 +27,8 @@ static bool Refuse(CSingleCircuitStudy& study, const CString& reason) {
 
 // The drivers index the engine's matrices by list position: phase conductor, then the conduit, then the
 // ground conductor, as far as each is active. A list of another shape would be read out of bounds.
-static bool ListIsNot(CSingleCircuitStudy& study, bool conduit, bool ground) {
-    if (study.Conduit()->m_bActive == (conduit ? 1 : 0) && study.GroundConductor()->m_bActive == (ground ? 1 : 0))
+static bool ComponentsMisfit(CSingleCircuitStudy& study, bool conduit, bool ground) {
+    if ((study.Conduit()->m_bActive != 0) == conduit && (study.GroundConductor()->m_bActive != 0) == ground)
         return false;
     study.SetStatusText("The active components do not fit this analysis mode");
     return true;
@@ -44,7 +44,7 @@ static bool LoopOf(CSingleCircuitStudy& study, LoopImpedance& z) {
 int CSingleCircuitStudy::ComputeAllowableConduitLength() {
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
-    if (ListIsNot(*this, true, false) || Refuse(*this, CheckCurrent(current)) ||
+    if (ComponentsMisfit(*this, true, false) || Refuse(*this, CheckCurrent(current)) ||
         Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
     SetStatusText(kFiniteElementText);
@@ -65,7 +65,7 @@ int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
     double currents[4];
     LengthSweepCurrents(m_dDeviceRating, m_dDeviceMultiplier, currents);
     // The largest arc voltage of the sweep is half the operating voltage.
-    if (ListIsNot(*this, true, false) || Refuse(*this, CheckCurrent(currents[0])) ||
+    if (ComponentsMisfit(*this, true, false) || Refuse(*this, CheckCurrent(currents[0])) ||
         Refuse(*this, CheckArcInputs(m_dOperatingVoltage * 0.5, m_dOperatingVoltage)))
         return 0;
     CAnalysisEngine& e = Analysis();
@@ -99,7 +99,7 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
         SetStatusText("Use the Impedance Table or Plot button");
         return 0;
     }
-    if (ListIsNot(*this, true, false)) return 0;
+    if (ComponentsMisfit(*this, true, false)) return 0;
     const int n = static_cast<int>(currents.size());
     m_vdCurrents.resize(n);
     m_vzImpedances.resize(n);
@@ -126,7 +126,7 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
 
 int CSingleCircuitStudy::ComputeFieldProfile() {
     CollectActiveComponents();
-    if (ListIsNot(*this, true, false)) return 0;
+    if (ComponentsMisfit(*this, true, false)) return 0;
     const double current = m_dFaultCurrent;
     CComponentSection& phase = *PhaseConductor();
     CComponentSection& conduit = *Conduit();
@@ -214,7 +214,7 @@ int CSingleCircuitStudy::ComputeFieldProfile() {
 int CSingleCircuitStudy::ComputeWithSupplementaryGround() {
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
-    if (ListIsNot(*this, true, true) || Refuse(*this, CheckCurrent(current)) ||
+    if (ComponentsMisfit(*this, true, true) || Refuse(*this, CheckCurrent(current)) ||
         Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
     SetStatusText(kFiniteElementText);
@@ -248,7 +248,7 @@ int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
     SetStatusText("Working...");
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
-    if (ListIsNot(*this, false, true) || Refuse(*this, CheckCurrent(current)) ||
+    if (ComponentsMisfit(*this, false, true) || Refuse(*this, CheckCurrent(current)) ||
         Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
     // The closed-form inductances hold for conductors outside each other; at one centre they are infinite.
@@ -275,7 +275,7 @@ int CSingleCircuitStudy::ComputeSourceFaultCurrent() {
     SetStatusText(kFiniteElementText);
     m_dResult = 0;
     const double length = m_dConduitLength;
-    if (ListIsNot(*this, true, false) || Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
+    if (ComponentsMisfit(*this, true, false) || Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
     if (!(std::isfinite(length) && length > 0)) {
         SetStatusText("Conduit length must be greater than zero");
