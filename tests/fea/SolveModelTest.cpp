@@ -258,6 +258,20 @@ TEST(InductanceAnalysis, MatrixInvariances)
             EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[from[i]][from[j]], 1e-6 * reference[0][0]);
 }
 
+TEST(InductanceAnalysis, SaturableLoopIsThatOfThePairSolve)
+{
+    // The self solves run at other operating points, but for two components they cancel from the loop,
+    // which is the pair solve's energy over the current squared.
+    Section s(1000, true);
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
+    const double loop = s.LoopInductance();
+    int first = 0;
+    ASSERT_EQ(SolvePair(s, 1000, first), 1);
+    const double pair = s.fea.GetTotalEnergy() / (1000.0 * 1000.0);
+    EXPECT_NEAR(loop, pair, 2e-3 * pair);  // two Newton solves from different starts
+    EXPECT_LT(loop, 0.5 * CoaxLoop(1000));  // saturated well below the linear wall
+}
+
 TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
 {
     // Currents of 0.5 A and 2 A: the self solves run at 1 A and 2 A, the pair at sqrt(max(1, 1.0)) = 1 A.
