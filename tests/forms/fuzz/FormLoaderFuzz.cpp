@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+static void RunOne(const uint8_t* data, size_t size)
 {
     static CDC dc;
     static bool ready = dc.CreateRecording(200, 150);
@@ -32,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (CxObject* o : form.m_vItems) o->Draw(&dc, &t);
         dc.ClearRecords();
     }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RunOne(data, size);
+    // Windows are deleted from the event loop, which a fuzzer does not run.
+    static int runs = 0;
+    if (++runs % 64 == 0) platform::ProcessEvents();
     return 0;
 }
 
