@@ -201,3 +201,47 @@ TEST(Fonts, IndexTable)
     EXPECT_EQ(platform::ToUtf8("abW", true), "\xCE\xB1\xCE\xB2\xCE\xA9");
     EXPECT_EQ(platform::ToUtf8("\xB5\xB0", false), "\xC2\xB5\xC2\xB0");
 }
+
+TEST_F(DrawingFixture, VerticalScriptTextRunsUpwards)
+{
+    CFont up;
+    up.CreateFont(20, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial");
+    dc.SelectObject(&up);
+    DrawScriptTextVertical(&dc, 30, 150, "Z~L~ (ohm)");
+    auto t = Texts();
+    ASSERT_EQ(t.size(), 3u);
+    CSize z = dc.GetTextExtent("Z");
+    EXPECT_EQ(t[1].args[1], 150 - (z.cx + z.cy / 12));
+    EXPECT_GT(t[1].args[0], 30);  // lowered means moved right when the text runs upwards
+    EXPECT_EQ(t[1].fontHeight, 2 * z.cy / 3);
+    EXPECT_LT(t[2].args[1], t[1].args[1]);
+}
+
+TEST_F(DrawingFixture, FittedAndPlacedTextPositions)
+{
+    struct Case { int align; int x; };
+    CFont f;
+    CreateFontByIndex(f, 40, 0, 1, 0);  // the font DrawTextFit makes for a 50-pixel rectangle
+    dc.SelectObject(&f);
+    const int w = dc.GetTextExtent("Fit").cx;
+    const Case cases[] = {{0, 10 + 5}, {1, (10 + 310 - w) / 2}, {2, 310 - w - 5}};
+    for (const Case& c : cases) {
+        dc.ClearRecords();
+        DrawTextFit(&dc, CRect(10, 20, 310, 70), "Fit", 0, 1, 0, c.align);
+        auto t = Texts();
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].args[0], c.x) << c.align;
+        EXPECT_EQ(t[0].args[1], 25);
+        EXPECT_EQ(t[0].fontHeight, 40);
+    }
+    dc.SelectObject(&font);
+    const int w2 = dc.GetTextExtent("In").cx;
+    const Case placed[] = {{0, 12}, {1, (10 + 310 - w2) / 2}, {2, 310 - w2 - 1}};
+    for (const Case& c : placed) {
+        dc.ClearRecords();
+        DrawTextInRect(&dc, CRect(10, 20, 310, 70), "In", c.align);
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0].args[0], c.x);
+        EXPECT_EQ(Texts()[0].args[1], 22);
+    }
+}

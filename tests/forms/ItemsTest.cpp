@@ -393,3 +393,35 @@ TEST_F(ItemsTest, DropDownMovesOnceButAlwaysDrawsItsPicture)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, " Entry 1");
 }
+
+TEST_F(ItemsTest, BarSliderAndPointerIndicators)
+{
+    // Inner box 103..203 wide: margin m = 6, travel 88.
+    ASSERT_TRUE(Load(FormSource("drawbox id=0 box=100,0,206,66 fill=0xFFFFFF edge=9 filled=1")));
+    CxDrawBox* b = m_form->m_vDrawBoxes[0];
+    b->m_bIndicator = 1;
+    b->m_dIndicatorValue = 0.5;
+    b->m_iIndicatorType = 0;
+    ASSERT_TRUE(b->Draw(&dc, &t));
+    auto fills = Ops("FillRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.back().args, (std::vector<int>{103, 3, 103 + 6 + 44, 63}));
+    EXPECT_EQ(fills.back().brush, RGB(200, 0, 0));
+    dc.ClearRecords();
+    b->m_iIndicatorType = 1;
+    ASSERT_TRUE(b->Draw(&dc, &t));
+    fills = Ops("FillRect");
+    ASSERT_GE(fills.size(), 2u);
+    const double x = 103 + 6 + 44;
+    EXPECT_EQ(fills[fills.size() - 2].args, (std::vector<int>{static_cast<int>(x - 3), 3 + 12, static_cast<int>(x + 3), 63}));
+    EXPECT_EQ(fills.back().args, (std::vector<int>{static_cast<int>(x - 3) - 2, 3 + 12 - 3, static_cast<int>(x + 3) - 2, 63}));
+    dc.ClearRecords();
+    b->m_iIndicatorType = 2;
+    ASSERT_TRUE(b->Draw(&dc, &t));
+    auto tri = Ops("Polygon");
+    ASSERT_EQ(tri.size(), 2u);
+    EXPECT_EQ(tri[0].args[0], static_cast<int>(x - 2));  // the grey shadow 2 pixels to the left
+    EXPECT_EQ(tri[1].args[0], static_cast<int>(x));
+    EXPECT_EQ(tri[1].args[1], 33);
+    EXPECT_EQ(tri[1].brush, RGB(200, 0, 0));
+}
