@@ -1,13 +1,10 @@
-// The program-wide settings: unit system, base frequency, the two speech options and the maker text.
-// They live for the whole run; only the configuration file stores them.
+// The application's own settings: the maker text and the meaning of the speech options (the settings
+// themselves are program-wide, in common/ProgramSettings.h).
 #pragma once
 
+#include "common/ProgramSettings.h"
 #include "platform/CString.h"
 
-extern int g_iUnitSystem;       // 0 metric, 1 English
-extern double g_dBaseFrequency;  // hertz
-extern int g_iSpeechVoice;      // 0 speech off, 1 first voice, 2 second voice
-extern int g_iSpeechRate;       // 0 slow, 1 normal, 2 fast
 extern CString g_sMakerYear;
 
 // What the speech options ask of the speech object: its voice index (-1 none) and rate.

@@ -3,7 +3,6 @@
 #include "platform/qt/App.h"
 
 CSpeech g_cSpeech;
-int g_iSpeechVoice = 0;
 
 CSpeech::CSpeech() : m_factory(CreateEspeakBackend)
 {

@@ -2,6 +2,7 @@
 // lives for the whole run; callers speak only while the voice option g_iSpeechVoice is not 0.
 #pragma once
 
+#include "common/ProgramSettings.h"
 #include "platform/CString.h"
 #include "platform/espeak/SpeechBackend.h"
 #include "platform/qt/WinTypes.h"
@@ -44,7 +45,6 @@ private:
 
 extern CSpeech g_cSpeech;
 // The speech voice option: 0 means silent.
-extern int g_iSpeechVoice;
 
 // Speaks a status message when speech is on (cutting off what is still being said).
 void SpeakStatus(const char* text);
