@@ -56,6 +56,14 @@ int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, doub
                                           double width)
 {
     CConduitFEA* e = m_pOwnerFEA;
+    // The first insulation ring sits half a step round from the surface points; its chords must pass
+    // outside those points, or the outer triangle of each pair folds over (clockwise). With few surface
+    // points (a single conductor layer has three) that needs more insulation than a ring is thick.
+    if (rings > 0 && !(rho < (rho + width) * std::cos(step / 2))) {
+        Report(e, FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
+                               "Insulation Layers", m_sTypeName.GetString(), m_sSizeName.GetString()));
+        return 0;
+    }
     for (int i = 0; i < rings; i++) {
         rho += width;
         FeaPointList ring = Ring(m_dCenterX, m_dCenterY, rho, count, step / 2, step);

@@ -152,6 +152,7 @@ CFeaTriangle* CConduitFEA::AddTriangle(const double p1[2], const double p2[2], c
     CFeaVertex* c = FindOrAddVertex(material, bNonlinear, p3[0], p3[1]);
     if (a == b || b == c || a == c) {
         ShowMessage("Triangulation Error - Trivial Triangle");
+        Speak("Triangulation Error!");
         return nullptr;
     }
     CFeaTriangle* t = new CFeaTriangle(this);
@@ -444,6 +445,7 @@ int CConduitFEA::ValidateGeometry()
 {
     if (!(m_dVertexTolerance >= 1e-8) || !IsFiniteSetting(m_dVertexTolerance)) {
         ShowMessage(FormatString("Invalid Vertex Tolerance: %.8f mm", m_dVertexTolerance * 1000));
+        Speak("Invalid Vertex Tolerance");
         return 0;
     }
     for (const CComponentSection* c : m_vActiveSections) {

@@ -314,6 +314,40 @@ TEST(ComponentMesh, ConductorRingsAndLoops)
     }
 }
 
+TEST(ComponentMesh, InsulationRingsThatWouldFoldAreRefused)
+{
+    // The first insulation ring lies half a step round from the n surface points; its triangles stay
+    // counter-clockwise only while R < (R + t/nI) cos(pi/n). Conductor radius 5.25 mm.
+    struct Case { const char* name; int field, layers, insulation; double thickness; int result; };
+    const Case cases[] = {
+        {"one layer, 1.5 mm in two rings (3 points)", 1, 1, 2, 1.5 * kMm, 0},
+        {"one layer, one ring thicker than the radius", 1, 1, 1, 6 * kMm, 1},
+        {"two layers, 0.75 mm rings (6 points)", 1, 2, 2, 1.5 * kMm, 0},
+        {"two layers, one 1.5 mm ring", 1, 2, 1, 1.5 * kMm, 1},
+        {"surface of 7 points, 0.25 mm ring", 0, 4, 1, 0.25 * kMm, 0},
+        {"surface of 7 points, 1.5 mm ring", 0, 4, 1, 1.5 * kMm, 1},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.fea.m_iComputedField = c.field;
+        s.fea.m_nConductorSlices = 7;
+        s.fea.m_nConductorLayers = c.layers;
+        s.fea.m_nInsulationLayers = c.insulation;
+        s.phase.m_dThickness = c.thickness;
+        ASSERT_EQ(s.phase.TriangulateSolidArea(), c.result) << c.name << ": " << s.Messages().GetString();
+        EXPECT_EQ(s.box.Contains("Insulation Layers Too Thin to Mesh at"), c.result == 0) << c.name;
+        for (CFeaTriangle* t : s.fea.m_vTriangles)
+            EXPECT_EQ(t->SetupGeometry(), 1) << c.name << ": " << s.Messages().GetString();
+    }
+    // In a model build the refusal names the cause, not a folded triangle.
+    Section s;
+    s.Use({&s.phase, &s.conduit});
+    s.fea.m_nConductorLayers = 1;
+    EXPECT_EQ(s.fea.BuildModel(), 0);
+    EXPECT_TRUE(s.box.Contains("Insulation Layers Too Thin to Mesh at")) << s.Messages().GetString();
+    EXPECT_FALSE(s.box.Contains("(Nonpositive Triangle Area)"));
+}
+
 TEST(ComponentMesh, SmallWiresMergeVerticesAtTheDefaultTolerance)
 {
     // Ring points at angle 0 are 0.1735 R apart radially (four layers): below R = 0.576 mm the 0.1 mm
@@ -626,6 +660,29 @@ TEST(BuildModel, InvalidSettingsAndDataFailWithAMessage)
         EXPECT_TRUE(s.box.Contains(c.message)) << c.name << ": " << s.Messages().GetString();
         for (const CFeaVertex* v : s.fea.m_vVertices)
             EXPECT_TRUE(std::isfinite(v->m_dX) && std::isfinite(v->m_dY)) << c.name;
+    }
+}
+
+TEST(BuildModel, RefusalsAreSpokenToo)
+{
+    static std::vector<CString> spoken;
+    struct Case { const char* name; void (*apply)(Section&); const char* shown; const char* said; };
+    const Case cases[] = {
+        {"tolerance 0", [](Section& s) { s.fea.m_dVertexTolerance = 0; }, "Invalid Vertex Tolerance: 0.00000000 mm",
+         "Invalid Vertex Tolerance"},
+        {"vertices merged in a small wire", [](Section& s) { s.phase.m_dRadius = 0.5 * kMm; },
+         "Triangulation Error - Trivial Triangle", "Triangulation Error!"},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        spoken.clear();
+        s.fea.m_pfnSpeak = [](void*, const char* text) { spoken.push_back(text); };
+        s.Use({&s.phase, &s.conduit});
+        c.apply(s);
+        EXPECT_EQ(s.fea.BuildModel(), 0) << c.name;
+        EXPECT_TRUE(s.box.Contains(c.shown)) << c.name << ": " << s.Messages().GetString();
+        ASSERT_EQ(spoken.size(), 1u) << c.name;
+        EXPECT_EQ(spoken[0], c.said) << c.name;
     }
 }
 
