@@ -21,7 +21,10 @@ static Qt::KeyboardModifiers Mods(UINT m)
     if (m & MK_CONTROL) k |= Qt::ControlModifier;
     return k;
 }
-static Qt::MouseButton B(int b) { return b == 2 ? Qt::RightButton : Qt::LeftButton; }
+static Qt::MouseButton B(int b)
+{
+    return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : b == 4 ? Qt::BackButton : Qt::LeftButton;
+}
 
 void Click(CWnd* control)
 {

@@ -15,7 +15,8 @@ void KeyPress(CWnd* target, UINT virtualKey);      // to a control, or to a form
 void SelectEntry(CComboBox* combo, int index);     // as the user picks an entry of the opened list
 // A scroll-bar action: the code SB_LINEUP ... SB_BOTTOM; SB_THUMBTRACK drags the thumb to pos.
 void Scroll(CScrollBar* bar, UINT code, int pos = 0);
-// Mouse on a form's client surface, in client pixels; button 1 left, 2 right; modifiers MK_SHIFT/MK_CONTROL.
+// Mouse on a form's client surface, in client pixels; button 1 left, 2 right, 3 middle, 4 back; modifiers
+// MK_SHIFT/MK_CONTROL.
 void MousePress(CDialog* form, int button, int x, int y, UINT modifiers = 0);
 void MouseRelease(CDialog* form, int button, int x, int y, UINT modifiers = 0);
 void MouseDoubleClick(CDialog* form, int button, int x, int y);

@@ -79,7 +79,9 @@ void Surface::paintEvent(QPaintEvent* e)
     QPainter p(this);
     if (dlg && dlg->m_d) p.drawImage(e->rect(), dlg->m_d->buffer, e->rect());
 }
-void Surface::mousePressEvent(QMouseEvent* e) { Mouse(e, e->button() == Qt::RightButton ? 2 : 1, false); }
+// Only the left and right buttons have messages the forms answer; the middle and extra buttons send none.
+static int FormButton(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 0; }
+void Surface::mousePressEvent(QMouseEvent* e) { Mouse(e, FormButton(e->button()), false); }
 void Surface::mouseReleaseEvent(QMouseEvent* e)
 {
     if (!dlg) return;
@@ -90,7 +92,7 @@ void Surface::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) d->OnLButtonUp(f, p);
     else if (e->button() == Qt::RightButton) d->OnRButtonUp(f, p);
 }
-void Surface::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, e->button() == Qt::RightButton ? 2 : 1, true); }
+void Surface::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, FormButton(e->button()), true); }
 void Surface::mouseMoveEvent(QMouseEvent* e)
 {
     if (!dlg) return;
@@ -108,7 +110,7 @@ void Surface::wheelEvent(QWheelEvent* e)
 }
 void Surface::Mouse(QMouseEvent* e, int button, bool dbl)
 {
-    if (!dlg) return;
+    if (!dlg || button == 0) return;
     CDialog* d = dlg;
     Dispatch g(d);
     CPoint p(e->position().toPoint().x(), e->position().toPoint().y());

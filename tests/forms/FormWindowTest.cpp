@@ -382,7 +382,13 @@ TEST_F(FormWindowTest, MouseGoesToDrawBoxesWithCapture)
         ASSERT_FALSE(in.IsRectEmpty());
         pt::MousePress(m_form, 1, in.left - 1, in.top + 5);   // outside: nothing
         pt::MouseRelease(m_form, 1, in.left - 1, in.top + 5);
+        for (int other : {3, 4}) {                            // middle and extra buttons are no left button
+            pt::MousePress(m_form, other, in.left + 2, in.top + 2);
+            pt::MouseRelease(m_form, other, in.left + 2, in.top + 2);
+            pt::MouseDoubleClick(m_form, other, in.left + 2, in.top + 2);
+        }
         EXPECT_TRUE(log.calls.empty());
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
         pt::MousePress(m_form, 1, in.right, in.bottom);       // the edge is inside
         pt::MouseMove(m_form, 5, 5, MK_LBUTTON);              // far outside, but captured
         pt::MouseRelease(m_form, 1, 5, 5);
