@@ -173,10 +173,9 @@ int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& cIn,
         return 0;  // parallel and apart
     const double s = ((c.y - a.y) * g.x - (c.x - a.x) * g.y) / cross;
     const double r = ((c.y - a.y) * e.x - (c.x - a.x) * e.y) / cross;
-    // The tolerance is a distance: as a parameter it is relative to each segment's length.
-    const double slackS = tolerance / le;
-    const double slackR = tolerance / lg;
-    if (s < -slackS || s > 1.0 + slackS || r < -slackR || r > 1.0 + slackR)
+    // Here the tolerance bounds the dimensionless parameters directly, so the slack beyond an end is that
+    // fraction of each segment's length.
+    if (s < -tolerance || s > 1.0 + tolerance || r < -tolerance || r > 1.0 + tolerance)
         return 0;
     out1 = Along(a, s, e);
     return 1;

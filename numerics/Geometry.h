@@ -29,9 +29,11 @@ double PolygonArea(const GeoPolygon& polygon);
 int IntersectSegmentCircle(const GeoPoint& centre, const GeoPoint& onCircle, const GeoPoint& a, const GeoPoint& b,
                            GeoPoint& out1, GeoPoint& out2, double tolerance);
 
-// The intersection of segment a-b with segment c-d, the tolerance a distance. When both ends of c-d lie within
-// the tolerance of the line through a-b, the result is the part they have in common: 2 with its ends in the
-// direction of a-b, 1 when they only touch, 0 when they are apart. Otherwise 1 with the crossing point (which
-// may lie up to the tolerance beyond an end), or 0. A point a = b gives 1 (a) when it lies on c-d.
+// The intersection of segment a-b with segment c-d. When both ends of c-d lie within the tolerance (a
+// distance) of the line through a-b, the result is the part they have in common: 2 with its ends in the
+// direction of a-b, 1 when they only touch, 0 when they are apart. Otherwise 1 with the crossing point when
+// its parameters along both segments lie in [-tolerance, 1 + tolerance] (here the tolerance is a fraction
+// of each segment's length, so the point may lie that far beyond an end), or 0. A point a = b gives 1 (a)
+// when it lies on c-d.
 int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c, const GeoPoint& d, GeoPoint& out1,
                       GeoPoint& out2, double tolerance);

@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectionCase{"ParallelApart", false, {0, 0.5}, {0.5, 1}, {0, 0}, {1, 1}, 1e-5, 0, {}, {}},
         IntersectionCase{"CrossingJustBeyondEnd", false, {0, 2.00001}, {2.00001, 0}, {0, 0}, {1, 1}, 1e-4, 1,
                          {1.000005, 1.000005}, {}},
+        // Beyond an end the tolerance is a fraction of the segment's length, not a distance.
+        IntersectionCase{"CrossingBeyondEndOfShortSegment", false, {0, 2.0002e-3}, {2.0002e-3, 0}, {0, 0},
+                         {1e-3, 1e-3}, 1e-5, 0, {}, {}},
+        IntersectionCase{"CrossingJustBeyondEndOfLongSegment", false, {0, 20.0001}, {20.0001, 0}, {0, 0}, {10, 10},
+                         1e-5, 1, {10.00005, 10.00005}, {}},
         IntersectionCase{"BoxesApart", false, {1.00001, -1}, {1.00001, 1}, {0, 0}, {1, 0}, 1e-4, 0, {}, {}},
         // Short segments: whether they are parallel is a question of their directions, not their size.
         IntersectionCase{"ShortPerpendicular", false, {35e-6, -35e-6}, {35e-6, 35e-6}, {0, 0}, {70e-6, 0}, 1e-5, 1,
