@@ -46,12 +46,14 @@ void CSingleCircuitStudy::CollectActiveComponents() {
 
 void OnFeaStatusMessage(void* owner, const char* text) {
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
-    if (!study || !text || !study->m_pMainWindow) return;
-    // The main window's status line shows the text; that window does not exist yet.
+    if (!study || !text) return;
+    // The status hook exists only while the main window is open; an engine failure must reach it, or the
+    // line would keep "Computing..." after the run has failed.
+    study->SetStatusText(text);
 }
 
 void OnFeaResultsChanged(void* owner) {
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
-    if (!study || !study->m_pMainWindow) return;
-    // The main window's cross-section drawing is repainted; that window does not exist yet.
+    if (!study || !study->m_cHooks.repaintDrawing) return;
+    study->m_cHooks.repaintDrawing();
 }

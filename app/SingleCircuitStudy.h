@@ -78,6 +78,7 @@ public:
         std::function<void()> clearResults;
         std::function<void()> showResults;
         std::function<void()> refreshViews;  // line plot, cross-section drawing and matrix viewer
+        std::function<void()> repaintDrawing;  // the cross-section drawing alone, repainted at once
         std::function<void(bool)> waitCursor;
         std::function<void(const CString&)> speak;  // cuts off what is still being said
         std::function<void()> showLengthVsArcVoltageReport;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 TEST(SingleCircuitStudy, FreshStudyHoldsItsDefaults) {
@@ -90,5 +91,19 @@ TEST(SingleCircuitStudy, EngineMessagesAreDroppedWhileNoMainWindowIsOpen) {
     s.m_pFea->NotifyResultsChanged();
     OnFeaStatusMessage(nullptr, "no owner");
     OnFeaResultsChanged(nullptr);
+    EXPECT_TRUE(box.messages.empty());
+}
+
+TEST(SingleCircuitStudy, EngineMessagesAndRepaintsReachTheOpenMainWindow) {
+    CRecordingMessageBox box;
+    CSingleCircuitStudy s;
+    std::vector<std::string> status;
+    int repaints = 0;
+    s.m_cHooks.status = [&](const CString& t) { status.push_back(t.str()); };
+    s.m_cHooks.repaintDrawing = [&] { ++repaints; };
+    s.m_pFea->ShowMessage("Singular Matrix");
+    s.m_pFea->NotifyResultsChanged();
+    EXPECT_EQ(status, std::vector<std::string>{"Singular Matrix"});
+    EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(box.messages.empty());
 }
