@@ -184,8 +184,9 @@ int CConduitFEA::ApplyCurrentDensityDistributionModel()
         ShowMessage("Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel");
         return 0;
     }
+    // The largest magnitude: the density map shows |J|, and a return conductor may carry the denser current.
     m_dMaxCurrentDensity = 0;
     for (const CFeaTriangle* t : m_vConductingTriangles)
-        m_dMaxCurrentDensity = std::max(m_dMaxCurrentDensity, t->m_dJ);
+        m_dMaxCurrentDensity = std::max(m_dMaxCurrentDensity, std::fabs(t->m_dJ));
     return 1;
 }

@@ -213,7 +213,15 @@ int CConduitFEA::ComputeAnalyticInductanceMatrix()
             } else if (conduitJ) {
                 l = 2e-7 * std::log(D / cj.m_dRadius);
             } else {
-                l = 2e-7 * std::log(D / std::hypot(ci.m_dCenterX - cj.m_dCenterX, ci.m_dCenterY - cj.m_dCenterY));
+                // Coincident centres would give an infinite mutual term and overlapping ones a meaningless
+                // loop; conductors that touch within the tolerance are a sound bundle.
+                const double d = std::hypot(ci.m_dCenterX - cj.m_dCenterX, ci.m_dCenterY - cj.m_dCenterY);
+                if (!(d + m_dVertexTolerance > ci.GetOuterRadius() + cj.GetOuterRadius()) || !(d > 0)) {
+                    ShowMessage(FormatString("Conductors %s and %s overlap", ci.m_sPhaseName.GetString(),
+                                             cj.m_sPhaseName.GetString()));
+                    return 0;
+                }
+                l = 2e-7 * std::log(D / d);
             }
             m_cMatrixL[i][j] = l;
             m_cMatrixL[j][i] = l;

@@ -176,8 +176,9 @@ int CConduitFEA::SolveFEM(int& first)
     m_vCorrection.resize(m_nFreeStates, 0.0);
 
     if (first) {
-        // A curve that cannot be evaluated (zero divisors, complex or falling knee) would give NaN
-        // reluctivities: such a material is solved with its linear permeability.
+        // A curve that cannot be evaluated (zero divisors, complex or falling knee, negative H) would give NaN
+        // or negative reluctivities: such a material is solved with its linear permeability. Said only when
+        // the curve would have been followed; with a fixed permeability the material is linear anyway.
         std::vector<const CMaterial*> refused;
         std::vector<CFeaTriangle*> nonlinear;
         for (CFeaTriangle* t : m_vNonlinearTriangles) {
@@ -186,7 +187,8 @@ int CConduitFEA::SolveFEM(int& first)
                 continue;
             }
             t->m_bNonlinear = 0;
-            if (std::find(refused.begin(), refused.end(), t->m_pMaterial) == refused.end()) {
+            if (m_bVariablePermeability &&
+                std::find(refused.begin(), refused.end(), t->m_pMaterial) == refused.end()) {
                 refused.push_back(t->m_pMaterial);
                 ShowMessage("Saturation curve of material " + t->m_pMaterial->m_sName +
                             " is not usable (SAT_PERM_PARAM): material taken as linear");

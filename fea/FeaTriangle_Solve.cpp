@@ -35,6 +35,10 @@ bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
         return false;
     if (KneeRadicand(p, hLow) < 0 || KneeRadicand(p, hHigh) < 0)
         return false;
+    // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
+    // throughout; a negative one would make the stiffness indefinite.
+    if (!((std::sqrt(KneeRadicand(p, hLow)) - p[4]) / (2 * p[3]) > 0))
+        return false;
     // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
     return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
 }

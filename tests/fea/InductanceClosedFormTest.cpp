@@ -41,6 +41,27 @@ TEST(AnalyticInductance, TwoWiresAndAConduitListedFirst)
     EXPECT_EQ(s.messages.back(), "More than one conduit not supported");
 }
 
+TEST(AnalyticInductance, OverlappingConductorsAreRefused)
+{
+    // Outer radii 5.25 + 1.5 mm each: touching at 13.5 mm apart (within the vertex tolerance) is a sound
+    // bundle; closer, the mutual term is meaningless, and at one centre it is infinite.
+    struct Case { double distanceMm; bool accepted; };
+    for (const Case& c : {Case{13.5, true}, Case{13.45, true}, Case{13.3, false}, Case{5, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.distanceMm);
+        Section s;
+        s.ground.m_dCenterX = c.distanceMm * kMm;
+        s.Use({&s.phase, &s.ground});
+        ASSERT_EQ(s.fea.ComputeAnalyticInductanceMatrix(), c.accepted ? 1 : 0);
+        if (c.accepted) {
+            EXPECT_TRUE(std::isfinite(s.LoopInductance()));
+            EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
+        } else {
+            ASSERT_FALSE(s.messages.empty());
+            EXPECT_EQ(s.messages.back(), "Conductors A and G overlap");
+        }
+    }
+}
+
 TEST(AnalyticInductance, CoaxCountsTheWallsAirShareOnce)
 {
     // The conductor's self entry has the wall's extra permeability only; the loop is the closed form and

@@ -109,6 +109,7 @@ TEST(Reluctivity, CurveValidation)
         {"p3 zero (the knee divides by it)", {{3, 0}}, false},
         {"knee without a real root below saturation", {{6, 2e6}}, false},
         {"knee falling before p2", {{3, -0.04}, {6, 3e5}}, false},
+        {"knee starting at a negative H (negative reluctivity)", {{5, 6e5}}, false},
         {"not finite", {{6, nan}}, false},
         {"permeability not positive", {{7, -1}}, false},
     };

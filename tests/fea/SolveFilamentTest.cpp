@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -45,6 +46,7 @@ struct Filaments {
         t.m_dSigma = sigma;
         t.m_dNuR = nu;
         c.m_vTriangles.push_back(&t);
+        fea.m_vConductingTriangles.push_back(&t);
         return t;
     }
 };
@@ -129,6 +131,14 @@ TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
             EXPECT_EQ(f.fea.m_dMaxCurrentDensity, 0);
         } else {
             EXPECT_GT(std::fabs(eddy), 1e-3);
+            // The return conductor is the denser one: the largest density is a magnitude.
+            double goMax = 0, backMax = 0;
+            for (const CFeaTriangle* t : go.m_vTriangles)
+                goMax = std::max(goMax, std::fabs(t->m_dJ));
+            for (const CFeaTriangle* t : back.m_vTriangles)
+                backMax = std::max(backMax, std::fabs(t->m_dJ));
+            ASSERT_GT(backMax, 1.1 * goMax);
+            EXPECT_DOUBLE_EQ(f.fea.m_dMaxCurrentDensity, backMax);
         }
         EXPECT_EQ(f.messages.back(), "");
     }
