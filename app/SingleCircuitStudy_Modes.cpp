@@ -162,7 +162,9 @@ int CSingleCircuitStudy::ComputeFieldProfile() {
     const auto sagitta = [](double radius, int slices) {
         return radius * (1 - std::cos(3.141592653589793 / std::max(3, slices))) + 1e-6;
     };
-    const double inConductor = sagitta(r, std::max(7, fea.m_nConductorSlices));
+    // The conductor's surface in the magnetic mesh is its outermost metal ring: 3 points, doubled by each layer.
+    const int layers = std::clamp(fea.m_nConductorLayers, 1, int(CConduitFEA::kMaxRadialWidths));
+    const double inConductor = sagitta(r, 3 << (layers - 1));
     const double inBore = sagitta(bore, fea.m_nConduitSlices);
     const double inWall = sagitta(bore + wall, fea.m_nConduitSlices);
     constexpr double kOutside = 1e-6;

@@ -374,13 +374,14 @@ TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot) {
 }
 
 // The fake's field marks the region it is asked in: 1 conductor, 2 between, 3 wall, 0 outside, each region's
-// edge being the inscribed polygon the mesh would have, turned so that the profile's ray meets a side's middle.
+// edge being the inscribed polygon the mesh would have (the conductor's outermost ring has 3 points doubled by
+// each layer), turned so that the profile's ray meets a side's middle.
 class ModesFakeProfile : public ModesFake {
 protected:
     static bool InPolygon(const double c[2], double radius, int sides, const double p[2]) {
         const double step = 2 * 3.141592653589793 / sides;
         const double rho = std::hypot(p[0] - c[0], p[1] - c[1]);
-        // Vertices at half steps from the x axis: straight up meets the middle of a side for 20 and 100 sides.
+        // Vertices at half steps from the x axis: straight up meets the middle of a side for 12, 24 and 100 sides.
         double a = std::atan2(p[1] - c[1], p[0] - c[0]) - step / 2;
         a -= step * std::floor(a / step);  // angle from the vertex below
         return rho * std::cos(a - step / 2) <= radius * std::cos(step / 2);
@@ -391,7 +392,7 @@ protected:
         const CConduitFEA& fea = *study.m_pFea;
         const double pc[2] = {phase.m_dCenterX, phase.m_dCenterY};
         const double cc[2] = {conduit.m_dCenterX, conduit.m_dCenterY};
-        if (InPolygon(pc, phase.m_dRadius, std::max(7, fea.m_nConductorSlices), p)) return 1;
+        if (InPolygon(pc, phase.m_dRadius, 3 << (fea.m_nConductorLayers - 1), p)) return 1;
         if (InPolygon(cc, conduit.m_dRadius, fea.m_nConduitSlices, p)) return 2;
         if (InPolygon(cc, conduit.m_dRadius + conduit.m_dThickness, fea.m_nConduitSlices, p)) return 3;
         return 0;
@@ -409,12 +410,14 @@ protected:
 };
 
 TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay) {
-    struct Case { double offset; double lastBetween; };
-    const Case cases[] = {{0, 0.0265}, {0.010, 0.0165}};
+    struct Case { double offset; double lastBetween; int layers; };
+    const Case cases[] = {{0, 0.0265, 4}, {0.010, 0.0165, 4}, {0, 0.0265, 3}};
     study.m_dFaultCurrent = 750;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
+        SCOPED_TRACE(c.layers);
         study.PhaseConductor()->m_dCenterY = study.Conduit()->m_dCenterY + c.offset;
+        study.m_pFea->m_nConductorLayers = c.layers;
         ASSERT_TRUE(Run(3));
         const auto& d = study.m_vdProfile[0];
         ASSERT_EQ(d[0].size(), 20u);
