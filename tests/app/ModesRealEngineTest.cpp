@@ -219,6 +219,20 @@ TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit) {
     EXPECT_GT(study->m_dResult, alone);
 }
 
+// The default ground conductor with its 3 mm insulation, 18 mm below the centre, reaches the bore of the
+// 2-inch conduit within the vertex tolerance: the mesh is refused, and the mode with it.
+TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall) {
+    study->GroundConductor()->m_dThickness = 0.003;
+    study->m_iAnalysisMode = 4;
+    study->GroundConductor()->m_bActive = 1;
+    study->RunAnalysis();
+    EXPECT_EQ(study->m_iShownMode, -1);
+    EXPECT_NE(std::find(status.begin(), status.end(), "engine: ERROR: Conductors/Conduits touching at 1 location(s)"),
+              status.end());
+    EXPECT_EQ(std::find(status.begin(), status.end(), "Analysis Completed"), status.end());
+    EXPECT_EQ(study->m_dResult, 0);
+}
+
 TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop) {
     ASSERT_TRUE(Run(5));
     EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
