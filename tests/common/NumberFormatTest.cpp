@@ -67,3 +67,51 @@ TEST(NumberFormat, FixedNeverUsesAnExponent) {
     EXPECT_EQ(s.Find('e'), -1);
     EXPECT_EQ(s.GetLength(), 303);
 }
+
+// Every row limit with the largest double below it: the limit itself belongs to the next row, and a
+// negative value takes the row of its magnitude.
+TEST(NumberFormat, EachThresholdAndItsNeighbour) {
+    struct Pair { const char* below; const char* at; };
+    struct Row { double limit; Pair number, precise, fixed; };
+    const Row rows[] = {
+        {1e-7, {"0", "0.0000001"}, {"1.0000e-07", "0.000000100"}, {"0.00", "0.000000100"}},
+        {9.9e-6, {"0.0000099", "0.0000099"}, {"0.000009900", "0.00000990"}, {"0.000009900", "0.000009900"}},
+        {9.99e-5, {"0.0000999", "0.000100"}, {"0.00009990", "0.0000999"}, {"0.000099900", "0.00009990"}},
+        {9.999e-4, {"0.001000", "0.00100"}, {"0.0009999", "0.001000"}, {"0.00099990", "0.0009999"}},
+        {0.0099999, {"0.01000", "0.0100"}, {"0.010000", "0.01000"}, {"0.0099999", "0.010000"}},
+        {0.0999999, {"0.1000", "0.100"}, {"0.10000", "0.1000"}, {"0.100000", "0.10000"}},
+        {0.9999999, {"1.000", "1.00"}, {"1.0000", "1.000"}, {"1.00000", "1.0000"}},
+        {9.9999999, {"10.00", "10.0"}, {"10.000", "10.00"}, {"10.0000", "10.000"}},
+        {99.999999, {"100.0", "100.0"}, {"100.00", "100.0"}, {"100.000", "100.00"}},
+        {999.99999, {"1000.0", "1000.0"}, {"1000.0", "1000.0"}, {"1000.00", "1000.0"}},
+        {1e9, {"1000000000.0", "1.000e+09"}, {"1000000000.0", "1.0000e+09"}, {"1000000000.0", "1000000000.0"}},
+    };
+    auto negative = [](const char* text) { return std::string(text) == "0" ? std::string("0") : "-" + std::string(text); };
+    for (const Row& r : rows) {
+        const double below = std::nextafter(r.limit, 0.0);
+        const std::pair<CString (*)(double), Pair> functions[] = {
+            {FormatNumber, r.number}, {FormatNumberPrecise, r.precise}, {FormatNumberFixed, r.fixed}};
+        for (const auto& [f, expected] : functions) {
+            EXPECT_EQ(f(below), expected.below) << r.limit;
+            EXPECT_EQ(f(r.limit), expected.at) << r.limit;
+            EXPECT_EQ(f(-below).str(), negative(expected.below)) << r.limit;
+            EXPECT_EQ(f(-r.limit).str(), negative(expected.at)) << r.limit;
+        }
+    }
+}
+
+TEST(NumberFormat, SIPrefixAtEachLimitAndBelowIt) {
+    struct Case { double x; const char* below; const char* at; };
+    const Case cases[] = {
+        {1e-9, "1000.0 p", "1.000 n"}, {1e-6, "1000.0 n", "1.000 u"}, {1e-3, "1000.0 u", "1.000 m"},
+        {1.0, "1000.0 m", "1.000 "},   {1e3, "1000.0 ", "1.000 k"},   {1e6, "1000.0 k", "1.000 M"},
+        {1e9, "1000.0 M", "1.000 G"},  {1e12, "1000.0 G", "1.000 T"}, {1e15, "1000.0 T", "N/A"},
+        // the decimals follow the scaled value
+        {10.0, "10.000 ", "10.00 "},   {100.0, "100.00 ", "100.0 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatSIPrefixed(std::nextafter(c.x, 0.0)), c.below) << c.x;
+        EXPECT_EQ(FormatSIPrefixed(c.x), c.at) << c.x;
+        if (std::string(c.at) != "N/A") EXPECT_EQ(FormatSIPrefixed(-c.x).str(), "-" + std::string(c.at)) << c.x;
+    }
+}
