@@ -41,6 +41,18 @@ static bool LoopOf(CSingleCircuitStudy& study, LoopImpedance& z) {
     return !Refuse(study, CheckImpedance(z.MagnitudeSquared()));
 }
 
+// The longest circuit for the current through the loop of the two listed components, into m_dResult.
+static int StoreLoopLength(CSingleCircuitStudy& study, double current) {
+    LoopImpedance z;
+    if (!LoopOf(study, z)) return 0;
+    const double l = MaximumLength(current, study.m_dArcVoltage, study.m_dOperatingVoltage, z.r, z.x,
+                                   study.m_bUsePhasorEquation);
+    if (Refuse(study, CheckResult(l))) return 0;
+    study.m_dResult = l;
+    study.SetStatusText(kCompletedText);
+    return 1;
+}
+
 int CSingleCircuitStudy::ComputeAllowableConduitLength() {
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
@@ -50,13 +62,7 @@ int CSingleCircuitStudy::ComputeAllowableConduitLength() {
     SetStatusText(kFiniteElementText);
     CAnalysisEngine& e = Analysis();
     if (!e.RunInductanceAnalysis(current) || !e.ComputeResistanceMatrix(current)) return 0;
-    LoopImpedance z;
-    if (!LoopOf(*this, z)) return 0;
-    const double l = MaximumLength(current, m_dArcVoltage, m_dOperatingVoltage, z.r, z.x, m_bUsePhasorEquation);
-    if (Refuse(*this, CheckResult(l))) return 0;
-    m_dResult = l;
-    SetStatusText(kCompletedText);
-    return 1;
+    return StoreLoopLength(*this, current);
 }
 
 int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
@@ -263,13 +269,7 @@ int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
     }
     CAnalysisEngine& e = Analysis();
     if (!e.ComputeAnalyticInductanceMatrix() || !e.BuildResistanceMatrix()) return 0;
-    LoopImpedance z;
-    if (!LoopOf(*this, z)) return 0;
-    const double l = MaximumLength(current, m_dArcVoltage, m_dOperatingVoltage, z.r, z.x, m_bUsePhasorEquation);
-    if (Refuse(*this, CheckResult(l))) return 0;
-    m_dResult = l;
-    SetStatusText(kCompletedText);
-    return 1;
+    return StoreLoopLength(*this, current);
 }
 
 int CSingleCircuitStudy::ComputeSourceFaultCurrent() {

@@ -84,8 +84,8 @@ int CConduitFEA::GetQuantityLabels(CString& title, CString& label, CString& unit
     label.Empty();
     unit.Empty();
     scale = 1;
-    if (m_bRmsDisplay) {
-        for (const QuantityRow& r : kRmsQuantities)
+    const auto find = [&](const auto& rows) {
+        for (const QuantityRow& r : rows)
             if (r.quantity == m_iDisplayQuantity) {
                 title = r.title;
                 label = r.label;
@@ -93,17 +93,16 @@ int CConduitFEA::GetQuantityLabels(CString& title, CString& label, CString& unit
                 scale = r.scale;
                 return 1;
             }
+        return 0;
+    };
+    if (m_bRmsDisplay) {
+        if (find(kRmsQuantities))
+            return 1;
         title = "RMS value of Selected Field is Unavailable";
         return 0;
     }
-    for (const QuantityRow& r : kQuantities)
-        if (r.quantity == m_iDisplayQuantity) {
-            title = r.title;
-            label = r.label;
-            unit = r.unit;
-            scale = r.scale;
-            return 1;
-        }
+    if (find(kQuantities))
+        return 1;
     title = "Display Option Unavailable";
     return 0;
 }
