@@ -712,6 +712,29 @@ void CButton::SetWindowText(const CString& text)
     }
 }
 
+// What the user typed into a multi-line edit: upper case when asked, and the characters beyond the limit
+// (those just before the cursor, the ones typed or pasted last) taken out again.
+static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e)
+{
+    QString text = e->toPlainText();
+    QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
+    int cursor = e->textCursor().position();
+    if (edit->m_iTextLimit > 0) {
+        int excess = static_cast<int>(kept.size() + kept.count('\n')) - edit->m_iTextLimit;
+        for (int i = cursor - 1; excess > 0 && i >= 0; --i) {
+            excess -= kept[i] == '\n' ? 2 : 1;
+            kept.remove(i, 1);
+            --cursor;
+        }
+    }
+    if (kept == text) return;
+    QSignalBlocker b(e);
+    e->setPlainText(kept);
+    QTextCursor c = e->textCursor();
+    c.setPosition(std::min(cursor, static_cast<int>(kept.size())));
+    e->setTextCursor(c);
+}
+
 BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = ParentWidget(parent);
@@ -730,7 +753,8 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setFrameShape(QFrame::NoFrame);
         e->setTabChangesFocus(true);
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] {
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, e] {
+            KeepMultiLineRules(this, e);
             CDialog* f = m_p->form;
             Dispatch g(f);
             OnChange();
@@ -789,6 +813,7 @@ CString CEdit::GetWindowText() const
 }
 void CEdit::LimitText(int n)
 {
+    m_iTextLimit = n > 0 ? n : 0;
     if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) e->setMaxLength(n > 0 ? n : 32767);
 }
 void CEdit::ShowScrollBar(int bar, BOOL show)

@@ -157,6 +157,7 @@ public:
     void ShowScrollBar(int bar, BOOL show = TRUE);
     virtual void OnChange() {}
     DWORD m_dwStyle = 0;
+    int m_iTextLimit = 0;  // most characters the user may type (a line break counts two); 0 = no limit
 };
 
 // A scroll bar that, like the platform's, does not move its own thumb: each user action arrives at OnScroll

@@ -145,6 +145,24 @@ TEST_F(FormWindowTest, EditChangeNotificationsFromUserAndProgram)
     EXPECT_EQ(m_form->m_vEditBoxes[1]->m_sText, "line 1\r\nline 2");
 }
 
+TEST_F(FormWindowTest, MultiLineEditsKeepTheirCharacterLimitAndUpperCase)
+{
+    // Six characters, a line break counting two; what is typed beyond them is refused.
+    ASSERT_TRUE(Load(FormSource("edit id=0 box=0,0,300,120 lines=3 maxchars=6 upper=1 vscroll=1\n"
+                                "edit id=1 box=0,130,300,250 lines=3 maxchars=0\n"
+                                "button id=0 box=0,260,100,300 style=4 caption=\"OK\"")));
+    RunModal(m_form, [&] {
+        pt::TypeText(m_form->m_vEditBoxes[0], "abcdefgh");
+        EXPECT_EQ(m_form->m_vEditBoxes[0]->GetWindowText(), "ABCDEF");
+        m_form->m_vEditBoxes[0]->SetWindowText("12\r\n34");
+        pt::TypeText(m_form->m_vEditBoxes[0], "xyz");
+        EXPECT_EQ(m_form->m_vEditBoxes[0]->GetWindowText(), "12\r\n34");
+        pt::TypeText(m_form->m_vEditBoxes[1], "no limit here");
+        EXPECT_EQ(m_form->m_vEditBoxes[1]->GetWindowText(), "no limit here");
+        pt::Click(m_form->m_vButtons[0]);
+    });
+}
+
 TEST_F(FormWindowTest, RadioGroupsFollowCreationOrder)
 {
     m_form->m_vButtons[2]->m_iCheck = 1;
