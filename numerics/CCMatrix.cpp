@@ -173,7 +173,8 @@ int DecomposeComplexNoPivot(ComplexRows a, int n)
 {
     int count = 0;
     for (int k = 0; k < n; ++k) {
-        if (Magnitude(a[k][k]) < kNoPivotBound) {
+        // A NaN pivot counts as replaced too, so that a matrix of undefined entries is not passed as inverted.
+        if (!(Magnitude(a[k][k]) >= kNoPivotBound)) {
             a[k][k] = 1.0;
             ++count;
         }

@@ -26,7 +26,7 @@ double LUDecomposeComplex(ComplexRows a, int n, int* index, std::vector<int>& si
 void LUSubstituteComplex(const ComplexRows a, int n, const int* index, std::complex<double>* b);
 
 // LU in place without exchanges, L keeping the diagonal and U with a unit diagonal. A pivot below 1e-12 in
-// magnitude becomes 1; returns the number of pivots so replaced.
+// magnitude, or NaN, becomes 1; returns the number of pivots so replaced.
 int DecomposeComplexNoPivot(ComplexRows a, int n);
 
 class CCMatrix {

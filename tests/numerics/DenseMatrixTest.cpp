@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <initializer_list>
 #include <vector>
@@ -220,6 +221,18 @@ TEST(DenseFastInvert, WorkedCases)
     ExpectMatrixNear(lower, {{Complex(0, -0.5), 0, 0}, {Complex(0, 0.5), 1, 0}, {Complex(-0.125, -0.25), -0.75, 0.25}},
                      1e-15);
     EXPECT_TRUE(box.messages.empty());
+}
+
+TEST(DenseFastInvert, UndefinedEntriesAreAFailure)
+{
+    // A NaN reaching a pivot must not pass as a successful inversion.
+    const double nan = std::nan("");
+    CCMatrix single = MakeMatrix({{Complex(nan, 0)}});
+    EXPECT_NE(single.FastInvert(), 0);
+    CCMatrix fed = MakeMatrix({{2, 1}, {Complex(0, nan), 3}});
+    EXPECT_NE(fed.FastInvert(), 0);
+    CCMatrix factored = MakeMatrix({{2, 1}, {Complex(0, nan), 3}});
+    EXPECT_EQ(factored.Factor(), 0);
 }
 
 TEST(DenseFastInvert, NothingToInvertIsAFailure)
