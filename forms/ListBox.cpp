@@ -67,11 +67,12 @@ bool CxListBox::Draw(CDC* dc, CxTransform* t)
     CRect box = PixelBox(*t);
     m_rcPixel = box;
     if (!t->m_bPrinting) {
+        // The colour query is answered at every drawing, as the platform asks it at every paint.
+        SetColours(m_crText, m_bListEnabled ? m_crBackground : GetSysColor(COLOR_BTNFACE));
         // The window moves only when its box changed; pictures for copy and print are always drawn.
         if (box == m_rcPlaced) return true;
         m_rcPlaced = box;
         SetFont(&m_font);
-        SetColours(m_crText, m_bListEnabled ? m_crBackground : GetSysColor(COLOR_BTNFACE));
         MoveWindow(box);
         SetDropHeight(box.Height() + dc->GetDeviceCaps(VERTRES) / 2);
     } else {

@@ -124,6 +124,11 @@ void Later(int ms, std::function<void()> fn)
     platform::InitGui();
     QTimer::singleShot(ms, qApp, std::move(fn));
 }
+COLORREF Background(CWnd* control)
+{
+    QWidget* w = W(control);
+    return w ? FromQColor(w->palette().color(QPalette::Active, QPalette::Base)) : 0xFFFFFFFF;
+}
 bool HasFocus(CWnd* control)
 {
     QWidget* w = W(control);

@@ -27,6 +27,8 @@ void MenuCommand(CDialog* form, int id);           // a menu item chosen
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
 bool HasFocus(CWnd* control);
+// The background colour a control paints with (its answer to the colour query).
+COLORREF Background(CWnd* control);
 // The whole window as it shows on the screen, controls included.
 bool GrabWindow(CDialog* form, CImage& out);
 

@@ -10,6 +10,7 @@
 #include "MemoDC.h"
 #include "Shapes.h"
 #include "TextBox.h"
+#include "platform/qt/TestDriver.h"
 
 namespace {
 // A form loaded from items only (never shown), a recording context and the identity mapping.
@@ -374,7 +375,7 @@ TEST_F(ItemsTest, HiddenButtonShrinksAndComesBack)
 
 TEST_F(ItemsTest, DropDownMovesOnceButAlwaysDrawsItsPicture)
 {
-    ASSERT_TRUE(Load(FormSource("dropdown id=0 box=10,10,110,40")));
+    ASSERT_TRUE(Load(FormSource("dropdown id=0 box=10,10,110,40 background=0xFFFFFF")));
     CxListBox* l = m_form->m_vListBoxes[0];
     l->m_pParent = m_form;
     l->FillDemo();
@@ -386,6 +387,12 @@ TEST_F(ItemsTest, DropDownMovesOnceButAlwaysDrawsItsPicture)
     RECT r;
     l->GetWindowRect(&r);
     EXPECT_EQ(CRect(r), CRect(0, 0, 5, 5));
+    // Disabled where it stands: the colour query answers with the button face all the same.
+    EXPECT_EQ(platform::test::Background(l), 0xFFFFFFu);
+    l->m_bListEnabled = 0;
+    ASSERT_TRUE(l->Draw(&dc, &t));
+    EXPECT_EQ(platform::test::Background(l), GetSysColor(COLOR_BTNFACE));
+    l->m_bListEnabled = 1;
     t.m_bPrinting = 1;
     dc.ClearRecords();
     ASSERT_TRUE(l->Draw(&dc, &t));
