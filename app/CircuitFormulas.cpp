@@ -28,8 +28,9 @@ double FaultCurrentAtSource(double arcVoltage, double operatingVoltage, double r
 }
 
 CString CheckArcInputs(double arcVoltage, double operatingVoltage) {
-    if (!(std::isfinite(operatingVoltage) && std::isfinite(arcVoltage) && arcVoltage >= 0 &&
-          arcVoltage < operatingVoltage))
+    // The length sweep never reads the typed arc voltage: its refusal must name the operating voltage.
+    if (!(std::isfinite(operatingVoltage) && operatingVoltage > 0)) return "Operating voltage must be greater than zero";
+    if (!(std::isfinite(arcVoltage) && arcVoltage >= 0 && arcVoltage < operatingVoltage))
         return "Arc voltage must be at least 0 and below the operating voltage";
     return CString();
 }

@@ -28,7 +28,7 @@ double MaximumLength(double current, double arcVoltage, double operatingVoltage,
 double FaultCurrentAtSource(double arcVoltage, double operatingVoltage, double rt, double xt, int bPhasor);
 
 // Why the inputs of a length or fault current have no answer; empty when they have one. A current (when
-// given, > 0 required) and an arc voltage in [0, Vop).
+// given, > 0 required), an operating voltage > 0 and an arc voltage in [0, Vop).
 CString CheckArcInputs(double arcVoltage, double operatingVoltage);
 CString CheckCurrent(double current);
 // Why a computed length or current is not a result: zero impedance, or not a finite positive number.
