@@ -119,6 +119,13 @@ void MenuCommand(CDialog* f, int id)
     for (QAction* a : f->m_d->menu->actions())
         if (a->data().toInt() == id) { a->trigger(); return; }
 }
+std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
+{
+    std::vector<std::pair<int, CString>> items;
+    if (f && f->m_d && f->m_d->menu)
+        for (QAction* a : f->m_d->menu->actions()) items.push_back({a->data().toInt(), FromQString(a->text())});
+    return items;
+}
 void Later(int ms, std::function<void()> fn)
 {
     platform::InitGui();

@@ -5,6 +5,8 @@
 #include "Wnd.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform::test {
 
@@ -24,6 +26,8 @@ void MouseMove(CDialog* form, int x, int y, UINT buttons = 0);
 void Wheel(CDialog* form, int x, int y, int delta);
 void CloseBox(CDialog* form);                      // the window's close box
 void MenuCommand(CDialog* form, int id);           // a menu item chosen
+// The menu bar's items in their order: command id and text.
+std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
 bool HasFocus(CWnd* control);

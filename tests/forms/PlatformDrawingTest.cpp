@@ -2,6 +2,7 @@
 // out their right and bottom edge, drawing at once on a window outside any paint, private messages and F1.
 #include "FormsTestSupport.h"
 #include "TextBox.h"
+#include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 
 namespace pt = platform::test;
@@ -103,6 +104,33 @@ TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
     EXPECT_EQ(g_w, 42u);
     EXPECT_EQ(g_help, 7);
     EXPECT_EQ(g_topic, "Forms");
+}
+
+namespace {
+std::vector<int> g_routed;
+BOOL Route(CDialog*, int id) { g_routed.push_back(id); return TRUE; }
+}  // namespace
+
+TEST_F(FormFixture, MenuOfEveryFormRoutesHelpOptionsAndAboutToTheApplication)
+{
+    ASSERT_TRUE(Load(AllItemsSource()));
+    const std::vector<std::pair<int, CString>> expected = {
+        {32775, "Copy"}, {32776, "Print"}, {32777, "Help"}, {32778, "Options"}, {32774, "About"}};
+    EXPECT_EQ(pt::MenuItems(m_form), expected);
+    CDialog::CommandRouter old = CDialog::GetCommandRouter();
+    CDialog::SetCommandRouter(Route);
+    g_routed.clear();
+    CPrintDialog::SetTestHook([] { return CPrintDialog::TestAnswer{}; });  // the print dialog is cancelled
+    pt::Later(20, [&] {
+        platform::ProcessEvents();
+        for (const auto& item : expected) pt::MenuCommand(m_form, item.first);
+        m_form->EndDialog(IDOK);
+    });
+    m_form->DoModal();
+    CPrintDialog::SetTestHook(nullptr);
+    CDialog::SetCommandRouter(old);
+    // Copy and Print are the form's own; the other three reach the application object in menu order.
+    EXPECT_EQ(g_routed, (std::vector<int>{32777, 32778, 32774}));
 }
 
 namespace {
