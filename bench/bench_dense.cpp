@@ -1,6 +1,7 @@
 // Dense complex factorisation, substitution and inversion of a filament impedance matrix against Eigen on
 // the same matrix. Prints the ratios project time / Eigen time after the runs.
 #include "numerics/Matrix.h"
+#include "tests/numerics/DenseFilamentMatrix.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
@@ -18,31 +19,9 @@ namespace {
 
 constexpr int kSize = 700;
 
-// Equal-area filaments of a round 10 mm copper conductor at 60 Hz, centroids on a sunflower spiral: a
-// resistive diagonal and a logarithmic mutual reactance between every pair.
 const Eigen::MatrixXcd& FilamentImpedance()
 {
-    static const Eigen::MatrixXcd z = [] {
-        const int n = kSize;
-        const double k = 60.0 * 1.2566370614359173e-6;
-        const double rc = 5e-3;
-        const double area = M_PI * rc * rc / n;
-        const double golden = M_PI * (3.0 - std::sqrt(5.0));
-        std::vector<double> x(n), y(n);
-        for (int i = 0; i < n; ++i) {
-            const double r = rc * std::sqrt((i + 0.5) / n);
-            x[i] = r * std::cos(i * golden);
-            y[i] = r * std::sin(i * golden);
-        }
-        Eigen::MatrixXcd m(n, n);
-        const double req = std::sqrt(area) / M_PI;
-        for (int i = 0; i < n; ++i) {
-            m(i, i) = Complex(1.0 / (5.8e7 * area), k * std::log(1.0 / (req * std::exp(-0.25))));
-            for (int j = i + 1; j < n; ++j)
-                m(i, j) = m(j, i) = Complex(0.0, k * std::log(1.0 / std::hypot(x[i] - x[j], y[i] - y[j])));
-        }
-        return m;
-    }();
+    static const Eigen::MatrixXcd z = ::FilamentImpedance(kSize);
     return z;
 }
 

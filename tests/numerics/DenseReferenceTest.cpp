@@ -1,5 +1,6 @@
 // Solutions and inverses of the dense complex matrices against Eigen on the same matrices. Eigen pivots
 // without row scaling, so only results are compared, never the factors.
+#include "DenseFilamentMatrix.h"
 #include "numerics/Matrix.h"
 #include "platform/MessageBox.h"
 
@@ -31,35 +32,6 @@ Eigen::MatrixXcd RandomMatrix(int n, Shape shape, unsigned seed)
         for (int i = 0; i < n; ++i)
             a(i, i) += Complex(n, 0.5 * n);
     return a;
-}
-
-// The impedance matrix per metre of N filaments of equal area filling a round copper conductor of 10 mm
-// diameter at 60 Hz: a resistive diagonal and a logarithmic mutual reactance between every pair. The
-// centroids lie on a sunflower spiral, so no two come unduly close.
-Eigen::MatrixXcd FilamentImpedance(int n)
-{
-    const double mu0 = 1.2566370614359173e-6;
-    const double k = 60.0 * mu0;
-    const double rc = 5e-3;
-    const double area = M_PI * rc * rc / n;
-    const double sigma = 5.8e7;
-    const double golden = M_PI * (3.0 - std::sqrt(5.0));
-    std::vector<double> x(n), y(n);
-    for (int i = 0; i < n; ++i) {
-        const double r = rc * std::sqrt((i + 0.5) / n);
-        x[i] = r * std::cos(i * golden);
-        y[i] = r * std::sin(i * golden);
-    }
-    Eigen::MatrixXcd z(n, n);
-    const double req = std::sqrt(area) / M_PI;
-    for (int i = 0; i < n; ++i) {
-        z(i, i) = Complex(1.0 / (sigma * area), k * std::log(1.0 / (req * std::exp(-0.25))));
-        for (int j = i + 1; j < n; ++j) {
-            const double d = std::hypot(x[i] - x[j], y[i] - y[j]);
-            z(i, j) = z(j, i) = Complex(0.0, k * std::log(1.0 / d));
-        }
-    }
-    return z;
 }
 
 CCMatrix ToCCMatrix(const Eigen::MatrixXcd& a)
