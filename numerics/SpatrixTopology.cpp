@@ -3,14 +3,18 @@
 #include "Spatrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 // Truncates a pixel coordinate after clamping it just outside 0 .. limit, which keeps every rule of
 // the band arithmetic (below 0, at or beyond the limit) and avoids converting huge values at large zoom.
+// A coordinate without a value (0 * inf at infinite zoom, a NaN offset) lies before the picture.
 int PixelCoordinate(double x, int limit)
 {
+    if (std::isnan(x))
+        return -1;
     return static_cast<int>(std::clamp(x, -1.0, static_cast<double>(limit) + 1.0));
 }
 

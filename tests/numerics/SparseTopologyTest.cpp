@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -144,6 +145,31 @@ TEST(SparseTopology, EmptyMatrixAndFarOffsetsAreHarmless)
     EXPECT_EQ(DrawTopology(pic.bitmap, -1e300, false, false, false, -1, s.matrix, 1e300, 1e300), 1);
     EXPECT_EQ(DrawTopology(pic.bitmap, 5e3, false, false, false, -1, s.matrix, 1.0, -5e3), 1);
     ExpectCells(pic, 16, 0, [](int, int) { return Bgr{}; });  // nothing of the matrix visible
+}
+
+TEST(SparseTopology, CoordinatesWithoutAValueAreHarmless)
+{
+    // An infinite zoom puts row 0 at 0 * inf, which has no value: entry (0, 0) then covers the whole
+    // picture. A NaN zoom or offset shows nothing of the matrix.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double oy, zoom, ox;
+        bool firstEntryEverywhere;
+    };
+    const Case cases[] = {{"infinite zoom", 0, inf, 0, true},
+                          {"NaN zoom", 0, nan, 0, false},
+                          {"NaN row offset", nan, 1, 0, false},
+                          {"NaN column offset", 0, 1, nan, false},
+                          {"infinite offsets", -inf, 1, inf, false}};
+    SparseTestSystem s(Tridiagonal(4));
+    ASSERT_EQ(s.Create(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture pic(16, 16, 24);
+        EXPECT_EQ(DrawTopology(pic.bitmap, c.oy, false, false, false, -1, s.matrix, c.zoom, c.ox), 1);
+        ExpectCells(pic, 16, c.firstEntryEverywhere ? 1 : 0, [](int, int) { return Bgr{0, 127, 127}; });
+    }
 }
 
 }  // namespace
