@@ -219,6 +219,18 @@ int CFeaTriangle::FindSegmentPiece(const double p1[2], const double p2[2], doubl
 int CFeaTriangle::FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
                                   double exit[2]) const
 {
+    std::vector<std::array<double, 4>> pieces;
+    if (!FindCirclePieces(centre, onCircle, tol, pieces))
+        return 0;
+    entry[0] = pieces[0][0]; entry[1] = pieces[0][1];
+    exit[0] = pieces[0][2]; exit[1] = pieces[0][3];
+    return 1;
+}
+
+int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle[2], double tol,
+                                   std::vector<std::array<double, 4>>& pieces) const
+{
+    pieces.clear();
     const double mx = centre[0], my = centre[1];
     const double radius = std::hypot(onCircle[0] - mx, onCircle[1] - my);
     if (!(radius > tol))
@@ -264,21 +276,19 @@ int CFeaTriangle::FindCirclePiece(const double centre[2], const double onCircle[
     if (points.size() < 2)
         return 0;
 
-    // The points cut the circle into arcs; the piece is the one whose middle lies strictly inside, so an arc
-    // bulging beyond a side between two corners counts only in the triangle on the other side of it.
+    // The points cut the circle into arcs; the pieces are those whose middle lies strictly inside, so an arc
+    // bulging beyond a side between two corners counts only in the triangle on the other side of it. A
+    // circle that crosses two or three sides twice has as many arcs inside, each a piece.
     std::sort(points.begin(), points.end(), [](const PathPoint& a, const PathPoint& b) { return a.s < b.s; });
     const size_t n = points.size();
     for (size_t i = 0; i < n; i++) {
         const PathPoint& from = points[i];
         const PathPoint& to = points[(i + 1) % n];
-        const double span = n == 1 ? 2 * kPi : WrapAngle(to.s - from.s);
+        const double span = WrapAngle(to.s - from.s);
         const double mid = from.s + span / 2;
         const double m[2] = {mx + radius * std::cos(mid), my + radius * std::sin(mid)};
-        if (span > 0 && ContainsPoint(m, 0.0)) {
-            entry[0] = from.x; entry[1] = from.y;
-            exit[0] = to.x; exit[1] = to.y;
-            return 1;
-        }
+        if (span > 0 && ContainsPoint(m, 0.0))
+            pieces.push_back({from.x, from.y, to.x, to.y});
     }
-    return 0;
+    return static_cast<int>(pieces.size());
 }

@@ -5,6 +5,9 @@
 
 #include "FeaVertex.h"
 
+#include <array>
+#include <vector>
+
 class CComponentSection;
 class CConduitFEA;
 class CMaterial;
@@ -39,9 +42,13 @@ public:
     // the triangle across that side. 0 when the circle meets the sides in fewer than two points.
     int FindCirclePiece(const double centre[2], const double onCircle[2], double tol, double entry[2],
                         double exit[2]) const;
-    // The same with the engine's tolerance (a tenth of the vertex tolerance): a found piece is appended to
-    // the engine's path pieces and, while path marking is on, the triangle is marked and listed. 1 when a
-    // piece was added.
+    // Every such arc, each as (entry x, y, exit x, y) counter-clockwise: a circle that crosses two or three
+    // sides twice has that many arcs inside (FindCirclePiece gives the first). The number of pieces.
+    int FindCirclePieces(const double centre[2], const double onCircle[2], double tol,
+                         std::vector<std::array<double, 4>>& pieces) const;
+    // The same with the engine's tolerance (a tenth of the vertex tolerance): the found pieces (every arc of
+    // a circle inside) are appended to the engine's path pieces and, while path marking is on, the triangle
+    // is marked and listed once. 1 when a piece was added.
     int IntersectSegment(const double p1[2], const double p2[2]);
     int IntersectCircle(const double centre[2], const double onCircle[2]);
 

@@ -1,4 +1,5 @@
 #include "ConduitFEA.h"
+#include "FeaPathPiece.h"
 #include "FeaTriangle.h"
 
 #include "libraries/Material.h"
@@ -264,6 +265,44 @@ TEST(FeaTriangleCircle, AroundACornerGivesOneCounterClockwisePiece)
         EXPECT_NEAR(entry[1], c.piece.y0 * kMm, 1e-9) << c.name;
         EXPECT_NEAR(exit[0], c.piece.x1 * kMm, 1e-9) << c.name;
         EXPECT_NEAR(exit[1], c.piece.y1 * kMm, 1e-9) << c.name;
+    }
+}
+
+TEST(FeaTriangleCircle, EveryArcInsideIsAPiece)
+{
+    // Corners (0,0), (4,0), (0,4) mm. A circle that crosses a side twice leaves the triangle there for
+    // 2 acos(d/R) of its turn (d its centre's distance from the side); the rest lies inside in one arc per
+    // pair of adjacent crossings.
+    const double ri = 4 / (2 + std::sqrt(2.0));  // in-radius
+    struct Case { const char* name; double cx, cy, radius; size_t pieces; double inside; };
+    const Case cases[] = {
+        {"around corner 0", 0, 0, 1, 1, kPi / 2},
+        {"across sides 0 and 2", 1, 1, 1.2, 2, 2 * kPi - 4 * std::acos(1 / 1.2)},
+        {"across all three sides", ri, ri, 1.5, 3, 2 * kPi - 6 * std::acos(ri / 1.5)},
+    };
+    for (const Case& c : cases) {
+        CConduitFEA fea(nullptr);
+        fea.m_bMarkPathTriangles = 1;
+        CFeaVertex v[3] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 4 * kMm, 0), CFeaVertex(&fea, 0, 4 * kMm)};
+        CFeaTriangle t(&fea);
+        for (int k = 0; k < 3; k++) t.m_pVertex[k] = &v[k];
+        ASSERT_EQ(t.SetupGeometry(), 1);
+        const double centre[2] = {c.cx * kMm, c.cy * kMm}, on[2] = {c.cx * kMm, (c.cy + c.radius) * kMm};
+        ASSERT_EQ(t.IntersectCircle(centre, on), 1) << c.name;
+        ASSERT_EQ(fea.m_vPathPieces.size(), c.pieces) << c.name;
+        EXPECT_EQ(fea.m_vMarkedTriangles.size(), 1u) << c.name;
+        double inside = 0;
+        for (const CFeaPathPiece& p : fea.m_vPathPieces) {
+            const double a0 = std::atan2(p.m_dY0 - centre[1], p.m_dX0 - centre[0]);
+            double span = std::atan2(p.m_dY1 - centre[1], p.m_dX1 - centre[0]) - a0;
+            if (span <= 0)
+                span += 2 * kPi;  // counter-clockwise from entry to exit
+            const double mid[2] = {centre[0] + c.radius * kMm * std::cos(a0 + span / 2),
+                                   centre[1] + c.radius * kMm * std::sin(a0 + span / 2)};
+            EXPECT_TRUE(t.ContainsPoint(mid, 0)) << c.name;
+            inside += span;
+        }
+        EXPECT_NEAR(inside, c.inside, 1e-9) << c.name;
     }
 }
 
