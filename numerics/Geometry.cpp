@@ -108,13 +108,19 @@ int IntersectSegmentCircle(const GeoPoint& centre, const GeoPoint& onCircle, con
         }
         return 0;
     }
-    if (inRange(s1)) {
-        out1 = at(s1);
-        return 1;
+    // A crossing on the segment comes first: an end that lies just inside the circle, within the tolerance
+    // of a crossing beyond it, must not stand in for the segment's real crossing.
+    for (const double s : {s1, s2}) {
+        if (s >= 0.0 && s <= 1.0) {
+            out1 = at(s);
+            return 1;
+        }
     }
-    if (inRange(s2)) {
-        out1 = at(s2);
-        return 1;
+    for (const double s : {s1, s2}) {
+        if (inRange(s)) {
+            out1 = at(s);
+            return 1;
+        }
     }
     return 0;
 }

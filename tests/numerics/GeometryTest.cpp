@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectionCase{"CircleMissedOutside", true, {0, 0}, {1, 0}, {2, 0}, {3, 0}, 1e-6, 0, {}, {}},
         IntersectionCase{"CirclePointOnIt", true, {0, 0}, {1, 0}, {0, 1}, {0, 1}, 1e-6, 2, {0, 1}, {0, 1}},
         IntersectionCase{"CirclePointOffIt", true, {0, 0}, {1, 0}, {0, 0.5}, {0, 0.5}, 1e-6, 0, {}, {}},
+        // The far end lies just inside, within the tolerance of the line's second crossing beyond it: the
+        // crossing on the segment is the answer, not that end.
+        IntersectionCase{"CircleEnteredEndJustInside", true, {0, 0}, {1, 0}, {-2, 0}, {0.999995, 0}, 1e-5, 1, {-1, 0},
+                         {}},
         IntersectionCase{"CircleOffCentre", true, {1, 1}, {1, 3}, {1, 1}, {1, -4}, 1e-6, 1, {1, -1}, {}},
 
         // Segment against segment.
