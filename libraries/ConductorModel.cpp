@@ -141,7 +141,11 @@ double CConductorSize_Bmtl::ComputeMainStrandDiameter() const {
 double CConductorSize_Bmtl::ComputeCoreStrandDiameter() const {
     if (m_nCoreStrands <= 0 || m_dCoreArea < 0) return 0;
     double ri2 = m_dCoreArea / (m_nCoreStrands * kPi);
-    if (m_nMainStrands < 1) return 2 * std::sqrt(m_dMainArea / (m_nCoreStrands * kPi) + ri2);
+    if (m_nMainStrands < 1) {
+        // A main area read as negative leaves no clad wire, not a NaN in the model check.
+        double ro2 = m_dMainArea / (m_nCoreStrands * kPi) + ri2;
+        return ro2 > 0 ? 2 * std::sqrt(ro2) : 0;
+    }
     double g = (m_dMainArea / kPi - m_nMainStrands * Square(m_dMainStrandDia / 2)) / m_nCoreStrands;
     return g > 0 ? 2 * std::sqrt(ri2 + g) : 0;
 }

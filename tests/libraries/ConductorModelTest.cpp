@@ -142,11 +142,15 @@ TEST_F(ConductorModels, TubeWallsWithoutGeometryHaveNoModel) {
         p.m_pMainMaterial = FindMaterial("ALUMINUM_CON");
         Model m = ModelOf(p);
         EXPECT_EQ(m.ok, c.ok);
-        if (c.ok) EXPECT_NEAR(m.ri, c.ri, 1e-12);
+        if (c.ok) {
+            EXPECT_NEAR(m.ri, c.ri, 1e-12);
+        }
         auto z = p.ComputeImpedanceAtFrequency(60);
         EXPECT_TRUE(std::isfinite(z.first) && std::isfinite(z.second));
         EXPECT_TRUE(std::isfinite(p.ComputeModelRdc()));
-        if (!c.ok) EXPECT_DOUBLE_EQ(p.ComputeModelRdc(), 0);
+        if (!c.ok) {
+            EXPECT_DOUBLE_EQ(p.ComputeModelRdc(), 0);
+        }
     }
 }
 
@@ -205,6 +209,36 @@ TEST_F(ConductorModels, BimetallicAreasAndTheSingleCladWire) {
     for (double clad : {0.0, 0.002, 0.003}) {
         b.m_dCladThickness = clad;
         EXPECT_FALSE(ModelOf(b).ok) << clad;
+    }
+}
+
+TEST_F(ConductorModels, BimetallicStrandDiametersFromTheStoredAreas) {
+    // Areas of 3 main wires of 4 mm and 4 core wires of 4.2 mm clad 0.3 mm deep, and of one such clad wire.
+    const double rc = 0.0021, t = 0.0003, ring = kPi * (rc * rc - (rc - t) * (rc - t)), inner = kPi * (rc - t) * (rc - t);
+    struct Case {
+        const char* what;
+        int nMain, nCore;
+        double mainArea, coreArea, mainDia, coreDia;
+    };
+    const Case cases[] = {
+        {"stranded", 3, 4, 3 * kPi * 4e-6 + 4 * ring, 4 * inner, 0.004, 0.0042},
+        {"single clad wire", 0, 1, ring, inner, 0, 0.0042},
+        {"no core wires", 3, 0, 3 * kPi * 4e-6, 0, 0.004, 0},
+        {"negative main area", 0, 1, -1e-4, inner, 0, 0},
+        {"core area below the main wires", 3, 4, 1e-6, inner, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CConductorSize_Bmtl b(&type);
+        b.m_nMainStrands = c.nMain;
+        b.m_nCoreStrands = c.nCore;
+        b.m_dMainStrandDia = 0.004;
+        b.m_dCoreStrandDia = 0.0042;
+        b.m_dCladThickness = t;
+        b.m_dMainArea = c.mainArea;
+        b.m_dCoreArea = c.coreArea;
+        EXPECT_NEAR(b.ComputeMainStrandDiameter(), c.mainDia, 1e-12);
+        EXPECT_NEAR(b.ComputeCoreStrandDiameter(), c.coreDia, 1e-12);
     }
 }
 

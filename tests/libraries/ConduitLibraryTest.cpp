@@ -21,7 +21,9 @@ TEST(ConduitUnits, DimensionUnitsMeanWhatTheySay) {
     for (const Case& c : cases) {
         double f = -1;
         EXPECT_EQ(ConduitDimensionFactor(c.unit, f), c.known) << c.unit;
-        if (c.known) EXPECT_DOUBLE_EQ(f, c.factor) << c.unit;
+        if (c.known) {
+            EXPECT_DOUBLE_EQ(f, c.factor) << c.unit;
+        }
     }
 }
 
