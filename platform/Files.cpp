@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 CFile::~CFile() {
-    if (m_fp) Close();
+    // A replacement is committed only by Close: a write cut short (an early return, an exception) must
+    // leave the previous file as it was.
+    if (!m_temp.empty()) Abort();
+    else if (m_fp) Close();
 }
 
 bool CFile::Open(const CString& path, unsigned flags) {

@@ -1,7 +1,7 @@
 // Text and binary files on program paths (see FileSystem.h for how a path finds its file).
 // A file opened for writing with modeCreate is written to a temporary file in the same folder and renamed
 // over the old one when it is closed with every write succeeded, so a failed or interrupted write leaves
-// the previous file intact.
+// the previous file intact. A file destroyed without Close drops what was written.
 #pragma once
 
 #include "CString.h"

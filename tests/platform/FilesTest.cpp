@@ -72,6 +72,12 @@ TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete) {
     }
     EXPECT_EQ(t.read("cfg.txt"), "old\n");
     {
+        CStdioFile f;  // left without Close, as by an early return or an exception mid-write
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        f.WriteString("cut");
+    }
+    EXPECT_EQ(t.read("cfg.txt"), "old\n");
+    {
         CStdioFile f;
         ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
         f.WriteString("new\n");
