@@ -40,16 +40,22 @@ BOOL CxDialog::CreateModeless()
     return Create(102, nullptr);
 }
 
-void CxDialog::Close(int bOk)
+bool CxDialog::BeginClosing()
 {
     if (m_bBusy) {
         SpeakStatus("Processing...");
-        return;
+        return false;
     }
     if (m_iTimerId != -1) {
         KillTimer(static_cast<UINT_PTR>(m_iTimerId));
         m_iTimerId = -1;
     }
+    return true;
+}
+
+void CxDialog::Close(int bOk)
+{
+    if (!BeginClosing()) return;
     if (m_pOnClose) m_pOnClose(this, m_pUserData, bOk);
     if (m_bKeepOpen) return;
     if (bOk) UpdateValues();
@@ -62,27 +68,12 @@ void CxDialog::OnCancel() { Close(0); }
 
 void CxDialog::Finish()
 {
-    if (m_bBusy) {
-        SpeakStatus("Processing...");
-        return;
-    }
-    if (m_iTimerId != -1) {
-        KillTimer(static_cast<UINT_PTR>(m_iTimerId));
-        m_iTimerId = -1;
-    }
-    OnOK();
+    if (BeginClosing()) OnOK();
 }
 
 void CxDialog::OnClose()
 {
-    if (m_bBusy) {
-        SpeakStatus("Processing...");
-        return;
-    }
-    if (m_iTimerId != -1) {
-        KillTimer(static_cast<UINT_PTR>(m_iTimerId));
-        m_iTimerId = -1;
-    }
+    if (!BeginClosing()) return;
     UpdateValues();
     OnCancel();
 }
@@ -198,9 +189,15 @@ bool CxDialog::ComputeTransform()
     t.m_dOffsetX = (m_rcClient.left + m_rcClient.right - (m_rcExtent.left + m_rcExtent.right) * sx) / 2;
     t.m_dOffsetY = (m_rcClient.top + m_rcClient.bottom - (m_rcExtent.top + m_rcExtent.bottom) * sy) / 2;
     m_bTransformValid = 1;
-    m_rcTitleStrip = CRect(static_cast<int>(m_rcExtent.left * sx + t.m_dOffsetX), static_cast<int>(m_iStripTop * sy + t.m_dOffsetY),
-                           static_cast<int>(m_rcExtent.right * sx + t.m_dOffsetX), static_cast<int>(m_rcExtent.bottom * sy + t.m_dOffsetY));
+    m_rcTitleStrip = MapTitleStrip(t);
     return true;
+}
+
+CRect CxDialog::MapTitleStrip(const CxTransform& t) const
+{
+    // Truncated, not rounded as item corners are.
+    return CRect(static_cast<int>(m_rcExtent.left * t.m_dScaleX + t.m_dOffsetX), static_cast<int>(m_iStripTop * t.m_dScaleY + t.m_dOffsetY),
+                 static_cast<int>(m_rcExtent.right * t.m_dScaleX + t.m_dOffsetX), static_cast<int>(m_rcExtent.bottom * t.m_dScaleY + t.m_dOffsetY));
 }
 
 bool CxDialog::PaintForm(CDC* pDC) { return PaintFormWith(pDC, &m_cTransform, m_rcTitleStrip); }

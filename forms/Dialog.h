@@ -171,6 +171,10 @@ public:
 private:
     void ReadHeader();
     void Close(int bOk);
+    // Steps every way of closing starts with: refused (and said) while busy, else the timer stops.
+    bool BeginClosing();
+    // The title strip's pixel rectangle under a transform.
+    CRect MapTitleStrip(const CxTransform& t) const;
     bool PaintFormWith(CDC* pDC, CxTransform* t, const CRect& strip);
     void DrawTitleStrip(CDC* pDC, const CRect& strip);
     bool CheckIds();

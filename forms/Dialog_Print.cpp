@@ -44,8 +44,7 @@ bool CxDialog::ComputePrintTransform()
     t.m_dOffsetX = (m_rcPage.left + m_rcPage.right - (m_rcExtent.left + m_rcExtent.right) * sx) / 2;
     t.m_dOffsetY = (m_rcPage.top + m_rcPage.bottom - (m_rcExtent.top + m_rcExtent.bottom) * sy) / 2;
     m_bTransformValid = 1;
-    m_rcPrintTitleStrip = CRect(static_cast<int>(m_rcExtent.left * sx + t.m_dOffsetX), static_cast<int>(m_iStripTop * sy + t.m_dOffsetY),
-                                static_cast<int>(m_rcExtent.right * sx + t.m_dOffsetX), static_cast<int>(m_rcExtent.bottom * sy + t.m_dOffsetY));
+    m_rcPrintTitleStrip = MapTitleStrip(t);
     return true;
 }
 

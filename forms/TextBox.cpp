@@ -36,6 +36,25 @@ void DrawItemText(CDC* dc, const CRect& box, const CString& text, COLORREF colou
     dc->SelectObject(old);
 }
 
+// The pixel box, font height (0.8 of the box) and margin (0.1) of a text item from the transform; without a
+// transform the box of the last drawing serves, and there is none before the first.
+template <class Item>
+bool PlaceText(Item& item, const CxTransform* t, CRect& box)
+{
+    if (t) {
+        CRect b = item.PixelBox(*t);
+        item.m_iLeft = b.left; item.m_iTop = b.top; item.m_iRight = b.right; item.m_iBottom = b.bottom;
+        item.m_iFontHeight = static_cast<int>((item.m_dY2 - item.m_dY1) * 0.8 * t->m_dScaleY + 0.5);
+        item.m_iMargin = static_cast<int>((item.m_dY2 - item.m_dY1) * 0.1 * t->m_dScaleY + 0.5);
+        item.m_bHaveBox = true;
+    } else if (!item.m_bHaveBox) {
+        return false;
+    }
+    box = CRect(item.m_iLeft, item.m_iTop, item.m_iRight, item.m_iBottom);
+    item.m_rcPixel = box;
+    return true;
+}
+
 bool ReadTextFrame(RecordReader& r, COLORREF& text, COLORREF& back, int& frame)
 {
     text = r.Colour(9);
@@ -66,17 +85,8 @@ bool CxTextBox::Draw(CDC* dc, CxTransform* t)
 {
     if (!m_bVisible) return true;
     if (!m_bValid || !dc) return false;
-    if (t) {
-        CRect b = PixelBox(*t);
-        m_iLeft = b.left; m_iTop = b.top; m_iRight = b.right; m_iBottom = b.bottom;
-        m_iFontHeight = static_cast<int>((m_dY2 - m_dY1) * 0.8 * t->m_dScaleY + 0.5);
-        m_iMargin = static_cast<int>((m_dY2 - m_dY1) * 0.1 * t->m_dScaleY + 0.5);
-        m_bHaveBox = true;
-    } else if (!m_bHaveBox) {
-        return false;  // without a transform only a box drawn before can be reused
-    }
-    CRect box(m_iLeft, m_iTop, m_iRight, m_iBottom);
-    m_rcPixel = box;
+    CRect box;
+    if (!PlaceText(*this, t, box)) return false;
     std::unique_ptr<CMemoDC> memo;
     CDC* target = dc;
     if (m_bDoubleBuffer) {
@@ -110,17 +120,8 @@ bool CxStatBox::Draw(CDC* dc, CxTransform* t)
 {
     if (!m_bVisible) return true;
     if (!m_bValid || !dc) return false;
-    if (t) {
-        CRect b = PixelBox(*t);
-        m_iLeft = b.left; m_iTop = b.top; m_iRight = b.right; m_iBottom = b.bottom;
-        m_iFontHeight = static_cast<int>((m_dY2 - m_dY1) * 0.8 * t->m_dScaleY + 0.5);
-        m_iMargin = static_cast<int>((m_dY2 - m_dY1) * 0.1 * t->m_dScaleY + 0.5);
-        m_bHaveBox = true;
-    } else if (!m_bHaveBox) {
-        return false;
-    }
-    CRect box(m_iLeft, m_iTop, m_iRight, m_iBottom);
-    m_rcPixel = box;
+    CRect box;
+    if (!PlaceText(*this, t, box)) return false;
     DrawFrame(dc, box, m_iFrame, m_crBackground, m_iFrame >= 4);
     DrawItemText(dc, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, m_iMargin, m_iMargin,
                  m_iAlign);
