@@ -260,10 +260,12 @@ int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
         Refuse(*this, CheckArcInputs(m_dArcVoltage, m_dOperatingVoltage)))
         return 0;
     // The closed-form inductances hold for conductors outside each other; at one centre they are infinite.
+    // Two insulations that touch (within the engine's vertex tolerance, as positions are typed rounded) are
+    // the usual cable and are kept.
     const CComponentSection& phase = *PhaseConductor();
     const CComponentSection& ground = *GroundConductor();
     const double d = std::hypot(phase.m_dCenterX - ground.m_dCenterX, phase.m_dCenterY - ground.m_dCenterY);
-    if (!(d > phase.GetOuterRadius() + ground.GetOuterRadius())) {
+    if (!(d > phase.GetOuterRadius() + ground.GetOuterRadius() - m_pFea->m_dVertexTolerance)) {
         SetStatusText("The phase and ground conductors overlap - move them apart");
         return 0;
     }

@@ -296,8 +296,10 @@ TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap) {
     CComponentSection& ground = *study.GroundConductor();
     phase.m_dRadius = ground.m_dRadius = 0.005;
     phase.m_dThickness = ground.m_dThickness = 0.001;
+    // Outer radii of 6 mm: insulations that touch at 12 mm (within the 0.1 mm vertex tolerance) are a cable.
     struct Case { double dx, dy; bool ok; };
-    const Case cases[] = {{0, 0, false}, {0.006, 0, false}, {0.012, 0, false}, {0, -0.0121, true}, {0.02, 0, true}};
+    const Case cases[] = {{0, 0, false},      {0.006, 0, false},   {0.0118, 0, false}, {0.012, 0, true},
+                          {0, -0.01195, true}, {0, -0.0121, true}, {0.02, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx + c.dy);
         ground.m_dCenterX = phase.m_dCenterX + c.dx;
