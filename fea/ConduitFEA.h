@@ -199,6 +199,10 @@ public:
     CCMatrix m_cFilamentMatrix;  // Z, then its inverse Y
     CCMatrix m_cCompactMatrix;   // Yc, then its inverse Zc
     double m_dMaxCurrentDensity = 0;
+    // Set while a solve at a phase angle runs: the filaments then divide the components' phasor currents
+    // and take their values at that angle, so that currents out of phase keep their relations.
+    int m_bFilamentPhasors = 0;
+    double m_dFilamentPhaseAngle = 0;
     int PrepareCurrentDensityDistributionModel();
     int ComputeFilamentImpedanceMatrix();
     int ApplyCurrentDensityDistributionModel();

@@ -130,11 +130,22 @@ int CConduitFEA::ComputeFilamentCurrents()
         return 0;
     const int m = static_cast<int>(m_vActiveSections.size());
     const int n = static_cast<int>(m_vFilaments.size());
-    CVector current(m);
-    for (int I = 0; I < m; I++)
-        current[I] = m_vActiveSections[I]->m_dSourceCurrent;
+    // The voltage drop per metre of each component (common to its filaments), then the filament currents.
+    // At a phase angle the phasors are divided and taken at that angle: the products are complex, and
+    // dividing the instantaneous values instead would lose the eddy and proximity parts of currents out
+    // of phase.
     CCVector v;
-    v = m_cCompactMatrix * current;
+    if (m_bFilamentPhasors) {
+        CCVector phasors(m);
+        for (int I = 0; I < m; I++)
+            phasors[I] = m_vActiveSections[I]->m_cPhasorCurrent;
+        v = m_cCompactMatrix * phasors;
+    } else {
+        CVector current(m);
+        for (int I = 0; I < m; I++)
+            current[I] = m_vActiveSections[I]->m_dSourceCurrent;
+        v = m_cCompactMatrix * current;
+    }
     CCVector u(n);
     for (int I = 0, i = 0; I < m; I++)
         for (; i < m_vFilamentEnds[I]; i++)
@@ -143,6 +154,14 @@ int CConduitFEA::ComputeFilamentCurrents()
     f = m_cFilamentMatrix * u;
     if (f.nCount != n)
         return 0;
+    if (m_bFilamentPhasors) {
+        const std::complex<double> peak = std::sqrt(2.0) * std::polar(1.0, m_dFilamentPhaseAngle);
+        for (int i = 0; i < n; i++)
+            f[i] *= peak;
+    }
+    std::vector<double> current(m);
+    for (int I = 0; I < m; I++)
+        current[I] = m_vActiveSections[I]->m_dSourceCurrent;
     for (int I = 0; I < m; I++) {
         const int i0 = I ? m_vFilamentEnds[I - 1] : 0, i1 = m_vFilamentEnds[I];
         double s = 0;

@@ -74,7 +74,11 @@ int CConduitFEA::SolveAtPhaseAngle(double angle)
         c->m_dSourceCurrent = std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) *
                               std::cos(std::arg(c->m_cPhasorCurrent) + angle);
     int first = 0;
-    if (!SolveFEM(first))
+    m_bFilamentPhasors = 1;
+    m_dFilamentPhaseAngle = angle;
+    const int solved = SolveFEM(first);
+    m_bFilamentPhasors = 0;
+    if (!solved)
         return 0;
     m_bResultsValid = 1;
     return 1;

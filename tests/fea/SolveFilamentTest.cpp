@@ -178,6 +178,61 @@ TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
     }
 }
 
+// Phasors 90 degrees apart, solved at phase angles 0 and -90 degrees: the two snapshots give each filament's
+// phasor current F. Every filament of a component sees that component's voltage drop (Z F constant over
+// the block) and the block sums to the component's phasor; dividing the instantaneous values instead
+// breaks the first by some 20 %.
+TEST(FilamentCurrents, CurrentsOutOfPhaseKeepTheirRelations)
+{
+    Section s(300);
+    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_nConduitSlices = 40;  // a coarse wall keeps the filament inversion small
+    s.phase.m_dCenterX = -8 * kMm;
+    s.ground.m_dCenterX = 8 * kMm;
+    s.Use({&s.phase, &s.ground, &s.conduit});
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
+    const std::complex<double> phasor[3] = {{100, 0}, {-30, 40}, {-70, -40}};
+    for (int i = 0; i < 3; i++)
+        s.fea.m_vActiveSections[i]->m_cPhasorCurrent = phasor[i];
+    const int n = static_cast<int>(s.fea.m_vFilaments.size());
+    std::vector<double> j0(n);
+    ASSERT_EQ(s.fea.SolveAtPhaseAngle(0), 1) << s.AllMessages().GetString();
+    for (int i = 0; i < n; i++)
+        j0[i] = s.fea.m_vFilaments[i]->m_dJ;
+    ASSERT_EQ(s.fea.SolveAtPhaseAngle(-kPi / 2), 1) << s.AllMessages().GetString();
+    std::vector<std::complex<double>> f(n);
+    for (int i = 0; i < n; i++) {
+        const CFeaTriangle* t = s.fea.m_vFilaments[i];
+        f[i] = std::complex<double>(j0[i], t->m_dJ) * t->m_dArea / std::sqrt(2.0);
+    }
+    const double k = s.fea.m_dFrequency * FEA_MU0;
+    int begin = 0;
+    for (int c = 0; c < 3; c++) {
+        SCOPED_TRACE(c);
+        const int end = s.fea.m_vFilamentEnds[c];
+        std::complex<double> sum = 0, first = 0;
+        double spread = 0;
+        for (int i = begin; i < end; i++) {
+            sum += f[i];
+            const CFeaTriangle* a = s.fea.m_vFilaments[i];
+            std::complex<double> drop =
+                std::complex<double>(1 / (a->m_dSigma * a->m_dArea), k * (-std::log(std::sqrt(a->m_dArea) / kPi) + 0.25 / a->m_dNuR)) * f[i];
+            for (int j = 0; j < n; j++) {
+                if (j == i)
+                    continue;
+                const CFeaTriangle* b = s.fea.m_vFilaments[j];
+                drop += std::complex<double>(0, k * std::log(1 / std::hypot(a->m_dCentroid[0] - b->m_dCentroid[0], a->m_dCentroid[1] - b->m_dCentroid[1]))) * f[j];
+            }
+            if (i == begin)
+                first = drop;
+            spread = std::max(spread, std::abs(drop - first));
+        }
+        EXPECT_NEAR(std::abs(sum - phasor[c]), 0, 1e-6 * std::abs(phasor[c]));
+        EXPECT_LT(spread, 1e-6 * std::abs(first)) << "voltage drop " << first;
+        begin = end;
+    }
+}
+
 TEST(CurrentDensityModel, UnknownModelIsNamedByItsStep)
 {
     Filaments f;
