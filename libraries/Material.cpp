@@ -213,6 +213,7 @@ void CMaterialLib::Load() {
         if (m->HasSaturationCurve() && !m->IsSaturationCurveValid()) {
             // The field engine would divide by zero or invert a falling knee: treat the steel as linear.
             for (double& p : m->m_dSatPermParam) p = 0;
+            m_bLostRecords = true;  // the backup would keep the material without its curve
             note("Material " + m->m_sName + ": invalid SAT_PERM_PARAM curve ignored (material taken as linear)");
         }
         if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)

@@ -61,7 +61,8 @@ public:
     CMaterial* FindMaterial(const CString& name) const;
     int FindMaterialIndex(const CString& name) const;
 
-    // True when the last load dropped a damaged record: such a library must not replace the backup.
+    // True when the last load dropped a damaged record or set aside an invalid curve: such a library must
+    // not replace the backup.
     bool LostRecords() const { return m_bLostRecords; }
 
     std::vector<CMaterial*> m_vpMaterials;

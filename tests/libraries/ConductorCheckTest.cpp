@@ -160,7 +160,9 @@ TEST_F(ConductorChecks, InstallationSizesDifferingFromTheLibraryAreRecordedOnce)
         inst.CompareWithInstalled(&lib);
         inst.CompareWithInstalled(&lib);
         EXPECT_EQ(library.m_vsInstallDiffs.size(), c.recorded ? 1u : 0u);
-        if (c.recorded) EXPECT_EQ(library.m_vsInstallDiffs[0], "\tTEST\t2/0");
+        if (c.recorded) {
+            EXPECT_EQ(library.m_vsInstallDiffs[0], "\tTEST\t2/0");
+        }
     }
     library.m_vsInstallDiffs.clear();
     CConductorSize_Strn inst(&type);

@@ -177,6 +177,12 @@ TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary) {
     EXPECT_EQ(g_cMaterialLib.m_vpMaterials.size(), 1u);
     EXPECT_EQ(ReadData("Materials_BACKUP.MLB"), good);
 
+    // A curve set aside at load would be missing from a backup written from what was loaded.
+    WriteData("Materials.MLB", "MATERIAL S\n{\n\tPERMEABILITY 100\n\tSAT_PERM_PARAM 1 100 200 0 1 0 0\n}\n");
+    LoadMaterialLibrary();
+    EXPECT_FALSE(FindMaterial("S")->HasSaturationCurve());
+    EXPECT_EQ(ReadData("Materials_BACKUP.MLB"), good);
+
     WriteData("Materials.MLB", "MATERIAL NEW\n{\n}\n");
     LoadMaterialLibrary();
     EXPECT_EQ(ReadData("Materials_BACKUP.MLB"), "MATERIAL NEW\n{\n\tCLASS           \n\tDESCRIPTION     \n}\n");
