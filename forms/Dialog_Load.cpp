@@ -151,11 +151,10 @@ bool CxDialog::ParseForm()
         case kKindPolygon: item = new CxPolygon; break;
         case kKindDrawBox: item = new CxDrawBox; break;
         case kKindListBox: item = new CxListBox; break;
-        default: {
-            auto it = Registry().find(kind);
-            if (it != Registry().end() && it->second.create) item = it->second.create();
+        case kKindPlot: case kKindPinax: case kKindEditTable: case kKindOglBox:
+            if (const KindHandler* h = FindKind(kind); h && h->create) item = h->create();
             break;
-        }
+        default: break;  // kind 3 and kinds outside the table are passed over, whatever is registered
         }
         if (!item) continue;
         item->m_iKind = kind;
@@ -171,11 +170,9 @@ bool CxDialog::ParseForm()
         case kKindDrawBox: FileInto(m_vDrawBoxes, item); break;
         case kKindListBox: FileInto(m_vListBoxes, item); break;
         case kKindRectangle: case kKindEllipse: case kKindPolygon: break;
-        default: {
-            auto it = Registry().find(kind);
-            if (it != Registry().end() && it->second.file) it->second.file(*this, item);
+        default:
+            if (const KindHandler* h = FindKind(kind); h && h->file) h->file(*this, item);
             break;
-        }
         }
     }
     SortById(m_vButtons); SortById(m_vTextBoxes); SortById(m_vEditBoxes); SortById(m_vStatBoxes);

@@ -68,6 +68,21 @@ TEST_F(LoaderTest, WalksRecordsPassingOverUnknownKinds)
     EXPECT_EQ(m_form->m_bInitializing, 0);
 }
 
+TEST_F(LoaderTest, KindsOutsideTheTableStayUnknownWhateverIsRegistered)
+{
+    CxDialog::KindHandler h;
+    h.create = [] { return static_cast<CxObject*>(new CxStatBox); };
+    for (int kind : {0, 3, 16, 300}) CxDialog::RegisterKind(kind, h);
+    std::vector<int16_t> w = Header();
+    for (int kind : {0, 3, 16, 300})
+        for (int x : {9, kind, 0, 0, 2, 0, 0, 10, 10}) w.push_back(static_cast<int16_t>(x));
+    const bool loaded = LoadWords(w);
+    const int items = m_form->m_nItems;
+    for (int kind : {0, 3, 16, 300}) CxDialog::RegisterKind(kind, {});
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(items, 0);
+}
+
 TEST_F(LoaderTest, ListEndsAtAShortLength)
 {
     std::vector<int16_t> w = Header(10);
