@@ -19,6 +19,10 @@ namespace {
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
 constexpr double kMaxBaseFrequency = 1e6;
+// The smallest values the file's formats keep ("%.4f" and "%.6f"): a smaller one would be written as 0 and
+// refused at the next start.
+constexpr double kMinBaseFrequency = 1e-4;
+constexpr double kMinPermTolerance = 1e-6;
 
 // Takes an integer within [lo, hi].
 void TakeInt(const CString& field, int lo, int hi, int& member) {
@@ -85,10 +89,7 @@ bool CSingleCircuitStudy::ReadConfiguration() {
         } else if (key == "UNIT_SYSTEM") {
             if (has(1)) TakeInt(f[1], 0, 1, g_iUnitSystem);
         } else if (key == "BASE_FREQUENCY") {
-            if (has(1)) {
-                double v = StringToDouble(f[1]);
-                if (v > 0 && v <= kMaxBaseFrequency) g_dBaseFrequency = v;
-            }
+            if (has(1)) TakeReal(f[1], kMinBaseFrequency, kMaxBaseFrequency, g_dBaseFrequency);
         } else if (key == "SPEECH_SYNTH") {
             if (has(2)) {
                 TakeInt(f[1], 0, 2, g_iSpeechVoice);
@@ -149,10 +150,7 @@ bool CSingleCircuitStudy::ReadConfiguration() {
         } else if (key == "FEA_EXC_CURRENT") {
             if (has(1)) TakeFinite(f[1], fea.m_dExcitationCurrent);
         } else if (key == "FEA_PERM_TOLERANCE") {
-            if (has(1)) {
-                double v = StringToDouble(f[1]);
-                if (v > 0 && v <= CConduitFEA::kMaxPermTolerance) fea.m_dPermTolerance = v;
-            }
+            if (has(1)) TakeReal(f[1], kMinPermTolerance, CConduitFEA::kMaxPermTolerance, fea.m_dPermTolerance);
         } else if (key == "FEA_PLOT_OPTIONS") {
             if (has(4)) {
                 int q = StringToInt(f[1]);

@@ -209,6 +209,8 @@ TEST_F(Configuration, ReadingTable) {
          [](const CSingleCircuitStudy&) { EXPECT_EQ(g_iUnitSystem, 1); }},
         {"frequency 50 accepted", "BASE_FREQUENCY 50\n", frequency(50)},
         {"frequency 0 and below refused", "BASE_FREQUENCY 0\nBASE_FREQUENCY -50\n", frequency(60)},
+        {"frequency 0.0001 accepted", "BASE_FREQUENCY 0.0001\n", frequency(0.0001)},
+        {"frequency the file cannot keep refused", "BASE_FREQUENCY 0.00004\n", frequency(60)},
         {"speech 2 0 accepted", "SPEECH_SYNTH 2 0\n", speech(2, 0)},
         {"speech 0 2 accepted", "SPEECH_SYNTH 0 2\n", speech(0, 2)},
         {"speech 3 and rate 7 refused", "SPEECH_SYNTH 3 7\n", speech(1, 1)},
@@ -260,6 +262,10 @@ TEST_F(Configuration, ReadingTable) {
          }},
         {"permeability tolerance must be positive", "FEA_PERM_TOLERANCE 0\n",
          [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1); }},
+        {"permeability tolerance the file cannot keep refused", "FEA_PERM_TOLERANCE 0.0000004\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1); }},
+        {"permeability tolerance 1e-6 accepted", "FEA_PERM_TOLERANCE 0.000001\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 1e-6); }},
         {"conduit stays at the origin", "CONDUIT\n\tCENTER_COORD 0.05 2.0\n\tEND_SECTION\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.Conduit()->m_dCenterX, 0);
