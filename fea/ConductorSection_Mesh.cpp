@@ -34,12 +34,6 @@ FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle,
     return ring;
 }
 
-// A metal with a saturation curve: its triangles follow the field's reluctivity.
-int IsNonlinearMaterial(const CMaterial* m)
-{
-    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
-}
-
 }  // namespace
 
 int CConductorSection::TriangulateSolidArea()
@@ -132,7 +126,7 @@ int CConductorSection::TriangulateForMagneticField()
         Report(e, "Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
         return 0;
     }
-    const int nonlinear = IsNonlinearMaterial(m_pMaterial);
+    const int nonlinear = CFeaTriangle::IsNonlinearMaterial(m_pMaterial);
 
     std::vector<double> widths;
     for (int i = 0; i < nL; i++)

@@ -23,11 +23,6 @@ void Report(const CConduitFEA* engine, const CString& text)
         AfxMessageBox(text, MB_OK);
 }
 
-int IsNonlinearMaterial(const CMaterial* m)
-{
-    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
-}
-
 }  // namespace
 
 int CConduitSection::TriangulateSolidArea()
@@ -62,7 +57,7 @@ int CConduitSection::TriangulateForMagneticField()
         Report(e, "Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName + ")");
         return 0;
     }
-    const int nonlinear = IsNonlinearMaterial(material);
+    const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
 
     CFeaLoop* bore = new CFeaLoop(e);
     CFeaLoop* outer = new CFeaLoop(e);

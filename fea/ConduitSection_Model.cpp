@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu0 = 1.2566370614359173e-6;
-constexpr double kMu0Third = 4.188790204786391e-7;
 
 void Report(const CConduitFEA* engine, const CString& text)
 {
@@ -155,10 +154,6 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
             m_vTriangles[i]->m_dJ = I * p[i] / s;
     }
     for (const CFeaTriangle* t : m_vTriangles)
-        for (int k = 0; k < 3; k++) {
-            const int state = t->m_iState[k];
-            if (state >= 0 && state < static_cast<int>(load.size()))
-                load[state] += kMu0Third * t->m_dJ * t->m_dArea;
-        }
+        t->AddSourceLoad(load);
     return 1;
 }

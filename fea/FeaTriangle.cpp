@@ -112,6 +112,21 @@ int CFeaTriangle::SetupGeometry()
     return 1;
 }
 
+int CFeaTriangle::IsNonlinearMaterial(const CMaterial* m)
+{
+    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
+}
+
+void CFeaTriangle::AddSourceLoad(std::vector<double>& load) const
+{
+    constexpr double kMu0Third = 4.188790204786391e-7;  // mu0 / 3: each corner's share
+    for (int k = 0; k < 3; k++) {
+        const int state = m_iState[k];
+        if (state >= 0 && state < static_cast<int>(load.size()))
+            load[state] += kMu0Third * m_dJ * m_dArea;
+    }
+}
+
 double CFeaTriangle::Interpolate(const double v[3], const double p[2]) const
 {
     double sum = 0;

@@ -65,6 +65,12 @@ public:
     int ElectricFluxDensityAt(const double p[2], double d[2]) const;
     int PotentialAt(const double p[2], double& v) const;
 
+    // Whether triangles of this material follow a saturation curve: a positive permeability and a
+    // saturation parameter p1 with 0 < p1 < p2.
+    static int IsNonlinearMaterial(const CMaterial* material);
+    // Adds mu0 J area / 3 to the load at each free corner state (one element of load per free state).
+    void AddSourceLoad(std::vector<double>& load) const;
+
     // Magnetostatic element (FeaTriangle_Solve.cpp). The engine's solution vector gives the corner
     // potentials; B = curl(A z), so that H circulates counter-clockwise around a positive current.
     // Relative reluctivity mu0/mu of a material at |B| = b teslas, with d(nu)/db in *dNu. An unusable
