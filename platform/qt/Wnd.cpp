@@ -643,15 +643,26 @@ static void DropOldWindow(CWnd* c)
     c->m_hWnd = nullptr;
 }
 
+// What making any control starts with: a parent that has a window, the earlier window dropped, and the
+// control's parent, id and form noted.
+struct CWndAccess {
+    static QWidget* BeginControl(CWnd* self, CWnd* parent, int id)
+    {
+        QWidget* pw = ParentWidget(parent);
+        if (!pw) return nullptr;
+        DropOldWindow(self);
+        self->m_pParentWnd = parent;
+        self->m_iCtrlId = id;
+        self->m_p->form = FormOf(parent);
+        return pw;
+    }
+};
+
 BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
 {
-    QWidget* pw = ParentWidget(parent);
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
     if (!pw) return FALSE;
-    DropOldWindow(this);
-    m_pParentWnd = parent;
-    m_iCtrlId = id;
     m_dwStyle = style;
-    m_p->form = FormOf(parent);
     QAbstractButton* b = nullptr;
     DWORD type = style & BS_TYPEMASK;
     if (type == BS_AUTOCHECKBOX) b = new QCheckBox(pw);
@@ -737,13 +748,9 @@ static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e)
 
 BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
-    QWidget* pw = ParentWidget(parent);
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
     if (!pw) return FALSE;
-    DropOldWindow(this);
-    m_pParentWnd = parent;
-    m_iCtrlId = id;
     m_dwStyle = style;
-    m_p->form = FormOf(parent);
     QWidget* w = nullptr;
     Qt::Alignment align = (style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     if (style & ES_MULTILINE) {
@@ -827,12 +834,8 @@ void CEdit::ShowScrollBar(int bar, BOOL show)
 
 BOOL CScrollBar::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
-    QWidget* pw = ParentWidget(parent);
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
     if (!pw) return FALSE;
-    DropOldWindow(this);
-    m_pParentWnd = parent;
-    m_iCtrlId = id;
-    m_p->form = FormOf(parent);
     auto* b = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, pw);
     b->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     QObject::connect(b, &QAbstractSlider::actionTriggered, b, [this, b](int action) {
@@ -886,12 +889,8 @@ int CScrollBar::GetScrollPos() const
 
 BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
-    QWidget* pw = ParentWidget(parent);
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
     if (!pw) return FALSE;
-    DropOldWindow(this);
-    m_pParentWnd = parent;
-    m_iCtrlId = id;
-    m_p->form = FormOf(parent);
     auto* c = new QComboBox(pw);
     c->setEditable(false);
     c->setGeometry(r.left, r.top, r.right - r.left, std::min(r.bottom - r.top, 40));
