@@ -1,5 +1,7 @@
 #include "ComponentSection.h"
 
+#include "ConduitFEA.h"
+
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -54,6 +56,29 @@ void CComponentSection::ExpandExtents(double* xmin, double* ymin, double* xmax, 
 bool CComponentSection::IsCenterWithin(const CComponentSection& other) const {
     if (&other == this) return false;
     return std::hypot(m_dCenterX - other.m_dCenterX, m_dCenterY - other.m_dCenterY) < other.m_dRadius;
+}
+
+CString CComponentSection::GetPhaseLetter() const { return m_sPhaseName.Right(1); }
+
+void CComponentSection::ReplaceNamePrefix(CString& name, const CString& head) {
+    const int p = name.ReverseFind('_');
+    if (p >= 0) name = head + name.Mid(p);
+}
+
+void CComponentSection::PropagateNamePrefixes() {
+    if (!m_pOwnerFEA) return;
+    auto head = [](const CString& name) {
+        CString h = name.Left(name.ReverseFind('_'));
+        h.MakeUpper();
+        return h.Trim();
+    };
+    const CString phaseHead = head(m_sPhaseName);
+    const CString secondHead = head(m_sSecondName);
+    for (CComponentSection* c : m_pOwnerFEA->m_vSections) {
+        if (!c || c == this || c->m_sGroupName.CompareNoCase(m_sGroupName) != 0) continue;
+        ReplaceNamePrefix(c->m_sPhaseName, phaseHead);
+        ReplaceNamePrefix(c->m_sSecondName, secondHead);
+    }
 }
 
 void CComponentSection::WriteSection(CStdioFile& file) const {

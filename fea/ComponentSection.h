@@ -76,6 +76,15 @@ public:
     // True when the other component is not this one and this centre lies strictly inside its radius.
     bool IsCenterWithin(const CComponentSection& other) const;
 
+    // Names of the form head_tail: the phase letter is the last character of m_sPhaseName (empty for an
+    // empty name).
+    virtual CString GetPhaseLetter() const;
+    // When the name holds an underscore, the text before its last one becomes head; else no change.
+    static void ReplaceNamePrefix(CString& name, const CString& head);
+    // Gives the heads of this component's two names to the names of every other component of the
+    // engine's list in the same group (letter case aside).
+    void PropagateNamePrefixes();
+
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
     virtual int CreateExternalNodes() = 0;       // free nodes outside the component

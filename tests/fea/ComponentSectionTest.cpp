@@ -1,5 +1,6 @@
 #include "ComponentSection.h"
 #include "ConductorSection.h"
+#include "ConduitFEA.h"
 #include "ConduitSection.h"
 #include "platform/Files.h"
 
@@ -170,4 +171,39 @@ TEST(ComponentGeometry, CenterWithinIsStrictAndNeverItself) {
         EXPECT_EQ(conductor.IsCenterWithin(conduit), k.inside) << k.dx;
     }
     EXPECT_FALSE(conduit.IsCenterWithin(conduit));
+}
+
+TEST(ComponentNames, PhaseLetterAndPrefixes) {
+    CConductorSection c(nullptr);
+    for (auto [name, letter] : {std::pair{"PHASE_A", "A"}, {"", ""}, {"N", "N"}}) {
+        c.m_sPhaseName = name;
+        EXPECT_EQ(c.GetPhaseLetter(), letter) << name;
+    }
+    struct Case { const char* name; const char* head; const char* out; };
+    for (const Case& k : {Case{"OLD_A", "NEW", "NEW_A"}, Case{"A_B_C", "X", "X_C"}, Case{"plain", "X", "plain"},
+                          Case{"_A", "X", "X_A"}, Case{"A_", "", "_"}}) {
+        CString n(k.name);
+        CComponentSection::ReplaceNamePrefix(n, k.head);
+        EXPECT_EQ(n, k.out) << k.name;
+    }
+}
+
+TEST(ComponentNames, PrefixesReachOnlyTheOtherMembersOfTheGroup) {
+    CConduitFEA fea(nullptr);
+    CConductorSection edited(&fea), sameGroup(&fea), otherGroup(&fea);
+    edited.m_sGroupName = "Circuit 1";
+    edited.m_sPhaseName = " feeder 2_A";
+    edited.m_sSecondName = "ret_N";
+    sameGroup.m_sGroupName = "CIRCUIT 1";
+    sameGroup.m_sPhaseName = "old_B";
+    sameGroup.m_sSecondName = "plain";
+    otherGroup.m_sGroupName = "Circuit 2";
+    otherGroup.m_sPhaseName = "old_C";
+    fea.m_vSections = {&edited, &sameGroup, &otherGroup};
+    edited.PropagateNamePrefixes();
+    EXPECT_EQ(sameGroup.m_sPhaseName, "FEEDER 2_B");
+    EXPECT_EQ(sameGroup.m_sSecondName, "plain");
+    EXPECT_EQ(otherGroup.m_sPhaseName, "old_C");
+    EXPECT_EQ(edited.m_sPhaseName, " feeder 2_A");
+    fea.m_vSections.clear();
 }
