@@ -116,6 +116,16 @@ bool CConductorSize::CheckModelBuilt(bool& result, CString* report) const {
     return false;
 }
 
+void CConductorSize::ReportResistanceDeviations(bool& result, CString* report) const {
+    ReportModelDeviation(result, report, ComputeModelRdc(), m_dRdc, "DC Resistance");
+    ReportModelDeviation(result, report, ComputeModelRac(Library().m_dRefFrequency), m_dRac, "AC Resistance");
+}
+
+void CConductorSize::ReportReactanceDeviations(bool& result, CString* report) const {
+    ReportModelDeviation(result, report, ComputeModelXL(Library().m_dRefFrequency), m_dXL, "Inductive Reactance");
+    ReportModelDeviation(result, report, ComputeXCFromRadius(), m_dXC, "Capacitive Reactance");
+}
+
 bool CConductorSize_Strn::CheckModel(CString* report) {
     bool result = true;
     g_dMaxModelDeviation = 0;
@@ -127,14 +137,11 @@ bool CConductorSize_Strn::CheckModel(CString* report) {
         return false;
     }
     if (!CheckModelBuilt(result, report)) return false;
-    double f = Library().m_dRefFrequency;
-    ReportModelDeviation(result, report, ComputeModelRdc(), m_dRdc, "DC Resistance");
-    ReportModelDeviation(result, report, ComputeModelRac(f), m_dRac, "AC Resistance");
+    ReportResistanceDeviations(result, report);
     ReportModelDeviation(result, report, ComputeMainStrandDiameter(), m_dMainStrandDia, "Main Strand Diameter");
     if (m_nCoreStrands != 0)
         ReportModelDeviation(result, report, ComputeCoreStrandDiameter(), m_dCoreStrandDia, "Core Strand Diameter");
-    ReportModelDeviation(result, report, ComputeModelXL(f), m_dXL, "Inductive Reactance");
-    ReportModelDeviation(result, report, ComputeXCFromRadius(), m_dXC, "Capacitive Reactance");
+    ReportReactanceDeviations(result, report);
     return result;
 }
 
@@ -150,11 +157,8 @@ bool CConductorSize_Solid::CheckModel(CString* report) {
     ReportNotSpecified(result, report, m_dRdc, "DC Resistance");
     ReportNotSpecified(result, report, m_dRac, "AC Resistance");
     if (!CheckModelBuilt(result, report)) return false;
-    double f = Library().m_dRefFrequency;
-    ReportModelDeviation(result, report, ComputeModelRdc(), m_dRdc, "DC Resistance");
-    ReportModelDeviation(result, report, ComputeModelRac(f), m_dRac, "AC Resistance");
-    ReportModelDeviation(result, report, ComputeModelXL(f), m_dXL, "Inductive Reactance");
-    ReportModelDeviation(result, report, ComputeXCFromRadius(), m_dXC, "Capacitive Reactance");
+    ReportResistanceDeviations(result, report);
+    ReportReactanceDeviations(result, report);
     return result;
 }
 
@@ -180,11 +184,8 @@ bool CConductorSize_Opgw::CheckModel(CString* report) {
     ReportNotSpecified(result, report, m_dMainStrandDia, "Main Strand Diameter");
     if (m_nCoreStrands > 0) ReportNotSpecified(result, report, m_dCoreStrandDia, "Core Strand Diameter");
     if (!CheckModelBuilt(result, report)) return false;
-    double f = Library().m_dRefFrequency;
-    ReportModelDeviation(result, report, ComputeModelRdc(), m_dRdc, "DC Resistance");
-    ReportModelDeviation(result, report, ComputeModelRac(f), m_dRac, "AC Resistance");
-    ReportModelDeviation(result, report, ComputeModelXL(f), m_dXL, "Inductive Reactance");
-    ReportModelDeviation(result, report, ComputeXCFromRadius(), m_dXC, "Capacitive Reactance");
+    ReportResistanceDeviations(result, report);
+    ReportReactanceDeviations(result, report);
     return result;
 }
 

@@ -109,6 +109,10 @@ protected:
     void LookUpMaterials();
     bool ValidateMaterial(CString& report, const CString& name, const char* emptyText) const;
     bool CheckModelBuilt(bool& result, CString* report) const;
+    // The model comparisons of every kind: DC and AC resistance, then the two reactances, at the reference
+    // frequency (the stranded kinds compare their strand diameters between the two).
+    void ReportResistanceDeviations(bool& result, CString* report) const;
+    void ReportReactanceDeviations(bool& result, CString* report) const;
 };
 
 class CConductorSize_Strn : public CConductorSize {

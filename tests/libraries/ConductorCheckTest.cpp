@@ -121,6 +121,65 @@ TEST_F(ConductorChecks, CheckModelFailsWhenItCannotCompare) {
     }
 }
 
+// The deviation line CheckModel writes for a model value against a catalogue value.
+CString DeviationLine(double model, double catalogue, const char* item) {
+    double d = 100 * std::fabs(model - catalogue) / std::max(std::fabs(model), std::fabs(catalogue));
+    return FormatString("%.2f%% model deviation in %s\r\n\r\n", d, item);
+}
+
+TEST_F(ConductorChecks, CheckModelComparesEachKindsItemsInOrder) {
+    // Seven 3 mm copper strands in 9 mm whose catalogue DC resistance is 20 % high and whose GMR (with its
+    // reactance) is 40 % of the model's; the strand diameter and the AC resistance agree.
+    CConductorSize_Strn s(&type);
+    s.m_nMainStrands = 7;
+    s.m_dMainStrandDia = 0.003;
+    s.m_dDiameter = 0.009;
+    s.m_dMainArea = s.ComputeMainArea();
+    s.m_sMainMaterial = "COPPER_CON";
+    s.m_pMainMaterial = FindMaterial("COPPER_CON");
+    s.m_dRdc = 1.2 * s.ComputeModelRdc();
+    s.m_dRac = s.ComputeModelRac(60);
+    s.m_dGMR = 0.4 * s.ComputeGMRAtFrequency(60);
+    s.m_dXL = s.ComputeXLFromGMR();
+    s.m_dXC = s.ComputeXCFromRadius();
+    CString report;
+    EXPECT_FALSE(s.CheckModel(&report));
+    CString xl = DeviationLine(s.ComputeModelXL(60), s.m_dXL, "Inductive Reactance");
+    EXPECT_EQ(report.str(), (DeviationLine(s.ComputeModelRdc(), s.m_dRdc, "DC Resistance") + xl).str());
+    EXPECT_GT(g_dMaxModelDeviation, 100.0 / 6);  // the reactance's, the larger
+    s.m_dRdc = s.ComputeModelRdc();
+    s.m_dMainArea *= 16.0 / 9;  // the stored area of 4 mm strands
+    EXPECT_FALSE(s.CheckModel(&report));
+    EXPECT_EQ(report.str(), (DeviationLine(0.004, 0.003, "Main Strand Diameter") + xl).str());
+
+    // An optical ground wire compares no strand diameters but needs them; its capacitive reactance is
+    // compared even when it disagrees with the diameter.
+    CConductorSize_Opgw o(&type);
+    o.m_nMainStrands = 12;
+    o.m_nTubes = 1;
+    o.m_dMainStrandDia = 0.003;
+    o.m_dTubeDia = 0.004;
+    o.m_dTubeWallThickness = 0.0005;
+    o.m_dDiameter = 0.013;
+    o.m_pMainMaterial = FindMaterial("ALUMINUM_CON");
+    o.m_dRdc = o.ComputeModelRdc();
+    o.m_dRac = 2 * o.ComputeModelRac(60);
+    o.m_dXL = o.ComputeModelXL(60);
+    o.m_dXC = 0.5 * o.ComputeXCFromRadius();
+    EXPECT_FALSE(o.CheckModel(&report));
+    EXPECT_EQ(report.str(), "50.00% model deviation in AC Resistance\r\n\r\n50.00% model deviation in Capacitive Reactance\r\n\r\n");
+    o.m_nCoreStrands = 1;
+    o.m_pCoreMaterial = FindMaterial("STEEL_CON");
+    o.m_dRac /= 2;
+    o.m_dXC *= 2;
+    EXPECT_FALSE(o.CheckModel(&report));  // a core strand without its diameter leaves the model as it was
+    EXPECT_EQ(report.str(), "Core Strand Diameter not specified\r\n\r\n");
+    o.m_pMainMaterial = o.m_pCoreMaterial = nullptr;
+    EXPECT_FALSE(o.CheckModel(&report));
+    EXPECT_EQ(report, "Main material not specified\r\n\r\nCore material not specified\r\n\r\n");
+    EXPECT_DOUBLE_EQ(g_dMaxModelDeviation, -1);
+}
+
 TEST_F(ConductorChecks, ReactanceConsistencyTests) {
     CConductorSize_Strn s(&type);
     EXPECT_TRUE(s.IsInductiveReactanceInconsistent());
