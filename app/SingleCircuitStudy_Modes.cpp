@@ -70,8 +70,12 @@ int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
     CollectActiveComponents();
     double currents[4];
     LengthSweepCurrents(m_dDeviceRating, m_dDeviceMultiplier, currents);
-    // The largest arc voltage of the sweep is half the operating voltage.
-    if (ComponentsMisfit(*this, true, false) || Refuse(*this, CheckCurrent(currents[0])) ||
+    // The sweep's currents come from the device, not the fault current; its largest arc voltage is half the
+    // operating voltage.
+    const bool noRating = !(std::isfinite(m_dDeviceRating) && m_dDeviceRating > 0);
+    if (ComponentsMisfit(*this, true, false) ||
+        Refuse(*this, noRating ? CString("Device rating must be greater than zero") : CString()) ||
+        Refuse(*this, CheckCurrent(currents[0])) ||
         Refuse(*this, CheckArcInputs(m_dOperatingVoltage * 0.5, m_dOperatingVoltage)))
         return 0;
     CAnalysisEngine& e = Analysis();

@@ -122,18 +122,21 @@ TEST_F(ModesFake, InputsWithoutAnAnswerFailWithAMessage) {
         }
 }
 
-// The refusal names the input that is wrong, also in the sweep, which never reads the typed arc voltage.
+// The refusal names the input that is wrong, also in the length sweep, whose currents come from the device
+// rating and which never reads the typed arc voltage or fault current.
 TEST_F(ModesFake, RefusalsNameTheWrongInput) {
     LoopPerMetre(0.003, 0.004);
-    struct Case { int mode; double operating, arc, current; const char* text; };
+    struct Case { int mode; double operating, arc, current, rating; const char* text; };
     const Case cases[] = {
-        {0, 0, 0, 750, "Operating voltage must be greater than zero"},
-        {0, -120, 40, 750, "Operating voltage must be greater than zero"},
-        {1, 0, 40, 750, "Operating voltage must be greater than zero"},
-        {6, 0, 0, 750, "Operating voltage must be greater than zero"},
-        {0, 120, 120, 750, "Arc voltage must be at least 0 and below the operating voltage"},
-        {4, 120, -5, 750, "Arc voltage must be at least 0 and below the operating voltage"},
-        {5, 120, 40, 0, "Fault current must be greater than zero"},
+        {0, 0, 0, 750, 150, "Operating voltage must be greater than zero"},
+        {0, -120, 40, 750, 150, "Operating voltage must be greater than zero"},
+        {1, 0, 40, 750, 150, "Operating voltage must be greater than zero"},
+        {6, 0, 0, 750, 150, "Operating voltage must be greater than zero"},
+        {0, 120, 120, 750, 150, "Arc voltage must be at least 0 and below the operating voltage"},
+        {4, 120, -5, 750, 150, "Arc voltage must be at least 0 and below the operating voltage"},
+        {5, 120, 40, 0, 150, "Fault current must be greater than zero"},
+        {1, 120, 40, 0, 0, "Device rating must be greater than zero"},
+        {1, 120, 40, 750, -150, "Device rating must be greater than zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -141,6 +144,7 @@ TEST_F(ModesFake, RefusalsNameTheWrongInput) {
         study.m_dOperatingVoltage = c.operating;
         study.m_dArcVoltage = c.arc;
         study.m_dFaultCurrent = c.current;
+        study.m_dDeviceRating = c.rating;
         EXPECT_FALSE(Run(c.mode));
         EXPECT_EQ(status.back(), c.text);
     }
