@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec build/dist/orva
+exec "${ORVA_BUILD_DIR:-build}/dist/orva"
