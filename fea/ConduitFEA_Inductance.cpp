@@ -8,24 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-// The model of a new run, with every component carrying current; 0 after the failing step's message.
+// The model of a new run (that of a solve of the assigned currents), with every component carrying
+// current; 0 after the failing step's message.
 static int PrepareInductanceRun(CConduitFEA& e, double current)
 {
-    e.m_iComputedField = 1;
-    e.m_vActiveSections = e.m_vSections;
-    for (size_t i = 0; i < e.m_vActiveSections.size(); i++)
-        e.m_vActiveSections[i]->m_iIndex = static_cast<int>(i);
-    e.m_cMatrixL.Resize(static_cast<int>(e.m_vActiveSections.size()));
-    e.m_nNewtonIterations = 0;
-    e.m_cMatrixJ.iOptOrdMethod = 2 * e.m_bSparsityOrdering;
-    e.m_cMatrixJ.iPivotMethod = 2 * e.m_bSparsityPivoting;
-    e.m_bFilamentMatrixValid = 0;
-    if (!e.BuildModel())
-        return 0;
-    e.m_vSolution.assign(e.m_nFreeStates, 0.0);
-    e.m_vResidual.assign(e.m_nFreeStates, 0.0);
-    e.m_vCorrection.assign(e.m_nFreeStates, 0.0);
-    if (!e.PrepareCurrentDensityDistributionModel())
+    e.m_cMatrixL.Resize(static_cast<int>(e.m_vSections.size()));
+    if (!e.PrepareModel())
         return 0;
     for (CComponentSection* c : e.m_vActiveSections) {
         c->m_cPhasorCurrent = current;
