@@ -3,8 +3,11 @@
 #include "ConductorType.h"
 #include "LibraryFixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -68,6 +71,46 @@ TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole) {
         ASSERT_NE(m, nullptr) << steel;
         EXPECT_TRUE(m->IsSaturationCurveValid()) << steel;
     }
+}
+
+// B (T) of a material's three-piece magnetisation curve at H (A/m), as the field engine evaluates it.
+double CurveB(const CMaterial& m, double h) {
+    const double mu0 = 1.2566370614359173e-6;
+    const double* p = m.m_dSatPermParam;
+    if (h < p[1]) return mu0 * m.m_dPermeability * h;
+    if (h < p[2]) return mu0 * (p[3] * h * h + p[4] * h + p[5]);
+    return mu0 * (p[0] * h + p[6]);
+}
+
+TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
+    // Over the fields of ground faults in conduit, 300 A/m to 60 kA/m, the fitted curve stays within about
+    // 20 % of the handbook curve it was fitted to.
+    const std::pair<const char*, const char*> steels[] = {{"STEEL_EMT", "cold_rolled_low_carbon_strip_steel_MH"},
+                                                          {"STEEL_RMC", "hot_rolled_low_carbon_steel_MH"}};
+    std::ifstream csv(std::string(ORVA_SOURCE_DIR) + "/data/DataLib/tools/sources/bh_curves_low_carbon_steels.csv");
+    ASSERT_TRUE(csv.good());
+    std::string line;
+    std::getline(csv, line);  // column names
+    int compared = 0;
+    while (std::getline(csv, line)) {
+        std::stringstream fields(line);
+        std::string id, folder, name, index, h, b;
+        std::getline(fields, id, ',');
+        std::getline(fields, folder, ',');
+        std::getline(fields, name, ',');
+        std::getline(fields, index, ',');
+        std::getline(fields, h, ',');
+        std::getline(fields, b, ',');
+        for (const auto& [material, curve] : steels) {
+            double hv = std::atof(h.c_str()), bv = std::atof(b.c_str());
+            if (id != curve || hv < 300 || hv > 6e4) continue;
+            const CMaterial* m = FindMaterial(material);
+            ASSERT_NE(m, nullptr);
+            EXPECT_LT(std::fabs(std::log(CurveB(*m, hv) / bv)), 0.2) << material << " at " << hv << " A/m";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 30);
 }
 
 TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable) {
