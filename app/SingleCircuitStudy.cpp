@@ -9,6 +9,7 @@ CSingleCircuitStudy::CSingleCircuitStudy() {
     m_pFea = new CConduitFEA(this);
     m_pFea->m_pfnMessage = OnFeaStatusMessage;
     m_pFea->m_pfnResultsChanged = OnFeaResultsChanged;
+    m_pFea->m_pfnSpeak = OnFeaSpeak;
     m_pComponents[kConduit] = new CConduitSection(m_pFea);
     m_pComponents[kPhaseConductor] = new CConductorSection(m_pFea);
     m_pComponents[kGroundConductor] = new CConductorSection(m_pFea);
@@ -56,4 +57,10 @@ void OnFeaResultsChanged(void* owner) {
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
     if (!study || !study->m_cHooks.repaintDrawing) return;
     study->m_cHooks.repaintDrawing();
+}
+
+void OnFeaSpeak(void* owner, const char* text) {
+    auto* study = static_cast<CSingleCircuitStudy*>(owner);
+    if (!study || !text || g_iSpeechVoice == 0 || !study->m_cHooks.speak) return;
+    study->m_cHooks.speak(text);
 }

@@ -117,3 +117,5 @@ private:
 // without an owner or while no main window is open.
 void OnFeaStatusMessage(void* owner, const char* text);
 void OnFeaResultsChanged(void* owner);
+// The engine's few spoken texts, while speech is on.
+void OnFeaSpeak(void* owner, const char* text);

@@ -107,3 +107,16 @@ TEST(SingleCircuitStudy, EngineMessagesAndRepaintsReachTheOpenMainWindow) {
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(box.messages.empty());
 }
+
+TEST(SingleCircuitStudy, EngineSpeaksOnlyWhileSpeechIsOn) {
+    const int saved = g_iSpeechVoice;
+    CSingleCircuitStudy s;
+    std::vector<std::string> spoken;
+    s.m_cHooks.speak = [&](const CString& t) { spoken.push_back(t.str()); };
+    g_iSpeechVoice = 0;
+    s.m_pFea->Speak("Triangulation Error!");
+    g_iSpeechVoice = 2;
+    s.m_pFea->Speak("Analytic Mode 2");
+    EXPECT_EQ(spoken, std::vector<std::string>{"Analytic Mode 2"});
+    g_iSpeechVoice = saved;
+}
