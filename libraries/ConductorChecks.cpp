@@ -189,6 +189,8 @@ bool CConductorSize_Opgw::CheckModel(CString* report) {
     return result;
 }
 
+// Compares the electrical and stranding values only: an installation size that differs in its GMR, areas,
+// materials, ampacity or weight is not reported, and the library keeps its own values either way.
 void CConductorSize_Strn::CompareWithInstalled(CConductorSize* librarySize) {
     if (!librarySize) return;
     bool differs = librarySize->m_iKind != m_iKind;
