@@ -96,6 +96,24 @@ TEST(FilamentMatrix, ZeroConductivityIsRefused)
     EXPECT_EQ(f.messages.back(), "Zero Conductivity in Filament Model at CU 2/0");
 }
 
+TEST(FilamentMatrix, ComponentWithoutFilamentsIsSingular)
+{
+    // Its row of the compact admittance is empty: no voltage could drive its current. Without a timer the
+    // inversion time reads 0.
+    Filaments f;
+    static std::vector<CString> spoken;
+    spoken.clear();
+    f.fea.m_pfnSpeak = [](void*, const char* text) { spoken.push_back(text); };
+    f.fea.m_bTimerAvailable = 0;
+    f.AddFilament(f.AddComponent(), 0, 1, 1e-6, 5.8e7, 1);
+    f.AddComponent();
+    EXPECT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 0);
+    EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 0);
+    EXPECT_EQ(f.messages, (std::vector<CString>{"Inverting Z Matrix...", "Inversion Time: 0.00 sec,",
+                                                "Singular Compact Series Admittance Matrix"}));
+    EXPECT_EQ(spoken, std::vector<CString>{"Singular Compact Series Admittance Matrix"});
+}
+
 TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
 {
     // A go and a return component of two filaments each, and a third that carries nothing.
