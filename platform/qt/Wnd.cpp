@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 
@@ -729,21 +730,24 @@ static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e)
 {
     QString text = e->toPlainText();
     QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
-    int cursor = e->textCursor().position();
     if (edit->m_iTextLimit > 0) {
         int excess = static_cast<int>(kept.size() + kept.count('\n')) - edit->m_iTextLimit;
-        for (int i = cursor - 1; excess > 0 && i >= 0; --i) {
+        int end = std::min(e->textCursor().position(), static_cast<int>(kept.size()));
+        for (int i = end - 1; excess > 0 && i >= 0; --i) {
             excess -= kept[i] == '\n' ? 2 : 1;
             kept.remove(i, 1);
-            --cursor;
         }
     }
     if (kept == text) return;
+    // Only the part that differs is replaced, so the view, the undo steps and the caret stay as they were.
+    int n = static_cast<int>(text.size()), k = static_cast<int>(kept.size()), pre = 0, suf = 0;
+    while (pre < n && pre < k && text[pre] == kept[pre]) ++pre;
+    while (suf < n - pre && suf < k - pre && text[n - 1 - suf] == kept[k - 1 - suf]) ++suf;
     QSignalBlocker b(e);
-    e->setPlainText(kept);
-    QTextCursor c = e->textCursor();
-    c.setPosition(std::min(cursor, static_cast<int>(kept.size())));
-    e->setTextCursor(c);
+    QTextCursor c(e->document());
+    c.setPosition(pre);
+    c.setPosition(n - suf, QTextCursor::KeepAnchor);
+    c.insertText(kept.mid(pre, k - suf - pre));
 }
 
 BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
