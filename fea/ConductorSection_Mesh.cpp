@@ -51,9 +51,11 @@ int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, doub
 {
     CConduitFEA* e = m_pOwnerFEA;
     // The first insulation ring sits half a step round from the surface points; its chords must pass
-    // outside those points, or the outer triangle of each pair folds over (clockwise). With few surface
-    // points (a single conductor layer has three) that needs more insulation than a ring is thick.
-    if (rings > 0 && !(rho < (rho + width) * std::cos(step / 2))) {
+    // outside those points, or the outer triangle of each pair folds over (clockwise) or keeps less than
+    // the least area a triangle may have. With few surface points (a single conductor layer has three)
+    // that needs more insulation than a ring is thick.
+    const double outer = rho + width;
+    if (rings > 0 && !(outer * std::sin(step / 2) * (outer * std::cos(step / 2) - rho) >= CFeaTriangle::kMinArea)) {
         Report(e, FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
                                "Insulation Layers", m_sTypeName.GetString(), m_sSizeName.GetString()));
         return 0;

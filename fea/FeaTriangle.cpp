@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kMinArea = 1e-9;   // m²; smaller triangles are refused
 constexpr double kBoxMargin = 1e-9;  // m
 constexpr double kPi = 3.14159265358979323846;
 

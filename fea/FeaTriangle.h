@@ -17,6 +17,8 @@ class CFeaTriangle {
 public:
     explicit CFeaTriangle(CConduitFEA* engine = nullptr) : m_pEngine(engine) {}
 
+    static constexpr double kMinArea = 1e-9;  // m²; SetupGeometry refuses smaller triangles
+
     // Material constants, bounding box, centroid, area, shape functions and geometric stiffness. 0 (the
     // triangle marked and the failure reported) when the corners are clockwise or the area is below 1e-9 m².
     int SetupGeometry();

@@ -316,14 +316,16 @@ TEST(ComponentMesh, ConductorRingsAndLoops)
 
 TEST(ComponentMesh, InsulationRingsThatWouldFoldAreRefused)
 {
-    // The first insulation ring lies half a step round from the n surface points; its triangles stay
-    // counter-clockwise only while R < (R + t/nI) cos(pi/n). Conductor radius 5.25 mm.
+    // The first insulation ring lies half a step round from the n surface points; the outer triangle of
+    // each pair has the area R1 sin(pi/n) (R1 cos(pi/n) - R), R1 = R + t/nI, which must reach the least
+    // area a triangle may have. Conductor radius 5.25 mm.
     struct Case { const char* name; int field, layers, insulation; double thickness; int result; };
     const Case cases[] = {
         {"one layer, 1.5 mm in two rings (3 points)", 1, 1, 2, 1.5 * kMm, 0},
         {"one layer, one ring thicker than the radius", 1, 1, 1, 6 * kMm, 1},
         {"two layers, 0.75 mm rings (6 points)", 1, 2, 2, 1.5 * kMm, 0},
         {"two layers, one 1.5 mm ring", 1, 2, 1, 1.5 * kMm, 1},
+        {"two layers, one 0.8125 mm ring: all but folded", 1, 2, 1, 0.8125 * kMm, 0},
         {"surface of 7 points, 0.25 mm ring", 0, 4, 1, 0.25 * kMm, 0},
         {"surface of 7 points, 1.5 mm ring", 0, 4, 1, 1.5 * kMm, 1},
     };
