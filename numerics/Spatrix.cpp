@@ -38,6 +38,7 @@ int CSpatrix::SpatrixAllocate(int n)
     m_nodes.clear();
     m_nodeOrder.clear();
     m_bHasFactors = false;
+    m_bSlotValuesStale = false;
 
     bLUPointersProcessed = 0;
     bOrdered = 0;
@@ -142,6 +143,7 @@ int CSpatrix::SpatrixCopyToFactors()
         }
         std::copy(m_inValue.begin(), m_inValue.begin() + nInputEntries, m_luValue.begin());
         std::fill(m_luValue.begin() + nInputEntries, m_luValue.begin() + nFactorEntries, 0.0);
+        m_bSlotValuesStale = false;
         return 1;
     }
 
@@ -150,6 +152,7 @@ int CSpatrix::SpatrixCopyToFactors()
     m_luNextInRow.assign(m_inNext.begin(), m_inNext.begin() + nInputEntries);
     m_luColumn.assign(m_inColumn.begin(), m_inColumn.begin() + nInputEntries);
     m_luValue.assign(m_inValue.begin(), m_inValue.begin() + nInputEntries);
+    m_bSlotValuesStale = false;
     nFactorEntries = nCopiedEntries = nFactorCapacity = nInputEntries;
     m_luRow.assign(nInputEntries, -1);
     m_luNextInCol.assign(nInputEntries, -1);
@@ -206,7 +209,7 @@ double CSpatrix::GetFactorValue(int row, int column) const
         return 0.0;
     for (int k = m_luRowHead[row]; k >= 0; k = m_luNextInRow[k])
         if (m_luColumn[k] == column)
-            return m_luValue[k];
+            return FactorValue(k);
     return 0.0;
 }
 

@@ -9,7 +9,7 @@
 // After a factorisation, factor row i holds its L part (column < i, the negated multiplier), its pivot
 // slot (1 / pivot) and its U part (value / pivot; U has an implicit unit diagonal). A packed copy of the
 // sorted factor rows drives refactorisation and solution, which therefore allocate nothing and walk
-// memory in order; the slot arrays are kept equal to it for the readers.
+// memory in order; the slot values follow it when a reader asks for them.
 #pragma once
 
 #include "SpatrixEntry.h"
@@ -99,7 +99,12 @@ public:
     int FactorNextInColumn(int slot) const { return m_luNextInCol[slot]; }
     int FactorRow(int slot) const { return m_luRow[slot]; }
     int FactorColumn(int slot) const { return m_luColumn[slot]; }
-    double FactorValue(int slot) const { return m_luValue[slot]; }
+    double FactorValue(int slot) const
+    {
+        if (m_bSlotValuesStale)
+            WriteSlotValues();
+        return m_luValue[slot];
+    }
     int PivotSlot(int row) const { return m_luPivotSlot[row]; }
     int RowOldToNew(int row) const { return m_rowOldToNew[row]; }
     int RowNewToOld(int row) const { return m_rowNewToOld[row]; }
@@ -121,7 +126,7 @@ private:
     void SortFactorLists();
     void BuildPackedFactors();
     bool RefactorPackedRow(int i);
-    void WritePackedValues(int firstRow);
+    void WriteSlotValues() const;
     int SelectByMagnitude(int row, int& slot, bool scaled);
     int SelectBySparsity(int row, int& slot);
     void BuildGraph(bool sorted);
@@ -141,7 +146,7 @@ private:
     std::vector<int> m_luNextInCol;
     std::vector<int> m_luRow;
     std::vector<int> m_luColumn;
-    std::vector<double> m_luValue;
+    mutable std::vector<double> m_luValue;  // written from the packed rows when a reader asks
     std::vector<int> m_luPivotSlot;
 
     std::vector<int> m_zeroList;
@@ -171,12 +176,13 @@ private:
     std::vector<int> m_pColumn;
     std::vector<int> m_pSlot;
     std::vector<double> m_pValue;
-    std::vector<int> m_slotPos;  // factor slot -> packed position, -1 for slots in no list
     // Last row of the run of rows from c on whose U parts are {c+1, ..., end} followed by one common
     // tail: a row eliminated with several of them updates that tail once for all.
     std::vector<int> m_superEnd;
 
     bool m_bHasFactors = false;
+    // A refactorisation works on the packed rows only; the slot values follow them on the first read.
+    mutable bool m_bSlotValuesStale = false;
 
     std::vector<CSpatrixNode> m_nodes;
     std::vector<int> m_nodeOrder;  // node array: position -> node index

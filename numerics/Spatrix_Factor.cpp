@@ -351,7 +351,6 @@ void CSpatrix::BuildPackedFactors()
     m_pColumn.resize(total);
     m_pSlot.resize(total);
     m_pValue.resize(total);
-    m_slotPos.assign(nFactorEntries, -1);
     int k = 0;
     for (int i = 0; i < n; ++i) {
         m_pStart[i] = k;
@@ -359,7 +358,6 @@ void CSpatrix::BuildPackedFactors()
             m_pColumn[k] = m_luColumn[s];
             m_pSlot[k] = s;
             m_pValue[k] = m_luValue[s];
-            m_slotPos[s] = k;
             if (s == m_luPivotSlot[i])
                 m_pPivot[i] = k;
         }
@@ -379,18 +377,23 @@ void CSpatrix::BuildPackedFactors()
     }
 }
 
-// Eliminates packed row i with the finished rows above it. Every element of the work vector receives
-// its updates in ascending order of the rows they come from, as in the first factorisation, so an
-// unchanged matrix gives the same factors to the last bit; a run of rows with one common U tail updates
-// that tail in one pass, a few rows at a time.
+// Refactorises packed row i from its input values with the finished rows above it. Every element of
+// the work vector receives its updates in ascending order of the rows they come from, as in the first
+// factorisation, so an unchanged matrix gives the same factors to the last bit; a run of rows with one
+// common U tail updates that tail in one pass, a few rows at a time.
 bool CSpatrix::RefactorPackedRow(int i)
 {
     const int rs = m_pStart[i], re = m_pStart[i + 1], pp = m_pPivot[i];
     const int* col = m_pColumn.data();
     double* v = m_pValue.data();
     double* w = m_work.data();
+    // The row's input values; fill-in slots (numbered from nInputEntries) start at 0, as the work
+    // vector already is.
+    const int* slot = m_pSlot.data();
+    const double* input = m_inValue.data();
     for (int k = rs; k < re; ++k)
-        w[col[k]] = v[k];
+        if (slot[k] < nInputEntries)
+            w[col[k]] = input[slot[k]];
     for (int k = rs; k < pp;) {
         const int c = col[k];
         // The run c .. last of rows listed here in a row, inside one supernode and before i.
@@ -459,10 +462,11 @@ bool CSpatrix::RefactorPackedRow(int i)
     return true;
 }
 
-void CSpatrix::WritePackedValues(int firstRow)
+void CSpatrix::WriteSlotValues() const
 {
-    for (int k = m_pStart[firstRow], e = m_pStart[nDimension]; k < e; ++k)
+    for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k)
         m_luValue[m_pSlot[k]] = m_pValue[k];
+    m_bSlotValuesStale = false;
 }
 
 int CSpatrix::SpatrixFactorNpNf()
@@ -474,17 +478,13 @@ int CSpatrix::SpatrixFactorNpNf()
         return 0;
     }
     nZeroCount = 0;
-    std::fill(m_pValue.begin(), m_pValue.end(), 0.0);
-    for (int s = 0; s < nInputEntries; ++s)
-        if (m_slotPos[s] >= 0)
-            m_pValue[m_slotPos[s]] = m_inValue[s];
+    m_bSlotValuesStale = true;
     for (int i = 0; i < nDimension; ++i) {
         if (!RefactorPackedRow(i)) {
             bLUPointersProcessed = 0;
             return 0;
         }
     }
-    WritePackedValues(0);
     return 1;
 }
 
@@ -501,17 +501,13 @@ int CSpatrix::SpatrixPartialFactor(int krowFirst)
         return 0;
     }
     nZeroCount = 0;
-    std::fill(m_pValue.begin() + m_pStart[krowFirst], m_pValue.end(), 0.0);
-    for (int i = krowFirst; i < nDimension; ++i)
-        for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s])
-            m_pValue[m_slotPos[s]] = m_inValue[s];
+    m_bSlotValuesStale = true;
     for (int i = krowFirst; i < nDimension; ++i) {
         if (!RefactorPackedRow(i)) {
             bLUPointersProcessed = 0;
             return 0;
         }
     }
-    WritePackedValues(krowFirst);
     return 1;
 }
 

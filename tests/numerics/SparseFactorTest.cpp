@@ -160,6 +160,9 @@ TEST(SparseRefactor, DoubledValuesHalveTheSolutionOnTheSamePattern)
         std::vector<double> x1, x2;
         s.matrix.SpatrixSolve(b, x1);
         const int factorEntries = s.matrix.nFactorEntries, swaps = s.matrix.nSwaps;
+        std::vector<double> factors;
+        for (int k = 0; k < factorEntries; ++k)
+            factors.push_back(s.matrix.FactorValue(k));
         for (int k = 0; k < s.matrix.nInputEntries; ++k)
             s.matrix.InputValue(k) *= 2;
         ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
@@ -168,6 +171,13 @@ TEST(SparseRefactor, DoubledValuesHalveTheSolutionOnTheSamePattern)
         s.matrix.SpatrixSolve(b, x2);
         for (int i = 0; i < 4; ++i)
             EXPECT_DOUBLE_EQ(x2[i], x1[i] / 2);
+        // The readers see the new factors: L doubles, 1 / pivot halves, U (value / pivot) stays.
+        for (int i = 0; i < 4; ++i)
+            for (int k = s.matrix.FactorRowHead(i); k >= 0; k = s.matrix.FactorNextInRow(k)) {
+                const int c = s.matrix.FactorColumn(k);
+                const double scale = c < i ? 2.0 : c == i ? 0.5 : 1.0;
+                EXPECT_DOUBLE_EQ(s.matrix.FactorValue(k), scale * factors[k]) << "row " << i << " slot " << k;
+            }
     }
 }
 
