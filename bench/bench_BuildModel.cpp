@@ -1,6 +1,6 @@
 // The model build of the study's cross-section (EMT 2INCH(53), a 2/0 copper phase and ground conductor),
 // at the default mesh settings and at settings that give about 10 and 100 times the vertices. The
-// counters give the mesh size and the time per vertex, and ns_per_nlogn shows the growth with n.
+// counters give the mesh size, and time_per_nlogn shows the growth with n.
 #include "ConductorSection.h"
 #include "ConduitFEA.h"
 #include "ConduitSection.h"
@@ -65,7 +65,8 @@ void BM_BuildModel(benchmark::State& state)
     const double n = static_cast<double>(fea.m_vVertices.size());
     state.counters["vertices"] = n;
     state.counters["triangles"] = static_cast<double>(fea.m_vTriangles.size());
-    state.counters["ns_per_nlogn"] = benchmark::Counter(n * std::log2(std::max(2.0, n)) / 1e9,
+    // Seconds per n log2 n, shown with its SI prefix (for example "150n" then "s").
+    state.counters["time_per_nlogn"] = benchmark::Counter(n * std::log2(std::max(2.0, n)),
                                                           benchmark::Counter::kIsIterationInvariantRate |
                                                               benchmark::Counter::kInvert);
 }
