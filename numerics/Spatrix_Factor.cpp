@@ -189,35 +189,38 @@ bool CSpatrix::FactorFull()
     return true;
 }
 
+namespace {
+
+// Links every slot of the source lists, taken list by list in index order, at the end of the
+// destination list key[slot]: each destination list comes out in ascending order of source list.
+void RelinkByKey(int n, const int* srcHead, const int* srcNext, const int* key, int* dstHead, int* dstNext,
+                 int* tail)
+{
+    std::fill(tail, tail + n, -1);
+    std::fill(dstHead, dstHead + n, -1);
+    for (int l = 0; l < n; ++l)
+        for (int s = srcHead[l]; s >= 0; s = srcNext[s]) {
+            const int d = key[s];
+            (tail[d] < 0 ? dstHead[d] : dstNext[tail[d]]) = s;
+            tail[d] = s;
+        }
+    for (int d = 0; d < n; ++d)
+        if (tail[d] >= 0)
+            dstNext[tail[d]] = -1;
+    std::fill(tail, tail + n, 0);
+}
+
+}  // namespace
+
 // Sorts every factor row list by column and every column list by row. Keys within a list are distinct,
 // so the result is that of any sort; two bucket passes do it in linear time.
 void CSpatrix::SortFactorLists()
 {
     const int n = nDimension;
-    std::vector<int>& tail = m_workList;
-    std::fill(tail.begin(), tail.end(), -1);
-    std::fill(m_luRowHead.begin(), m_luRowHead.end(), -1);
-    for (int c = 0; c < n; ++c)
-        for (int s = m_luColHead[c]; s >= 0; s = m_luNextInCol[s]) {
-            const int r = m_luRow[s];
-            (tail[r] < 0 ? m_luRowHead[r] : m_luNextInRow[tail[r]]) = s;
-            tail[r] = s;
-        }
-    for (int r = 0; r < n; ++r)
-        if (tail[r] >= 0)
-            m_luNextInRow[tail[r]] = -1;
-    std::fill(tail.begin(), tail.end(), -1);
-    std::fill(m_luColHead.begin(), m_luColHead.end(), -1);
-    for (int r = 0; r < n; ++r)
-        for (int s = m_luRowHead[r]; s >= 0; s = m_luNextInRow[s]) {
-            const int c = m_luColumn[s];
-            (tail[c] < 0 ? m_luColHead[c] : m_luNextInCol[tail[c]]) = s;
-            tail[c] = s;
-        }
-    for (int c = 0; c < n; ++c)
-        if (tail[c] >= 0)
-            m_luNextInCol[tail[c]] = -1;
-    std::fill(tail.begin(), tail.end(), 0);
+    RelinkByKey(n, m_luColHead.data(), m_luNextInCol.data(), m_luRow.data(), m_luRowHead.data(),
+                m_luNextInRow.data(), m_workList.data());
+    RelinkByKey(n, m_luRowHead.data(), m_luNextInRow.data(), m_luColumn.data(), m_luColHead.data(),
+                m_luNextInCol.data(), m_workList.data());
 }
 
 void CSpatrix::SwapColumns(int a, int b)
