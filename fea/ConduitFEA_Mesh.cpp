@@ -99,6 +99,9 @@ void CConduitFEA::ClearMesh()
         delete v;
     m_vTriangles.clear();
     m_vVertices.clear();
+    // The field search starts afresh in a new mesh.
+    m_iFieldSearchIndex = 0;
+    m_pFieldSearchTriangle = nullptr;
     m_vConductingTriangles.clear();
     m_vNonlinearTriangles.clear();
     m_vNonlinearVertices.clear();
