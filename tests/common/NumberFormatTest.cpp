@@ -112,6 +112,6 @@ TEST(NumberFormat, SIPrefixAtEachLimitAndBelowIt) {
     for (const Case& c : cases) {
         EXPECT_EQ(FormatSIPrefixed(std::nextafter(c.x, 0.0)), c.below) << c.x;
         EXPECT_EQ(FormatSIPrefixed(c.x), c.at) << c.x;
-        if (std::string(c.at) != "N/A") EXPECT_EQ(FormatSIPrefixed(-c.x).str(), "-" + std::string(c.at)) << c.x;
+        if (std::string(c.at) != "N/A") { EXPECT_EQ(FormatSIPrefixed(-c.x).str(), "-" + std::string(c.at)) << c.x; }
     }
 }

@@ -173,7 +173,7 @@ void CheckMesh(const CConduitFEA& fea)
     }
     int next = 0;
     for (const CFeaVertex* v : fea.m_vVertices)
-        if (!onLoop.count(v)) EXPECT_EQ(v->m_iState, next++);
+        if (!onLoop.count(v)) { EXPECT_EQ(v->m_iState, next++); }
     EXPECT_EQ(fea.m_nFreeStates, next);
     EXPECT_NEAR(total, LoopArea(loop), 1e-12 * total);
     EXPECT_TRUE(fea.m_vFreeNodes.empty());
@@ -265,8 +265,9 @@ TEST(MeshRecords, FreeNodeScreening)
             s.fea.m_vFreeNodes.emplace_back(c.theirX, 0, c.theirH, &other);
         EXPECT_EQ(s.fea.AddFreeNode(c.x, c.y, c.h, mine), c.result) << c.name;
         ASSERT_EQ(s.fea.m_vFreeNodes.size(), c.count) << c.name;
-        if (c.count)
+        if (c.count) {
             EXPECT_DOUBLE_EQ(s.fea.m_vFreeNodes[0].m_dSpacing, c.keptH) << c.name;
+        }
     }
     // Nodes of one owner are never compared with each other.
     s.fea.m_vFreeNodes.clear();
@@ -306,9 +307,10 @@ TEST(ComponentMesh, ConductorRingsAndLoops)
             EXPECT_EQ(t->m_bNonlinear, 0);
         }
         EXPECT_NEAR(metal, RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
-        if (c.all > c.metal)
+        if (c.all > c.metal) {
             EXPECT_NEAR(insulation,
                         RegularPolygonArea(n, s.phase.GetOuterRadius()) - RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
+        }
         EXPECT_NEAR(s.phase.m_pInnerLoop->m_dSpacing, 2 * kPi / n * s.phase.m_dRadius, 1e-15);
         EXPECT_EQ(s.phase.m_pInnerLoop->m_vVertices[0]->m_pOwner, &s.phase);
     }
@@ -394,8 +396,9 @@ TEST(ComponentMesh, ContactPoints)
             EXPECT_NEAR(point[1], c.py * kMm, 1e-12) << c.name;
         }
         // The conduit finds the same contact with the conductor.
-        if (c.conduitOther)
+        if (c.conduitOther) {
             EXPECT_EQ(s.conduit.GetTouchPoint(s.phase, point), c.result) << c.name;
+        }
     }
 }
 

@@ -211,8 +211,9 @@ TEST(ConductorCurrent, SpreadOverTheMetalCarriesTheCurrent)
         // Every corner free: the load adds up to mu0 I.
         EXPECT_NEAR(total, kMu0 * k.current, 1e-12 * kMu0 * std::fabs(k.current));
         // At 60 Hz the density grows towards the surface.
-        if (k.model == 1)
+        if (k.model == 1) {
             EXPECT_GT(std::fabs(c.m_vTriangles.back()->m_dJ), std::fabs(c.m_vTriangles.front()->m_dJ));
+        }
     }
 }
 
@@ -265,8 +266,9 @@ TEST(ConduitCurrent, ReturnCurrentCrowdsToTheBore)
         for (size_t i = 400; i < 600; i++) jOut += std::fabs(w.conduit.m_vTriangles[i]->m_dJ);
         if (k.inside + k.current == 0)
             EXPECT_GT(jIn, 2 * jOut) << k.name;
-        else if (k.inside == 0)
+        else if (k.inside == 0) {
             EXPECT_GT(jOut, jIn) << k.name;
+        }
     }
 }
 

@@ -190,9 +190,10 @@ TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
         EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].real() / rdc, c.bessel, 0.005 * c.bessel);
         // Nearly uniform at 60 Hz: the reactance is that of a round wire, ln(1/a) + 1/4 per f mu0 (1 m
         // reference).
-        if (c.frequency == 60)
+        if (c.frequency == 60) {
             EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].imag() / (c.frequency * FEA_MU0), std::log(1 / c.radius) + 0.25,
                         0.002 * std::log(1 / c.radius));
+        }
     }
 }
 

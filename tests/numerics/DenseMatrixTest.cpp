@@ -166,8 +166,9 @@ TEST_P(SubstituteFailureTest, ReportsAndLeavesTheRightSide)
     m.SetSize(c.size);
     for (int i = 0; i < c.size; ++i)
         m[i][i] = 2.0;
-    if (c.factor)
+    if (c.factor) {
         ASSERT_EQ(m.Factor(), 1);
+    }
     if (c.nColsShown >= 0)
         m.nCols = c.nColsShown;
     CCVector b(c.bLength);
