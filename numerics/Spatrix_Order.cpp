@@ -7,7 +7,9 @@
 #include "Spatrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <numeric>
 
 namespace {
@@ -95,6 +97,62 @@ void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, 
     }
 }
 
+// The symmetric graph as rows of bits. The degrees, and so the order, depend only on the adjacency sets,
+// which the rows hold exactly; joining a neighbour to the others then takes a few word operations over
+// the span of p's row instead of a walk of the neighbour's list. For matrices up to kBitGraphLimit
+// (rows of n bits each).
+constexpr int kBitGraphLimit = 8192;
+
+class BitGraph {
+public:
+    explicit BitGraph(const std::vector<CSpatrixNode>& nodes)
+        : m_n(static_cast<int>(nodes.size())), m_words((m_n + 63) / 64),
+          m_bits(static_cast<size_t>(m_n) * m_words, 0), m_degree(m_n)
+    {
+        for (int i = 0; i < m_n; ++i) {
+            std::uint64_t* r = Row(i);
+            for (int c : nodes[i].neighbours)
+                r[c >> 6] |= std::uint64_t{1} << (c & 63);
+            m_degree[i] = static_cast<int>(nodes[i].neighbours.size());
+        }
+    }
+    int Degree(int i) const { return m_degree[i]; }
+    // Eliminates p: every neighbour drops p and is joined to all other neighbours of p. The neighbours
+    // of p go to touched.
+    void Eliminate(int p, std::vector<int>& touched)
+    {
+        const std::uint64_t* P = Row(p);
+        int lo = 0, hi = m_words;
+        while (lo < hi && P[lo] == 0)
+            ++lo;
+        while (hi > lo && P[hi - 1] == 0)
+            --hi;
+        touched.clear();
+        for (int w = lo; w < hi; ++w)
+            for (std::uint64_t b = P[w]; b; b &= b - 1)
+                touched.push_back(64 * w + std::countr_zero(b));
+        const std::uint64_t pBit = std::uint64_t{1} << (p & 63);
+        for (int a : touched) {
+            std::uint64_t* A = Row(a);
+            int added = 0;
+            for (int w = lo; w < hi; ++w) {
+                added += std::popcount(P[w] & ~A[w]);
+                A[w] |= P[w];
+            }
+            // a itself came in with p's row and p leaves.
+            A[a >> 6] &= ~(std::uint64_t{1} << (a & 63));
+            A[p >> 6] &= ~pBit;
+            m_degree[a] += added - 2;
+        }
+    }
+
+private:
+    std::uint64_t* Row(int i) { return m_bits.data() + static_cast<size_t>(i) * m_words; }
+    int m_n, m_words;
+    std::vector<std::uint64_t> m_bits;
+    std::vector<int> m_degree;
+};
+
 // Elimination of node p with sorted lists; false when a neighbour does not list p. The eliminated node
 // also leaves the listing lists of its neighbours, so that it is never joined to anything again.
 bool EliminateSorted(std::vector<CSpatrixNode>& nodes, int p)
@@ -165,6 +223,25 @@ int CSpatrix::OrderByDegree(bool sorted)
     LeftmostMinTree tree(n);
     for (int i = 0; i < n; ++i)
         tree.Set(i, static_cast<int>(m_nodes[i].neighbours.size()));
+    if (symmetric && n <= kBitGraphLimit) {
+        BitGraph graph(m_nodes);
+        for (int i = 0; i < n; ++i) {
+            const int q = tree.MinKey() < n ? tree.LeftmostMin() : i;
+            const int p = m_nodeOrder[q];
+            const int other = m_nodeOrder[i];
+            m_nodeOrder[i] = p;
+            m_nodeOrder[q] = other;
+            position[p] = i;
+            position[other] = q;
+            if (q != i)
+                tree.Set(q, graph.Degree(other));
+            tree.Set(i, INT_MAX);
+            graph.Eliminate(p, touched);
+            for (int a : touched)
+                tree.Set(position[a], graph.Degree(a));
+        }
+        return ApplyOrdering();
+    }
 
     for (int i = 0; i < n; ++i) {
         // Positions before i hold INT_MAX, so the leftmost minimum is taken over positions i .. n-1;

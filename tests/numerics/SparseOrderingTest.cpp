@@ -102,9 +102,11 @@ TEST(SparseOrdering, MinimumDegreeMakesTheLiteralChoiceAtEveryStep)
         FeLaplacian fe;
         bool asymmetric;
     };
+    // The last symmetric case is larger than the graph the ordering keeps as bit rows.
     Case cases[] = {{"structured", MakeFeLaplacian(30, 26), false},
                     {"perturbed", MakeFeLaplacian(23, 31, 0.2), false},
-                    {"asymmetric", MakeFeLaplacian(27, 22), true}};
+                    {"asymmetric", MakeFeLaplacian(27, 22), true},
+                    {"perturbed, large", MakeFeLaplacian(93, 93, 0.2), false}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.asymmetric)  // drop a scattering of the upper positions
