@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,82 @@ void Report(const CConduitFEA* engine, const CString& text)
         engine->ShowMessage(text);
     else
         AfxMessageBox(text, MB_OK);
+}
+
+// The filament currents of the wall's block for component currents x (taken times c): the block's rows of
+// Y times the voltage drops Zc x, scaled as the solve scales them so that their real parts sum to `current`.
+std::vector<std::complex<double>> WallFilamentCurrents(const CConduitFEA& e, int wall,
+                                                       const std::vector<std::complex<double>>& x,
+                                                       std::complex<double> c, double current)
+{
+    const int m = static_cast<int>(x.size()), n = static_cast<int>(e.m_vFilaments.size());
+    std::vector<std::complex<double>> v(m), u(n);
+    for (int I = 0; I < m; I++) {
+        for (int J = 0; J < m; J++)
+            v[I] += e.m_cCompactMatrix[I][J] * x[J];
+        v[I] *= c;
+    }
+    for (int I = 0, j = 0; I < m; I++)
+        for (; j < e.m_vFilamentEnds[I]; j++)
+            u[j] = v[I];
+    const int i0 = wall ? e.m_vFilamentEnds[wall - 1] : 0, i1 = e.m_vFilamentEnds[wall];
+    std::vector<std::complex<double>> f(i1 - i0);
+    double s = 0;
+    for (int i = i0; i < i1; i++) {
+        const std::complex<double>* row = e.m_cFilamentMatrix[i];
+        for (int j = 0; j < n; j++)
+            f[i - i0] += row[j] * u[j];
+        s += f[i - i0].real();
+    }
+    if (std::fabs(s) > 1e-8)
+        for (std::complex<double>& z : f)
+            z *= current / s;
+    return f;
+}
+
+// The quadrature parts of the wall's filament currents at the instant of the last solve, whose current
+// densities keep only the real parts: the eddy and skin currents in quadrature dissipate too. The last
+// solve divided either the phasors at its phase angle or its instantaneous currents (those the current
+// densities of each component add up to); the one whose real parts give back the wall's current densities
+// is taken. False when the filament matrices are not the present model's, or neither gives them back.
+bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, std::vector<double>& q)
+{
+    const int m = static_cast<int>(e.m_vActiveSections.size()), n = static_cast<int>(e.m_vFilaments.size());
+    const auto it = std::find(e.m_vActiveSections.begin(), e.m_vActiveSections.end(), &wall);
+    if (!e.m_bFilamentMatrixValid || it == e.m_vActiveSections.end() ||
+        static_cast<int>(e.m_vFilamentEnds.size()) != m || e.m_cCompactMatrix.nRows != m ||
+        e.m_cFilamentMatrix.nRows != n || e.m_vFilamentEnds.back() != n)
+        return false;
+    const int w = static_cast<int>(it - e.m_vActiveSections.begin());
+    const int i0 = w ? e.m_vFilamentEnds[w - 1] : 0, i1 = e.m_vFilamentEnds[w];
+    if (i1 - i0 != static_cast<int>(wall.m_vTriangles.size()) ||
+        !std::equal(wall.m_vTriangles.begin(), wall.m_vTriangles.end(), e.m_vFilaments.begin() + i0))
+        return false;
+    std::vector<std::complex<double>> phasors(m), instant(m);
+    for (int I = 0, i = 0; I < m; I++) {
+        phasors[I] = e.m_vActiveSections[I]->m_cPhasorCurrent;
+        for (; i < e.m_vFilamentEnds[I]; i++)
+            instant[I] += e.m_vFilaments[i]->m_dJ * e.m_vFilaments[i]->m_dArea;
+    }
+    double largest = 0;
+    for (const CFeaTriangle* t : wall.m_vTriangles)
+        largest = std::max(largest, std::fabs(t->m_dJ * t->m_dArea));
+    const double current = instant[w].real();
+    const std::vector<std::complex<double>> candidates[2] = {
+        WallFilamentCurrents(e, w, phasors, std::sqrt(2.0) * std::polar(1.0, e.m_dFilamentPhaseAngle), current),
+        WallFilamentCurrents(e, w, instant, 1.0, current)};
+    for (const std::vector<std::complex<double>>& f : candidates) {
+        double misfit = 0;
+        for (size_t k = 0; k < f.size(); k++)
+            misfit = std::max(misfit, std::fabs(f[k].real() - wall.m_vTriangles[k]->m_dJ * wall.m_vTriangles[k]->m_dArea));
+        if (misfit <= 1e-6 * largest) {
+            q.resize(f.size());
+            for (size_t k = 0; k < f.size(); k++)
+                q[k] = f[k].imag();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -85,19 +163,28 @@ int CConduitSection::GetComponentResistance(double& r)
             mu = std::min(mu, t->m_dMu);
         r *= TubeResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT, mu / kMu0);
     } else if (model == 2) {
-        double sumI = 0, sumAbs = 0, loss = 0;
-        for (const CFeaTriangle* t : m_vTriangles) {
+        // The loss of the filament currents over the square of the wall's current, both at the peak of
+        // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
+        // come from the filament matrices.
+        std::vector<double> q;
+        if (!WallFilamentQuadrature(*m_pOwnerFEA, *this, q))
+            q.assign(m_vTriangles.size(), 0.0);
+        double sumI = 0, sumQ = 0, sumAbs = 0, loss = 0;
+        for (size_t k = 0; k < m_vTriangles.size(); k++) {
+            const CFeaTriangle* t = m_vTriangles[k];
             const double i = t->m_dJ * t->m_dArea;
             sumI += i;
-            sumAbs += std::fabs(i);
-            loss += i * i / (t->m_dArea * sigmaT);
+            sumQ += q[k];
+            sumAbs += std::hypot(i, q[k]);
+            loss += (i * i + q[k] * q[k]) / (t->m_dArea * sigmaT);
         }
         // No net current in the last solve: the ratio is 0/0.
-        if (!(std::fabs(sumI) > 1e-12 * sumAbs) || sumAbs == 0) {
+        const double net = std::hypot(sumI, sumQ);
+        if (!(net > 1e-12 * sumAbs) || sumAbs == 0) {
             Report(m_pOwnerFEA, "ERROR in GetComponentResistance: No Net Conduit Current");
             return 0;
         }
-        r = loss / (sumI * sumI);
+        r = loss / (sumI * sumI + sumQ * sumQ);
     }
     return 1;
 }
