@@ -99,7 +99,7 @@ void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, 
 
 // The symmetric graph as rows of bits. The degrees, and so the order, depend only on the adjacency sets,
 // which the rows hold exactly; joining a neighbour to the others then takes a few word operations over
-// the span of p's row instead of a walk of the neighbour's list. For matrices up to kBitGraphLimit
+// the occupied words of p's row instead of a walk of the neighbour's list. For matrices up to kBitGraphLimit
 // (rows of n bits each).
 constexpr int kBitGraphLimit = 8192;
 
@@ -122,20 +122,20 @@ public:
     void Eliminate(int p, std::vector<int>& touched)
     {
         const std::uint64_t* P = Row(p);
-        int lo = 0, hi = m_words;
-        while (lo < hi && P[lo] == 0)
-            ++lo;
-        while (hi > lo && P[hi - 1] == 0)
-            --hi;
         touched.clear();
-        for (int w = lo; w < hi; ++w)
+        m_pWords.clear();
+        for (int w = 0; w < m_words; ++w) {
+            if (P[w] == 0)
+                continue;
+            m_pWords.push_back(w);
             for (std::uint64_t b = P[w]; b; b &= b - 1)
                 touched.push_back(64 * w + std::countr_zero(b));
+        }
         const std::uint64_t pBit = std::uint64_t{1} << (p & 63);
         for (int a : touched) {
             std::uint64_t* A = Row(a);
             int added = 0;
-            for (int w = lo; w < hi; ++w) {
+            for (int w : m_pWords) {
                 added += std::popcount(P[w] & ~A[w]);
                 A[w] |= P[w];
             }
@@ -151,6 +151,7 @@ private:
     int m_n, m_words;
     std::vector<std::uint64_t> m_bits;
     std::vector<int> m_degree;
+    std::vector<int> m_pWords;  // the words of p's row that hold neighbours
 };
 
 // Elimination of node p with sorted lists; false when a neighbour does not list p. The eliminated node
