@@ -422,10 +422,13 @@ bool CSpatrix::RefactorPackedRow(int i)
                 const int cj = c + j0 + j;
                 f[j] = w[cj];
                 w[cj] = -f[j];
-                const int u = m_pPivot[cj] + 1;
-                for (int q = u; q < u + (last - cj); ++q)
-                    w[col[q]] -= f[j] * v[q];
-                tail[j] = u + (last - cj);
+                // Inside the run row cj's U part starts with the columns cj+1 .. last in a row.
+                const int u = m_pPivot[cj] + 1, m = last - cj;
+                double* wr = w + cj + 1;
+                const double* vr = v + u;
+                for (int q = 0; q < m; ++q)
+                    wr[q] -= f[j] * vr[q];
+                tail[j] = u + m;
             }
             // The common tail of these rows, in one pass.
             const int length = m_pStart[c + j0 + 1] - tail[0];
