@@ -179,6 +179,13 @@ private:
     // Last row of the run of rows from c on whose U parts are {c+1, ..., end} followed by one common
     // tail: a row eliminated with several of them updates that tail once for all.
     std::vector<int> m_superEnd;
+    // Per packed row, fixed with the pattern: the input values to load (factor column, input slot), and
+    // the elimination steps over its L part, each one row (1) or a whole run of rows (its length).
+    std::vector<int> m_pInStart;
+    std::vector<int> m_pInColumn;
+    std::vector<int> m_pInSlot;
+    std::vector<int> m_pStepStart;
+    std::vector<int> m_pStep;
 
     bool m_bHasFactors = false;
     // A refactorisation works on the packed rows only; the slot values follow them on the first read.

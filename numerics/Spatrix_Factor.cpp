@@ -378,6 +378,36 @@ void CSpatrix::BuildPackedFactors()
             std::equal(m_pColumn.begin() + u0 + 1, m_pColumn.begin() + u0 + len0, m_pColumn.begin() + u1))
             m_superEnd[c] = m_superEnd[c + 1];
     }
+
+    m_pInStart.assign(n + 1, 0);
+    m_pInColumn.clear();
+    m_pInSlot.clear();
+    m_pStepStart.assign(n + 1, 0);
+    m_pStep.clear();
+    for (int i = 0; i < n; ++i) {
+        m_pInStart[i] = static_cast<int>(m_pInSlot.size());
+        for (int q = m_pStart[i]; q < m_pStart[i + 1]; ++q)
+            if (m_pSlot[q] < nInputEntries) {
+                m_pInColumn.push_back(m_pColumn[q]);
+                m_pInSlot.push_back(m_pSlot[q]);
+            }
+        // The run c .. last of rows listed here in a row, inside one supernode and before i; a run that
+        // stops short of the supernode's end (or of i) is taken row by row.
+        m_pStepStart[i] = static_cast<int>(m_pStep.size());
+        for (int q = m_pStart[i], pp = m_pPivot[i]; q < pp;) {
+            const int c = m_pColumn[q];
+            const int last = std::min(m_superEnd[c], i - 1);
+            int r = 1;
+            while (c + r <= last && q + r < pp && m_pColumn[q + r] == c + r)
+                ++r;
+            if (c + r - 1 != last)
+                r = 1;
+            m_pStep.push_back(r);
+            q += r;
+        }
+    }
+    m_pInStart[n] = static_cast<int>(m_pInSlot.size());
+    m_pStepStart[n] = static_cast<int>(m_pStep.size());
 }
 
 // Refactorises packed row i from its input values with the finished rows above it. Every element of
@@ -390,21 +420,15 @@ bool CSpatrix::RefactorPackedRow(int i)
     const int* col = m_pColumn.data();
     double* v = m_pValue.data();
     double* w = m_work.data();
-    // The row's input values; fill-in slots (numbered from nInputEntries) start at 0, as the work
-    // vector already is.
-    const int* slot = m_pSlot.data();
+    // The row's input values; fill-in slots start at 0, as the work vector already is.
     const double* input = m_inValue.data();
-    for (int k = rs; k < re; ++k)
-        if (slot[k] < nInputEntries)
-            w[col[k]] = input[slot[k]];
-    for (int k = rs; k < pp;) {
+    for (int q = m_pInStart[i], e = m_pInStart[i + 1]; q < e; ++q)
+        w[m_pInColumn[q]] = input[m_pInSlot[q]];
+    const int* step = m_pStep.data();
+    for (int k = rs, t = m_pStepStart[i]; k < pp; ++t) {
         const int c = col[k];
-        // The run c .. last of rows listed here in a row, inside one supernode and before i.
-        const int last = std::min(m_superEnd[c], i - 1);
-        int r = 1;
-        while (c + r <= last && k + r < pp && col[k + r] == c + r)
-            ++r;
-        if (r == 1 || c + r - 1 != last) {
+        const int r = step[t];
+        if (r == 1) {
             const double f = w[c];
             w[c] = -f;
             const int ue = m_pStart[c + 1];
@@ -413,6 +437,7 @@ bool CSpatrix::RefactorPackedRow(int i)
             ++k;
             continue;
         }
+        const int last = c + r - 1;
         // Within the run: the multipliers, each row updating the later rows of the run.
         double f[kRunBlock];
         for (int j0 = 0; j0 < r; j0 += kRunBlock) {
@@ -444,13 +469,30 @@ bool CSpatrix::RefactorPackedRow(int i)
                     x -= f3 * v3[t];
                     w[tc[t]] = x;
                 }
-            } else {
+            } else if (nj == 3) {
+                const double *v0 = v + tail[0], *v1 = v + tail[1], *v2 = v + tail[2];
+                const double f0 = f[0], f1 = f[1], f2 = f[2];
                 for (int t = 0; t < length; ++t) {
                     double x = w[tc[t]];
-                    for (int j = 0; j < nj; ++j)
-                        x -= f[j] * v[tail[j] + t];
+                    x -= f0 * v0[t];
+                    x -= f1 * v1[t];
+                    x -= f2 * v2[t];
                     w[tc[t]] = x;
                 }
+            } else if (nj == 2) {
+                const double *v0 = v + tail[0], *v1 = v + tail[1];
+                const double f0 = f[0], f1 = f[1];
+                for (int t = 0; t < length; ++t) {
+                    double x = w[tc[t]];
+                    x -= f0 * v0[t];
+                    x -= f1 * v1[t];
+                    w[tc[t]] = x;
+                }
+            } else {
+                const double* v0 = v + tail[0];
+                const double f0 = f[0];
+                for (int t = 0; t < length; ++t)
+                    w[tc[t]] -= f0 * v0[t];
             }
         }
         k += r;
