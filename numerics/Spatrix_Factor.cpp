@@ -9,8 +9,28 @@
 #include <utility>
 
 namespace {
+
 constexpr int kRunBlock = 4;  // rows of a run whose common tail is updated together
+
+// w[tc[t]] -= f[j] * v[tail[j] + t] for the NJ rows in their order, each element loaded and stored once.
+template <int NJ>
+void UpdateTail(double* w, const int* tc, int length, const double* f, const double* v, const int* tail)
+{
+    const double* r[NJ];
+    double g[NJ];
+    for (int j = 0; j < NJ; ++j) {
+        r[j] = v + tail[j];
+        g[j] = f[j];
+    }
+    for (int t = 0; t < length; ++t) {
+        double x = w[tc[t]];
+        for (int j = 0; j < NJ; ++j)
+            x -= g[j] * r[j][t];
+        w[tc[t]] = x;
+    }
 }
+
+}  // namespace
 
 // A pivot that is zero, below the threshold or not finite would put inf or NaN into the factors.
 bool CSpatrix::AcceptPivot(double pivot) const
@@ -458,41 +478,11 @@ bool CSpatrix::RefactorPackedRow(int i)
             // The common tail of these rows, in one pass.
             const int length = m_pStart[c + j0 + 1] - tail[0];
             const int* tc = col + tail[0];
-            if (nj == kRunBlock) {
-                const double *v0 = v + tail[0], *v1 = v + tail[1], *v2 = v + tail[2], *v3 = v + tail[3];
-                const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
-                for (int t = 0; t < length; ++t) {
-                    double x = w[tc[t]];
-                    x -= f0 * v0[t];
-                    x -= f1 * v1[t];
-                    x -= f2 * v2[t];
-                    x -= f3 * v3[t];
-                    w[tc[t]] = x;
-                }
-            } else if (nj == 3) {
-                const double *v0 = v + tail[0], *v1 = v + tail[1], *v2 = v + tail[2];
-                const double f0 = f[0], f1 = f[1], f2 = f[2];
-                for (int t = 0; t < length; ++t) {
-                    double x = w[tc[t]];
-                    x -= f0 * v0[t];
-                    x -= f1 * v1[t];
-                    x -= f2 * v2[t];
-                    w[tc[t]] = x;
-                }
-            } else if (nj == 2) {
-                const double *v0 = v + tail[0], *v1 = v + tail[1];
-                const double f0 = f[0], f1 = f[1];
-                for (int t = 0; t < length; ++t) {
-                    double x = w[tc[t]];
-                    x -= f0 * v0[t];
-                    x -= f1 * v1[t];
-                    w[tc[t]] = x;
-                }
-            } else {
-                const double* v0 = v + tail[0];
-                const double f0 = f[0];
-                for (int t = 0; t < length; ++t)
-                    w[tc[t]] -= f0 * v0[t];
+            switch (nj) {
+            case 4: UpdateTail<4>(w, tc, length, f, v, tail); break;
+            case 3: UpdateTail<3>(w, tc, length, f, v, tail); break;
+            case 2: UpdateTail<2>(w, tc, length, f, v, tail); break;
+            default: UpdateTail<1>(w, tc, length, f, v, tail); break;
             }
         }
         k += r;
