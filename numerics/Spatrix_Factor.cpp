@@ -103,6 +103,8 @@ bool CSpatrix::FactorFull()
     m_uValue.clear();
     m_uPos.assign(nFactorCapacity, -1);
     int* list = m_workList.data();
+    std::vector<int> walked(n, -1), stamp(n, -1);
+    std::vector<char> nested(n, 0);
     for (int i = 0; i < n; ++i) {
         if (i > 0) {
             // Scatter the row.
@@ -114,10 +116,15 @@ bool CSpatrix::FactorFull()
                 m_mark[c] = 1;
             }
             // Fill-in, symbolically: the list grows while it is walked.
+            // A row whose U part lies within that of the row above adds nothing once that row was walked
+            // (every walked row has all of its U part marked), so the fill-ins come in the same order.
             const int nOwn = len;
             for (int k = 0; k < len; ++k) {
                 const int c = list[k];
                 if (c >= i)
+                    continue;
+                walked[c] = i;
+                if (c > 0 && nested[c] && walked[c - 1] == i)
                     continue;
                 for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
                     const int d = m_uColumn[q];
@@ -193,6 +200,15 @@ bool CSpatrix::FactorFull()
             }
         }
         m_uStart[i + 1] = static_cast<int>(m_uColumn.size());
+        // Whether U(i) lies within U(i-1); later column swaps rename both alike and keep it so.
+        if (i > 0) {
+            for (int q = m_uStart[i - 1]; q < m_uStart[i]; ++q)
+                stamp[m_uColumn[q]] = i;
+            bool within = true;
+            for (int q = m_uStart[i]; q < m_uStart[i + 1] && within; ++q)
+                within = stamp[m_uColumn[q]] == i;
+            nested[i] = within;
+        }
     }
 
     SortFactorLists();

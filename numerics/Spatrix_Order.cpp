@@ -26,6 +26,8 @@ public:
     void Set(int position, int key)
     {
         int i = position + m_size;
+        if (m_key[i] == key)
+            return;  // the minima above stand
         m_key[i] = key;
         for (i /= 2; i >= 1; i /= 2)
             m_key[i] = std::min(m_key[2 * i], m_key[2 * i + 1]);
@@ -136,8 +138,11 @@ public:
             std::uint64_t* A = Row(a);
             int added = 0;
             for (int w : m_pWords) {
-                added += std::popcount(P[w] & ~A[w]);
-                A[w] |= P[w];
+                // Late in the elimination a neighbour mostly holds p's row already.
+                if (const std::uint64_t fresh = P[w] & ~A[w]) {
+                    added += std::popcount(fresh);
+                    A[w] |= fresh;
+                }
             }
             // a itself came in with p's row and p leaves.
             A[a >> 6] &= ~(std::uint64_t{1} << (a & 63));
