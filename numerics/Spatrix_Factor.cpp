@@ -157,12 +157,13 @@ bool CSpatrix::FactorFull()
                 m_luColHead[d] = s;
             }
             // Numeric elimination in ascending column order (the columns are distinct, so any sort
-            // gives the same order).
-            std::sort(list, list + len);
+            // gives the same order); only the columns before i are eliminated, so only they are sorted.
+            const int nLower = static_cast<int>(std::partition(list, list + len, [i](int c) { return c < i; }) - list);
+            std::sort(list, list + nLower);
             double* w = m_work.data();
             const int* uColumn = m_uColumn.data();
             const double* uValue = m_uValue.data();
-            for (int k = 0; k < len && list[k] < i; ++k) {
+            for (int k = 0; k < nLower; ++k) {
                 const int c = list[k];
                 const double f = w[c];
                 w[c] = -f;
