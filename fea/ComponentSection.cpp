@@ -1,6 +1,7 @@
 #include "ComponentSection.h"
 
 #include "ConduitFEA.h"
+#include "FeaTriangle.h"
 
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
@@ -133,4 +134,20 @@ int CComponentSection::ReadSection(CStdioFile& file) {
         }
     }
     return 1;
+}
+
+void CComponentSection::ReportMessage(const CString& text) const {
+    if (m_pOwnerFEA)
+        m_pOwnerFEA->ShowMessage(text);
+    else
+        AfxMessageBox(text, MB_OK);
+}
+
+void CComponentSection::ReportZeroArea() const { ReportMessage("Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName); }
+
+double CComponentSection::GetMeshedArea() const {
+    double area = 0;
+    for (const CFeaTriangle* t : m_vTriangles)
+        area += t->m_dArea;
+    return area;
 }

@@ -99,4 +99,10 @@ public:
     virtual double GetFillArea() const = 0;                     // m²
     virtual double GetConductiveArea() const = 0;               // m²
     virtual int GetComponentResistance(double& r) = 0;          // ohm/m at m_dTemperature
+
+protected:
+    // A failure message: to the engine's message callback, or a message box when there is no engine.
+    void ReportMessage(const CString& text) const;
+    void ReportZeroArea() const;     // "Zero Conductive Area at <type> <size>"
+    double GetMeshedArea() const;    // the sum of the component's triangle areas
 };

@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Report(const CConduitFEA* engine, const CString& text)
-{
-    if (engine)
-        engine->ShowMessage(text);
-    else
-        AfxMessageBox(text, MB_OK);
-}
-
 FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle, double step)
 {
     FeaPointList ring;
@@ -42,7 +34,7 @@ int CConductorSection::TriangulateSolidArea()
         return TriangulateForMagneticField();
     if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
         return TriangulateForElectricField();
-    Report(m_pOwnerFEA, "Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
+    ReportMessage("Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
     return 0;
 }
 
@@ -56,7 +48,7 @@ int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, doub
     // that needs more insulation than a ring is thick.
     const double outer = rho + width;
     if (rings > 0 && !(outer * std::sin(step / 2) * (outer * std::cos(step / 2) - rho) >= CFeaTriangle::kMinArea)) {
-        Report(e, FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
+        ReportMessage(FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
                                "Insulation Layers", m_sTypeName.GetString(), m_sSizeName.GetString()));
         return 0;
     }
@@ -73,7 +65,7 @@ int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, doub
     if (rings > 0) {
         m_pOuterLoop = e->AddBoundaryLoop(m_dCenterX, m_dCenterY, surface, nullptr, 0);
         if (!m_pOuterLoop) {
-            Report(e, "Triangulation Error - Conductor Surface Loop");
+            ReportMessage("Triangulation Error - Conductor Surface Loop");
             return 0;
         }
         m_pOuterLoop->m_dSpacing = step * rho;
@@ -91,7 +83,7 @@ int CConductorSection::TriangulateForElectricField()
         return 0;
     const int nI = std::min(e->m_nInsulationLayers, int(CConduitFEA::kMaxRadialWidths));
     if (!(m_dRadius > 0) || !std::isfinite(m_dRadius) || !(m_dThickness >= 0) || !std::isfinite(m_dThickness)) {
-        Report(e, "Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        ReportMessage("Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
         return 0;
     }
     // The conductor itself is not meshed: its surface holds the given potential.
@@ -100,7 +92,7 @@ int CConductorSection::TriangulateForElectricField()
     FeaPointList surface = Ring(m_dCenterX, m_dCenterY, m_dRadius, n, 0, step);
     m_pInnerLoop = e->AddBoundaryLoop(m_dCenterX, m_dCenterY, surface, this, 1);
     if (!m_pInnerLoop) {
-        Report(e, "Triangulation Error - Conductor Surface Loop");
+        ReportMessage("Triangulation Error - Conductor Surface Loop");
         return 0;
     }
     m_pInnerLoop->m_dSpacing = step * m_dRadius;
@@ -121,11 +113,11 @@ int CConductorSection::TriangulateForMagneticField()
     const double R = m_dRadius, t = m_dThickness;
     // Out of these bounds the widths divide by zero or stop short of the radius.
     if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) {
-        Report(e, FormatString("Invalid Triangulation Settings: %d Conductor Layers, %d Insulation Layers", nL, nI));
+        ReportMessage(FormatString("Invalid Triangulation Settings: %d Conductor Layers, %d Insulation Layers", nL, nI));
         return 0;
     }
     if (!(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t)) {
-        Report(e, "Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        ReportMessage("Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
         return 0;
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(m_pMaterial);
@@ -172,7 +164,7 @@ int CConductorSection::TriangulateForMagneticField()
 
     m_pInnerLoop = e->AddBoundaryLoop(cx, cy, prev, this, 0);
     if (!m_pInnerLoop) {
-        Report(e, "Triangulation Error - Conductor Surface Loop");
+        ReportMessage("Triangulation Error - Conductor Surface Loop");
         return 0;
     }
     m_pInnerLoop->m_dSpacing = step * rho;

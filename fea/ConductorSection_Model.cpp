@@ -18,14 +18,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Report(const CConduitFEA* engine, const CString& text)
-{
-    if (engine)
-        engine->ShowMessage(text);
-    else
-        AfxMessageBox(text, MB_OK);
-}
-
 }  // namespace
 
 int CConductorSection::UpdateFromLibrary()
@@ -65,7 +57,7 @@ int CConductorSection::UpdateFromLibrary()
     if (solid > 0 && std::isfinite(solid))
         m_dPackingCoef = 1.0 / solid;
     else
-        Report(m_pOwnerFEA, "Conductor DC Resistance Not Available at " + m_sTypeName + " " + m_sSizeName);
+        ReportMessage("Conductor DC Resistance Not Available at " + m_sTypeName + " " + m_sSizeName);
     return 1;
 }
 
@@ -85,20 +77,20 @@ int CConductorSection::GetComponentResistance(double& r)
         alpha = std::max(0.0, m_pMaterial->m_dResTempCoef);
         sigma = std::max(0.0, m_dPackingCoef * m_pMaterial->m_dConductivity);
         if (m_dPackingCoef < 0.2 || m_dPackingCoef > 1.2) {
-            Report(m_pOwnerFEA, FormatString("Conductor Packing Coefficient out of limits: %.5f", m_dPackingCoef));
+            ReportMessage(FormatString("Conductor Packing Coefficient out of limits: %.5f", m_dPackingCoef));
             return 0;
         }
     }
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     // A metal that does not conduct (or a temperature beyond the linear law) has no finite resistance.
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
-        Report(m_pOwnerFEA, FormatString("Conductor Conductivity Not Positive at %s %s: %.5g S/m",
+        ReportMessage(FormatString("Conductor Conductivity Not Positive at %s %s: %.5g S/m",
                                          m_sTypeName.GetString(), m_sSizeName.GetString(), sigmaT));
         return 0;
     }
     const double area = GetConductiveArea();
     if (!(area > 0)) {
-        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        ReportZeroArea();
         return 0;
     }
     r = 1 / (sigmaT * area);
@@ -109,11 +101,9 @@ int CConductorSection::GetComponentResistance(double& r)
 
 int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
 {
-    double area = 0;
-    for (const CFeaTriangle* t : m_vTriangles)
-        area += t->m_dArea;
+    const double area = GetMeshedArea();
     if (!(area > 0)) {
-        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        ReportZeroArea();
         return 0;
     }
     const double I = m_dSourceCurrent;
@@ -137,7 +127,7 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
             s += p[i] * t->m_dArea;
         }
         if (!(s > 0) || !std::isfinite(s)) {
-            Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+            ReportZeroArea();
             return 0;
         }
         for (size_t i = 0; i < m_vTriangles.size(); i++)

@@ -15,14 +15,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Report(const CConduitFEA* engine, const CString& text)
-{
-    if (engine)
-        engine->ShowMessage(text);
-    else
-        AfxMessageBox(text, MB_OK);
-}
-
 }  // namespace
 
 int CConduitSection::TriangulateSolidArea()
@@ -31,7 +23,7 @@ int CConduitSection::TriangulateSolidArea()
         return TriangulateForMagneticField();
     if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
         return TriangulateForElectricField();
-    Report(m_pOwnerFEA, "Invalid m_iComputedField in CConduitSection::TriangulateSolidArea()");
+    ReportMessage("Invalid m_iComputedField in CConduitSection::TriangulateSolidArea()");
     return 0;
 }
 
@@ -43,18 +35,18 @@ int CConduitSection::TriangulateForMagneticField()
         return 0;
     const int nW = e->m_nWallLayers, nS = e->m_nConduitSlices;
     if (nW < 1 || nS < CConduitFEA::kMinSlices) {
-        Report(e, FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices", nW, nS));
+        ReportMessage(FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices", nW, nS));
         return 0;
     }
     const double r = m_dRadius, t = m_dThickness;
     if (!(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t)) {
-        Report(e, "Invalid Conduit Dimensions at " + m_sTypeName + " " + m_sSizeName);
+        ReportMessage("Invalid Conduit Dimensions at " + m_sTypeName + " " + m_sSizeName);
         return 0;
     }
     // A wall without its material would be meshed as air and still carry the conduit current.
     CMaterial* material = FindMaterial(m_sMaterialName);
     if (!material) {
-        Report(e, "Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName + ")");
+        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName + ")");
         return 0;
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
@@ -111,7 +103,7 @@ int CConduitSection::TriangulateForElectricField()
         return 0;
     const int n = e->m_nConduitSlices;
     if (n < CConduitFEA::kMinSlices || !(m_dRadius > 0) || !std::isfinite(m_dRadius) || !std::isfinite(m_dThickness)) {
-        Report(e, FormatString("Invalid Triangulation Settings: %d Conduit Slices", n));
+        ReportMessage(FormatString("Invalid Triangulation Settings: %d Conduit Slices", n));
         return 0;
     }
     // Only the bore surface, which holds the given potential.
@@ -132,7 +124,7 @@ int CConduitSection::CreateInternalNodes()
 {
     CConduitFEA* e = m_pOwnerFEA;
     if (!e || !m_pInnerLoop) {
-        Report(e, "Internal Error in CreateInternalNodes() - Conduit Wall Not Meshed");
+        ReportMessage("Internal Error in CreateInternalNodes() - Conduit Wall Not Meshed");
         return 0;
     }
     e->m_vMeshLoops.clear();
@@ -180,7 +172,7 @@ int CConduitSection::CreateExternalNodes()
     const double ratio = e->m_dGrowthRatio;
     if (nS < CConduitFEA::kMinSlices || (mode == 1 && !(ratio > 0 && std::isfinite(ratio))) ||
         !std::isfinite(e->m_dUniverseRadius)) {
-        Report(e, FormatString("Invalid Triangulation Settings: %d Conduit Slices, Growth Ratio %.3f", nS, ratio));
+        ReportMessage(FormatString("Invalid Triangulation Settings: %d Conduit Slices, Growth Ratio %.3f", nS, ratio));
         return 0;
     }
     int count = nS;

@@ -18,14 +18,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu0 = 1.2566370614359173e-6;
 
-void Report(const CConduitFEA* engine, const CString& text)
-{
-    if (engine)
-        engine->ShowMessage(text);
-    else
-        AfxMessageBox(text, MB_OK);
-}
-
 // The filament currents of the wall's block for component currents x (taken times c): the block's rows of
 // Y times the voltage drops Zc x, scaled as the solve scales them so that their real parts sum to `current`.
 std::vector<std::complex<double>> WallFilamentCurrents(const CConduitFEA& e, int wall,
@@ -134,7 +126,7 @@ int CConduitSection::GetComponentResistance(double& r)
     // Without its material the wall would have an infinite resistance: not a result to report as valid.
     const CMaterial* material = FindMaterial(m_sMaterialName);
     if (!material) {
-        Report(m_pOwnerFEA, "Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " +
+        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " +
                                 m_sSizeName + ")");
         return 0;
     }
@@ -142,19 +134,19 @@ int CConduitSection::GetComponentResistance(double& r)
     const double alpha = std::max(0.0, (m_pMaterial ? m_pMaterial : material)->m_dResTempCoef);
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
-        Report(m_pOwnerFEA, FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m",
+        ReportMessage(FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m",
                                          m_sTypeName.GetString(), m_sSizeName.GetString(), sigmaT));
         return 0;
     }
     const double area = GetConductiveArea();
     if (!(area > 0)) {
-        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        ReportZeroArea();
         return 0;
     }
     r = 1 / (sigmaT * area);
     const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
     if ((model == 1 || model == 2) && m_vTriangles.empty()) {
-        Report(m_pOwnerFEA, "ERROR in GetComponentResistance: Segmentation not available");
+        ReportMessage("ERROR in GetComponentResistance: Segmentation not available");
         return 0;
     }
     if (model == 1) {
@@ -181,7 +173,7 @@ int CConduitSection::GetComponentResistance(double& r)
         // No net current in the last solve: the ratio is 0/0.
         const double net = std::hypot(sumI, sumQ);
         if (!(net > 1e-12 * sumAbs) || sumAbs == 0) {
-            Report(m_pOwnerFEA, "ERROR in GetComponentResistance: No Net Conduit Current");
+            ReportMessage("ERROR in GetComponentResistance: No Net Conduit Current");
             return 0;
         }
         r = loss / (sumI * sumI + sumQ * sumQ);
@@ -191,11 +183,9 @@ int CConduitSection::GetComponentResistance(double& r)
 
 int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
 {
-    double area = 0;
-    for (const CFeaTriangle* t : m_vTriangles)
-        area += t->m_dArea;
+    const double area = GetMeshedArea();
     if (!(area > 0)) {
-        Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+        ReportZeroArea();
         return 0;
     }
     const double I = m_dSourceCurrent;
@@ -234,7 +224,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
             s += p[i] * t->m_dArea;
         }
         if (!(s > 0) || !std::isfinite(s)) {
-            Report(m_pOwnerFEA, "Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+            ReportZeroArea();
             return 0;
         }
         for (size_t i = 0; i < m_vTriangles.size(); i++)
