@@ -153,7 +153,10 @@ void CDC::Impl::Record(const char* op, std::initializer_list<int> args, const CS
     r.nullBrush = brush.m_null;
     r.textColour = text;
     r.fontHeight = font.m_height;
+    r.fontWeight = font.m_weight;
+    r.fontEscapement = font.m_escapement;
     r.face = font.m_face;
+    r.bkMode = bkMode;
     sink->push_back(std::move(r));
 }
 
