@@ -62,6 +62,16 @@ TEST(GradientFill, TwoTrianglesSharingASideLeaveNoGap)
     EXPECT_EQ(white, 0);
     EXPECT_EQ(img.GetPixel(20, 10), 0xFFFFFFu);  // the right and bottom edges stay out
     EXPECT_EQ(img.GetPixel(10, 20), 0xFFFFFFu);
+
+    // A slanted shared side through pixel centres, where weights from 1 - w0 - w1 fall just below 0 on
+    // both sides.
+    CDC slanted;
+    slanted.CreateRecording(60, 60);
+    const TRIVERTEX w[] = {V(15, 7, 0, 0, 0), V(45, 13, 0, 0, 0), V(45, 43, 0, 0, 0), V(19, 4, 0, 0, 0)};
+    const GRADIENT_TRIANGLE u[] = {{0, 1, 2}, {1, 0, 3}};
+    ASSERT_TRUE(slanted.GradientFill(w, 4, u, 2, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(slanted.GetImage()->GetPixel(27, 9), 0u);
+    EXPECT_EQ(slanted.GetImage()->GetPixel(32, 10), 0u);
 }
 
 TEST(GradientFill, RecordsVerticesAndTrianglesAndRefusesBadInput)
