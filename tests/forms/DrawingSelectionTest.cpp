@@ -59,3 +59,22 @@ TEST_F(FormFixture, SwissFontWithoutFaceIsTheSansSerifFace)
     EXPECT_EQ(s, a);
     EXPECT_NE(c, a);
 }
+
+TEST(DrawingSelection, LinesLeaveOutTheirEndPixel)
+{
+    // As the cross marker relies on: arms drawn to +8 show 7 pixels on either side.
+    struct Case { int x0, y0, x1, y1; int lastX, lastY; };
+    const Case cases[] = {{3, 10, 18, 10, 17, 10}, {10, 3, 10, 18, 10, 17}, {18, 10, 3, 10, 4, 10},
+                          {10, 18, 10, 3, 10, 4},  {3, 3, 13, 13, 12, 12},  {13, 13, 3, 3, 4, 4},
+                          {3, 13, 13, 3, 12, 4},   {13, 3, 3, 13, 4, 12}};
+    for (const Case& c : cases) {
+        CDC dc;
+        dc.CreateRecording(30, 30);
+        dc.MoveTo(c.x0, c.y0);
+        dc.LineTo(c.x1, c.y1);
+        const CImage& img = *dc.GetImage();
+        EXPECT_EQ(img.GetPixel(c.x0, c.y0), 0u) << c.x1 << "," << c.y1;
+        EXPECT_EQ(img.GetPixel(c.lastX, c.lastY), 0u) << c.x1 << "," << c.y1;
+        EXPECT_EQ(img.GetPixel(c.x1, c.y1), 0xFFFFFFu) << c.x1 << "," << c.y1;
+    }
+}
