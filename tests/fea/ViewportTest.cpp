@@ -45,6 +45,25 @@ TEST_F(RecordingView, TransformAndPrimitives)
     }
 }
 
+TEST_F(RecordingView, MarkersCoverTheirPixels)
+{
+    Place(m_view, 100, 200, 1000);
+    CPen black(PS_SOLID, 0, RGB(0, 0, 0));
+    m_dc.SelectObject(&black);
+    m_dc.SelectStockObject(NULL_BRUSH);
+    m_view.DrawPointMarker(0.01, 0.02);    // pixel (110, 180)
+    m_view.DrawCrossMarker(0.05, 0.02);    // pixel (150, 180)
+    struct Case { int x, y; bool drawn; };
+    const Case cases[] = {
+        {106, 180, true}, {114, 180, true}, {105, 180, false}, {115, 180, false},  // the circle: 9 pixels
+        {110, 176, true}, {110, 184, true}, {110, 185, false},
+        {143, 180, true}, {157, 180, true}, {142, 180, false}, {158, 180, false},  // the cross: 7 either way
+        {150, 173, true}, {150, 187, true}, {150, 172, false}, {150, 188, false},
+    };
+    const CImage& img = *m_dc.GetImage();
+    for (const Case& c : cases) EXPECT_EQ(img.GetPixel(c.x, c.y) == 0, c.drawn) << c.x << "," << c.y;
+}
+
 TEST_F(RecordingView, CentredTextLinesGoUpWithTheOffset)
 {
     Place(m_view, 200, 150, 1000);
