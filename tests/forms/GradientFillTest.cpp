@@ -4,6 +4,7 @@
 #include "FormsTestSupport.h"
 #include "platform/qt/App.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,14 +109,23 @@ TEST(GradientFill, PrintedAsAnImageAtThePagesResolution)
     const TRIVERTEX v[] = {V(100, 100, 65000, 0, 0), V(2100, 100, 0, 65000, 0), V(100, 1600, 0, 0, 65000)};
     const GRADIENT_TRIANGLE t[] = {{0, 1, 2}};
     EXPECT_TRUE(dc->GradientFill(v, 3, t, 1, GRADIENT_FILL_TRIANGLE));
+    // A draw box on the printed form paints through a context over the page clipped to the box: only the
+    // box's pixels become an image.
+    CDC box;
+    ASSERT_TRUE(box.CreateOverlay(dc.get(), RECT{200, 2000, 1200, 2600}));
+    const TRIVERTEX w[] = {V(0, 1800, 0, 0, 65000), V(3000, 1800, 0, 0, 65000), V(0, 3000, 0, 0, 65000)};
+    EXPECT_TRUE(box.GradientFill(w, 3, t, 1, GRADIENT_FILL_TRIANGLE));
     dc->EndPage();
     dc->EndDoc();
     std::ifstream f(dir.path() + "/map.pdf", std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     const std::string pdf = s.str();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/Width (\\d+)\\s*/Height (\\d+)"))) << "no image in the page";
-    EXPECT_EQ(std::stoi(m[1]), 2001);
-    EXPECT_EQ(std::stoi(m[2]), 1501);
+    std::vector<std::pair<int, int>> images;
+    const std::regex size("/Width (\\d+)\\s*/Height (\\d+)");
+    for (auto i = std::sregex_iterator(pdf.begin(), pdf.end(), size); i != std::sregex_iterator(); ++i)
+        images.emplace_back(std::stoi((*i)[1]), std::stoi((*i)[2]));
+    // Each image may come with its transparency mask of the same size.
+    images.erase(std::unique(images.begin(), images.end()), images.end());
+    EXPECT_EQ(images, (std::vector<std::pair<int, int>>{{2001, 1501}, {1000, 600}}));
 }
