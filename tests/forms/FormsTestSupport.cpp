@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 
+#include "ItemKinds.h"
 #include "platform/Files.h"
 
 #include <fstream>
@@ -8,7 +9,11 @@
 namespace {
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { platform::InitGui(); }
+    void SetUp() override
+    {
+        platform::InitGui();
+        RegisterFormItemKinds();
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 }  // namespace
