@@ -1,8 +1,11 @@
 // The plot's drawing on a recording context: refusals, ranges, layout, the curve painter and bad data.
+#include "DrawingHelpers.h"
 #include "Plot.h"
+#include "TextBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -334,4 +337,128 @@ TEST(PlotDraw, BadCurveCountsAndSizes)
     inv.plot.m_bVisible = 0;
     EXPECT_TRUE(inv.Draw());
     EXPECT_TRUE(inv.dc.GetRecords().empty());
+}
+
+TEST(PlotModes, BarsStandSideBySideAndSnapTheCursor)
+{
+    Canvas cv;
+    cv.plot.m_bBars = 1;
+    SetCurves(cv.plot, {{{1, 2, 3, 4}, {1, 2, 3, 4}}, {{1, 2, 3, 4}, {4, 3, 2, 1}}});
+    ASSERT_TRUE(cv.Draw());
+    std::vector<std::vector<int>> red, blue;
+    for (const DCRecord& r : cv.dc.GetRecords()) {
+        if (r.op != "Rectangle") continue;
+        if (r.brush == RGB(255, 0, 0)) red.push_back(r.args);
+        if (r.brush == RGB(0, 0, 255)) blue.push_back(r.args);
+    }
+    ASSERT_EQ(red.size(), 4u);
+    ASSERT_EQ(blue.size(), 4u);
+    const CRect& d = cv.plot.m_rcData;
+    const int u = std::max(1, static_cast<int>(d.Width() / (2.0 * 4 * 2) - 1));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(red[i][2] - red[i][0], 2 * u + 1);
+        EXPECT_EQ(blue[i][0] - red[i][0], 2 * (u + 1));  // curve k shifted by (2k - n + 1)(u + 1)
+        EXPECT_EQ(red[i][3], d.bottom - 0);                // from the value down to the pixel of 0
+    }
+    // The cursor snaps to the nearest bar of curve 0; a bar's value is that of the nearer point.
+    struct Snap { double fraction; int index; };
+    for (const Snap& s : {Snap{0.0, 0}, Snap{1.0, 3}}) {
+        cv.plot.m_iCursorX = d.left + static_cast<int>(s.fraction * d.Width());
+        EXPECT_DOUBLE_EQ(cv.plot.CursorDataX(), s.index + 1);
+        EXPECT_EQ(cv.plot.m_iCursorIndex, s.index);
+    }
+    double y;
+    ASSERT_TRUE(cv.plot.InterpolateCurve(1, 2.4, y));
+    EXPECT_DOUBLE_EQ(y, 3);
+    ASSERT_TRUE(cv.plot.InterpolateCurve(1, 2.6, y));
+    EXPECT_DOUBLE_EQ(y, 2);
+}
+
+TEST(PlotModes, HorizontalCursorReadsWhereCurvesCrossIt)
+{
+    Canvas cv;
+    cv.plot.m_bHorizontalCursor = 1;
+    cv.plot.m_iCursorTextBox = 0;
+    cv.plot.m_iCurveTextBox[0] = 1;
+    cv.plot.m_iCurveTextBox[1] = 2;
+    std::vector<double> x(11), y(11);
+    for (int i = 0; i <= 10; ++i) { x[i] = i; y[i] = i * i; }
+    SetCurves(cv.plot, {{x, y}, {{0, 10}, {-50, -40}}});
+    ASSERT_TRUE(cv.Draw());
+    CxTextBox boxes[3];
+    CxTextBox* list[3] = {&boxes[0], &boxes[1], &boxes[2]};
+    boxes[2].m_sText = "old";
+    const CRect& d = cv.plot.m_rcData;
+    POINT p{(d.left + d.right) / 2, d.top + d.Height() / 2};
+    cv.plot.TrackCursorAlt(&cv.dc, &p, list, 3);
+    EXPECT_EQ(cv.plot.m_iCursorY, p.y);
+    const double level = cv.plot.CursorDataY();
+    EXPECT_EQ(boxes[0].m_sText, FormatValue(level));
+    int k = static_cast<int>(std::sqrt(level));
+    double crossing = k + (level - k * k) / ((k + 1) * (k + 1) - k * k);
+    EXPECT_EQ(boxes[1].m_sText, FormatValue(crossing));
+    EXPECT_EQ(boxes[2].m_sText, "");  // curve 1 never reaches the line
+    // Dragged out: held at the bottom edge.
+    POINT below{p.x, d.bottom + 100};
+    cv.plot.TrackCursorAlt(&cv.dc, &below, list, 3);
+    EXPECT_EQ(cv.plot.m_iCursorY, d.bottom);
+    cv.plot.TrackCursorAlt(&cv.dc, nullptr, list, 3);
+    EXPECT_EQ(cv.plot.m_iCursorY, -1);
+}
+
+TEST(PlotModes, ContoursAndTheirCursor)
+{
+    // A 3 x 3 grid rising along x: levels 0.5 and 1.5 are vertical lines through two cells each.
+    double rows[3][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    double* grid[3] = {rows[0], rows[1], rows[2]};
+    Canvas cv;
+    SetCurves(cv.plot, {{{0, 1}, {0, 1}}});
+    cv.plot.m_pContourGrid = grid;
+    cv.plot.m_nContourNx = cv.plot.m_nContourNy = 3;
+    cv.plot.m_nContourLevels = 2;
+    cv.plot.m_dContourBase = 0.5;
+    cv.plot.m_dContourStep = 1;
+    auto segments = [&] {
+        std::vector<std::vector<int>> out;
+        for (const DCRecord& r : cv.dc.GetRecords())
+            if (r.op == "LineTo" && r.pen == RGB(192, 0, 0) && r.penWidth == 2) out.push_back(r.args);
+        return out;
+    };
+    ASSERT_TRUE(cv.Draw());
+    const CRect& d = cv.plot.m_rcData;
+    std::vector<std::vector<int>> s = segments();
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(cv.Count("Polyline"), 0);  // the grid replaces the curves
+    const int x05 = static_cast<int>(d.left + 0.5 * d.Width() / 2.0 + 0.5);
+    EXPECT_EQ(s[0][0], x05);
+    EXPECT_EQ(s[0][2], x05);
+    // A corner at +infinity drops its cell.
+    rows[2][2] = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(cv.Draw());
+    EXPECT_EQ(segments().size(), 3u);
+    // A saddle gives two segments.
+    double a[2] = {1, 0}, b[2] = {0, 1};
+    double* saddle[2] = {a, b};
+    cv.plot.m_pContourGrid = saddle;
+    cv.plot.m_nContourNx = cv.plot.m_nContourNy = 2;
+    cv.plot.m_nContourLevels = 1;
+    ASSERT_TRUE(cv.Draw());
+    EXPECT_EQ(segments().size(), 2u);
+
+    // The cursor: a cross; the readouts show x, y and the grid value under it.
+    rows[2][2] = 2;
+    cv.plot.m_pContourGrid = grid;
+    cv.plot.m_nContourNx = cv.plot.m_nContourNy = 3;
+    ASSERT_TRUE(cv.Draw());
+    cv.plot.m_iCursorTextBox = 0;
+    cv.plot.m_iCurveTextBox[0] = 1;
+    cv.plot.m_iCurveTextBox[1] = 2;
+    CxTextBox boxes[3];
+    CxTextBox* list[3] = {&boxes[0], &boxes[1], &boxes[2]};
+    POINT p{d.left + 3 * d.Width() / 4, d.top + d.Height() / 3};
+    cv.plot.TrackCursorContour(&cv.dc, &p, list, 3);
+    EXPECT_EQ(cv.plot.m_iCursorX, p.x);
+    EXPECT_EQ(cv.plot.m_iCursorY, p.y);
+    EXPECT_EQ(boxes[2].m_sText, FormatValue(2.0 * (p.x - d.left) / d.Width()));
+    EXPECT_EQ(boxes[1].m_sText, FormatValue(cv.plot.CursorDataY()));
 }
