@@ -191,22 +191,16 @@ void CxPlot::DrawLabels(CDC* dc, const CRect& area, int L)
         if (IsLogX()) DrawXTickLabelsLog(dc, m_nXDivisions, a, min);
         else DrawXTickLabels(dc, m_nXDivisions, a, min);
     }
-    if (m_iYAxis == 1 || m_iYAxis == 2) {
+    auto yAxis = [&](int code, int side, const CString& title, const CString& unit, double min, double max, int n) {
+        if (code != 1 && code != 2) return;
         CRect rc = m_rcData;
-        rc.left = area.left;
-        double min = m_dYMin, max = m_dYMax;
-        CxAxis a = axis(rc, m_sYTitle, m_sYUnit, min, max, 0);
-        if (m_iYAxis == 2) DrawYTickLabelsLog(dc, m_nYDivisions, a, min);
-        else DrawYTickLabels(dc, m_nYDivisions, a, min);
-    }
-    if (m_iY2Axis == 1 || m_iY2Axis == 2) {
-        CRect rc = m_rcData;
-        rc.right = area.right;
-        double min = m_dY2Min, max = m_dY2Max;
-        CxAxis a = axis(rc, m_sY2Title, m_sY2Unit, min, max, 1);
-        if (m_iY2Axis == 2) DrawYTickLabelsLog(dc, m_nY2Divisions, a, min);
-        else DrawYTickLabels(dc, m_nY2Divisions, a, min);
-    }
+        (side == 0 ? rc.left : rc.right) = side == 0 ? area.left : area.right;
+        CxAxis a = axis(rc, title, unit, min, max, side);
+        if (code == 2) DrawYTickLabelsLog(dc, n, a, min);
+        else DrawYTickLabels(dc, n, a, min);
+    };
+    yAxis(m_iYAxis, 0, m_sYTitle, m_sYUnit, m_dYMin, m_dYMax, m_nYDivisions);
+    yAxis(m_iY2Axis, 1, m_sY2Title, m_sY2Unit, m_dY2Min, m_dY2Max, m_nY2Divisions);
 }
 
 void CxPlot::DrawLegend(CDC* dc, int L)

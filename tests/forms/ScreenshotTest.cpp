@@ -10,6 +10,27 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+
+namespace {
+// Shows the form, lets it paint, runs the user's action and saves what the screen shows.
+bool ShowAndSave(CxDialog& f, const char* out, const std::function<void()>& action)
+{
+    bool saved = false;
+    platform::test::Later(300, [&] {
+        platform::ProcessEvents(100);
+        if (action) {
+            action();
+            platform::ProcessEvents(100);
+        }
+        CImage img;
+        saved = platform::test::GrabWindow(&f, img) && img.Save(out);
+        f.EndDialog(IDOK);
+    });
+    f.DoModal();
+    return saved;
+}
+}  // namespace
 
 TEST(Screenshot, TestForm)
 {
@@ -35,15 +56,7 @@ TEST(Screenshot, TestForm)
     f.m_vButtons[4]->m_iCheck = 1;
     f.m_vTextBoxes[0]->m_sText = "Status: ready - R~ac~ = 0.12 m^2";
     f.m_vTextBoxes[1]->m_sText = "Z = 0.35 ohm";
-    bool saved = false;
-    platform::test::Later(300, [&] {
-        platform::ProcessEvents(100);
-        CImage img;
-        saved = platform::test::GrabWindow(&f, img) && img.Save(out);
-        f.EndDialog(IDOK);
-    });
-    f.DoModal();
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ShowAndSave(f, out, nullptr));
 }
 
 // The plot fixture with three curves and the cursor of F6, for a person to look at: ORVA_PLOT_SCREENSHOT
@@ -72,15 +85,5 @@ TEST(Screenshot, PlotForm)
     p->m_sCurveName[0] = "R";
     p->m_sCurveName[1] = "X";
     p->m_sCurveName[2] = "|Z|";
-    bool saved = false;
-    platform::test::Later(300, [&] {
-        platform::ProcessEvents(100);
-        platform::test::KeyPress(&f, VK_F6);
-        platform::ProcessEvents(100);
-        CImage img;
-        saved = platform::test::GrabWindow(&f, img) && img.Save(out);
-        f.EndDialog(IDOK);
-    });
-    f.DoModal();
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ShowAndSave(f, out, [&] { platform::test::KeyPress(&f, VK_F6); }));
 }
