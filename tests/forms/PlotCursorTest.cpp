@@ -326,3 +326,20 @@ TEST_F(PlotForm, ClickPickFindsTheNearestPointOnItsOwnAxis)
     });
     EXPECT_EQ(g_picks, (std::vector<int>{30, -1}));
 }
+
+TEST_F(PlotForm, InitialCursorFillsTheReadoutsWhenTheFormOpens)
+{
+    Open();
+    m_form->m_bInitialCursor = 1;
+    m_form->m_dCursorX = 30;
+    CString box0, box1;
+    Run([&] {
+        box0 = Box(0);
+        box1 = Box(1);
+    });
+    EXPECT_EQ(box0, "30.000");
+    EXPECT_EQ(box1, "3.0000");
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls[0].x, 30);
+    EXPECT_FALSE(g_calls[0].point);
+}
