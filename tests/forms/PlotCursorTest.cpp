@@ -203,7 +203,8 @@ TEST_F(PlotForm, FixedCursorsOfF5AndF6)
 TEST_F(PlotForm, NoGhostMarksAfterAFixedCursorOnTwoAxes)
 {
     Open([](CxPlot& p) { p.m_iY2Axis = 1; });
-    std::vector<CPoint> marks, after;
+    std::vector<CPoint> marks, fixed, after;
+    int fixedX = -2;
     Run([&] {
         CImage before = Shot();
         Press(At(0.3, 0.5));
@@ -211,6 +212,8 @@ TEST_F(PlotForm, NoGhostMarksAfterAFixedCursorOnTwoAxes)
         marks = Differences(before, Shot(), plot->m_rcPixel);
         Release(At(0.4, 0.5));
         pt::KeyPress(m_form, VK_F6);
+        fixed = Differences(before, Shot(), plot->m_rcPixel);
+        fixedX = plot->m_iCursorX;
         Press(At(0.5, 0.5));
         Release(At(0.5, 0.5));
         after = Differences(before, Shot(), plot->m_rcPixel);
@@ -219,6 +222,9 @@ TEST_F(PlotForm, NoGhostMarksAfterAFixedCursorOnTwoAxes)
     int offLine = 0;
     for (const CPoint& p : marks) offLine += p.x != At(0.4, 0.5).x;
     EXPECT_GT(offLine, 10);
+    // F6 shows its line alone, without the marks of the drag before it.
+    ASSERT_FALSE(fixed.empty());
+    for (const CPoint& p : fixed) EXPECT_EQ(p.x, fixedX);
     EXPECT_TRUE(after.empty()) << after.size() << " pixels left";
 }
 
