@@ -146,6 +146,7 @@ private:
     bool IsLogX() const { return m_iXAxis == 2; }
     int AxisCode(int k) const { return m_iCurveAxis[k] == 0 ? m_iYAxis : m_iY2Axis; }
     void CurveRange(int k, double& y0, double& y1) const;
+    bool DrawOnce(CDC* dc, const CxTransform& t);
     bool DrawPlot(CDC* dc, const CxTransform& t);
     void DrawCurve(CDC* dc, int k, double printRatio);
     void DrawBars(CDC* dc, int k);

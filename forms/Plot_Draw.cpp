@@ -71,17 +71,38 @@ bool CxPlot::Draw(CDC* dc, CxTransform* t)
 {
     if (!m_bVisible) return true;
     if (!m_bValid || !dc || !t) return false;
+    if (t->m_bPrinting) {
+        // A copy or a printout draws the plot elsewhere: the screen keeps its rectangles and its cursor,
+        // which the mouse and the next erase rely on.
+        const CRect pixel = m_rcPixel, data = m_rcData;
+        const int cursorX = m_iCursorX, cursorY = m_iCursorY, tracking = m_bTracking;
+        int curveY[kMaxCurves];
+        std::copy(std::begin(m_iCursorCurveY), std::end(m_iCursorCurveY), curveY);
+        const bool ok = DrawOnce(dc, *t);
+        m_rcPixel = pixel;
+        m_rcData = data;
+        m_iCursorX = cursorX;
+        m_iCursorY = cursorY;
+        m_bTracking = tracking;
+        std::copy(std::begin(curveY), std::end(curveY), m_iCursorCurveY);
+        return ok;
+    }
+    return DrawOnce(dc, *t);
+}
+
+bool CxPlot::DrawOnce(CDC* dc, const CxTransform& t)
+{
     // The whole plot is drawn anew: no cursor is left on it.
     m_iCursorX = m_iCursorY = -1;
     std::fill(std::begin(m_iCursorCurveY), std::end(m_iCursorCurveY), -1);
     m_bTracking = 0;
-    m_rcPixel = PixelBox(*t);
+    m_rcPixel = PixelBox(t);
     m_rcPixel.NormalizeRect();
     if (m_bDoubleBuffer) {
         CMemoDC mem(dc, &m_rcPixel, GetSysColor(COLOR_BTNFACE));
-        return DrawPlot(&mem, *t);
+        return DrawPlot(&mem, t);
     }
-    return DrawPlot(dc, *t);
+    return DrawPlot(dc, t);
 }
 
 bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)

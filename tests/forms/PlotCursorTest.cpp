@@ -349,3 +349,24 @@ TEST_F(PlotForm, InitialCursorFillsTheReadoutsWhenTheFormOpens)
     EXPECT_EQ(g_calls[0].x, 30);
     EXPECT_FALSE(g_calls[0].point);
 }
+
+TEST_F(PlotForm, CopyLeavesTheCursorOnTheScreenAlone)
+{
+    Open();
+    int cursor = -2;
+    std::vector<CPoint> after;
+    CRect data;
+    Run([&] {
+        CImage before = Shot();
+        data = plot->m_rcData;
+        pt::KeyPress(m_form, VK_F5);
+        m_form->OnCopy();
+        cursor = plot->m_iCursorX;
+        Press(At(0.6, 0.5));
+        Release(At(0.6, 0.5));
+        after = Differences(before, Shot(), plot->m_rcPixel);
+    });
+    EXPECT_GE(cursor, 0);
+    EXPECT_TRUE(plot->m_rcData == data);
+    EXPECT_TRUE(after.empty()) << after.size() << " pixels left";
+}
