@@ -370,3 +370,41 @@ TEST_F(PlotForm, CopyLeavesTheCursorOnTheScreenAlone)
     EXPECT_TRUE(plot->m_rcData == data);
     EXPECT_TRUE(after.empty()) << after.size() << " pixels left";
 }
+
+namespace {
+CxPlot* g_reentrant = nullptr;
+std::vector<std::string> g_mouse;
+// The click callback runs under the plot lock and may remake the curves, which takes the lock again.
+void PickAndRefill(CxDialog*, void*, int index)
+{
+    g_picks.push_back(index);
+    g_reentrant->m_nPoints[0] = 5;
+    g_reentrant->AllocateCurves();
+}
+void Down(CDC*, CxDialog*, void*, UINT, int, int) { g_mouse.push_back("down"); }
+void Move(CDC*, CxDialog*, void*, UINT, int, int) { g_mouse.push_back("move"); }
+void Up(CDC*, CxDialog*, void*, UINT, int, int) { g_mouse.push_back("up"); }
+}  // namespace
+
+TEST_F(PlotForm, ClickCallbackMayRemakeTheCurvesAndMouseCallbacksFollow)
+{
+    Open([](CxPlot& p) {
+        p.m_pOnClick = PickAndRefill;
+        p.m_pOnMouseDown = Down;
+        p.m_pOnMouseMove = Move;
+        p.m_pOnMouseUp = Up;
+    });
+    g_reentrant = plot;
+    g_mouse.clear();
+    Run([&] {
+        Press(At(0.5, 0.9));
+        Drag(At(0.55, 0.9));
+        Release(At(0.55, 0.9));
+        const CRect& r = plot->m_rcPixel;
+        Press(CPoint(r.right + 5, r.top + 5));  // beside the plot: none of its callbacks
+        Release(CPoint(r.right + 5, r.top + 5));
+    });
+    EXPECT_EQ(g_picks.size(), 1u);
+    EXPECT_EQ(plot->m_nPoints[0], 5);
+    EXPECT_EQ(g_mouse, (std::vector<std::string>{"down", "move", "up"}));
+}
