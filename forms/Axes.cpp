@@ -8,6 +8,11 @@
 namespace {
 CString g_sScaleError;
 
+// More divisions than this are not lines a person can tell apart: such a grid or axis is left undrawn
+// rather than looping for a count that a bad record or caller may hold.
+constexpr int kMaxDivisions = 1000;
+bool Drawable(int n) { return n >= 1 && n <= kMaxDivisions; }
+
 const double kSteps[] = {1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 8, 10, 12.5, 15, 20, 25, 30, 40, 50, 75, 80, 100, 0};
 
 int Nearest(double v) { return static_cast<int>(v + 0.5); }
@@ -200,7 +205,7 @@ double DecadeLabel(double min, int i)
 void DrawPlotGrid(CDC* dc, int xDivisions, const RECT& r, int yDivisions, COLORREF colour, int logX, int logY,
                   int allLines)
 {
-    if (xDivisions < 1 || yDivisions < 1) return;
+    if (!Drawable(xDivisions) || !Drawable(yDivisions)) return;
     const Geometry g(r);
     CPen main(PS_SOLID, logX || logY ? 2 : 0, colour);
     CPen* old = dc->SelectObject(&main);
@@ -235,7 +240,7 @@ void DrawPlotGrid(CDC* dc, int xDivisions, const RECT& r, int yDivisions, COLORR
 
 void DrawXTickLabels(CDC* dc, int n, const CxAxis& a, double min)
 {
-    if (n < 1) return;
+    if (!Drawable(n)) return;
     const Geometry g(a.rc);
     LabelState state(dc, a);
     double m = std::max(g.w, g.h) / 1000;
@@ -250,7 +255,7 @@ void DrawXTickLabels(CDC* dc, int n, const CxAxis& a, double min)
 
 void DrawXTickLabelsLog(CDC* dc, int n, const CxAxis& a, double min)
 {
-    if (n < 1) return;
+    if (!Drawable(n)) return;
     const Geometry g(a.rc);
     LabelState state(dc, a);
     double m = std::min(g.w, g.h) / 750;
@@ -271,7 +276,7 @@ void DrawXTickLabelsLog(CDC* dc, int n, const CxAxis& a, double min)
 
 void DrawYTickLabels(CDC* dc, int n, const CxAxis& a, double min)
 {
-    if (n < 1) return;
+    if (!Drawable(n)) return;
     const Geometry g(a.rc);
     LabelState state(dc, a);
     double m = std::max(g.w, g.h) / 1000;
@@ -287,7 +292,7 @@ void DrawYTickLabels(CDC* dc, int n, const CxAxis& a, double min)
 
 void DrawYTickLabelsLog(CDC* dc, int n, const CxAxis& a, double min)
 {
-    if (n < 1) return;
+    if (!Drawable(n)) return;
     const Geometry g(a.rc);
     LabelState state(dc, a);
     double m = std::max(g.w, g.h) / 1000;

@@ -322,6 +322,15 @@ TEST(PlotDraw, BadCurveCountsAndSizes)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(big.Draw());
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
+    // A division count no axis can show draws no grid or labels instead of looping over it.
+    Canvas divisions;
+    SetCurves(divisions.plot, {{{0, 1, 2}, {1, 2, 3}}});
+    divisions.plot.m_nXDivisions = 1 << 30;
+    divisions.plot.m_nYDivisions = 1 << 30;
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(divisions.Draw());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
+    EXPECT_EQ(divisions.Count("Polyline"), 1);
     // Huge but finite values and a zoom factor out of range draw without overflowing a pixel.
     Canvas huge;
     SetCurves(huge.plot, {{{0, 1, 2}, {1e300, -1e300, 0}}});
