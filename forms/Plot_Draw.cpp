@@ -145,7 +145,15 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
     std::unique_lock<CCriticalSection> lock(g_csPlotLock);
     if (!ComputeRanges()) {
         lock.unlock();
+        // The context carries whatever font and colour the item before it left: the label font and
+        // colour keep the message readable and inside the plot.
+        CFont font;
+        CreateFontByIndex(font, L, m_iFace, m_iWeight, m_bItalic);
+        CFont* oldFont = dc->SelectObject(&font);
+        dc->SetTextColor(m_crText);
+        dc->SetBkMode(TRANSPARENT);
         dc->TextOut(data.left + 8, data.top + 8, m_sMessage);
+        dc->SelectObject(oldFont);
         return false;
     }
     if (m_bGrid) {
