@@ -49,7 +49,7 @@ void DrawTextFit(CDC* dc, const RECT& r, const CString& text, int face, int weig
     int w = dc->GetTextExtent(text).cx;
     int x = align == 0 ? r.left + m : align == 1 ? (r.left + r.right - w) / 2 : r.right - w - m;
     dc->ExtTextOut(x, r.top + m, ETO_CLIPPED, &r, text);
-    if (old) dc->SelectObject(old);
+    dc->SelectObject(old);  // also when none was selected: the local font must not stay selected
 }
 
 std::vector<ScriptPiece> SplitScriptText(const CString& text)

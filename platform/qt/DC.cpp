@@ -64,6 +64,7 @@ QPen MakePen(const CPen& p)
     else { pen.setCosmetic(true); pen.setCapStyle(Qt::FlatCap); }
     if (p.m_style == PS_DASH) pen.setStyle(Qt::DashLine);
     if (p.m_style == PS_DOT) pen.setStyle(Qt::DotLine);
+    if (p.m_style == PS_DASHDOT) pen.setStyle(Qt::DashDotLine);
     return pen;
 }
 }  // namespace

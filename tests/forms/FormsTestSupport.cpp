@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 
+#include "ItemKinds.h"
 #include "platform/Files.h"
 
 #include <fstream>
@@ -8,7 +9,11 @@
 namespace {
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { platform::InitGui(); }
+    void SetUp() override
+    {
+        platform::InitGui();
+        RegisterFormItemKinds();
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 }  // namespace
@@ -27,13 +32,15 @@ CString WriteForm(const TempDir& dir, const std::string& name, const std::string
     return WriteWords(dir, name, r.words);
 }
 
-std::string AllItemsSource()
+std::string FixtureSource(const std::string& file)
 {
-    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/AllItems.qff");
+    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/" + file);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
+
+std::string AllItemsSource() { return FixtureSource("AllItems.qff"); }
 
 std::string FormSource(const std::string& items, const std::string& header) { return header + "\n" + items + "\n"; }
 

@@ -17,6 +17,8 @@
 CString WriteForm(const TempDir& dir, const std::string& name, const std::string& source);
 // Writes raw words as a form file.
 CString WriteWords(const TempDir& dir, const std::string& name, const std::vector<int16_t>& words);
+// The source of a fixture form of tests/forms/fixtures.
+std::string FixtureSource(const std::string& file);
 // The source of the test form with every item kind.
 std::string AllItemsSource();
 // A header line and items: a small form source.

@@ -2,6 +2,7 @@
 // their registered handlers.
 #include "DrawBox.h"
 #include "FormsTestSupport.h"
+#include "ItemKinds.h"
 #include "RecordReader.h"
 #include "platform/qt/TestDriver.h"
 
@@ -62,6 +63,7 @@ TEST_F(FormFixture, RegisteredKindsAreLoadedCreatedAndRoutedInOrder)
     }
     CxDialog::RegisterKind(kKindPlot, {});
     CxDialog::RegisterKind(kKindPinax, {});
+    RegisterFormItemKinds();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(m_form->m_nItems, 3);
     EXPECT_EQ(m_form->m_vByKind[kKindPlot].size(), 1u);
@@ -71,5 +73,6 @@ TEST_F(FormFixture, RegisteredKindsAreLoadedCreatedAndRoutedInOrder)
     CxDialog::RegisterKind(kKindPinax, table);
     EXPECT_FALSE(Load(FormSource("table id=1 box=0,0,5,5")));
     CxDialog::RegisterKind(kKindPinax, {});
+    RegisterFormItemKinds();
     EXPECT_TRUE(m_boxes->Contains("table id 0 is missing"));
 }

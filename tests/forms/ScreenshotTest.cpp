@@ -4,10 +4,33 @@
 #include "EditBox.h"
 #include "FormsTestSupport.h"
 #include "ListBox.h"
+#include "Plot.h"
 #include "TextBox.h"
 #include "platform/qt/TestDriver.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+
+namespace {
+// Shows the form, lets it paint, runs the user's action and saves what the screen shows.
+bool ShowAndSave(CxDialog& f, const char* out, const std::function<void()>& action)
+{
+    bool saved = false;
+    platform::test::Later(300, [&] {
+        platform::ProcessEvents(100);
+        if (action) {
+            action();
+            platform::ProcessEvents(100);
+        }
+        CImage img;
+        saved = platform::test::GrabWindow(&f, img) && img.Save(out);
+        f.EndDialog(IDOK);
+    });
+    f.DoModal();
+    return saved;
+}
+}  // namespace
 
 TEST(Screenshot, TestForm)
 {
@@ -33,13 +56,34 @@ TEST(Screenshot, TestForm)
     f.m_vButtons[4]->m_iCheck = 1;
     f.m_vTextBoxes[0]->m_sText = "Status: ready - R~ac~ = 0.12 m^2";
     f.m_vTextBoxes[1]->m_sText = "Z = 0.35 ohm";
-    bool saved = false;
-    platform::test::Later(300, [&] {
-        platform::ProcessEvents(100);
-        CImage img;
-        saved = platform::test::GrabWindow(&f, img) && img.Save(out);
-        f.EndDialog(IDOK);
-    });
-    f.DoModal();
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ShowAndSave(f, out, nullptr));
+}
+
+// The plot fixture with three curves and the cursor of F6, for a person to look at: ORVA_PLOT_SCREENSHOT
+// names the PNG file.
+TEST(Screenshot, PlotForm)
+{
+    const char* out = std::getenv("ORVA_PLOT_SCREENSHOT");
+    if (!out) GTEST_SKIP() << "set ORVA_PLOT_SCREENSHOT to a PNG path";
+    TempDir dir;
+    CxDialog f;
+    f.m_sFormPath = WriteForm(dir, "PLOT.qfm", FixtureSource("Plot.qff"));
+    f.m_sCaption = "Loop impedance";
+    ASSERT_TRUE(f.LoadForm());
+    CxPlot* p = f.m_vPlots[0];
+    p->m_nCurves = 3;
+    for (int k = 0; k < 3; ++k) p->m_nPoints[k] = 200;
+    p->AllocateCurves();
+    for (int i = 0; i < 200; ++i) {
+        double hz = 5.0 * i;
+        double r = 0.12 * (1 + 0.35 * std::sqrt(hz / 60)), x = 2 * M_PI * hz * 4.2e-4;
+        for (int k = 0; k < 3; ++k) p->m_pX[k][i] = hz;
+        p->m_pY[0][i] = r;
+        p->m_pY[1][i] = x;
+        p->m_pY[2][i] = std::hypot(r, x);
+    }
+    p->m_sCurveName[0] = "R";
+    p->m_sCurveName[1] = "X";
+    p->m_sCurveName[2] = "|Z|";
+    EXPECT_TRUE(ShowAndSave(f, out, [&] { platform::test::KeyPress(&f, VK_F6); }));
 }
