@@ -1,6 +1,9 @@
 #include "FormsTestSupport.h"
 
+#include "ItemKinds.h"
+
 #include "platform/Files.h"
+#include "platform/qt/TestDriver.h"
 
 #include <fstream>
 #include <sstream>
@@ -27,19 +30,22 @@ CString WriteForm(const TempDir& dir, const std::string& name, const std::string
     return WriteWords(dir, name, r.words);
 }
 
-std::string AllItemsSource()
+std::string FixtureSource(const std::string& fileName)
 {
-    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/AllItems.qff");
+    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/" + fileName);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
+
+std::string AllItemsSource() { return FixtureSource("AllItems.qff"); }
 
 std::string FormSource(const std::string& items, const std::string& header) { return header + "\n" + items + "\n"; }
 
 void FormFixture::SetUp()
 {
     platform::SetScreenSizeOverride(1920, 1080);
+    RegisterFormItemKinds();
     m_boxes = std::make_unique<CRecordingMessageBox>();
 }
 
@@ -58,6 +64,16 @@ bool FormFixture::Load(const std::string& source, CxDialog* form)
     m_form = form ? form : new CxDialog;
     m_form->m_sFormPath = WriteForm(m_dir, "TEST_FORM.qfm", source);
     return m_form->LoadForm();
+}
+
+void FormFixture::WhileOpen(const std::function<void()>& act)
+{
+    platform::test::Later(20, [this, act] {
+        platform::ProcessEvents();
+        act();
+        m_form->EndDialog(IDCANCEL);
+    });
+    m_form->DoModal();
 }
 
 // The font library keeps a cache it never frees; the leak checker of sanitizer builds is told so.
