@@ -9,7 +9,6 @@
 
 namespace {
 constexpr COLORREF kLightGrey = 0xD3D3D3;
-bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 int Trunc(double v) { return static_cast<int>(v); }
 }  // namespace
 
@@ -286,7 +285,7 @@ void CxEditTable::OnLButtonDown(CPoint p)
 {
     const bool hadCell = m_iSelRow >= 0 || m_iCurCell >= 0;
     m_iSelRow = m_iSelCol = -1;
-    if (!m_bValid || !m_bVisible || !Inside(m_rcPixel, p)) {
+    if (!m_bValid || !m_bVisible || !PointInBox(m_rcPixel, p)) {
         // Leaving the grid leaves its editor on no cell: nothing can be committed into the wrong one.
         if (hadCell) {
             m_iCurCell = -1;
@@ -305,7 +304,7 @@ void CxEditTable::OnLButtonDown(CPoint p)
 
 void CxEditTable::OnDrag(CPoint p)
 {
-    if (!m_bBlockSelect || m_iBlockRow1 < 0 || m_iBlockCol1 < 0 || !Inside(m_rcPixel, p)) return;
+    if (!m_bBlockSelect || m_iBlockRow1 < 0 || m_iBlockCol1 < 0 || !PointInBox(m_rcPixel, p)) return;
     int row, column;
     CellAt(p, row, column);
     if (row < 0 || column < 0 || (row == m_iBlockRow2 && column == m_iBlockCol2)) return;
@@ -372,16 +371,7 @@ BOOL CxEditTable::OnDeleteKey()
 void CxEditTable::OnScrollBar(UINT code, int pos)
 {
     if (!m_pScrollBar) return;
-    int cur = m_pScrollBar->GetScrollPos();
-    switch (code) {
-    case SB_LINEDOWN: case SB_PAGEDOWN: cur += 1; break;
-    case SB_LINEUP: case SB_PAGEUP: cur -= 1; break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: cur = pos; break;
-    case SB_TOP: cur = 0; break;
-    case SB_BOTTOM: cur = m_nRows; break;
-    default: break;
-    }
-    m_pScrollBar->SetScrollPos(cur);
+    m_pScrollBar->SetScrollPos(ScrollTarget(code, m_pScrollBar->GetScrollPos(), pos, m_nRows));
     m_iFirstRow = m_pScrollBar->GetScrollPos();
     Invalidate(false);
 }

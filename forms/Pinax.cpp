@@ -410,17 +410,8 @@ void CxPinax::OnScrollBar(bool vertical, UINT code, int pos)
     if (!b) return;
     const int s = RowScale();
     const int largest = vertical ? m_nRows / s : m_nColumns;
-    int cur = b->GetScrollPos();
-    switch (code) {
-    case SB_LINEDOWN: case SB_PAGEDOWN: cur += 1; break;
-    case SB_LINEUP: case SB_PAGEUP: cur -= 1; break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: cur = pos; break;
-    case SB_TOP: cur = 0; break;
-    case SB_BOTTOM: cur = largest; break;
-    default: break;
-    }
-    b->SetScrollPos(cur);
-    cur = b->GetScrollPos();
+    b->SetScrollPos(ScrollTarget(code, b->GetScrollPos(), pos, largest));
+    const int cur = b->GetScrollPos();
     if (vertical) m_iFirstRow = cur * s;
     else m_iFirstColumn = cur;
     InvalidateSelf(false);
@@ -581,12 +572,10 @@ void CxPinax::FillDemo()
 }
 
 namespace {
-bool Contains(const RECT& r, CPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
-
 void RouteTableMouse(CxDialog& form, CxDialog::MouseEvent event, CDC*, UINT flags, CPoint p)
 {
     for (CxPinax* t : form.m_vPinaxes) {
-        if (!t->m_bValid || !t->m_bVisible || !Contains(t->m_rcPixel, p)) continue;
+        if (!t->m_bValid || !t->m_bVisible || !PointInBox(t->m_rcPixel, p)) continue;
         switch (event) {
         case CxDialog::kLButtonDown:
             if (t->m_iSelectMode != 0) t->OnLButtonDown(p);

@@ -104,6 +104,13 @@ bool CGLWnd::ContextAvailable()
     return available;
 }
 
+CGLWnd::~CGLWnd()
+{
+    // The widget goes later than this object: it must not call back into it meanwhile.
+    if (auto* gl = dynamic_cast<GLWidget*>(m_p->widget.data())) gl->m_owner = nullptr;
+    if (auto* plain = dynamic_cast<PlainWidget*>(m_p->widget.data())) plain->m_owner = nullptr;
+}
+
 BOOL CGLWnd::Create(const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = CWndAccess::BeginControl(this, parent, id);

@@ -9,6 +9,7 @@ class CGLWnd : public CWnd {
 public:
     // Probes once whether an OpenGL context with the profile can be made and made current.
     static bool ContextAvailable();
+    ~CGLWnd() override;
 
     BOOL Create(const RECT& r, CWnd* parent, int id);
     // TRUE when the window renders with OpenGL (FALSE: the plain stand-in).
