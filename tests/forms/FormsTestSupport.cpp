@@ -11,7 +11,11 @@
 namespace {
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { platform::InitGui(); }
+    void SetUp() override
+    {
+        platform::InitGui();
+        RegisterFormItemKinds();
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(FormFixture, OpenGlViewWithoutContextShowsItsClearColourAndTakesTheWheel)
     ASSERT_TRUE(Load(FixtureSource("Tables.qff")));
     CxOglBox* v = m_form->m_vOglBoxes[0];
     CImage frame;
-    float z = 0;
+    float z = 0, turnX = 0, turnY = 0;
     CRect box;
     WhileOpen([&] {
         EXPECT_FALSE(v->HasContext());  // the offscreen platform has no OpenGL
@@ -73,11 +73,18 @@ TEST_F(FormFixture, OpenGlViewWithoutContextShowsItsClearColourAndTakesTheWheel)
         EXPECT_TRUE(v->GrabFrame(frame));
         pt::Wheel(m_form, (box.left + box.right) / 2, (box.top + box.bottom) / 2, 240);
         z = v->m_fCameraZ;
+        // A drag over the view turns the scene.
+        pt::MouseMoveOn(v, 10, 10);
+        pt::MouseMoveOn(v, 30, 50, MK_LBUTTON);
+        turnX = v->m_fTurnX;
+        turnY = v->m_fTurnY;
     });
     ASSERT_FALSE(box.IsRectEmpty());
     EXPECT_EQ(frame.GetWidth(), box.Width());
     EXPECT_EQ(frame.GetPixel(frame.GetWidth() / 2, frame.GetHeight() / 2), RGB(0x20, 0x40, 0));
     EXPECT_FLOAT_EQ(z, -2 + 0.04f);
+    EXPECT_FLOAT_EQ(turnX, 20);
+    EXPECT_FLOAT_EQ(turnY, 10);
     // Boxes too small for any target, reversed corners and odd words: the form opens all the same.
     ASSERT_TRUE(Load(FormSource("glview id=0 box=10,10,11,11 edge=3 clear=-1\nglview id=1 box=300,200,100,50 edge=9 clear=-32768\n"
                                 "drawbox id=0 box=0,0,400,300")));
