@@ -401,9 +401,11 @@ BOOL GridKey(CxDialog& form, UINT key, CWnd* focus)
             if (focus && focus == static_cast<CWnd*>(&g->m_cEditor)) return g->OnEditorKey(key);
         return FALSE;
     }
+    // A Delete typed into another control of the form is that control's: a block left selected in a
+    // grid is emptied only from the grid's editor or when no control has the focus.
     if (key == VK_DELETE)
         for (CxEditTable* g : form.m_vEditTables)
-            if (g->OnDeleteKey()) return TRUE;
+            if ((!focus || focus == static_cast<CWnd*>(&g->m_cEditor)) && g->OnDeleteKey()) return TRUE;
     return FALSE;
 }
 

@@ -1,5 +1,6 @@
 // The editable grid: scroll opening, the editor moved by clicks and keys, typing into cells, block delete,
 // pictures that leave the live windows alone, and records it refuses.
+#include "EditBox.h"
 #include "EditTable.h"
 #include "FormsTestSupport.h"
 #include "platform/qt/TestDriver.h"
@@ -171,6 +172,30 @@ TEST_F(GridTest, DeleteEmptiesADraggedBlockAndTellsTheOwner)
     EXPECT_EQ(m_changes, 1);
     EXPECT_EQ(m_grid->m_bModified, 1);
     EXPECT_EQ(m_grid->m_iCurCell, -1);
+}
+
+TEST_F(GridTest, DeleteTypedIntoAnotherEditLeavesTheBlockAlone)
+{
+    ASSERT_TRUE(Load(FormSource("edit id=0 box=0,0,200,30 background=0xFFFFFF\n"
+                                "grid id=0 box=0,40,400,300 background=0xFFFFFF vscroll=1 block=1 rows=5 columns=3 width0=1 width1=1 width2=1")));
+    m_grid = m_form->m_vEditTables[0];
+    Fill(10);
+    CxEditBox* edit = m_form->m_vEditBoxes[0];
+    edit->m_sText = "abc";
+    CString typed;
+    WhileOpen([&] {
+        m_grid->Redraw(0);
+        ClickCell(0, 0);
+        CPoint to = At(1, 1);
+        pt::MouseMove(m_form, to.x, to.y, MK_LBUTTON);
+        pt::Click(edit);
+        pt::KeyPress(edit, VK_DELETE);
+        typed = edit->GetWindowText();
+    });
+    EXPECT_EQ(m_grid->m_vCell[0], CString("v0"));
+    EXPECT_EQ(m_grid->m_vCell[4], CString("v4"));
+    EXPECT_TRUE(m_grid->BlockHoldsSeveralCells());
+    EXPECT_EQ(m_changes, 0);
 }
 
 TEST_F(GridTest, PicturesLeaveTheEditorAndBarInPlaceAndShowTheEditedCell)
