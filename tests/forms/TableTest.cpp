@@ -238,6 +238,26 @@ TEST_F(TableTest, LayoutOfHeaderLinesAndFittedWidths)
     EXPECT_NEAR(fitted, measured, 2);
 }
 
+TEST_F(TableTest, FixedAndEqualShareWidths)
+{
+    Fill(m_table, 10, 3);
+    CxPinax* shares = m_form->m_vPinaxes[1];
+    Fill(shares, 10, 3);
+    int fixed = 0, share = 0, tableWidth = 0;
+    WhileOpen([&] {
+        m_table->Redraw(0);
+        shares->Redraw(0);
+        CRect r;
+        m_table->CellRect(0, 1, r);
+        fixed = r.Width();
+        shares->CellRect(0, 1, r);
+        share = r.Width();
+        tableWidth = shares->m_rcPixel.Width();
+    });
+    EXPECT_EQ(fixed, 90);  // the record's width, in screen pixels
+    EXPECT_EQ(share, tableWidth / 3 + 1);
+}
+
 TEST_F(TableTest, PrintingAHundredRowsAddsNumberedListingPagesAfterTheQuestion)
 {
     Fill(m_table, 100, 3);
