@@ -169,16 +169,16 @@ bool CxDialog::ParseForm()
         case kKindStatBox: FileInto(m_vStatBoxes, item); break;
         case kKindDrawBox: FileInto(m_vDrawBoxes, item); break;
         case kKindListBox: FileInto(m_vListBoxes, item); break;
-        case kKindRectangle: case kKindEllipse: case kKindPolygon: break;
-        default:
-            if (const KindHandler* h = FindKind(kind); h && h->file) h->file(*this, item);
-            break;
+        default: break;  // shapes have no list; registered kinds are filed in id order below
         }
     }
     SortById(m_vButtons); SortById(m_vTextBoxes); SortById(m_vEditBoxes); SortById(m_vStatBoxes);
     SortById(m_vDrawBoxes); SortById(m_vListBoxes);
     for (int k = 0; k < 16; ++k)
         if (k != kKindBitmap) SortById(m_vByKind[k]);
+    for (int k : {kKindPlot, kKindPinax, kKindEditTable, kKindOglBox})
+        if (const KindHandler* h = FindKind(k); h && h->file)
+            for (CxObject* item : m_vByKind[k]) h->file(*this, item);
     m_nItems = static_cast<int>(m_vItems.size());
     m_nButtons = static_cast<int>(m_vButtons.size());
     m_nBitmaps = static_cast<int>(m_vBitmaps.size());

@@ -31,6 +31,13 @@ BOOL CreateFontByIndex(CFont& font, int height, int face, int weight, int italic
                            CLIP_DEFAULT_PRECIS, PROOF_QUALITY, static_cast<BYTE>(pitch), name.GetString());
 }
 
+void ReleaseSelections(CDC* dc)
+{
+    dc->SelectObject(static_cast<CPen*>(nullptr));
+    dc->SelectObject(static_cast<CBrush*>(nullptr));
+    dc->SelectObject(static_cast<CFont*>(nullptr));
+}
+
 void DrawTextInRect(CDC* dc, const RECT& r, const CString& text, int align)
 {
     int w = dc->GetTextExtent(text).cx;

@@ -11,6 +11,10 @@
 void GetFontByIndex(int face, int weight, int& pitchAndFamily, int& weightValue, CString& faceName);
 BOOL CreateFontByIndex(CFont& font, int height, int face, int weight, int italic);
 
+// Forgets the pen, brush and font objects selected into a context (its drawing state stays), so that no
+// one restores an object that went out of scope with the caller.
+void ReleaseSelections(CDC* dc);
+
 void DrawTextInRect(CDC* dc, const RECT& r, const CString& text, int align);
 void DrawTextFit(CDC* dc, const RECT& r, const CString& text, int face, int weight, int italic, int align);
 

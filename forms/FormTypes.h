@@ -30,6 +30,22 @@ struct CxTransform {
     int Y(double y) const { return static_cast<int>(y * m_dScaleY + m_dOffsetY + 0.5); }
 };
 
+// Hit tests of the form's routing: all four edges belong to the box.
+inline bool PointInBox(const RECT& r, POINT p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+
+// The position a scroll bar's action asks for: line and page moves are one step; the thumb gives its own.
+inline int ScrollTarget(UINT code, int current, int thumb, int largest)
+{
+    switch (code) {
+    case SB_LINEDOWN: case SB_PAGEDOWN: return current + 1;
+    case SB_LINEUP: case SB_PAGEUP: return current - 1;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return largest;
+    default: return current;
+    }
+}
+
 // Record kinds of a form file.
 enum CxKind {
     kKindButton = 1, kKindBitmap = 2, kKindTextBox = 4, kKindEditBox = 5, kKindStatBox = 6, kKindPlot = 7,

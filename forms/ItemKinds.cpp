@@ -1,6 +1,9 @@
 #include "ItemKinds.h"
 
 #include "Dialog.h"
+#include "EditTable.h"
+#include "OglBox.h"
+#include "Pinax.h"
 #include "Plot.h"
 
 #include <algorithm>
@@ -27,4 +30,9 @@ void RegisterFormItemKinds()
     plot.key = CxPlot::OnFormKey;
     plot.initialised = CxPlot::OnFormInitialised;
     CxDialog::RegisterKind(kKindPlot, plot);
+
+    CxDialog::RegisterKind(kKindPinax, CxPinax::KindHandler());
+    CxDialog::RegisterKind(kKindEditTable, CxEditTable::KindHandler());
+    CxDialog::RegisterKind(kKindOglBox, CxOglBox::KindHandler());
+    CxDialog::s_pPrintTableListing = CxPinax::PrintListing;
 }

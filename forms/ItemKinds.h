@@ -1,5 +1,5 @@
-// The item kinds that join the form loader through registration (plots, tables, grids, OpenGL views).
-// Called once before any form is loaded, by the program and by the tests.
+// The item kinds made outside the loader's own list (plots, tables, grids, OpenGL views) join it here.
+// Called once where the program and the tests set up forms, before the first form is loaded.
 #pragma once
 
 void RegisterFormItemKinds();

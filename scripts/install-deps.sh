@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config python3
-  qt6-base-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libcgal-dev libgmp-dev libmpfr-dev
   libespeak-ng-dev espeak-ng-data
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev poppler-utils xvfb xauth
   libbenchmark-dev libsuitesparse-dev libeigen3-dev
 )
 

@@ -32,6 +32,12 @@ struct CWnd::Impl {
     bool platformColours = false;
 };
 
+// What making any control starts with: a parent that has a window, the earlier window dropped, and the
+// control's parent, id and form noted. Returns the widget to make the control in (null: no parent window).
+struct CWndAccess {
+    static QWidget* BeginControl(CWnd* self, CWnd* parent, int id);
+};
+
 class QMouseEvent;
 class QWheelEvent;
 class QCloseEvent;

@@ -101,6 +101,17 @@ void MouseMove(CDialog* f, int x, int y, UINT buttons)
     QMouseEvent e(QEvent::MouseMove, QPointF(x, y), s->mapToGlobal(QPointF(x, y)), Qt::NoButton, bs, {});
     QApplication::sendEvent(s, &e);
 }
+void MouseMoveOn(CWnd* control, int x, int y, UINT buttons)
+{
+    QWidget* w = W(control);
+    if (!w) return;
+    Qt::MouseButtons bs;
+    if (buttons & MK_LBUTTON) bs |= Qt::LeftButton;
+    if (buttons & MK_RBUTTON) bs |= Qt::RightButton;
+    if (buttons & MK_MBUTTON) bs |= Qt::MiddleButton;
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, bs, {});
+    QApplication::sendEvent(w, &e);
+}
 void Wheel(CDialog* f, int x, int y, int delta)
 {
     QWidget* s = S(f);

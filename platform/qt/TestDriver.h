@@ -23,6 +23,8 @@ void MousePress(CDialog* form, int button, int x, int y, UINT modifiers = 0);
 void MouseRelease(CDialog* form, int button, int x, int y, UINT modifiers = 0);
 void MouseDoubleClick(CDialog* form, int button, int x, int y);
 void MouseMove(CDialog* form, int x, int y, UINT buttons = 0);
+// A mouse move over a child window in its own pixels (buttons MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held).
+void MouseMoveOn(CWnd* control, int x, int y, UINT buttons = 0);
 void Wheel(CDialog* form, int x, int y, int delta);
 void CloseBox(CDialog* form);                      // the window's close box
 void MenuCommand(CDialog* form, int id);           // a menu item chosen

@@ -644,20 +644,16 @@ static void DropOldWindow(CWnd* c)
     c->m_hWnd = nullptr;
 }
 
-// What making any control starts with: a parent that has a window, the earlier window dropped, and the
-// control's parent, id and form noted.
-struct CWndAccess {
-    static QWidget* BeginControl(CWnd* self, CWnd* parent, int id)
-    {
-        QWidget* pw = ParentWidget(parent);
-        if (!pw) return nullptr;
-        DropOldWindow(self);
-        self->m_pParentWnd = parent;
-        self->m_iCtrlId = id;
-        self->m_p->form = FormOf(parent);
-        return pw;
-    }
-};
+QWidget* CWndAccess::BeginControl(CWnd* self, CWnd* parent, int id)
+{
+    QWidget* pw = ParentWidget(parent);
+    if (!pw) return nullptr;
+    DropOldWindow(self);
+    self->m_pParentWnd = parent;
+    self->m_iCtrlId = id;
+    self->m_p->form = FormOf(parent);
+    return pw;
+}
 
 BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
 {
@@ -826,6 +822,21 @@ void CEdit::LimitText(int n)
 {
     m_iTextLimit = n > 0 ? n : 0;
     if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) e->setMaxLength(n > 0 ? n : 32767);
+}
+void CEdit::SetSel(int start, int end)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) {
+        int n = static_cast<int>(e->text().size());
+        int a = std::clamp(start, 0, n), b = end < 0 ? n : std::clamp(end, 0, n);
+        e->setSelection(a, b - a);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_p->widget.data())) {
+        QTextCursor c(pe->document());
+        int n = pe->document()->characterCount() - 1;
+        c.setPosition(std::clamp(start, 0, n));
+        c.setPosition(end < 0 ? n : std::clamp(end, 0, n), QTextCursor::KeepAnchor);
+        pe->setTextCursor(c);
+        pe->ensureCursorVisible();
+    }
 }
 void CEdit::ShowScrollBar(int bar, BOOL show)
 {

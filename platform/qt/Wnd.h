@@ -154,6 +154,8 @@ public:
     void SetWindowText(const CString& text) override;
     CString GetWindowText() const override;
     void LimitText(int n);
+    // Selects characters start to end (-1: to the end) and scrolls the caret into view.
+    void SetSel(int start, int end);
     void ShowScrollBar(int bar, BOOL show = TRUE);
     virtual void OnChange() {}
     DWORD m_dwStyle = 0;

@@ -58,15 +58,6 @@ protected:
         CPrintDialog::SetTestHook(nullptr);
         FormFixture::TearDown();
     }
-    void WhileOpen(std::function<void()> act)
-    {
-        pt::Later(20, [this, act] {
-            platform::ProcessEvents();
-            act();
-            m_form->EndDialog(IDCANCEL);
-        });
-        m_form->DoModal();
-    }
 };
 
 TEST_F(CopyPrintTest, CopyPutsTheWholeClientWithBorderAndControlPicturesOnTheClipboard)

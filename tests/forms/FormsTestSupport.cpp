@@ -2,6 +2,7 @@
 
 #include "ItemKinds.h"
 #include "platform/Files.h"
+#include "platform/qt/TestDriver.h"
 
 #include <fstream>
 #include <sstream>
@@ -32,9 +33,9 @@ CString WriteForm(const TempDir& dir, const std::string& name, const std::string
     return WriteWords(dir, name, r.words);
 }
 
-std::string FixtureSource(const std::string& file)
+std::string FixtureSource(const std::string& fileName)
 {
-    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/" + file);
+    std::ifstream f(std::string(ORVA_SOURCE_DIR) + "/tests/forms/fixtures/" + fileName);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
@@ -47,6 +48,7 @@ std::string FormSource(const std::string& items, const std::string& header) { re
 void FormFixture::SetUp()
 {
     platform::SetScreenSizeOverride(1920, 1080);
+    RegisterFormItemKinds();
     m_boxes = std::make_unique<CRecordingMessageBox>();
 }
 
@@ -65,6 +67,16 @@ bool FormFixture::Load(const std::string& source, CxDialog* form)
     m_form = form ? form : new CxDialog;
     m_form->m_sFormPath = WriteForm(m_dir, "TEST_FORM.qfm", source);
     return m_form->LoadForm();
+}
+
+void FormFixture::WhileOpen(const std::function<void()>& act)
+{
+    platform::test::Later(20, [this, act] {
+        platform::ProcessEvents();
+        act();
+        m_form->EndDialog(IDCANCEL);
+    });
+    m_form->DoModal();
 }
 
 // The font library keeps a cache it never frees; the leak checker of sanitizer builds is told so.

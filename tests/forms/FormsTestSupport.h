@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ CString WriteWords(const TempDir& dir, const std::string& name, const std::vecto
 std::string FixtureSource(const std::string& file);
 // The source of the test form with every item kind.
 std::string AllItemsSource();
+// The source of a fixture form of tests/forms/fixtures by file name.
+std::string FixtureSource(const std::string& fileName);
 // A header line and items: a small form source.
 std::string FormSource(const std::string& items, const std::string& header = "form title=0 size=500 maxextent=300");
 
@@ -31,6 +34,8 @@ protected:
     void TearDown() override;
     // Loads a form from source into a heap form; false when LoadForm failed.
     bool Load(const std::string& source, CxDialog* form = nullptr);
+    // Runs the loaded form modally, acts on it once its window is up, then closes it.
+    void WhileOpen(const std::function<void()>& act);
     TempDir m_dir;
     std::unique_ptr<CRecordingMessageBox> m_boxes;
     CxDialog* m_form = nullptr;
