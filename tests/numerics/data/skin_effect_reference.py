@@ -192,6 +192,9 @@ def cases():
     for (rin, rout), mur in ((emt2, 1000), (rmc2, 1000), (rmc2, 300), (rmc4, 1000)):
         for w, tol in (((0, 1), 2e-9), ((1, 0), 2e-9), ((0.3, 0.7), 2e-9)):
             yield "TubeReturnResistanceRatio", [60, rin, rout, 5.8e6, mur, *w], tol
+    # 2 in EMT with the shipped wall steel (sigma at 25 C), as the real-engine tests of the study run it.
+    for w in ((0, 1), (1, 0)):
+        yield "TubeReturnResistanceRatio", [60, emt2[0], emt2[1], 6.8224458468e6, 1000, *w], 2e-9
     s, mu = STEEL
     for f, tol in ((1e-3, 2e-11), (1, 2e-11), (1e3, 1e-9), (1e6, 1e-10), (1e9, 1e-10), (1e12, 2e-10)):
         for w in ((0, 1), (1, 0), (0.5, 0.5)):
