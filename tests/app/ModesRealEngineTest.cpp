@@ -286,7 +286,9 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / FEA_MU0);
         const double expected =
             rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
-        if (linear) EXPECT_NEAR(mu, 1000, 1e-9);
+        if (linear) {
+            EXPECT_NEAR(mu, 1000, 1e-9);
+        }
         double own = 0, conductor = 0;
         ASSERT_EQ(wall.GetComponentResistance(own), 1);
         ASSERT_EQ(phase.GetComponentResistance(conductor), 1);
