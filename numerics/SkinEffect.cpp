@@ -118,6 +118,8 @@ double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, doub
 double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma, double mur, double outside,
                                  double inside)
 {
+    if (!(rIn > 0))
+        return TubeResistanceRatio(f, rIn, rOut, sigma, mur);  // no bore to return through
     const double k = WaveNumber(f, mur, sigma);
     const double y = k * rIn, x = k * rOut;
     if (f <= 0 || x < kDirectCurrentArgument)

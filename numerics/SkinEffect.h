@@ -25,7 +25,8 @@ double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, doub
 // complex profiles whose magnitudes TubeCurrentDensityAt gives, the loss of their sum over the square of its
 // current. (1, 0) is the tube of TubeResistanceRatio; (0, 1) the wall of a conduit that carries the return
 // of the conductors in its bore, where the current crowds to the bore. Bessel forms at every frequency,
-// without a surface-layer branch. Needs rIn > 0 and outside + inside > 0, both weights >= 0.
+// without a surface-layer branch. Needs outside + inside > 0, both weights >= 0; without a bore (rIn <= 0)
+// it is TubeResistanceRatio.
 double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma, double mur, double outside,
                                  double inside);
 

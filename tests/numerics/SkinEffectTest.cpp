@@ -371,6 +371,11 @@ TEST(SkinEffect, ReturnResistanceRatioLimits)
                     TubeReturnResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur, 1, 2), 1e-12 * ratio);
     }
 
+    // Without a bore the current can only crowd outwards: the solid conductor.
+    for (double f : {60.0, 1e4, 1e8})
+        EXPECT_EQ(TubeReturnResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1, 0, 1),
+                  TubeResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1)) << f;
+
     // High frequency: (rOut² - rIn²) / (2 r δ) at the bore (r = rIn) or at the outer surface (r = rOut),
     // less or more by the curvature term δ / 2r; the rest is of order (δ/r)².
     double last[2] = {};
