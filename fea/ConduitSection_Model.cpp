@@ -94,6 +94,24 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
     return false;
 }
 
+// The split of the wall's current profile at the present source currents: a for the net current of the
+// conduit and the conductors in its bore, which crowds to the outer surface, b for the return of those
+// conductors, which crowds to the bore; a + b = 1 unless no current flows at all.
+void ReturnShares(const CConduitSection& wall, double& a, double& b)
+{
+    double inside = 0;
+    for (const CComponentSection* c : wall.m_pOwnerFEA->m_vSections)
+        if (c->IsCenterWithin(wall))
+            inside += c->m_dSourceCurrent;
+    a = std::fabs(wall.m_dSourceCurrent + inside);
+    b = std::fabs(inside);
+    if (a + b > 0) {
+        const double sum = a + b;
+        a /= sum;
+        b /= sum;
+    }
+}
+
 }  // namespace
 
 int CConduitSection::UpdateFromLibrary()
@@ -153,7 +171,14 @@ int CConduitSection::GetComponentResistance(double& r)
         double mu = m_vTriangles.front()->m_dMu;
         for (const CFeaTriangle* t : m_vTriangles)
             mu = std::min(mu, t->m_dMu);
-        r *= TubeResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT, mu / kMu0);
+        // The ratio of the current the wall carries: split as its current density (last solve), so that a
+        // wall carrying the return of the conductors inside has the ratio of a current crowding to the bore.
+        double a, b;
+        ReturnShares(*this, a, b);
+        if (!(a + b > 0))
+            a = 1;  // no current anywhere: the wall alone
+        r *= TubeReturnResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT,
+                                       mu / kMu0, a, b);
     } else if (model == 2) {
         // The loss of the filament currents over the square of the wall's current, both at the peak of
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
@@ -203,16 +228,8 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         for (const CFeaTriangle* t : m_vTriangles)
             muArea += t->m_dMu * t->m_dArea;
         const double mur = muArea / (kMu0 * area);
-        double inside = 0;
-        for (const CComponentSection* c : m_pOwnerFEA->m_vSections)
-            if (c->IsCenterWithin(*this))
-                inside += c->m_dSourceCurrent;
-        double a = std::fabs(I + inside), b = std::fabs(inside);
-        if (a + b > 0) {
-            const double sum = a + b;
-            a /= sum;
-            b /= sum;
-        }
+        double a, b;
+        ReturnShares(*this, a, b);
         const double f = m_pOwnerFEA->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
         double s = 0;

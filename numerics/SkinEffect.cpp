@@ -115,6 +115,38 @@ double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, doub
     return (rOut * rOut - rIn * rIn) / (rOut * rOut - (rOut - t) * (rOut - t));
 }
 
+double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma, double mur, double outside,
+                                 double inside)
+{
+    if (!(rIn > 0))
+        return TubeResistanceRatio(f, rIn, rOut, sigma, mur);  // no bore to return through
+    const double k = WaveNumber(f, mur, sigma);
+    const double y = k * rIn, x = k * rOut;
+    if (f <= 0 || x < kDirectCurrentArgument)
+        return 1.0;
+    // Per unit current and divided by R_dc: the surface impedances of the outer surface (current returning
+    // outside) and of the bore (current returning inside), and the transfer impedance between the two
+    // surfaces, which is the same either way. N, Ni and D share the scale e^(-(x - y)/√2).
+    const Scaled in(y), out(x);
+    cplx N, Ni, D;
+    Combine(in, y, out.B, out.K, x, N);
+    Combine(in, y, out.dB, out.dK, x, D);
+    Combine(out, x, in.B, in.K, y, Ni);
+    Ni = -Ni;  // B'(x)·K(y) - K'(x)·B(y)
+    const cplx minusI(0, -1);
+    const double q = (rOut / rIn) * (rOut / rIn);
+    const cplx zOut = minusI * (x / 2 * (1 / q - 1)) * (N / D);
+    const cplx zIn = minusI * (y / 2 * (q - 1)) * (Ni / D);
+    const cplx zTransfer = minusI * ((rOut * rOut - rIn * rIn) / (2 * rIn * rOut) * std::exp(-(x - y) / kSqrt2)) / D;
+    // The two profiles are unity at their own surfaces, so they carry the currents 1/zOut and 1/zIn (to a
+    // common factor). By Poynting's theorem at the two surfaces, the loss of the sum of currents c1 and c2
+    // is |c1|² Re zOut + |c2|² Re zIn + 2 Re(c1 c2*) Re zTransfer.
+    const cplx c1 = outside / zOut, c2 = inside / zIn;
+    const double loss = std::norm(c1) * zOut.real() + std::norm(c2) * zIn.real() +
+                        2 * (c1 * std::conj(c2)).real() * zTransfer.real();
+    return loss / std::norm(c1 + c2);
+}
+
 void TubeInternalImpedance(double f, double rIn, double rOut, double sigma, double mur, std::complex<double>& Z)
 {
     const double Rdc = 1 / (kPi * (rOut * rOut - rIn * rIn) * sigma);

@@ -20,6 +20,16 @@ double SolidResistanceRatio(double f, double r, double sigma, double mur);
 // R_ac / R_dc of a tube.
 double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, double mur);
 
+// R_ac / R_dc of a tube wall that carries the superposition outside·(profile of a current returning outside
+// the tube, unity at rOut) + inside·(profile of a current returning through the bore, unity at rIn): the
+// complex profiles whose magnitudes TubeCurrentDensityAt gives, the loss of their sum over the square of its
+// current. (1, 0) is the tube of TubeResistanceRatio; (0, 1) the wall of a conduit that carries the return
+// of the conductors in its bore, where the current crowds to the bore. Bessel forms at every frequency,
+// without a surface-layer branch. Needs outside + inside > 0, both weights >= 0; without a bore (rIn <= 0)
+// it is TubeResistanceRatio.
+double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma, double mur, double outside,
+                                 double inside);
+
 // Internal impedance of a tube in ohm/m; rIn = 0 gives that of a solid round conductor.
 void TubeInternalImpedance(double f, double rIn, double rOut, double sigma, double mur, std::complex<double>& Z);
 

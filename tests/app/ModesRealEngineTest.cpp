@@ -6,10 +6,12 @@
 #include "SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "fea/FeaTriangle.h"
 #include "libraries/ConductorLib.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
 #include "numerics/CMatrix.h"
+#include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,50 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop) {
         study->m_pFea->m_dUniverseRadius = universe;
         ASSERT_TRUE(Run(5));
         EXPECT_NEAR(Loop().x, 2.4674738e-4, 1e-11);
+    }
+}
+
+// A copper conductor centred in 2 in EMT with the wall as its return at 60 Hz: the wall's current crowds to
+// the bore, and so does its resistance, which the loop of the mode-0 run adds to the conductor's (centred, the
+// earth-return terms cancel). Linear steel of mu_r 1000 against the inner-return ratio computed offline (tube
+// of 52.50/55.80 mm, sigma 6.8224 MS/m: 2.0444462, where the ratio of a current returning outside is
+// 1.98266, 3 % less), and the saturable steel against the same ratio at the wall's smallest permeability.
+TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore) {
+    CComponentSection& wall = *study->Conduit();
+    CComponentSection& phase = *study->PhaseConductor();
+    ASSERT_EQ(wall.m_sTypeName.str() + " " + wall.m_sSizeName.str(), "EMT 2INCH(53)");
+    ASSERT_NE(phase.m_pMaterial, nullptr);
+    EXPECT_EQ(phase.m_pMaterial->m_sName.str(), "COPPER_CON");
+    ASSERT_EQ(phase.m_dCenterX, wall.m_dCenterX);
+    ASSERT_EQ(phase.m_dCenterY, wall.m_dCenterY);
+    ASSERT_NEAR(wall.m_dRadius, 2.067 / 2 * 0.0254, 1e-12);
+    ASSERT_NEAR(wall.m_dRadius + wall.m_dThickness, 2.197 / 2 * 0.0254, 1e-12);
+    const double sigma = wall.m_pMaterial->m_dConductivity;
+    ASSERT_NEAR(sigma, 6.8224458468e6, 1);
+    ASSERT_EQ(wall.m_dTemperature, 25);
+    const double rIn = wall.m_dRadius, rOut = rIn + wall.m_dThickness;
+    const double rdc = 1 / (sigma * 3.141592653589793 * (rOut * rOut - rIn * rIn));
+    for (const bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear mu_r 1000" : "saturable");
+        if (linear) {
+            study->Conduit()->m_pMaterial->m_dPermeability = 1000;
+            ASSERT_EQ(study->Conduit()->UpdateFromLibrary(), 1);
+            study->m_pFea->m_bVariablePermeability = 0;
+        }
+        ASSERT_EQ(study->m_pFea->m_iCurrentDensity, 1);
+        ASSERT_TRUE(Run(0));
+        double mu = INFINITY;
+        for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / FEA_MU0);
+        const double expected =
+            rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
+        if (linear) {
+            EXPECT_NEAR(mu, 1000, 1e-9);
+        }
+        double own = 0, conductor = 0;
+        ASSERT_EQ(wall.GetComponentResistance(own), 1);
+        ASSERT_EQ(phase.GetComponentResistance(conductor), 1);
+        EXPECT_NEAR(own, expected, 0.005 * expected);
+        EXPECT_NEAR(Loop().r, conductor + expected, 0.005 * expected);
     }
 }
 

@@ -311,4 +311,37 @@ TEST(ConduitResistance, WallModelsAndFailures)
     }
 }
 
+// The skin model gives the wall the ratio of the current it carries, split as its current density at the last
+// solve: the return of the conductors inside crowds to the bore, a current of its own to the outer surface;
+// evaluated at the smallest permeability of the wall.
+TEST(ConduitResistance, SkinModelFollowsTheSplitOfTheWallsCurrent)
+{
+    struct Case { const char* name; double inside, current; bool outsideBore; double a, b; };
+    const Case cases[] = {
+        {"return of the conductor inside", 100, -100, false, 0, 1},
+        {"wall alone", 0, 100, false, 1, 0},
+        {"same direction", 100, 100, false, 2.0 / 3, 1.0 / 3},
+        {"half returning", 100, -50, false, 1.0 / 3, 2.0 / 3},
+        {"conductor outside the bore", 100, -100, true, 1, 0},
+        {"no current", 0, 0, false, 1, 0},
+    };
+    for (const Case& k : cases) {
+        Wall w;
+        w.fea.m_iCurrentDensity = 1;
+        ASSERT_EQ(w.conduit.TriangulateSolidArea(), 1);
+        for (size_t i = 0; i < w.conduit.m_vTriangles.size(); i++)
+            w.conduit.m_vTriangles[i]->m_dMu = (i == 17 ? 400 : 1000) * kMu0;
+        if (k.outsideBore)
+            w.inside.m_dCenterX = 0.1;
+        w.inside.m_dSourceCurrent = k.inside;
+        w.conduit.m_dSourceCurrent = k.current;
+        const double rIn = 26.45 * kMm, rOut = 27.9 * kMm, sigma = 5e6;
+        const double dc = 1 / (sigma * kPi * (rOut * rOut - rIn * rIn));
+        const double expected = dc * TubeReturnResistanceRatio(w.fea.m_dFrequency, rIn, rOut, sigma, 400, k.a, k.b);
+        double r = -1;
+        ASSERT_EQ(w.conduit.GetComponentResistance(r), 1) << k.name;
+        EXPECT_NEAR(r, expected, 1e-12 * expected) << k.name;
+    }
+}
+
 }  // namespace

@@ -3,11 +3,15 @@
 #include "ConductorType.h"
 #include "LibraryFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,16 +86,12 @@ double CurveB(const CMaterial& m, double h) {
     return mu0 * (p[0] * h + p[6]);
 }
 
-TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
-    // Over the fields of ground faults in conduit, 300 A/m to 60 kA/m, the fitted curve stays within about
-    // 20 % of the handbook curve it was fitted to.
-    const std::pair<const char*, const char*> steels[] = {{"STEEL_EMT", "cold_rolled_low_carbon_strip_steel_MH"},
-                                                          {"STEEL_RMC", "hot_rolled_low_carbon_steel_MH"}};
+// The published (H, B) points of one curve of the source table, in rising H.
+std::vector<std::pair<double, double>> PublishedCurve(const std::string& curve) {
     std::ifstream csv(std::string(ORVA_SOURCE_DIR) + "/data/DataLib/tools/sources/bh_curves_low_carbon_steels.csv");
-    ASSERT_TRUE(csv.good());
+    std::vector<std::pair<double, double>> points;
     std::string line;
     std::getline(csv, line);  // column names
-    int compared = 0;
     while (std::getline(csv, line)) {
         std::stringstream fields(line);
         std::string id, folder, name, index, h, b;
@@ -101,16 +101,53 @@ TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
         std::getline(fields, index, ',');
         std::getline(fields, h, ',');
         std::getline(fields, b, ',');
-        for (const auto& [material, curve] : steels) {
-            double hv = std::atof(h.c_str()), bv = std::atof(b.c_str());
-            if (id != curve || hv < 300 || hv > 6e4) continue;
-            const CMaterial* m = FindMaterial(material);
-            ASSERT_NE(m, nullptr);
-            EXPECT_LT(std::fabs(std::log(CurveB(*m, hv) / bv)), 0.2) << material << " at " << hv << " A/m";
+        if (id == curve && std::atof(h.c_str()) > 0) points.emplace_back(std::atof(h.c_str()), std::atof(b.c_str()));
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// B of a published curve between its points, interpolated in log H and log B.
+double PublishedB(const std::vector<std::pair<double, double>>& points, double h) {
+    for (size_t i = 1; i < points.size(); i++)
+        if (points[i - 1].first <= h && h <= points[i].first) {
+            const auto [h0, b0] = points[i - 1];
+            const auto [h1, b1] = points[i];
+            const double t = std::log(h / h0) / std::log(h1 / h0);
+            return std::exp(std::log(b0) + t * std::log(b1 / b0));
+        }
+    return NAN;
+}
+
+TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
+    // Over the fields of ground faults at the bore, 1 to 100 kA/m (500 A in 2 in EMT is 3 kA/m, 10 kA is
+    // 61 kA/m), the fitted curve stays within 5 % in B of the handbook curve it was fitted to; from 300 A/m,
+    // within about 20 %.
+    const std::pair<const char*, const char*> steels[] = {{"STEEL_EMT", "cold_rolled_low_carbon_strip_steel_MH"},
+                                                          {"STEEL_RMC", "hot_rolled_low_carbon_steel_MH"}};
+    for (const auto& [material, curve] : steels) {
+        SCOPED_TRACE(material);
+        const CMaterial* m = FindMaterial(material);
+        ASSERT_NE(m, nullptr);
+        const auto points = PublishedCurve(curve);
+        ASSERT_GT(points.size(), 20u);
+        int compared = 0;
+        for (const auto& [h, b] : points) {
+            if (h < 300 || h > 6e4) continue;
+            EXPECT_LT(std::fabs(std::log(CurveB(*m, h) / b)), 0.2) << h << " A/m";
             ++compared;
         }
+        EXPECT_GT(compared, 10);
+        std::vector<double> fields = {1e3, 1e5};
+        for (const auto& [h, b] : points)
+            if (h > 1e3 && h < 1e5) fields.push_back(h);
+        EXPECT_GT(fields.size(), 10u);
+        for (double h : fields) {
+            const double b = PublishedB(points, h);
+            ASSERT_TRUE(std::isfinite(b)) << h;
+            EXPECT_NEAR(CurveB(*m, h) / b, 1, 0.05) << h << " A/m";
+        }
     }
-    EXPECT_GT(compared, 30);
 }
 
 TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable) {

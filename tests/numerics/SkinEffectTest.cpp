@@ -95,6 +95,8 @@ cplx Evaluate(const Reference& r)
         return SolidResistanceRatio(a[0], a[1], a[2], a[3]);
     if (r.function == "TubeResistanceRatio")
         return TubeResistanceRatio(a[0], a[1], a[2], a[3], a[4]);
+    if (r.function == "TubeReturnResistanceRatio")
+        return TubeReturnResistanceRatio(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
     cplx z(NAN, NAN);
     if (r.function == "TubeInternalImpedance")
         TubeInternalImpedance(a[0], a[1], a[2], a[3], a[4], z);
@@ -110,7 +112,7 @@ cplx Evaluate(const Reference& r)
 TEST(SkinEffect, MatchReferenceValuesOnEveryBranch)
 {
     const auto rows = ReadReferences();
-    ASSERT_GE(rows.size(), 50u);
+    ASSERT_GE(rows.size(), 100u);
     for (const Reference& r : rows) {
         const cplx got = Evaluate(r);
         const double error = std::abs(got - r.expected) / std::abs(r.expected);
@@ -331,4 +333,73 @@ TEST(SkinEffect, CurrentDensityProfiles)
         EXPECT_LT(j, last) << r;
         last = j;
     }
+}
+
+// The wall ratio by the share of the current returning through the bore: 1 at direct current, the tube's
+// own ratio when all of it returns outside, and the skin-depth values of the surface it crowds to at high
+// frequency, with their curvature terms; finite throughout and never below 1, the loss of a uniform current.
+TEST(SkinEffect, ReturnResistanceRatioLimits)
+{
+    const double rIn = 25e-3, rOut = 27e-3;
+    const Material m = kSteel;
+    struct Share {
+        double outside, inside;
+    };
+    const Share shares[] = {{0, 1}, {1, 0}, {0.5, 0.5}, {0.1, 0.9}};
+    for (const Share w : shares) {
+        for (double f : {0.0, -60.0})
+            EXPECT_EQ(TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside), 1.0);
+        for (double f : {1e-12, 1e-100, 1e-300, 4.9e-324})
+            EXPECT_NEAR(TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside), 1.0, 1e-10)
+                << f;
+    }
+
+    // All of it returning outside: TubeResistanceRatio wherever that takes its Bessel form.
+    struct Tube {
+        double rIn, rOut, f;
+        Material m;
+    };
+    const Tube tubes[] = {{25e-3, 27e-3, 60, kSteel},      {25e-3, 27e-3, 5e3, kSteel}, {10e-3, 27e-3, 60, kSteel},
+                          {8e-3, 12e-3, 1e3, kCopper},     {8e-3, 12e-3, 1e5, kCopper}, {1e-3, 12e-3, 1e4, kAluminium},
+                          {26.25e-3, 27.9e-3, 60, {5.8e6, 1000}}};
+    for (const Tube& t : tubes) {
+        const double ratio = TubeResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur);
+        EXPECT_NEAR(TubeReturnResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur, 1, 0), ratio, 1e-12 * ratio)
+            << t.rIn << " " << t.f;
+        // Scaling both weights changes nothing.
+        EXPECT_NEAR(TubeReturnResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur, 0.25, 0.5),
+                    TubeReturnResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur, 1, 2), 1e-12 * ratio);
+    }
+
+    // Without a bore the current can only crowd outwards: the solid conductor.
+    for (double f : {60.0, 1e4, 1e8})
+        EXPECT_EQ(TubeReturnResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1, 0, 1),
+                  TubeResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1)) << f;
+
+    // High frequency: (rOut² - rIn²) / (2 r δ) at the bore (r = rIn) or at the outer surface (r = rOut),
+    // less or more by the curvature term δ / 2r; the rest is of order (δ/r)².
+    double last[2] = {};
+    for (double f = 1e4; f <= 1e13; f *= 10) {
+        const double delta = std::sqrt(2 / (2 * kPi * f * kMu0 * m.mur * m.sigma));
+        const double area = rOut * rOut - rIn * rIn;
+        const double bore = area / (2 * rIn * delta) * (1 - delta / (2 * rIn));
+        const double outer = area / (2 * rOut * delta) * (1 + delta / (2 * rOut));
+        const double in = TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, 0, 1);
+        const double out = TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, 1, 0);
+        EXPECT_NEAR(in / bore, 1, std::pow(delta / rIn, 2) + 1e-9) << f;
+        EXPECT_NEAR(out / outer, 1, std::pow(delta / rOut, 2) + 1e-9) << f;
+        EXPECT_GT(in, last[0]);
+        EXPECT_GT(out, last[1]);
+        last[0] = in;
+        last[1] = out;
+    }
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (double f = 1e-6; f < 1e14; f *= 1.25)
+        for (const Share w : shares) {
+            const double ratio = TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside);
+            ASSERT_TRUE(std::isfinite(ratio)) << w.outside << " at " << f;
+            EXPECT_GE(ratio, 1 - 1e-10) << w.outside << " at " << f;
+        }
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
 }

@@ -41,10 +41,11 @@ def at25(sigma20, alpha20):
     return sigma20 / (1 + alpha20 * 5), alpha20 / (1 + alpha20 * 5)
 
 
-def fit_saturation_curve(curve_id):
-    """Fits the library's three-piece curve (linear to p1, parabolic knee to p2, straight beyond) to a
-    published B-H curve, least squares in ln B over a logarithmic H grid from 100 A/m (or the curve's first point) to 100 kA/m. The knee
-    is made C1-continuous from four numbers: mu_r, p1, p2 and the saturated relative slope p0."""
+FIT_LOW, FIT_HIGH = 1e3, 1e5  # A/m: the fields of ground faults at the bore, where the fit is weighted
+FIT_WEIGHT_BELOW = 0.1  # below FIT_LOW only the linear permeability matters
+
+
+def published_curve(curve_id):
     pts = [(float(r["h_a_per_m"]), float(r["b_tesla"])) for r in read_csv("bh_curves_low_carbon_steels.csv")
            if r["curve_id"] == curve_id and float(r["h_a_per_m"]) > 0]
     pts.sort()
@@ -57,33 +58,61 @@ def fit_saturation_curve(curve_id):
                 return math.exp(math.log(b0) + t * (math.log(b1) - math.log(b0)))
         raise ValueError(h)
 
+    return pts, data_b
+
+
+def curve_b(mur, p, h):
+    """B (T) of the library's three-piece curve at H (A/m), as the field engine evaluates it."""
+    if h < p[1]:
+        return MU0 * mur * h
+    if h < p[2]:
+        return MU0 * (p[3] * h * h + p[4] * h + p[5])
+    return MU0 * (p[0] * h + p[6])
+
+
+def fit_saturation_curve(curve_id):
+    """Fits the library's three-piece curve (linear to p1, parabolic knee to p2, straight beyond) to a
+    published B-H curve: least squares in ln B over a logarithmic H grid from 100 A/m (or the curve's first
+    point) to 100 kA/m, weighted 1 from FIT_LOW up and FIT_WEIGHT_BELOW below. The curve is continuous; the
+    knee meets the saturated line with its slope and starts from the linear part with a slope of its own
+    (a tangent start would bend the knee too late for the fault range). Five numbers: mu_r, p1, p2, the
+    saturated relative slope p0 and the knee's starting slope. Returns mu_r, p0..p6, the rms error in ln B
+    over the weighted range and the largest relative error in B there, with its H."""
+    pts, data_b = published_curve(curve_id)
     lo = max(100.0, pts[0][0])
-    grid = [lo * (1e5 / lo) ** (i / 60) for i in range(61)]
+    grid = [lo * (FIT_HIGH / lo) ** (i / 80) for i in range(81)]
     target = [data_b(h) for h in grid]
+    weight = [1.0 if h >= FIT_LOW * (1 - 1e-12) else FIT_WEIGHT_BELOW for h in grid]
 
     def params(x):
-        mur, p1, p2, p0 = math.exp(x[0]), math.exp(x[1]), math.exp(x[1]) * (1 + math.exp(x[2])), math.exp(x[3])
-        p3 = (p0 - mur) / (2 * (p2 - p1))
-        p4 = mur - 2 * p3 * p1
-        p5 = p3 * p1 * p1
+        mur, p1 = math.exp(x[0]), math.exp(x[1])
+        p2, p0, s1 = p1 * (1 + math.exp(x[2])), math.exp(x[3]), math.exp(x[4])
+        p3 = (p0 - s1) / (2 * (p2 - p1))  # slope 2 p3 H + p4 from s1 at p1 to p0 at p2
+        p4 = s1 - 2 * p3 * p1
+        p5 = mur * p1 - p3 * p1 * p1 - p4 * p1
         p6 = p3 * p2 * p2 + p4 * p2 + p5 - p0 * p2
         return mur, [p0, p1, p2, p3, p4, p5, p6]
 
-    def b_of(mur, p, h):
-        if h < p[1]:
-            return MU0 * mur * h
-        if h < p[2]:
-            return MU0 * (p[3] * h * h + p[4] * h + p[5])
-        return MU0 * (p[0] * h + p[6])
-
     def cost(x):
         mur, p = params(x)
-        return sum((math.log(max(b_of(mur, p, h), 1e-9)) - math.log(t)) ** 2 for h, t in zip(grid, target))
+        return sum(w * (math.log(max(curve_b(mur, p, h), 1e-9)) - math.log(t)) ** 2
+                   for h, t, w in zip(grid, target, weight))
 
-    x = nelder_mead(cost, [math.log(1500), math.log(400), math.log(10), math.log(2)])
+    starts = ([1500, 200, 30, 5, 300], [2500, 300, 100, 3, 300], [1000, 600, 50, 10, 300])
+    fits = [nelder_mead(cost, [math.log(v) for v in start], 4000) for start in starts]
+    x = min(fits, key=cost)
     mur, p = params(x)
-    rms = math.sqrt(cost(x) / len(grid))
-    return mur, p, rms
+    fitted = [(h, t) for h, t, w in zip(grid, target, weight) if w == 1.0]
+    rms = math.sqrt(sum((math.log(curve_b(mur, p, h) / t)) ** 2 for h, t in fitted) / len(fitted))
+    worst = max(((h, curve_b(mur, p, h) / b - 1) for h, b in residual_points(curve_id)), key=lambda e: abs(e[1]))
+    return mur, p, rms, worst
+
+
+def residual_points(curve_id):
+    """The published points from FIT_LOW to FIT_HIGH and the curve at both ends."""
+    pts, data_b = published_curve(curve_id)
+    inner = [(h, b) for h, b in pts if FIT_LOW < h < FIT_HIGH]
+    return [(FIT_LOW, data_b(FIT_LOW))] + inner + [(FIT_HIGH, data_b(FIT_HIGH))]
 
 
 def nelder_mead(f, x0, steps=3000):
@@ -161,10 +190,11 @@ def build_materials():
                                "Cold rolled low carbon strip steel, EMT wall"),
                               ("STEEL_RMC", "hot_rolled_low_carbon_steel_MH",
                                "Hot rolled low carbon steel, rigid and intermediate conduit wall")):
-        mur, p, rms = fit_saturation_curve(curve)
+        mur, p, rms, (h_worst, worst) = fit_saturation_curve(curve)
         out.append(material(name, "CONDUIT", what, steel_sigma, 1, mur, sat=p, alpha=steel_alpha, density=7870,
                             thermal_exp=12.2e-6, color=(130, 130, 140),
-                            comment=["fitted to %s: rms error in ln B %.3f up to 100 kA/m" % (curve, rms)]))
+                            comment=["fitted to %s from 1 to 100 kA/m: rms error in ln B %.3f," % (curve, rms),
+                                     "largest error in B %+.1f %% at %.0f A/m" % (100 * worst, h_worst)]))
     # Core steel of steel-reinforced conductors: 8 % IACS; no shipped type uses it.
     sc_sigma, sc_alpha = at25(0.08 * IACS_20C, 0.005)
     out.append(material("STEEL_CON", "CONDUCTOR", "Zinc-coated steel core wire, 8% IACS (ASTM B498)", sc_sigma, 1, 1,

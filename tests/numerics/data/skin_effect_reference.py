@@ -69,6 +69,47 @@ def tube_ratio(f, rin, rout, sigma, mur):
     return tube_impedance(f, rin, rout, sigma, mur).real / rdc
 
 
+def tube_return_ratio(f, rin, rout, sigma, mur, outside, inside):
+    """Loss over the square of the current of outside·W_out(r)/W_out(rout) + inside·W_in(r)/W_in(rin), the
+    profiles of a current returning outside the tube (field zero at rin) and through the bore (field zero at
+    rout), from the surface and transfer impedances of the tube."""
+    if f <= 0:
+        return mp.mpf(1)
+    rin, rout = mp.mpf(rin), mp.mpf(rout)
+    m = k_of(f, mur, sigma) * E4
+    zi, zo = m * rin, m * rout
+    d = I1(zo) * K1(zi) - I1(zi) * K1(zo)
+    z_out = m / (2 * mp.pi * rout * sigma) * (I0(zo) * K1(zi) + K0(zo) * I1(zi)) / d
+    z_in = m / (2 * mp.pi * rin * sigma) * (I0(zi) * K1(zo) + K0(zi) * I1(zo)) / d
+    z_t = 1 / (2 * mp.pi * rin * rout * sigma * d)
+    c1, c2 = outside / z_out, inside / z_in  # the currents of the two profiles
+    loss = abs(c1) ** 2 * z_out.real + abs(c2) ** 2 * z_in.real + 2 * (c1 * mp.conj(c2)).real * z_t.real
+    rdc = 1 / (mp.pi * (rout ** 2 - rin ** 2) * sigma)
+    return loss / abs(c1 + c2) ** 2 / rdc
+
+
+def tube_return_ratio_by_quadrature(f, rin, rout, sigma, mur, outside, inside):
+    """The same ratio as A·∫|J|² dA / |∫J dA|² of the summed profiles, by 30-point Gauss-Legendre rules on the
+    two halves of the wall (a few skin depths each at the frequencies it is used for)."""
+    m = k_of(f, mur, sigma) * E4
+    # Both profiles are combinations of I0(m·s) and K0(m·s).
+    a_out, b_out = K1(m * rin), I1(m * rin)
+    a_in, b_in = K1(m * rout), I1(m * rout)
+    n_out = a_out * I0(m * rout) + b_out * K0(m * rout)
+    n_in = a_in * I0(m * rin) + b_in * K0(m * rin)
+    x, w = mp.gauss_quadrature(30, "legendre")
+    power = current = 0
+    for lo, hi in ((rin, (rin + rout) / 2), ((rin + rout) / 2, rout)):
+        for xi, wi in zip(x, w):
+            s = (lo + hi) / 2 + (hi - lo) / 2 * xi
+            i0, k0 = I0(m * s), K0(m * s)
+            j = outside * (a_out * i0 + b_out * k0) / n_out + inside * (a_in * i0 + b_in * k0) / n_in
+            dw = wi * (hi - lo) / 2 * 2 * mp.pi * s
+            power += abs(j) ** 2 * dw
+            current += j * dw
+    return mp.pi * (rout ** 2 - rin ** 2) * power / abs(current) ** 2
+
+
 def solid_ratio(f, r, sigma, mur):
     return tube_ratio(f, 0, r, sigma, mur)
 
@@ -144,6 +185,29 @@ def cases():
     for x, tol in ((1, 2e-11), (9, 1e-12), (50, 2e-9), (260, 5e-10), (400, 5e-10), (499.99, 5e-10)):
         yield "TubeInternalImpedance", [f_for(x, 10e-3, mu, s), 0, 10e-3, s, mu], tol
 
+    # Conduit walls by the share of the current returning outside and through the bore: 2 in EMT and 2 in and
+    # 4 in rigid conduit at 60 Hz (sigma 5.8 MS/m), mixtures, both Kelvin branches, and far beyond 1000.
+    inch = 0.0254
+    emt2, rmc2, rmc4 = (2.067 / 2 * inch, 2.197 / 2 * inch), (2.083 / 2 * inch, 2.375 / 2 * inch), (4.05 / 2 * inch, 4.5 / 2 * inch)
+    for (rin, rout), mur in ((emt2, 1000), (rmc2, 1000), (rmc2, 300), (rmc4, 1000)):
+        for w, tol in (((0, 1), 2e-9), ((1, 0), 2e-9), ((0.3, 0.7), 2e-9)):
+            yield "TubeReturnResistanceRatio", [60, rin, rout, 5.8e6, mur, *w], tol
+    # 2 in EMT with the shipped wall steel (sigma at 25 C), as the real-engine tests of the study run it.
+    for w in ((0, 1), (1, 0)):
+        yield "TubeReturnResistanceRatio", [60, emt2[0], emt2[1], 6.8224458468e6, 1000, *w], 2e-9
+    s, mu = STEEL
+    for f, tol in ((1e-3, 2e-11), (1, 2e-11), (1e3, 1e-9), (1e6, 1e-10), (1e9, 1e-10), (1e12, 2e-10)):
+        for w in ((0, 1), (1, 0), (0.5, 0.5)):
+            yield "TubeReturnResistanceRatio", [f, 25e-3, 27e-3, s, mu, *w], tol
+    yield "TubeReturnResistanceRatio", [0, 25e-3, 27e-3, s, mu, 0, 1], 0
+    # Copper tube across the switch of the Kelvin approximations at 10, and a thick steel tube.
+    s, mu = CU
+    for x, tol in ((3, 5e-11), (9.9, 5e-9), (10.1, 1e-5), (30, 5e-9)):
+        for w in ((0, 1), (0.8, 0.2)):
+            yield "TubeReturnResistanceRatio", [f_for(x, 12e-3, mu, s), 8e-3, 12e-3, s, mu, *w], tol
+    for w in ((0, 1), (0.5, 0.5)):
+        yield "TubeReturnResistanceRatio", [60, 10e-3, 27e-3, STEEL[0], STEEL[1], *w], 1e-9
+
     # Two-layer conductors: aluminium core in copper; copper-clad steel up to and beyond the Kelvin range;
     # copper core in aluminium.
     yield "TwoLayerInternalImpedance", [60, 2e-3, 4e-3, 3.5e7, 5.8e7, 1, 1], 2e-11
@@ -161,9 +225,14 @@ def main():
         out.write("function,arg1,arg2,arg3,arg4,arg5,arg6,arg7,re,im,tolerance\n")
         functions = {"SolidCurrentDensityAt": solid_density, "TubeCurrentDensityAt": tube_density,
                      "SolidResistanceRatio": solid_ratio, "TubeResistanceRatio": tube_ratio,
-                     "TubeInternalImpedance": tube_impedance, "TwoLayerInternalImpedance": two_layer}
+                     "TubeInternalImpedance": tube_impedance, "TwoLayerInternalImpedance": two_layer,
+                     "TubeReturnResistanceRatio": tube_return_ratio}
         for name, args, tol in cases():
             v = mp.mpc(functions[name](*[mp.mpf(a) for a in args]))
+            if name == "TubeReturnResistanceRatio" and 0 < args[0] <= 1e3:
+                # The surface formula against the loss integrated over the wall.
+                q = tube_return_ratio_by_quadrature(*[mp.mpf(a) for a in args])
+                assert abs(q / v - 1) < mp.mpf(10) ** -12, (args, q, v)
             cols = [repr(float(a)) for a in args] + ["0"] * (7 - len(args))
             vals = [mp.nstr(v.real, 17, min_fixed=1, max_fixed=0), mp.nstr(v.imag, 17, min_fixed=1, max_fixed=0)]
             out.write(",".join([name] + cols + vals + [repr(float(tol))]) + "\n")
