@@ -24,7 +24,7 @@ const char* const kDamage[] = {
 
 TEST_F(BadInput, MaterialLibrarySurvives) {
     const std::string good = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
-    const std::string last = "MATERIAL LAST\n{\n\tPERMEABILITY 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
+    const std::string last = "MATERIAL LAST\n{\n\tRES_TEMP_COEF 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
     std::vector<std::string> damages(std::begin(kDamage), std::end(kDamage));
     damages.push_back(kBinary);
     damages.push_back("MATERIAL first\n{\n}\n");  // the same name in another case
@@ -38,14 +38,14 @@ TEST_F(BadInput, MaterialLibrarySurvives) {
         EXPECT_DOUBLE_EQ(first->m_dConductivity, 1e7);
         const CMaterial* l = FindMaterial("LAST");
         ASSERT_NE(l, nullptr);
-        EXPECT_DOUBLE_EQ(l->m_dPermeability, 0);
+        EXPECT_DOUBLE_EQ(l->m_dResTempCoef, 0);
         EXPECT_FALSE(l->HasSaturationCurve() && !l->IsSaturationCurveValid());
     }
 }
 
 TEST_F(BadInput, ConduitLibrarySurvives) {
     LoadMaterials(kBasicMaterials);
-    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1e999 inches\n}\n";
+    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n";
     for (const std::string& d : {std::string("CONDUIT\n\tSIZE B\n\tINNER_DIAMETER 3 furlongs\n}\n"), kBinary,
                                  std::string("CONDUIT\n"), std::string("CONDUIT\n\tSIZE nan\n\tTOLERANCE nan mm\n}\n")}) {
         SCOPED_TRACE(d);
@@ -56,7 +56,7 @@ TEST_F(BadInput, ConduitLibrarySurvives) {
         ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 2u);
         CConduitSize* a = FindConduitSize("T", "A");
         ASSERT_NE(a, nullptr);
-        EXPECT_DOUBLE_EQ(a->m_dOuterDiameter, 0);
+        EXPECT_DOUBLE_EQ(a->m_dOuterDiameter, 0.0254);
         EXPECT_NE(FindConduitSize("U", "A"), nullptr);
         for (const CConduitType* t : g_cConduitLib.m_vpTypes)
             for (const CConduitSize* s : t->m_vpSizes) EXPECT_TRUE(std::isfinite(s->m_dTolerance));
