@@ -6,7 +6,9 @@
 #include "ListBox.h"
 #include "Shapes.h"
 #include "TextBox.h"
+#include "common/DataFiles.h"
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -123,6 +125,17 @@ TEST_F(LoaderTest, MalformedFilesAreRefusedWithAMessage)
         EXPECT_FALSE(LoadWords(files[i]));
         EXPECT_TRUE(m_boxes->Contains("Invalid QFM data file"));
     }
+}
+
+TEST_F(LoaderTest, FormFileBeyondSixteenMegabytesIsRefused)
+{
+    std::vector<int16_t> w = Compile(std::string(kButton) + "0");
+    m_form = new CxDialog;
+    m_form->m_sFormPath = WriteWords(m_dir, "BIG.qfm", w);
+    std::filesystem::resize_file(m_dir.path() + "/BIG.qfm", kMaxDataFileBytes + 2);
+    EXPECT_FALSE(m_form->LoadForm());
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_TRUE(m_boxes->Contains("BIG.qfm is larger than 16 MB: not read"));
 }
 
 TEST_F(LoaderTest, MissingFileIsReported)
