@@ -228,7 +228,9 @@ void CConductorLib::ReportInstallDifferences() {
     text += "\r\nfor the following conductors:\r\n\r\n";
     text += "\tType\tSize\r\n";
     text += "\t--------\t--------\r\n";
-    for (const CString& d : m_vsInstallDiffs) text += d + "\r\n";
+    CFindings diffs;
+    for (const CString& d : m_vsInstallDiffs) diffs.Add(d);
+    text += diffs.GetText();
     text += "\r\nExisting conductor library parameters are retained.";
     AfxMessageBox(text);
     m_vsInstallDiffs.clear();

@@ -162,8 +162,9 @@ bool CConduitType::ResolveMaterials(CString& message) {
             missing.push_back(s->m_sMaterial);
     }
     if (missing.empty()) return true;
-    message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n";
-    for (const CString& name : missing) message += "  *  " + name + "\r\n";
+    CFindings names;
+    for (const CString& name : missing) names.Add("  *  " + name);
+    message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n" + names.GetText();
     return false;
 }
 

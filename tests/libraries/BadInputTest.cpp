@@ -147,6 +147,14 @@ TEST_F(BadInput, FindingsAreCappedAtAReadableLength) {
     const std::string shown = boxes.messages[0].text.str();
     EXPECT_NE(shown.find("\r\n... and 961 more"), std::string::npos);  // 1000 records and the empty library
     EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), 50);
+    // Other lists are capped the same way: conduit materials missing from the library.
+    std::string conduits;
+    for (int i = 0; i < 50; ++i) conduits += FormatString("CONDUIT\n{\n\tSIZE S%d\n\tMATERIAL X%d\n}\n", i, i).str();
+    WriteData("T.conduit", conduits);
+    boxes.Clear();
+    LoadConduitLibrary();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(boxes.Contains("  *  X39\r\n... and 10 more\r\n")) << boxes.messages[0].text.str();
     EXPECT_EQ(FormatCount(4400000), "4,400,000");
     EXPECT_EQ(FormatCount(999), "999");
     EXPECT_EQ(FormatCount(1000), "1,000");
