@@ -3,6 +3,7 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "Material.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 
@@ -107,9 +108,11 @@ void CConductorSize::ApplyDefaultMaterials(bool fillCore) {
 template <class Handler>
 bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle) {
     m_bUserProp = 0;
+    m_bNonTextLine = 0;
     CString line;
     CString f[8];
     while (file.ReadString(line)) {
+        if (HasNonTextBytes(line)) m_bNonTextLine = 1;
         int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
         const CString& key = f[0];

@@ -275,7 +275,12 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings) {
             CString name = n > 1 ? f[1] : CString();
             CConductorSize* s = CreateSize(kind);
             // A block cut off by the end of the file or by the next block's header is dropped, not merged.
-            if (s->ReadText(file, &pending)) {
+            const bool closed = s->ReadText(file, &pending);
+            if (closed && s->m_bNonTextLine) {
+                // A damaged keyword inside the block would silently lose its value.
+                note(f[0] + " " + name + ": bytes that are no text: left out");
+                delete s;
+            } else if (closed) {
                 s->m_sName = name;
                 m_vpSizes.push_back(s);
             } else {

@@ -199,6 +199,8 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce) {
          "T.conductor: CONDUCTOR_SIZE_STRN CUT has no closing \"}\": left out"},
         {"CONDUCTOR_SI" + std::string(1, '\0') + "ZE_STRN NUL\n{\n\tDIAMETER 0.01\n}\n" + good,
          "T.conductor: unrecognised line \"CONDUCTOR_SI?ZE_STRN NUL\" (bytes that are no text)"},
+        {"CONDUCTOR_SIZE_STRN NUL\n{\n\tDIAM" + std::string(1, '\0') + "ETER 0.01\n}\n" + good,
+         "T.conductor: CONDUCTOR_SIZE_STRN NUL: bytes that are no text: left out"},
         {"", "T.conductor: no conductor sizes: type left out"},
         {kBinary, "T.conductor: no conductor sizes: type left out"},
     };
