@@ -77,7 +77,7 @@ TEST_F(ConductorModels, StrandedModelExpandedOrNotHasTheSameResistance) {
     EXPECT_DOUBLE_EQ(s.ComputeModelRdc(), 0);
 }
 
-TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelOnlyWithAnArea) {
+TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelEvenWithoutCoreArea) {
     CConductorSize_Strn s = SevenStrands();
     s.m_nMainStrands = 6;
     s.m_nCoreStrands = 1;
