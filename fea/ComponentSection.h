@@ -90,6 +90,9 @@ public:
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
     virtual int CreateExternalNodes() = 0;       // free nodes outside the component
+    // Before meshing: 0, with the setting to change, when the settings refine this component's mesh
+    // past what the vertex tolerance and the least triangle area allow.
+    virtual int CheckMeshSpacing() const { return 1; }
     // Contact with another component of the model: 1 and the contact point when they touch within the
     // vertex tolerance.
     virtual int GetTouchPoint(const CComponentSection& other, double point[2]) const = 0;

@@ -15,6 +15,7 @@ public:
     int TriangulateSolidArea() override;
     int CreateExternalNodes() override;
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
+    int CheckMeshSpacing() const override;
     // Rings of triangles: the metal (listed as the component's own) and the insulation, with the surface
     // loops.
     virtual int TriangulateForMagneticField();
@@ -30,6 +31,8 @@ public:
     void Draw(CViewport* view, int bLabels) override;
 
 private:
+    // Radial widths of the metal rings (finer outwards) and then of the insulation rings.
+    std::vector<double> RingWidths(int nL, int nI) const;
     // Insulation rings around a closed surface ring of count points at angles k step, and the outer loop.
     int AddInsulationRings(FeaPointList& surface, int count, double step, double rho, int rings, double width);
 };

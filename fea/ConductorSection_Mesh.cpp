@@ -4,6 +4,7 @@
 #include "ConduitFEA.h"
 #include "FeaLoop.h"
 #include "FeaTriangle.h"
+#include "MeshSpacing.h"
 #include "libraries/Material.h"
 #include "platform/MessageBox.h"
 
@@ -103,6 +104,90 @@ int CConductorSection::TriangulateForElectricField()
 
 int CConductorSection::CreateExternalNodes() { return 0; }
 
+std::vector<double> CConductorSection::RingWidths(int nL, int nI) const
+{
+    const double R = m_dRadius, t = m_dThickness;
+    std::vector<double> widths;
+    for (int i = 0; i < nL; i++)
+        widths.push_back(0.2 / (1 - std::pow(0.8, nL)) * R * std::pow(0.8, i));
+    if (t > 0 && nI >= 1)
+        for (int i = 0; i < nI; i++)
+            widths.push_back(t / nI);
+    if (widths.size() > static_cast<size_t>(CConduitFEA::kMaxRadialWidths))
+        widths.resize(CConduitFEA::kMaxRadialWidths);
+    return widths;
+}
+
+int CConductorSection::CheckMeshSpacing() const
+{
+    const CConduitFEA* e = m_pOwnerFEA;
+    const double R = m_dRadius, t = m_dThickness;
+    // Settings and dimensions the mesher refuses are left to it to report.
+    if (!e || !(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t))
+        return 1;
+    const int nI = e->m_nInsulationLayers;
+    const char* kLayers = "Conductor Layers";
+    CMeshSpacing m;
+    int count;
+    double step, rho;
+    std::vector<double> insulation;  // ring widths outside the surface
+    if (e->m_iComputedField == 1) {
+        const int nL = e->m_nConductorLayers;
+        if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0)
+            return 1;
+        const std::vector<double> widths = RingWidths(nL, nI);
+        count = 3;
+        step = 2 * kPi / 3;
+        rho = widths[0];
+        m.Pair(rho, 0, rho, step, step, count, kLayers);
+        m.Triangle(rho, 0, rho, step, rho, 2 * step, kLayers);
+        for (int i = 1; i < nL; i++) {
+            const double r2 = rho + widths[i], s2 = step / 2;
+            m.Pair(rho, 0, r2, 0, step, count, kLayers);
+            m.Pair(rho, 0, r2, s2, step, count, kLayers);
+            m.Pair(rho, step, r2, s2, step, count, kLayers);
+            m.Pair(r2, 0, r2, s2, s2, 2 * count, kLayers);
+            m.Triangle(rho, 0, r2, 0, r2, s2, kLayers);
+            m.Triangle(rho, step, rho, 0, r2, s2, kLayers);
+            m.Triangle(rho, step, r2, s2, r2, step, kLayers);
+            rho = r2;
+            count *= 2;
+            step = s2;
+        }
+        insulation.assign(widths.begin() + nL, widths.end());
+    } else if (e->m_iComputedField == 0) {
+        count = std::max(7, e->m_nConductorSlices);
+        step = 2 * kPi / count;
+        rho = R;
+        kLayers = "Conductor Slices";
+        m.Pair(R, 0, R, step, step, count, kLayers);
+        const int rings = std::min(nI, int(CConduitFEA::kMaxRadialWidths));
+        if (t != 0 && rings > 0)
+            insulation.assign(rings, t / rings);
+    } else {
+        return 1;
+    }
+    // Each insulation ring lies half a step round from the surface points; the first ring's outer
+    // triangles have their own check in AddInsulationRings.
+    const CString both = CString(kLayers) + " or Insulation Layers";
+    for (size_t j = 0; j < insulation.size(); j++) {
+        const double r2 = rho + insulation[j], o1 = j == 0 ? 0 : step / 2, o2 = step / 2;
+        m.Pair(rho, o1, r2, o2, step, count, j == 0 ? both.GetString() : "Insulation Layers");
+        m.Pair(rho, o1 + step, r2, o2, step, count, j == 0 ? both.GetString() : "Insulation Layers");
+        m.Pair(r2, o2, r2, o2 + step, step, count, kLayers);
+        if (j > 0) {
+            m.Triangle(rho, o1 + step, rho, o1, r2, o2, "Insulation Layers");
+            m.Triangle(rho, o1 + step, r2, o2, r2, o2 + step, "Insulation Layers");
+        }
+        rho = r2;
+    }
+    CString message;
+    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message))
+        return 1;
+    ReportMessage(message);
+    return 0;
+}
+
 int CConductorSection::TriangulateForMagneticField()
 {
     CConduitFEA* e = m_pOwnerFEA;
@@ -122,14 +207,7 @@ int CConductorSection::TriangulateForMagneticField()
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(m_pMaterial);
 
-    std::vector<double> widths;
-    for (int i = 0; i < nL; i++)
-        widths.push_back(0.2 / (1 - std::pow(0.8, nL)) * R * std::pow(0.8, i));
-    if (t > 0 && nI >= 1)
-        for (int i = 0; i < nI; i++)
-            widths.push_back(t / nI);
-    if (widths.size() > static_cast<size_t>(CConduitFEA::kMaxRadialWidths))
-        widths.resize(CConduitFEA::kMaxRadialWidths);
+    const std::vector<double> widths = RingWidths(nL, nI);
     const int metalRings = nL;
     const int insulationRings = static_cast<int>(widths.size()) - nL;
 

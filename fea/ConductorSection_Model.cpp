@@ -49,15 +49,13 @@ int CConductorSection::UpdateFromLibrary()
         if (m_pMaterial->m_dConductivity > 0)
             m_dConductivity = m_pMaterial->m_dConductivity;
     }
-    // The coefficient compares the library's DC resistance with solid metal: only a found size has one.
+    // The coefficient compares the library's DC resistance with solid metal: only a found size has one. A
+    // size without a DC resistance has no finite coefficient, which the resistance refuses.
     m_dPackingCoef = 1.0;
     if (!size)
         return 0;
     const double solid = kPi * m_dRadius * m_dRadius * m_dConductivity * rdc;
-    if (solid > 0 && std::isfinite(solid))
-        m_dPackingCoef = 1.0 / solid;
-    else
-        ReportMessage("Conductor DC Resistance Not Available at " + m_sTypeName + " " + m_sSizeName);
+    m_dPackingCoef = solid > 0 && std::isfinite(solid) ? 1.0 / solid : HUGE_VAL;
     return 1;
 }
 
@@ -76,8 +74,11 @@ int CConductorSection::GetComponentResistance(double& r)
         mur = m_pMaterial->m_dPermeability > 0 ? m_pMaterial->m_dPermeability : 1;
         alpha = std::max(0.0, m_pMaterial->m_dResTempCoef);
         sigma = std::max(0.0, m_dPackingCoef * m_pMaterial->m_dConductivity);
-        if (m_dPackingCoef < 0.2 || m_dPackingCoef > 1.2) {
-            ReportMessage(FormatString("Conductor Packing Coefficient out of limits: %.5f", m_dPackingCoef));
+        if (!(m_dPackingCoef >= 0.2 && m_dPackingCoef <= 1.2)) {
+            CString text = FormatString("Conductor Packing Coefficient out of limits: %.5f", m_dPackingCoef);
+            if (!std::isfinite(m_dPackingCoef))
+                text += " (no DC Resistance at " + m_sTypeName + " " + m_sSizeName + ")";
+            ReportMessage(text);
             return 0;
         }
     }

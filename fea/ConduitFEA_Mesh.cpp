@@ -513,6 +513,12 @@ int CConduitFEA::BuildModel()
         return 0;
     }
 
+    for (CComponentSection* c : m_vActiveSections)
+        if (!c->CheckMeshSpacing()) {
+            Speak("Triangulation Error!");
+            return 0;
+        }
+
     for (int kind : {int(CComponentSection::kConductor), int(CComponentSection::kConduit)})
         for (CComponentSection* c : m_vActiveSections)
             if (c->m_iElementType == kind && !c->TriangulateSolidArea())

@@ -12,6 +12,7 @@ public:
     int CreateInternalNodes() override;  // bore loops and the bore grid
     int CreateExternalNodes() override;  // the outer loop and the exterior rings
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
+    int CheckMeshSpacing() const override;
     // The wall in layers and slices, with the bore and outer loops.
     virtual int TriangulateForMagneticField();
     // Only the bore surface (given potential).

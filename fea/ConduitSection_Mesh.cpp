@@ -5,6 +5,7 @@
 #include "ConduitFEA.h"
 #include "FeaLoop.h"
 #include "FeaTriangle.h"
+#include "MeshSpacing.h"
 #include "libraries/Material.h"
 #include "platform/MessageBox.h"
 
@@ -93,6 +94,48 @@ int CConduitSection::TriangulateForMagneticField()
     }
     bore->m_dSpacing = f * r;
     return 1;
+}
+
+int CConduitSection::CheckMeshSpacing() const
+{
+    const CConduitFEA* e = m_pOwnerFEA;
+    const double r = m_dRadius, t = m_dThickness;
+    const int nW = e ? e->m_nWallLayers : 0, nS = e ? e->m_nConduitSlices : 0;
+    // Settings and dimensions the mesher refuses are left to it to report.
+    if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r))
+        return 1;
+    CMeshSpacing m;
+    if (e->m_iComputedField == 0) {
+        m.Pair(r, 0, r, 2 * kPi / nS, 2 * kPi / nS, nS, "Conduit Slices");
+    } else if (e->m_iComputedField == 1) {
+        if (nW < 1 || !(t > 0) || !std::isfinite(t))
+            return 1;
+        // Ring j of the wall (radius r + j t / nW) has its nS points at the angles k f with k + j odd.
+        const double f = kPi / nS, h = t / nW;
+        auto offset = [f](int j) { return ((j + 1) % 2) * f; };
+        for (int j = 0; j <= nW; j++) {
+            const double E = r + j * h, o = offset(j);
+            m.Pair(E, o, E, o + 2 * f, 2 * f, nS, "Conduit Slices");
+            if (j + 1 <= nW) {
+                m.Pair(E, o, E + h, o + f, 2 * f, nS, "Wall Layers or Conduit Slices");
+                m.Pair(E, o, E + h, o - f, 2 * f, nS, "Wall Layers or Conduit Slices");
+                // The two triangle shapes of the layer, as TriangulateForMagneticField makes them.
+                const double k = (j + 1) % 2, F = E + h;
+                m.Triangle(F, (k + 1) * f, E, k * f, F, (k - 1) * f, "Wall Layers or Conduit Slices");
+                const double q = j % 2;
+                m.Triangle(F, q * f, E, (q + 1) * f, E, (q - 1) * f, "Wall Layers or Conduit Slices");
+            }
+            if (j + 2 <= nW)
+                m.Pair(E, o, E + 2 * h, o, 2 * f, nS, "Wall Layers");
+        }
+    } else {
+        return 1;
+    }
+    CString message;
+    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message))
+        return 1;
+    ReportMessage(message);
+    return 0;
 }
 
 int CConduitSection::TriangulateForElectricField()

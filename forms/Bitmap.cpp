@@ -72,7 +72,10 @@ bool CxBitmap::LoadImage()
 {
     if (!m_cImage.IsNull()) return true;
     CString path;
-    CString file = GetPathFileName(m_sImageName);
+    // Only a file of the form's own folder: the name after the last separator of either kind, and
+    // never "." or "..", so no name in a form can reach outside the installation.
+    CString file = m_sImageName.Mid(std::max(m_sImageName.ReverseFind('\\'), m_sImageName.ReverseFind('/')) + 1);
+    if (file.IsEmpty() || file == "." || file == "..") return false;
     if (!m_sImagePath.IsEmpty()) path = m_sImagePath;
     else if (m_bDataFolder) path = GetDataFolder() + file;
     else if (m_pDialog) path = GetFolder(m_pDialog->m_sFormPath) + file;

@@ -7,6 +7,7 @@
 #include "ListBox.h"
 #include "Shapes.h"
 #include "TextBox.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -81,9 +82,14 @@ bool CxDialog::ReadFormFile()
         AfxMessageBox(FormatString("Could not open QFM data file %s", m_sFormPath.GetString()), MB_OK);
         return false;
     }
+    CString tooLarge;
+    if (IsDataFileTooLarge(f, tooLarge)) {  // far beyond any form: not one
+        f.Close();
+        AfxMessageBox(tooLarge, MB_OK);
+        return false;
+    }
     int64_t len = f.GetLength();
     if (len < 0) len = 0;
-    if (len > (1 << 26)) len = 1 << 26;  // far beyond any form; a larger file is not one
     std::vector<unsigned char> bytes(static_cast<size_t>(len));
     unsigned got = len > 0 ? f.Read(bytes.data(), static_cast<unsigned>(len)) : 0;
     f.Close();
@@ -134,7 +140,11 @@ bool CxDialog::ParseForm()
     bool ok = true;
     while (p < n) {
         int len = m_pFormWords[p];
-        if (len < 3) break;
+        if (len < 3) {  // no record is shorter than its length, kind and group words
+            AfxMessageBox(FormatString("Invalid QFM data file %s", m_sFormPath.GetString()), MB_OK);
+            ok = false;
+            break;
+        }
         if (p + len > n) { ok = false; break; }  // the record runs past the end of the file
         const short* rec = m_pFormWords + p;
         int kind = rec[1];

@@ -3,6 +3,7 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "LibraryPaths.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
@@ -122,16 +123,20 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
                               std::vector<CString>* loadedFiles) {
     std::vector<CString> names, files;
     if (m_sCurrentFolder.IsEmpty() || !ListTypeFiles(names, files, extension)) return false;
+    CFindings findings;
     for (size_t i = 0; i < names.size(); ++i) {
         auto* type = new CConductorType(this);
         type->m_sName = names[i];
         CStdioFile file;
+        CString tooLarge;
         // Opened by its real name: on a case-sensitive disk the type name need not spell it.
         if (file.Open(m_sCurrentFolder + files[i], CFile::modeRead | CFile::typeText)) {
-            type->ReadFromFile(file);
+            if (IsDataFileTooLarge(file, tooLarge)) findings.Add(tooLarge);
+            else type->ReadFromFile(file, &findings);
             file.Close();
         }
         if (type->m_vpSizes.empty()) {
+            if (tooLarge.IsEmpty()) findings.Add(files[i] + ": no conductor sizes: type left out");
             delete type;
             continue;
         }
@@ -157,7 +162,19 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
             else types.push_back(type);
         }
     }
+    ReportDamage(findings);
     return true;
+}
+
+void CConductorLib::ReportDamage(const CFindings& findings) {
+    // A start-up reads the type files more than once: each finding is shown once.
+    CFindings fresh;
+    for (const CString& text : findings.GetLines()) {
+        if (std::find(m_vsReportedDamage.begin(), m_vsReportedDamage.end(), text) != m_vsReportedDamage.end()) continue;
+        m_vsReportedDamage.push_back(text);
+        fresh.Add(text);
+    }
+    if (!fresh.IsEmpty()) AfxMessageBox("Conductor Type Files in " + m_sCurrentFolder + "\r\n\r\n" + fresh.GetText());
 }
 
 int CConductorLib::MergeInstallationFiles() {
@@ -211,7 +228,9 @@ void CConductorLib::ReportInstallDifferences() {
     text += "\r\nfor the following conductors:\r\n\r\n";
     text += "\tType\tSize\r\n";
     text += "\t--------\t--------\r\n";
-    for (const CString& d : m_vsInstallDiffs) text += d + "\r\n";
+    CFindings diffs;
+    for (const CString& d : m_vsInstallDiffs) diffs.Add(d);
+    text += diffs.GetText();
     text += "\r\nExisting conductor library parameters are retained.";
     AfxMessageBox(text);
     m_vsInstallDiffs.clear();
@@ -223,6 +242,11 @@ void CConductorLib::ReadSubstitutionFile() {
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
         AfxMessageBox("Could not access conductor substitution file:\r\n\r\n" + path);
+        return;
+    }
+    CString tooLarge;
+    if (IsDataFileTooLarge(file, tooLarge)) {
+        AfxMessageBox(tooLarge);
         return;
     }
     CString line;

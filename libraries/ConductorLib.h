@@ -7,6 +7,7 @@
 #include <vector>
 
 class CConductorType;
+class CFindings;
 
 struct CSizeSubstitution {
     CString m_sOld;
@@ -66,6 +67,9 @@ private:
     // The listing with each file's real name on disk beside its type name.
     bool ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension);
     bool LoadTypes(const CString& extension, std::vector<CConductorType*>& types, std::vector<CString>* files);
+    // One message of the findings not shown before.
+    void ReportDamage(const CFindings& findings);
+    std::vector<CString> m_vsReportedDamage;
 };
 
 extern CConductorLib g_cConductorLib;

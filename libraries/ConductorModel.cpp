@@ -26,8 +26,8 @@ bool StrandedModel(double am, double ac, int nCore, double d, const CMaterial* m
                    double& muInner, double& muOuter) {
     sigmaOuter = CConductorSize::ModelConductivity(mainMat);
     muOuter = CConductorSize::ModelPermeability(mainMat);
-    // A core counts as a layer only when it has an area; core strands without a diameter leave a solid model.
-    if (nCore < 1 || ac <= 0) {
+    // Core strands make the two-layer case, with the core material's checks, even when they add no area.
+    if (nCore < 1) {
         sigmaInner = 0;
         muInner = 1;
         double a = am;

@@ -80,6 +80,7 @@ public:
     CConductorType* m_pType;
     CString m_sName;
     int m_bUserProp = 0;
+    int m_bNonTextLine = 0;  // set by ReadText: a line of the block held bytes that are no text
     double m_dMainArea = 0;
     double m_dCoreArea = 0;
     double m_dRdc = 0;

@@ -3,9 +3,11 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "Material.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +42,11 @@ struct Values {
     }
     void Int(int i, int& v) const {
         if (i < n) v = StringToInt(f[i]);
+    }
+    // A count of strands or tubes: sums and products of counts must stay far from overflow.
+    void Count(int i, int& v) const {
+        constexpr int kMaxCount = 100000;
+        if (i < n) v = std::clamp(StringToInt(f[i]), 0, kMaxCount);
     }
     // A real number truncated to an integer, as the size-system code is written.
     void Truncated(int i, int& v) const {
@@ -101,9 +108,11 @@ void CConductorSize::ApplyDefaultMaterials(bool fillCore) {
 template <class Handler>
 bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle) {
     m_bUserProp = 0;
+    m_bNonTextLine = 0;
     CString line;
     CString f[8];
     while (file.ReadString(line)) {
+        if (HasNonTextBytes(line)) m_bNonTextLine = 1;
         int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
         const CString& key = f[0];
@@ -152,8 +161,8 @@ bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n) {
         v.Real(1, m_dMainArea);
         v.Real(2, m_dCoreArea);
     } else if (key == "NUM_STRANDS") {
-        v.Int(1, m_nMainStrands);
-        v.Int(2, m_nCoreStrands);
+        v.Count(1, m_nMainStrands);
+        v.Count(2, m_nCoreStrands);
     } else if (key == "STRAND_DIA") {
         v.Real(1, m_dMainStrandDia);
         v.Real(2, m_dCoreStrandDia);
@@ -236,9 +245,9 @@ bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine) {
             v.Real(1, m_dMainArea);
             v.Real(2, m_dCoreArea);
         } else if (key == "NUM_STRANDS") {
-            v.Int(1, m_nMainStrands);
-            v.Int(2, m_nCoreStrands);
-            v.Int(3, m_nTubes);
+            v.Count(1, m_nMainStrands);
+            v.Count(2, m_nCoreStrands);
+            v.Count(3, m_nTubes);
         } else if (key == "STRAND_DIA") {
             v.Real(1, m_dMainStrandDia);
             v.Real(2, m_dCoreStrandDia);

@@ -2,6 +2,7 @@
 
 #include "ConductorLib.h"
 #include "ConductorSize.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 
@@ -233,11 +234,16 @@ void CConductorType::SortSizes(int key) {
     std::sort(m_vpSizes.begin(), m_vpSizes.end(), CompareSizes);
 }
 
-void CConductorType::ReadFromFile(CStdioFile& file) {
+void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings) {
     ClearSizes();
     m_sName.MakeUpper();
     CString line, pending;
     CString f[8];
+    const CString where = GetPathFileName(file.GetFilePath());
+    auto note = [&](const CString& text) {
+        if (findings) findings->Add(where + ": " + text);
+    };
+    bool unknownRun = false;  // one finding for a run of lines that belong to no block
     for (;;) {
         if (!pending.IsEmpty()) {
             line = pending;
@@ -250,14 +256,35 @@ void CConductorType::ReadFromFile(CStdioFile& file) {
         int kind = -1;
         for (int k = 0; k < 5; ++k)
             if (f[0] == kConductorBlockKeywords[k]) kind = k;
+        const bool known = kind >= 0 || f[0] == "TYPE_DESCRIPTION" || f[0] == "END_CONDUCTOR_TYPE";
+        CString trimmed = line;
+        trimmed.Trim();
+        if (!known && trimmed.Left(2) != "//") {
+            // A damaged block header (a NUL in the keyword) leaves its block here: its size is lost.
+            if (!unknownRun) {
+                CString shown = trimmed.Left(40);
+                for (char& c : shown.str())
+                    if (static_cast<unsigned char>(c) < 32) c = '?';
+                note("unrecognised line \"" + shown + "\"" + (HasNonTextBytes(line) ? " (bytes that are no text)" : ""));
+            }
+            unknownRun = true;
+            continue;
+        }
+        unknownRun = false;
         if (kind >= 0) {
             CString name = n > 1 ? f[1] : CString();
             CConductorSize* s = CreateSize(kind);
             // A block cut off by the end of the file or by the next block's header is dropped, not merged.
-            if (s->ReadText(file, &pending)) {
+            const bool closed = s->ReadText(file, &pending);
+            if (closed && s->m_bNonTextLine) {
+                // A damaged keyword inside the block would silently lose its value.
+                note(f[0] + " " + name + ": bytes that are no text: left out");
+                delete s;
+            } else if (closed) {
                 s->m_sName = name;
                 m_vpSizes.push_back(s);
             } else {
+                note(f[0] + " " + name + " has no closing \"}\": left out");
                 delete s;
             }
         } else if (f[0] == "TYPE_DESCRIPTION") {

@@ -7,6 +7,7 @@
 
 class CConductorLib;
 class CConductorSize;
+class CFindings;
 class CStdioFile;
 
 // The key the size comparison sorts by (0 name, 1 main area, 2 radius, 3 AC resistance, other ampacity);
@@ -27,7 +28,8 @@ public:
     CConductorSize* CreateSize(int kind, const CConductorSize* templ = nullptr);
     void ClearSizes();
     CConductorSize* FindSize(const CString& name) const;
-    void ReadFromFile(CStdioFile& file);
+    // Damage (a block cut off, lines that are no part of the format) is added to findings when given.
+    void ReadFromFile(CStdioFile& file, CFindings* findings = nullptr);
     // Writes <current folder><name><extension>, replacing the old file only by a complete new one.
     bool WriteToFile(const CString& extension, bool bSkipUserProp);
     // Number of sizes added; written tells whether the rewritten type file was committed.

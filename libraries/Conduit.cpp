@@ -2,11 +2,14 @@
 
 #include "LibraryPaths.h"
 #include "Material.h"
+#include "common/DataFiles.h"
+#include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 CConduitLib g_cConduitLib;
 
@@ -63,6 +66,7 @@ bool CConduitSize::Read(CStdioFile& file, CString& error) {
                 return false;
             }
             double v = ReadLibraryReal(f[1]) * factor;
+            if (!std::isfinite(StringToDouble(f[1])) && m_sDamage.IsEmpty()) m_sDamage = key + " " + f[1] + " is no number";
             if (key == "NOMINAL_DIAMETER") m_dNominalDiameter = v;
             else if (key == "INNER_DIAMETER") m_dInnerDiameter = v;
             else if (key == "OUTER_DIAMETER") m_dOuterDiameter = v;
@@ -85,6 +89,10 @@ bool CConduitSize::Read(CStdioFile& file, CString& error) {
             }
             m_dResistance = ReadLibraryReal(f[1]) * factor;
         } else if (key == "}") {
+            if (m_sDamage.IsEmpty() && (m_dOuterDiameter < 0 || m_dInnerDiameter < 0))
+                m_sDamage = "negative diameter";
+            else if (m_sDamage.IsEmpty() && m_dInnerDiameter > m_dOuterDiameter)
+                m_sDamage = "INNER_DIAMETER larger than OUTER_DIAMETER";
             if (m_dNominalDiameter <= 0) {
                 double inches = NominalInchesFromSizeName(m_sSize);
                 m_dNominalDiameter = (inches > 0 ? inches : m_dNominalDiameter) * 0.0254;
@@ -111,6 +119,12 @@ bool CConduitType::ReadFile(const CString& path) {
         AfxMessageBox("Error Opening Conduit Data File\r\n" + path);
         return false;
     }
+    CString tooLarge;
+    if (IsDataFileTooLarge(file, tooLarge)) {
+        AfxMessageBox(tooLarge);
+        return false;
+    }
+    CFindings findings;
     CString line;
     CString f[16];
     while (file.ReadString(line)) {
@@ -126,9 +140,15 @@ bool CConduitType::ReadFile(const CString& path) {
                                        error.GetString()));
             return false;
         }
+        if (!size->m_sDamage.IsEmpty()) {
+            findings.Add("Conduit " + size->m_sSize + ": " + size->m_sDamage + ": record left out");
+            delete size;
+            continue;
+        }
         m_vpSizes.push_back(size);
     }
     file.Close();
+    if (!findings.IsEmpty()) AfxMessageBox("Conduit Data File " + path + "\r\n\r\n" + findings.GetText());
     return true;
 }
 
@@ -142,8 +162,9 @@ bool CConduitType::ResolveMaterials(CString& message) {
             missing.push_back(s->m_sMaterial);
     }
     if (missing.empty()) return true;
-    message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n";
-    for (const CString& name : missing) message += "  *  " + name + "\r\n";
+    CFindings names;
+    for (const CString& name : missing) names.Add("  *  " + name);
+    message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n" + names.GetText();
     return false;
 }
 
@@ -164,7 +185,7 @@ void CConduitLib::SortSizes(int mode) {
             std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
                       [](const CConduitSize* a, const CConduitSize* b) { return a->m_sSize < b->m_sSize; });
     }
-    if (m_fnSpeak) m_fnSpeak(mode == 1 ? "Sorted by size" : "Sorted by name");
+    if (m_fnSpeak && g_iSpeechVoice != 0) m_fnSpeak(mode == 1 ? "Sorted by size" : "Sorted by name");
 }
 
 int LoadConduitLibrary() {

@@ -25,6 +25,9 @@ public:
     double m_dOuterDiameter = 0;
     double m_dTolerance = 0;
     double m_dResistance = 0;  // ohm/m
+    // Set by Read when the record was read whole but holds dimensions no conduit can have; the type
+    // leaves such a record out.
+    CString m_sDamage;
 };
 
 class CConduitType {

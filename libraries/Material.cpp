@@ -1,6 +1,7 @@
 #include "Material.h"
 
 #include "LibraryPaths.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -89,14 +90,18 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName) {
             m_bNonEditable = 1;
         } else if (key == "CONDUCTIVITY") {
             m_dConductivity = num(1);
+            if (m_dConductivity < 0 && m_sDamage.IsEmpty()) m_sDamage = "negative CONDUCTIVITY " + f[1];
         } else if (key == "RESISTIVITY") {
             double r = num(1);
             m_dConductivity = r != 0 ? 1.0 / r : 0.0;
             if (!std::isfinite(m_dConductivity)) m_dConductivity = 0;
+            if (m_dConductivity < 0 && m_sDamage.IsEmpty()) m_sDamage = "negative RESISTIVITY " + f[1];
         } else if (key == "PERMITTIVITY") {
             m_dPermittivity = num(1);
         } else if (key == "PERMEABILITY") {
             m_dPermeability = num(1);
+            if (!(m_dPermeability > 0) && m_sDamage.IsEmpty())
+                m_sDamage = "PERMEABILITY " + (n > 1 ? f[1] : CString()) + " is not positive";
         } else if (key == "MASS_DENSITY") {
             m_dMassDensity = num(1);
         } else if (key == "POISSON_RATIO") {
@@ -180,11 +185,35 @@ void CMaterialLib::Load() {
         AfxMessageBox("Material Library File Not Found: " + m_sLibraryPath);
         return;
     }
+    CString tooLarge;
+    if (IsDataFileTooLarge(file, tooLarge)) {
+        m_bLostRecords = true;
+        AfxMessageBox(tooLarge);
+        return;
+    }
     // Damaged records and doubtful values, reported in one message.
-    CString findings;
-    auto note = [&findings](const CString& text) { findings += text + "\r\n"; };
+    CFindings findings;
+    auto note = [&findings](const CString& text) { findings.Add(text); };
     CString line;
     CString f[8];
+    // Records holding bytes that are no text (binary data, a NUL in a keyword) cannot be trusted.
+    std::vector<CString> damagedRecords;
+    {
+        CString record;
+        int lineNo = 0;
+        while (file.ReadString(line)) {
+            ++lineNo;
+            const bool fields = !IsComment(line) && SplitTokens(line, f, 2) > 0;
+            if (fields && f[0] == "MATERIAL") record = f[1];
+            if (HasNonTextBytes(line)) {
+                note(FormatString("Line %d", lineNo) + (record.IsEmpty() ? CString() : " (in material " + record + ")") +
+                     ": bytes that are no text" + (record.IsEmpty() ? CString() : ": record left out"));
+                if (!record.IsEmpty()) damagedRecords.push_back(record);
+            }
+            if (fields && f[0] == "}") record.Empty();
+        }
+        file.Seek(0, CFile::begin);
+    }
     while (file.ReadString(line)) {
         if (IsComment(line)) continue;
         int n = SplitTokens(line, f, 8);
@@ -196,7 +225,16 @@ void CMaterialLib::Load() {
             bool nextRecord = false;
             CString next;
             if (m->Read(file, &nextRecord, &next)) {
-                m_vpMaterials.push_back(m);
+                if (std::find(damagedRecords.begin(), damagedRecords.end(), name) != damagedRecords.end()) {
+                    delete m;
+                    m_bLostRecords = true;
+                } else if (!m->m_sDamage.IsEmpty()) {
+                    note("Material " + name + ": " + m->m_sDamage + ": record left out");
+                    delete m;
+                    m_bLostRecords = true;
+                } else {
+                    m_vpMaterials.push_back(m);
+                }
                 break;
             }
             delete m;
@@ -208,6 +246,19 @@ void CMaterialLib::Load() {
     }
     file.Close();
     std::stable_sort(m_vpMaterials.begin(), m_vpMaterials.end(), NameLess);
+    // Lookups ignore letter case: of names equal that way only the first in the file can be found.
+    for (size_t i = 1; i < m_vpMaterials.size();) {
+        if (m_vpMaterials[i]->m_sName.CompareNoCase(m_vpMaterials[i - 1]->m_sName) != 0) {
+            ++i;
+            continue;
+        }
+        note("Material " + m_vpMaterials[i]->m_sName + ": the name of material " + m_vpMaterials[i - 1]->m_sName +
+             " again: record left out");
+        delete m_vpMaterials[i];
+        m_vpMaterials.erase(m_vpMaterials.begin() + static_cast<std::ptrdiff_t>(i));
+        m_bLostRecords = true;
+    }
+    if (m_vpMaterials.empty()) note("No material records");
 
     for (CMaterial* m : m_vpMaterials) {
         if (m->HasSaturationCurve() && !m->IsSaturationCurveValid()) {
@@ -219,7 +270,8 @@ void CMaterialLib::Load() {
         if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)
             note("Material " + m->m_sName + ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
     }
-    if (!findings.IsEmpty()) AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings);
+    if (!findings.IsEmpty())
+        AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings.GetText());
 }
 
 bool CMaterialLib::WriteBackup(const CString& path) const {

@@ -45,6 +45,9 @@ public:
     double m_dUltStrength = -1;
     double m_dComprStrength = -1;
     uint32_t m_crColor = 0xC0C0C0;
+    // Set by Read when the record gives a value no material can have (its first such value); the library
+    // leaves such a record out.
+    CString m_sDamage;
 };
 
 class CMaterialLib {

@@ -3,11 +3,55 @@
 #include "FileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Our temporary files are ".<name>.tmp" and six letters or digits (mkstemp's pattern). One older than a
+// minute belongs to a write that was cut off (a kill, a power cut): no live write takes that long.
+bool IsStaleTemporary(const std::string& dir, const char* name, time_t now) {
+    const size_t n = std::strlen(name);
+    if (n < 12 || name[0] != '.' || std::strncmp(name + n - 10, ".tmp", 4) != 0) return false;
+    for (size_t i = n - 6; i < n; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    struct stat st;
+    const std::string full = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    return ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60;
+}
+
+void RemoveStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    const time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d))
+        if (IsStaleTemporary(dir, e->d_name, now)) stale.push_back((dir.empty() ? std::string(".") : dir) + "/" + e->d_name);
+    ::closedir(d);
+    for (const std::string& f : stale) ::unlink(f.c_str());
+}
+
+// After a rename the folder's entry must reach the disk too, or a power cut can bring the old file back.
+void SyncFolder(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
 
 CFile::~CFile() {
     // A replacement is committed only by Close: a write cut short (an early return, an exception) must
@@ -23,6 +67,8 @@ bool CFile::Open(const CString& path, unsigned flags) {
     m_target = platform::ResolvePath(path);
     m_temp.clear();
     bool write = (flags & (modeWrite | modeReadWrite)) != 0;
+    m_textWrite = write && (flags & typeText);
+    m_lastByte = 0;
     if (!write) {
         m_fp = std::fopen(m_target.c_str(), "rb");
         return m_fp != nullptr;
@@ -31,6 +77,7 @@ bool CFile::Open(const CString& path, unsigned flags) {
         size_t slash = m_target.rfind('/');
         std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+        RemoveStaleTemporaries(FolderOf(m_target));
         std::string tmpl = dir + "." + name + ".tmpXXXXXX";
         int fd = ::mkstemp(tmpl.data());
         if (fd < 0) return false;
@@ -57,6 +104,8 @@ bool CFile::Close() {
     m_fp = nullptr;
     if (!m_temp.empty()) {
         if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+        // Best effort: some file systems cannot sync a folder, and the new file is in place already.
+        if (ok) SyncFolder(FolderOf(m_target));
         if (!ok) ::unlink(m_temp.c_str());
         m_temp.clear();
     }
@@ -109,7 +158,16 @@ bool CStdioFile::ReadString(CString& line) {
 }
 
 bool CStdioFile::WriteString(const CString& text) {
-    return Write(text.GetString(), static_cast<unsigned>(text.GetLength()));
+    if (text.IsEmpty()) return !m_error && m_fp;
+    if (!m_textWrite) return Write(text.GetString(), static_cast<unsigned>(text.GetLength()));
+    std::string out;
+    out.reserve(static_cast<size_t>(text.GetLength()) + 16);
+    for (char c : text.str()) {
+        if (c == '\n' && m_lastByte != '\r') out += '\r';
+        out += c;
+        m_lastByte = c;
+    }
+    return Write(out.data(), static_cast<unsigned>(out.size()));
 }
 
 bool CFileFind::FindFile(const CString& pattern) {

@@ -52,6 +52,8 @@ protected:
     CString m_path;
     std::string m_target;  // the real file a committed write replaces
     std::string m_temp;    // the temporary file being written, empty when writing in place or reading
+    bool m_textWrite = false;  // written with typeText: line ends stored as CR LF
+    char m_lastByte = 0;
 };
 
 class CStdioFile : public CFile {
@@ -59,6 +61,7 @@ public:
     CStdioFile() = default;
     // Reads one line without its line end ("\n" or "\r\n"); false at the end of the file.
     bool ReadString(CString& line);
+    // In a file opened with typeText a line feed not already after a carriage return is stored as CR LF.
     bool WriteString(const CString& text);
 };
 

@@ -629,6 +629,57 @@ TEST(BuildModel, RefusedGeometry)
     }
 }
 
+TEST(BuildModel, RefinementPastTheToleranceOrTheLeastAreaNamesTheSetting)
+{
+    // Conductor radius 5.25 mm in 1.5 mm of insulation, wall 26.45 / 27.90 mm, tolerance in mm. The vertex
+    // search merges points whose |dx| + |dy| is within the tolerance; a triangle needs 0.001 mm^2.
+    struct Case {
+        const char* name;
+        int field, conductorLayers, wallLayers, conduitSlices, conductorSlices;
+        double tolerance;
+        const char* message;   // nullptr: the mesh is built
+        const char* setting;
+    };
+    const Case cases[] = {
+        // Wall rings two apart share their angles: 2 x 1.45 / 40 = 0.0725 mm radially.
+        {"40 wall layers", 1, 6, 40, 300, 20, 0.1, "Too Coarse for the Mesh Spacing of 0.072500 mm", "Wall Layers"},
+        {"40 wall layers, finer tolerance", 1, 6, 40, 300, 20, 0.05, nullptr, nullptr},
+        // 384 points on the 5.25 mm ring: chords of 0.0859 mm, |dx| + |dy| at least 0.0866 mm.
+        {"8 conductor layers", 1, 8, 12, 300, 20, 0.1, "Too Coarse for the Mesh Spacing of 0.0866", "Conductor Layers"},
+        {"8 conductor layers, finer tolerance", 1, 8, 12, 300, 20, 0.08, nullptr, nullptr},
+        // 6144 points on the surface, the last ring 0.0969 mm wide: triangles of about 0.00026 mm^2,
+        // which no tolerance mends.
+        {"12 conductor layers", 1, 12, 3, 100, 20, 0.1, "Mesh Too Fine at", "use fewer Conductor Layers"},
+        {"12 conductor layers, fine tolerance", 1, 12, 3, 100, 20, 0.001, "Mesh Too Fine at", "use fewer Conductor Layers"},
+        // Electric field: the surfaces alone; 1000 points on the conductor are 0.033 mm apart, 2000 on the
+        // bore 0.083 mm.
+        {"1000 conductor slices", 0, 4, 3, 100, 1000, 0.1, "Too Coarse", "fewer Conductor Slices"},
+        {"2000 conduit slices", 0, 4, 3, 2000, 20, 0.1, "Too Coarse", "fewer Conduit Slices"},
+        {"2000 conduit slices, finer tolerance", 0, 4, 3, 2000, 20, 0.05, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.fea.m_iComputedField = c.field;
+        s.fea.m_nConductorLayers = c.conductorLayers;
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.fea.m_nConduitSlices = c.conduitSlices;
+        s.fea.m_nConductorSlices = c.conductorSlices;
+        s.fea.m_dVertexTolerance = c.tolerance * kMm;
+        s.phase.m_dCenterX = -10 * kMm;
+        s.ground.m_dCenterX = 10 * kMm;
+        s.Use({&s.phase, &s.ground, &s.conduit});
+        EXPECT_EQ(s.fea.BuildModel(), c.message ? 0 : 1) << c.name << ": " << s.Messages().GetString();
+        if (!c.message) {
+            EXPECT_TRUE(s.box.messages.empty()) << c.name << ": " << s.Messages().GetString();
+            continue;
+        }
+        ASSERT_EQ(s.box.messages.size(), 1u) << c.name << ": " << s.Messages().GetString();
+        EXPECT_TRUE(s.box.Contains(c.message)) << c.name << ": " << s.Messages().GetString();
+        EXPECT_TRUE(s.box.Contains(c.setting)) << c.name << ": " << s.Messages().GetString();
+        EXPECT_TRUE(s.fea.m_vTriangles.empty()) << c.name << ": refused before meshing";
+    }
+}
+
 TEST(BuildModel, RefusedToleranceLeavesThePreviousMesh)
 {
     Section s;
@@ -676,7 +727,7 @@ TEST(BuildModel, RefusalsAreSpokenToo)
         {"tolerance 0", [](Section& s) { s.fea.m_dVertexTolerance = 0; }, "Invalid Vertex Tolerance: 0.00000000 mm",
          "Invalid Vertex Tolerance"},
         {"vertices merged in a small wire", [](Section& s) { s.phase.m_dRadius = 0.5 * kMm; },
-         "Triangulation Error - Trivial Triangle", "Triangulation Error!"},
+         "Vertex Tolerance of 0.100000 mm Too Coarse for the Mesh Spacing of 0.086", "Triangulation Error!"},
     };
     for (const Case& c : cases) {
         Section s;

@@ -97,7 +97,8 @@ TEST(ConductorLibraryData, LookupTakesRadiusMetalAndPackingOfAFoundSizeOnly)
         // No metal: nothing of 2/0's copper stays; the coefficient takes the default conductivity.
         {"BARE", 1, 2 * kMm, nullptr, 1 / (kPi * 4e-6 * 5.8e7 * 1e-3), false},
         {"MISSING", 0, 2 * kMm, nullptr, 1, false},
-        {"NODC", 1, 2 * kMm, lib.copper, 1, true},
+        // The coefficient of a size without DC resistance is infinite: the resistance refuses it.
+        {"NODC", 1, 2 * kMm, lib.copper, INFINITY, false},
     };
     for (const Case& k : cases) {
         box.Clear();
@@ -105,8 +106,10 @@ TEST(ConductorLibraryData, LookupTakesRadiusMetalAndPackingOfAFoundSizeOnly)
         EXPECT_EQ(c.UpdateFromLibrary(), k.result) << k.size;
         EXPECT_DOUBLE_EQ(c.m_dRadius, k.radius) << k.size;
         EXPECT_EQ(c.m_pMaterial, k.metal) << k.size;
-        EXPECT_NEAR(c.m_dPackingCoef, k.packing, 1e-12) << k.size;
-        EXPECT_TRUE(std::isfinite(c.m_dPackingCoef)) << k.size;
+        if (std::isinf(k.packing))
+            EXPECT_EQ(c.m_dPackingCoef, k.packing) << k.size;
+        else
+            EXPECT_NEAR(c.m_dPackingCoef, k.packing, 1e-12) << k.size;
         EXPECT_EQ(c.m_sMaterialName, k.metal ? "COPPER" : "N/A") << k.size;
         EXPECT_DOUBLE_EQ(c.m_dConductivity, 5.8e7) << k.size;
         EXPECT_DOUBLE_EQ(c.m_dRelPermittivity, 3.5) << k.size;
@@ -141,6 +144,8 @@ TEST(ConductorResistance, AtTemperatureWithLimits)
         {"packing 0.2", true, 0.2, 25, 5.8e7, 0, 1, dc / 0.2},
         {"packing 1.2", true, 1.2, 25, 5.8e7, 0, 1, dc / 1.2},
         {"packing 1.25", true, 1.25, 25, 5.8e7, 0, 0, 0},
+        {"no DC resistance (infinite packing)", true, INFINITY, 25, 5.8e7, 0, 0, 0},
+        {"packing not a number", true, NAN, 25, 5.8e7, 0, 0, 0},
         {"zero conductivity", true, 1, 25, 0, 0, 0, 0},
         {"below the linear law", true, 1, -300, 5.8e7, 0, 0, 0},
         {"skin effect", true, 1, 25, 5.8e7, 1, 1, dc * SolidResistanceRatio(60, 5e-3, 5.8e7, 1)},
@@ -161,6 +166,8 @@ TEST(ConductorResistance, AtTemperatureWithLimits)
             EXPECT_NEAR(r, k.r, 1e-4 * k.r) << k.name;
         else
             EXPECT_EQ(box.messages.size(), 1u) << k.name;
+        const bool packingRefused = k.metal && !(k.packing >= 0.2 && k.packing <= 1.2);
+        EXPECT_EQ(box.Contains("Conductor Packing Coefficient out of limits"), packingRefused) << k.name;
     }
 }
 

@@ -40,12 +40,24 @@ TEST(FormCompiler, ReportsMistakesWithTheLine)
         {"form\n\nstatic text=\"open", "line 3: unterminated string"},
         {"form\npolygon points=1,2,3", "line 2: points need x,y pairs"},
         {"form size=big", "line 1: bad number 'big'"},
+        // Numbers that do not fit their 16 bits (words) or 32 bits (colours) are refused, not wrapped.
+        {"form size=99999999999", "line 1: number out of range '99999999999' for size"},
+        {"form\nbutton id=0 style=65536", "line 2: number out of range '65536' for style"},
+        {"form\nbutton id=0 style=-32769", "line 2: number out of range '-32769' for style"},
+        {"form\nbutton id=0 background=0x100000000", "line 2: number out of range '0x100000000' for background"},
+        {"form\n\nbutton id=99999999999999999999", "line 3: bad id"},
+        {"form\nbutton id=0 box=0,0,70000,10", "line 2: box needs x1,y1,x2,y2"},
+        {"form\nbutton id=0 length=99999999999", "line 2: bad length"},
+        {"form\nraw words=1,2,65536", "line 2: raw needs words=a,b,... of 16 bits each"},
     };
     for (const Case& c : cases) {
         qfmc::Result r = qfmc::CompileForm(c.source);
         EXPECT_FALSE(r.ok) << c.source;
         EXPECT_EQ(r.error, c.error);
     }
+    // The limits themselves fit: the unsigned pattern of a word and of a colour.
+    for (const char* fits : {"form size=65535", "form\nbutton id=0 style=-32768 background=0xFFFFFFFF"})
+        EXPECT_TRUE(qfmc::CompileForm(fits).ok) << fits;
 }
 
 TEST(FormCompiler, TestFormHoldsEveryKind)

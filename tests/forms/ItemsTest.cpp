@@ -174,6 +174,34 @@ TEST_F(ItemsTest, MissingImageDrawsOnlyItsEdgeAndTriesAgain)
     EXPECT_EQ(Ops("Blt").size(), 1u);
 }
 
+TEST_F(ItemsTest, ImageNamesNeverLeaveTheFormFolder)
+{
+    // The form in FORMS\, beside x.png; outside.png lies one folder up.
+    CImage img;
+    img.Create(2, 2, 0);
+    std::filesystem::create_directories(m_dir.path() + "/FORMS");
+    ASSERT_TRUE(img.Save(CString(m_dir.programPath()) + "FORMS\\x.png"));
+    ASSERT_TRUE(img.Save(CString(m_dir.programPath()) + "outside.png"));
+    CxDialog form;
+    form.m_sFormPath = CString(m_dir.programPath()) + "FORMS\\F.qfm";
+    struct Case { const char* name; bool loaded; };
+    const Case cases[] = {
+        {"x.png", true},
+        {"../outside.png", false},
+        {"..\\outside.png", false},
+        {"sub/../../outside.png", false},
+        {"elsewhere/x.png", true},  // the file name alone, in the form's folder
+        {"..", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        CxBitmap b;
+        b.m_pDialog = &form;
+        b.m_sImageName = c.name;
+        EXPECT_EQ(b.LoadImage(), c.loaded) << c.name;
+    }
+}
+
 TEST(ImageFolders, DataFolderKeepsTheSpellingOfThePath)
 {
     struct Case { const char* module; const char* folder; };

@@ -6,7 +6,9 @@
 #include "ListBox.h"
 #include "Shapes.h"
 #include "TextBox.h"
+#include "common/DataFiles.h"
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -83,15 +85,20 @@ TEST_F(LoaderTest, KindsOutsideTheTableStayUnknownWhateverIsRegistered)
     EXPECT_EQ(items, 0);
 }
 
-TEST_F(LoaderTest, ListEndsAtAShortLength)
+TEST_F(LoaderTest, ShortRecordLengthIsRefused)
 {
-    std::vector<int16_t> w = Header(10);
-    w.push_back(2);  // a length below 3 ends the list
-    std::vector<int16_t> b = Compile(std::string(kButton) + "0");
-    w.insert(w.end(), b.begin() + 10, b.end());
-    ASSERT_TRUE(LoadWords(w));
-    EXPECT_EQ(m_form->m_nItems, 0);
-    EXPECT_TRUE(m_boxes->messages.empty());
+    // No record is shorter than its length, kind and group words: a shorter one is damage, not the end.
+    for (int16_t length : {2, 0, -7}) {
+        SCOPED_TRACE(length);
+        std::vector<int16_t> w = Header(10);
+        w.push_back(length);
+        std::vector<int16_t> b = Compile(std::string(kButton) + "0");
+        w.insert(w.end(), b.begin() + 10, b.end());
+        m_boxes->Clear();
+        EXPECT_FALSE(LoadWords(w));
+        EXPECT_EQ(m_form->m_nItems, 0);
+        EXPECT_TRUE(m_boxes->Contains("Invalid QFM data file"));
+    }
 }
 
 TEST_F(LoaderTest, RecordPastTheEndFailsWithoutMessage)
@@ -118,6 +125,17 @@ TEST_F(LoaderTest, MalformedFilesAreRefusedWithAMessage)
         EXPECT_FALSE(LoadWords(files[i]));
         EXPECT_TRUE(m_boxes->Contains("Invalid QFM data file"));
     }
+}
+
+TEST_F(LoaderTest, FormFileBeyondSixteenMegabytesIsRefused)
+{
+    std::vector<int16_t> w = Compile(std::string(kButton) + "0");
+    m_form = new CxDialog;
+    m_form->m_sFormPath = WriteWords(m_dir, "BIG.qfm", w);
+    std::filesystem::resize_file(m_dir.path() + "/BIG.qfm", kMaxDataFileBytes + 2);
+    EXPECT_FALSE(m_form->LoadForm());
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_TRUE(m_boxes->Contains("BIG.qfm is larger than 16 MB: not read"));
 }
 
 TEST_F(LoaderTest, MissingFileIsReported)

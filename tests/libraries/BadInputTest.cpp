@@ -2,8 +2,11 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "LibraryFixture.h"
+#include "common/DataFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -24,7 +27,7 @@ const char* const kDamage[] = {
 
 TEST_F(BadInput, MaterialLibrarySurvives) {
     const std::string good = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
-    const std::string last = "MATERIAL LAST\n{\n\tPERMEABILITY 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
+    const std::string last = "MATERIAL LAST\n{\n\tRES_TEMP_COEF 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
     std::vector<std::string> damages(std::begin(kDamage), std::end(kDamage));
     damages.push_back(kBinary);
     damages.push_back("MATERIAL first\n{\n}\n");  // the same name in another case
@@ -38,14 +41,14 @@ TEST_F(BadInput, MaterialLibrarySurvives) {
         EXPECT_DOUBLE_EQ(first->m_dConductivity, 1e7);
         const CMaterial* l = FindMaterial("LAST");
         ASSERT_NE(l, nullptr);
-        EXPECT_DOUBLE_EQ(l->m_dPermeability, 0);
+        EXPECT_DOUBLE_EQ(l->m_dResTempCoef, 0);
         EXPECT_FALSE(l->HasSaturationCurve() && !l->IsSaturationCurveValid());
     }
 }
 
 TEST_F(BadInput, ConduitLibrarySurvives) {
     LoadMaterials(kBasicMaterials);
-    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1e999 inches\n}\n";
+    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n";
     for (const std::string& d : {std::string("CONDUIT\n\tSIZE B\n\tINNER_DIAMETER 3 furlongs\n}\n"), kBinary,
                                  std::string("CONDUIT\n"), std::string("CONDUIT\n\tSIZE nan\n\tTOLERANCE nan mm\n}\n")}) {
         SCOPED_TRACE(d);
@@ -56,7 +59,7 @@ TEST_F(BadInput, ConduitLibrarySurvives) {
         ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 2u);
         CConduitSize* a = FindConduitSize("T", "A");
         ASSERT_NE(a, nullptr);
-        EXPECT_DOUBLE_EQ(a->m_dOuterDiameter, 0);
+        EXPECT_DOUBLE_EQ(a->m_dOuterDiameter, 0.0254);
         EXPECT_NE(FindConduitSize("U", "A"), nullptr);
         for (const CConduitType* t : g_cConduitLib.m_vpTypes)
             for (const CConduitSize* s : t->m_vpSizes) EXPECT_TRUE(std::isfinite(s->m_dTolerance));
@@ -97,6 +100,181 @@ TEST_F(BadInput, ConductorTypesSurvive) {
             EXPECT_TRUE(std::isfinite(s->ComputeModelRdc()));
             EXPECT_TRUE(std::isfinite(s->ComputeGMRAtFrequency(60)));
         }
+    }
+}
+
+TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut) {
+    const std::string first = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
+    const std::string last = "MATERIAL LAST\n{\n\tCONDUCTIVITY 2e7\n\tRES_TEMP_COEF 0.004\n}\n";
+    struct Case { std::string damage; const char* message; const char* leftOut; };
+    const Case cases[] = {
+        {"MATERIAL NEG\n{\n\tCONDUCTIVITY -5\n}\n", "Material NEG: negative CONDUCTIVITY -5: record left out", "NEG"},
+        {"MATERIAL NEGR\n{\n\tRESISTIVITY -2\n}\n", "Material NEGR: negative RESISTIVITY -2: record left out", "NEGR"},
+        {"MATERIAL ZERO\n{\n\tPERMEABILITY 0\n}\n", "Material ZERO: PERMEABILITY 0 is not positive", "ZERO"},
+        {"MATERIAL HUGE\n{\n\tPERMEABILITY 1e999\n}\n", "Material HUGE: PERMEABILITY 1e999 is not positive", "HUGE"},
+        {"MATERIAL first\n{\n}\n", "Material first: the name of material FIRST again: record left out", nullptr},
+        {"MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') + "TIVITY 5e7\n}\n",
+         "Line 8 (in material KEY): bytes that are no text: record left out", "KEY"},
+        {kBinary, "Line 6: bytes that are no text", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        boxes.Clear();
+        LoadMaterials(first + c.damage + last);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(boxes.Contains("Materials.MLB"));
+        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        if (c.leftOut) EXPECT_EQ(FindMaterial(c.leftOut), nullptr);
+        EXPECT_EQ(g_cMaterialLib.LostRecords(), c.leftOut != nullptr || c.damage.rfind("MATERIAL first", 0) == 0)
+            << "a library that lost a record keeps the old backup";
+        ASSERT_NE(FindMaterial("LAST"), nullptr);
+        ASSERT_NE(FindMaterial("FIRST"), nullptr);
+        EXPECT_EQ(FindMaterial("FIRST")->m_sName, "FIRST");
+    }
+    // A library with nothing in it says so.
+    for (const std::string& whole : {std::string(), kBinary}) {
+        boxes.Clear();
+        LoadMaterials(whole);
+        EXPECT_TRUE(boxes.Contains("No material records"));
+    }
+}
+
+TEST_F(BadInput, FindingsAreCappedAtAReadableLength) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += FormatString("MATERIAL M%d\n{\n\tCONDUCTIVITY -1e3\n}\n", i).str();
+    LoadMaterials(text);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    const std::string shown = boxes.messages[0].text.str();
+    EXPECT_NE(shown.find("\r\n... and 961 more"), std::string::npos);  // 1000 records and the empty library
+    EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), 50);
+    // Other lists are capped the same way: conduit materials missing from the library.
+    std::string conduits;
+    for (int i = 0; i < 50; ++i) conduits += FormatString("CONDUIT\n{\n\tSIZE S%d\n\tMATERIAL X%d\n}\n", i, i).str();
+    WriteData("T.conduit", conduits);
+    boxes.Clear();
+    LoadConduitLibrary();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(boxes.Contains("  *  X39\r\n... and 10 more\r\n")) << boxes.messages[0].text.str();
+    EXPECT_EQ(FormatCount(4400000), "4,400,000");
+    EXPECT_EQ(FormatCount(999), "999");
+    EXPECT_EQ(FormatCount(1000), "1,000");
+}
+
+TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut) {
+    LoadMaterials(kBasicMaterials);
+    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n"
+                             "\tOUTER_DIAMETER 1.2 inches\n}\n";
+    struct Case { const char* body; const char* message; };
+    const Case cases[] = {
+        {"\tOUTER_DIAMETER nan inches\n", "Conduit B: OUTER_DIAMETER nan is no number: record left out"},
+        {"\tTOLERANCE 1e999 mm\n", "Conduit B: TOLERANCE 1e999 is no number"},
+        {"\tOUTER_DIAMETER -2 inches\n", "Conduit B: negative diameter"},
+        {"\tINNER_DIAMETER 3 inches\n\tOUTER_DIAMETER 2 inches\n",
+         "Conduit B: INNER_DIAMETER larger than OUTER_DIAMETER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        boxes.Clear();
+        WriteData("T.conduit", good + "CONDUIT\n{\n\tSIZE B\n\tMATERIAL STEEL_CON\n" + c.body + "}\n" +
+                                   "CONDUIT\n{\n\tSIZE C\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n");
+        LoadConduitLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(boxes.Contains("T.conduit")) << boxes.messages[0].text.str();
+        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 1u);
+        std::vector<CString> sizes;
+        for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
+        EXPECT_EQ(sizes, (std::vector<CString>{"A", "C"})) << "the rest of the file is read";
+    }
+}
+
+TEST_F(BadInput, ConductorTypeDamageIsNamedOnce) {
+    LoadMaterials(kBasicMaterials);
+    const std::string good = "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.01\n}\n";
+    struct Case { std::string text; const char* message; };
+    const Case cases[] = {
+        {good + "CONDUCTOR_SIZE_STRN CUT\n{\n\tDIAMETER 0.01\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN CUT has no closing \"}\": left out"},
+        {"CONDUCTOR_SIZE_STRN CUT\n{\n\tDIAMETER 0.01\n" + good,
+         "T.conductor: CONDUCTOR_SIZE_STRN CUT has no closing \"}\": left out"},
+        {"CONDUCTOR_SI" + std::string(1, '\0') + "ZE_STRN NUL\n{\n\tDIAMETER 0.01\n}\n" + good,
+         "T.conductor: unrecognised line \"CONDUCTOR_SI?ZE_STRN NUL\" (bytes that are no text)"},
+        {"CONDUCTOR_SIZE_STRN NUL\n{\n\tDIAM" + std::string(1, '\0') + "ETER 0.01\n}\n" + good,
+         "T.conductor: CONDUCTOR_SIZE_STRN NUL: bytes that are no text: left out"},
+        {"", "T.conductor: no conductor sizes: type left out"},
+        {kBinary, "T.conductor: no conductor sizes: type left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        boxes.Clear();
+        CConductorLib lib;
+        ASSERT_TRUE(lib.LocateLibrary());
+        WriteData("T.conductor", c.text);
+        lib.LoadTypes(".conductor", lib.m_vpTypes);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        if (!lib.m_vpTypes.empty()) {
+            std::vector<CString> sizes;
+            for (const CConductorSize* z : lib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sName);
+            EXPECT_EQ(sizes, (std::vector<CString>{"GOOD"}));
+        }
+        // Start-up reads the files again: the same damage is not shown twice.
+        lib.ClearTypes();
+        lib.LoadTypes(".conductor", lib.m_vpTypes);
+        EXPECT_EQ(boxes.messages.size(), 1u);
+    }
+}
+
+TEST_F(BadInput, CountsAreBoundedWhereRead) {
+    LoadMaterials(kBasicMaterials);
+    CConductorLib lib;
+    ASSERT_TRUE(lib.LocateLibrary());
+    WriteData("T.conductor", "CONDUCTOR_SIZE_OPGW O\n{\n\tMATERIALS COPPER_CON\n\tNUM_STRANDS 2147483647 0 1\n}\n"
+                             "CONDUCTOR_SIZE_STRN S\n{\n\tNUM_STRANDS 2147483647 -5\n}\n");
+    lib.LoadTypes(".conductor", lib.m_vpTypes);
+    ASSERT_EQ(lib.m_vpTypes.size(), 1u);
+    for (CConductorSize* z : lib.m_vpTypes[0]->m_vpSizes) {
+        SCOPED_TRACE(z->m_sName.str());
+        EXPECT_LE(z->GetMainStrandCount(), 100000);
+        EXPECT_GE(z->GetCoreStrandCount(), 0);
+        CString report;
+        z->Validate(report);  // adds the counts: no overflow under the sanitizer
+        EXPECT_FALSE(report.IsEmpty());
+    }
+}
+
+TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage) {
+    LoadMaterials(kBasicMaterials);
+    auto grow = [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); };
+    {
+        boxes.Clear();
+        grow(WriteData("Materials.MLB", kBasicMaterials));
+        LoadMaterialLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(boxes.Contains("Materials.MLB is larger than 16 MB: not read"));
+        EXPECT_FALSE(std::filesystem::exists(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB"));
+    }
+    LoadMaterials(kBasicMaterials);
+    {
+        boxes.Clear();
+        grow(WriteData("T.conduit", "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n}\n"));
+        LoadConduitLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(boxes.Contains("T.conduit is larger than 16 MB: not read"));
+    }
+    {
+        boxes.Clear();
+        CConductorLib lib;
+        ASSERT_TRUE(lib.LocateLibrary());
+        grow(WriteData("T.conductor", "CONDUCTOR_SIZE_STRN A\n{\n}\n"));
+        WriteData("Conductor_Substitution.txt", "TYPE A B\n");
+        grow(root.path() + "/APPS/ZUR/DataLib/Conductor_Substitution.txt");
+        lib.ReadSubstitutionFile();
+        lib.LoadTypes(".conductor", lib.m_vpTypes);
+        EXPECT_TRUE(lib.m_vpTypes.empty());
+        ASSERT_EQ(boxes.messages.size(), 2u);
+        EXPECT_TRUE(boxes.Contains("Conductor_Substitution.txt is larger than 16 MB: not read"));
+        EXPECT_TRUE(boxes.Contains("T.conductor is larger than 16 MB: not read"));
     }
 }
 

@@ -57,7 +57,7 @@ TEST_F(ConductorLibrary, TypeFileFrame) {
     EXPECT_EQ(t->FindSize("C"), nullptr);
 
     ASSERT_TRUE(t->WriteToFile(".conductor", false));
-    std::string text = ReadData("MIXED.conductor");
+    std::string text = ReadWritten("MIXED.conductor");
     EXPECT_EQ(text.rfind("//  Conductor Type: MIXED\n//  ------", 0), 0u);
     EXPECT_NE(text.find("Stress-Strain\n\n//  * Applicable to non-cylindrical conductor types only \n\n"
                         "TYPE_DESCRIPTION Hard drawn, class B\nCONDUCTOR_SIZE_STRN A\n{\n\tGAUGE 1\n"
@@ -65,7 +65,7 @@ TEST_F(ConductorLibrary, TypeFileFrame) {
               std::string::npos);
     EXPECT_LT(text.find("CONDUCTOR_SIZE_STRN B\n"), text.find("CONDUCTOR_SIZE_STRN b\n"));
     ASSERT_TRUE(lib.FindType("PLAIN")->WriteToFile(".conductor", false));
-    EXPECT_EQ(ReadData("PLAIN.conductor").find("TYPE_DESCRIPTION"), std::string::npos);
+    EXPECT_EQ(ReadWritten("PLAIN.conductor").find("TYPE_DESCRIPTION"), std::string::npos);
 }
 
 TEST_F(ConductorLibrary, DefaultMaterialNamesFromTheTypeName) {
@@ -116,7 +116,7 @@ TEST_F(ConductorLibrary, MergeFromAddsOnlyNewSizesOnce) {
     EXPECT_EQ(t->MergeFrom(&more, &written), 2);
     EXPECT_TRUE(written);
     EXPECT_EQ(SizeNames(t), (std::vector<CString>{"A", "Abc", "B", "New"}));
-    EXPECT_NE(ReadData("T.conductor").find("CONDUCTOR_SIZE_STRN New\n"), std::string::npos);
+    EXPECT_NE(ReadWritten("T.conductor").find("CONDUCTOR_SIZE_STRN New\n"), std::string::npos);
     EXPECT_EQ(t->m_vpSizes[1]->m_pType, t);
 }
 
@@ -179,8 +179,10 @@ TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData) {
     EXPECT_EQ(ReadData("OLD.conductor"), "END_CONDUCTOR_TYPE\n" + Block("LATE"));
     EXPECT_TRUE(Exists("OLD.iconductor"));
     EXPECT_TRUE(Exists("NEW.iconductor"));
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_TRUE(boxes.Contains("OLD.conductor"));
+    // One message says the file holds no sizes, the other that it was kept.
+    ASSERT_EQ(boxes.messages.size(), 2u);
+    EXPECT_TRUE(boxes.Contains("OLD.conductor: no conductor sizes"));
+    EXPECT_TRUE(boxes.Contains("could not be read were not replaced"));
     // The types that could not be merged are still in the library, read from their installation files.
     ASSERT_NE(lib.FindType("NEW"), nullptr);
     ASSERT_NE(lib.FindType("OLD"), nullptr);

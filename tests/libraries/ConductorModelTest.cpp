@@ -77,7 +77,7 @@ TEST_F(ConductorModels, StrandedModelExpandedOrNotHasTheSameResistance) {
     EXPECT_DOUBLE_EQ(s.ComputeModelRdc(), 0);
 }
 
-TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelOnlyWithAnArea) {
+TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelEvenWithoutCoreArea) {
     CConductorSize_Strn s = SevenStrands();
     s.m_nMainStrands = 6;
     s.m_nCoreStrands = 1;
@@ -94,14 +94,19 @@ TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelOnlyWithAnArea) {
     double g = 6 * kPi / 4 * 9e-6 * 5.8e7 + kPi / 4 * 9e-6 * 5e6;
     EXPECT_NEAR(s.ComputeModelRdc(), 1 / g, 1e-12);
 
-    // Core strands without a strand diameter: no inner layer of radius 0, the solid model instead.
+    // Core strands without a strand diameter: still the two-layer case, its core of radius 0, so that the
+    // core material is checked.
     s.m_dCoreStrandDia = 0;
     m = ModelOf(s);
     ASSERT_TRUE(m.ok);
     EXPECT_DOUBLE_EQ(m.ri, 0);
-    EXPECT_DOUBLE_EQ(m.si, 0);
+    EXPECT_NEAR(m.si, 5e6 * 6.0 / 9.0, 1);
+    EXPECT_NEAR(s.ComputeModelRdc(), 1 / (6 * kPi / 4 * 9e-6 * 5.8e7), 1e-12);
     EXPECT_TRUE(std::isfinite(s.ComputeModelRac(60)));
     EXPECT_TRUE(std::isfinite(s.ComputeGMRAtFrequency(60)));
+    s.m_sCoreMaterial = "PVC";
+    s.m_pCoreMaterial = FindMaterial("PVC");
+    EXPECT_FALSE(ModelOf(s).ok) << "a non-conducting core with no area is refused too";
 
     // A non-conducting core is no two-layer conductor.
     s.m_dCoreStrandDia = 0.003;

@@ -149,7 +149,7 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote) {
     ASSERT_NE(p, nullptr);
     ExpectCommon(pipe, *p, false);
     ExpectNear10(p->m_dWallThickness, pipe.m_dWallThickness, "wall");
-    std::string text = ReadData("round.txt");
+    std::string text = ReadWritten("round.txt");
     EXPECT_NE(text.find("\tDIAMETER 1.000000000e-01\n\tTHICKNESS 6.123400000e-03\n"), std::string::npos);
     EXPECT_EQ(text.find("STRENGTH"), std::string::npos);
 
@@ -165,7 +165,7 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote) {
     ExpectCommon(ncyl, *n, false);
     EXPECT_EQ(n->m_iShape, 2);
     for (int i = 0; i < 4; ++i) ExpectNear10(n->m_dSectionDim[i], dims[i], "section");
-    text = ReadData("round.txt");
+    text = ReadWritten("round.txt");
     EXPECT_NE(text.find("\tAREA 6.744276547e-05 0.000000000e+00\n\tMATERIALS STEEL_CON\n"), std::string::npos);
     EXPECT_EQ(text.find("DIAMETER"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "common/ProgramSettings.h"
 
 #include <cmath>
 
@@ -148,6 +149,12 @@ TEST_F(ConduitLibrary, SortsEveryTypeAndSpeaksOnlyWithAVoice) {
     g_cConduitLib.SortSizes(1);
     EXPECT_EQ(order(), "BAC");
     g_cConduitLib.SortSizes(7);
+    // With the speech option off the sort is silent, whatever hook is set.
+    const int voice = g_iSpeechVoice;
+    g_iSpeechVoice = 0;
+    g_cConduitLib.SortSizes(2);
+    g_iSpeechVoice = voice;
+    EXPECT_EQ(order(), "ABC");
     g_cConduitLib.m_fnSpeak = nullptr;
     EXPECT_EQ(spoken, (std::vector<CString>{"Sorted by size"}));
 }

@@ -33,6 +33,15 @@ protected:
         return root.write("APPS/ZUR/DataLib/" + name, text);
     }
     std::string ReadData(const std::string& name) const { return root.read("APPS/ZUR/DataLib/" + name); }
+    // A file the program wrote, CR LF line ends checked and taken back to LF for comparisons.
+    std::string ReadWritten(const std::string& name) const {
+        std::string text = ReadData(name), lf;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at " << i;
+            if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
+        }
+        return lf;
+    }
     CString DataPath(const std::string& name) const { return g_sInstallRoot + "APPS\\ZUR\\DataLib\\" + name.c_str(); }
 
     // Loads a material library from text (and writes nothing else).

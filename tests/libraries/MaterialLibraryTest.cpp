@@ -57,7 +57,7 @@ TEST_F(MaterialLibrary, BackupReadsBackEveryFieldIncludingBlack) {
     EXPECT_TRUE(original.IsSaturationCurveValid());
 
     ASSERT_TRUE(g_cMaterialLib.WriteBackup(DataPath("Materials_BACKUP.MLB")));
-    std::string backup = ReadData("Materials_BACKUP.MLB");
+    std::string backup = ReadWritten("Materials_BACKUP.MLB");
     EXPECT_NE(backup.find("\tCOLOR           0 0 0\n"), std::string::npos);
     EXPECT_NE(backup.find("\tSAT_PERM_PARAM 2.0000000000e+01 4.0000000000e+02"), std::string::npos);
     EXPECT_EQ(backup.find("TEST_DATE"), std::string::npos);
@@ -116,9 +116,11 @@ TEST_F(MaterialLibrary, RecordWithoutClosingBraceDoesNotSwallowTheNext) {
     EXPECT_TRUE(boxes.Contains("CUT"));
 }
 
-TEST_F(MaterialLibrary, LookupIgnoresCaseAndKeepsBothSpellings) {
+TEST_F(MaterialLibrary, LookupIgnoresCaseAndACaseOnlyTwinIsLeftOut) {
     LoadMaterials("MATERIAL b\n{\n}\nMATERIAL Copper\n{\n}\nMATERIAL a\n{\n}\nMATERIAL COPPER\n{\n}\n");
-    ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 4u);
+    // A lookup could never reach the second spelling.
+    ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 3u);
+    EXPECT_TRUE(boxes.Contains("Material COPPER: the name of material Copper again: record left out"));
     EXPECT_EQ(g_cMaterialLib.m_vpMaterials[0]->m_sName, "a");
     EXPECT_EQ(g_cMaterialLib.m_vpMaterials[1]->m_sName, "b");
     EXPECT_EQ(g_cMaterialLib.FindMaterialIndex("A"), 0);
@@ -185,7 +187,7 @@ TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary) {
 
     WriteData("Materials.MLB", "MATERIAL NEW\n{\n}\n");
     LoadMaterialLibrary();
-    EXPECT_EQ(ReadData("Materials_BACKUP.MLB"), "MATERIAL NEW\n{\n\tCLASS           \n\tDESCRIPTION     \n}\n");
+    EXPECT_EQ(ReadWritten("Materials_BACKUP.MLB"), "MATERIAL NEW\n{\n\tCLASS           \n\tDESCRIPTION     \n}\n");
 }
 
 TEST_F(MaterialLibrary, FailedBackupNamesTheBackupAndKeepsTheOldOne) {

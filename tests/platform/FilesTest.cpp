@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 TEST(PathResolver, FindsFoldersWhateverTheLetterCase) {
@@ -83,11 +84,59 @@ TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete) {
         f.WriteString("new\n");
         EXPECT_TRUE(f.Close());
     }
-    EXPECT_EQ(t.read("cfg.txt"), "new\n");
+    EXPECT_EQ(t.read("cfg.txt"), "new\r\n");
     // No temporary file is left behind.
     int count = 0;
     for (auto& e : std::filesystem::directory_iterator(t.path())) { (void)e; ++count; }
     EXPECT_EQ(count, 1);
+}
+
+TEST(TextFile, TextModeStoresLineEndsAsCrLf) {
+    TempDir t;
+    struct Case { const char* name; unsigned mode; std::vector<std::string> pieces; std::string stored; };
+    const Case cases[] = {
+        {"line feeds", CFile::typeText, {"a\n", "b\n"}, "a\r\nb\r\n"},
+        {"CR LF kept", CFile::typeText, {"a\r\n", "b\r", "\n"}, "a\r\nb\r\n"},
+        {"binary untouched", CFile::typeBinary, {"a\n", "b\r\n"}, "a\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string p = t.path() + "/out.txt";
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite | c.mode)) << c.name;
+        for (const std::string& piece : c.pieces) f.WriteString(CString(piece));
+        ASSERT_TRUE(f.Close()) << c.name;
+        EXPECT_EQ(t.read("out.txt"), c.stored) << c.name;
+        // Read back, the line ends are gone either way.
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeRead | CFile::typeText));
+        CString line;
+        ASSERT_TRUE(f.ReadString(line));
+        EXPECT_EQ(line, "a") << c.name;
+    }
+}
+
+TEST(TextFile, WritingAFolderRemovesStaleTemporariesOfOurPattern) {
+    TempDir t;
+    struct Entry { const char* name; bool old; bool kept; };
+    const Entry entries[] = {
+        {".cfg.txt.tmpAb12Cd", true, false},
+        {".Materials_BACKUP.MLB.tmpx9Y8z7", true, false},
+        {".cfg.txt.tmpZZZZZZ", false, true},   // a write that may still be running
+        {"cfg.txt.tmpAb12Cd", true, true},     // not hidden: not ours
+        {".cfg.txt.tmpAb12C", true, true},     // five letters: not mkstemp's
+        {".cfg.txt.bakAb12Cd", true, true},
+    };
+    for (const Entry& e : entries) {
+        std::string p = t.write(e.name, "x");
+        if (e.old) std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    std::filesystem::create_directories(t.path() + "/.dir.tmpAb12Cd");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(CString(t.programPath() + "cfg.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    f.WriteString("new\n");
+    ASSERT_TRUE(f.Close());
+    for (const Entry& e : entries)
+        EXPECT_EQ(std::filesystem::exists(t.path() + "/" + e.name), e.kept) << e.name;
+    EXPECT_TRUE(std::filesystem::is_directory(t.path() + "/.dir.tmpAb12Cd"));
 }
 
 TEST(TextFile, FailedCommitIsReported) {

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -126,9 +127,14 @@ bool ParseInt(const std::string& s, long& v)
 {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     v = std::strtol(s.c_str(), &end, 0);
-    return end && *end == 0;
+    return end && *end == 0 && errno != ERANGE;
 }
+
+// A form word holds 16 bits, written signed or as their unsigned pattern; a colour holds 32.
+bool FitsWord(long v) { return v >= -32768 && v <= 65535; }
+bool FitsColour(long v) { return v >= -2147483648L && v <= 4294967295L; }
 
 bool ParseList(const std::string& s, std::vector<long>& out)
 {
@@ -138,6 +144,7 @@ bool ParseList(const std::string& s, std::vector<long>& out)
         std::string part = s.substr(start, c == std::string::npos ? std::string::npos : c - start);
         long v;
         if (!ParseInt(part, v)) return false;
+        if (!FitsWord(v)) return false;
         out.push_back(v);
         if (c == std::string::npos) break;
         start = c + 1;
@@ -201,6 +208,8 @@ Result CompileForm(const CString& source)
             for (auto& t : toks) {
                 long v;
                 if (!ParseInt(t.value, v)) return fail("bad number '" + t.value + "'");
+                if (!(t.key == "background" ? FitsColour(v) : FitsWord(v)))
+                    return fail("number out of range '" + t.value + "' for " + t.key);
                 if (t.key == "background") { header[1] = static_cast<int16_t>(v & 0xFFFF); header[2] = static_cast<int16_t>((v >> 16) & 0xFFFF); continue; }
                 auto k = keys.find(t.key);
                 if (k == keys.end()) return fail("unknown header key '" + t.key + "'");
@@ -213,7 +222,8 @@ Result CompileForm(const CString& source)
             // raw takes its words as the first token's value: raw words=1,2,3
             for (auto& t : toks) {
                 std::vector<long> vals;
-                if (t.key != "words" || !ParseList(t.value, vals)) return fail("raw needs words=a,b,...");
+                if (t.key != "words" || !ParseList(t.value, vals))
+                    return fail("raw needs words=a,b,... of 16 bits each");
                 for (long v : vals) body.push_back(static_cast<int16_t>(v));
             }
             continue;
@@ -227,7 +237,7 @@ Result CompileForm(const CString& source)
         auto num = [&](const char* key, long def, long& out) -> bool {
             auto it = given.find(key);
             if (it == given.end()) { out = def; return true; }
-            return ParseInt(it->second.value, out);
+            return ParseInt(it->second.value, out) && FitsWord(out);
         };
         std::vector<int16_t> rec(5, 0);
         rec[1] = static_cast<int16_t>(kind->kind);
@@ -259,10 +269,14 @@ Result CompileForm(const CString& source)
             switch (f.type) {
             case F::Word:
                 if (it != given.end() && !ParseInt(it->second.value, v)) return fail(std::string("bad ") + f.name);
+                if (it != given.end() && !FitsWord(v))
+                    return fail("number out of range '" + it->second.value + "' for " + f.name);
                 rec.push_back(static_cast<int16_t>(it != given.end() ? v : 0));
                 break;
             case F::Colour:
                 if (it != given.end() && !ParseInt(it->second.value, v)) return fail(std::string("bad ") + f.name);
+                if (it != given.end() && !FitsColour(v))
+                    return fail("number out of range '" + it->second.value + "' for " + f.name);
                 PutColour(rec, it != given.end() ? static_cast<unsigned long>(v) : 0);
                 break;
             case F::String:
@@ -280,7 +294,7 @@ Result CompileForm(const CString& source)
         for (auto& [k, t] : given)
             if (!known.count(k)) return fail("unknown field '" + k + "' for " + head);
         if (given.count("length")) {
-            if (!num("length", 0, v) || v < 0) return fail("bad length");
+            if (!num("length", 0, v) || v < 0 || v > 32767) return fail("bad length");
             rec.resize(static_cast<size_t>(v), 0);
             if (!rec.empty()) rec[0] = static_cast<int16_t>(v);
         } else {
