@@ -3,6 +3,8 @@
 #include "ConductorType.h"
 #include "ConductorZPlot.h"
 #include "LibraryFixture.h"
+#include "forms/Dialog.h"
+#include "platform/qt/App.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,45 @@ TEST_F(ZPlotValues, CurvesInFixedOrderUnderTheirModelsAndFlagsPutBack) {
             EXPECT_NE(curves[0].y[99], curves[1].y[99]);  // the stranded model spreads over the diameter
         }
     }
+}
+
+TEST_F(ZPlotValues, ModelWarningFollowsTheCheckAndOnlyItsChanges) {
+    platform::InitGui();
+    CxDialog form;
+    for (int group : {0, 1, 1}) {
+        auto* item = new CxObject;
+        item->m_iGroup = group;
+        item->m_bVisible = group == 0 ? 1 : 0;
+        form.m_vItems.push_back(item);
+    }
+    auto visible = [&] {
+        std::vector<int> v;
+        for (CxObject* o : form.m_vItems) v.push_back(o->m_bVisible);
+        return v;
+    };
+    // A tube whose catalogue values are its model's passes the check; without its material it fails.
+    CConductorSize_Pipe p(&type);
+    p.m_dDiameter = 0.05;
+    p.m_dWallThickness = 0.005;
+    p.m_pMainMaterial = FindMaterial("COPPER_CON");
+    p.m_dRdc = p.ComputeModelRdc();
+    p.m_dRac = p.ComputeModelRac(60);
+    p.m_dXL = p.ComputeModelXL(60);
+    p.m_dXC = p.ComputeXCFromRadius();
+    int last = 1;
+    p.UpdateModelWarning(&form, last);
+    EXPECT_EQ(visible(), (std::vector<int>{1, 0, 0}));
+    p.m_pMainMaterial = nullptr;
+    p.UpdateModelWarning(&form, last);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(visible(), (std::vector<int>{1, 1, 1}));
+    form.m_vItems[1]->m_bVisible = 0;  // unchanged result: nothing is touched
+    p.UpdateModelWarning(&form, last);
+    EXPECT_EQ(visible(), (std::vector<int>{1, 0, 1}));
+    p.m_pMainMaterial = FindMaterial("COPPER_CON");
+    p.UpdateModelWarning(&form, last);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(visible(), (std::vector<int>{1, 0, 0}));
 }
 
 }  // namespace
