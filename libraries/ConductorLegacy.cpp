@@ -83,7 +83,13 @@ struct LegacyRecord {
     }
     double Diameter() const { return v1[7] * kInch; }
     double Weight() const { return Marked(l2[7]) * kPoundsPerKft; }
-    // Line 2 and 3 of the stranded kinds.
+    // The three lines of the stranded kinds.
+    template <class T>
+    void ApplyStrandedRecord(T& s) const {
+        ApplyCatalogue(s);
+        s.m_dDiameter = Diameter();
+        ApplyStranding(s);
+    }
     template <class T>
     void ApplyStranding(T& s) const {
         CConductorSize::ParseStrandCounts(l2[1], s.m_nMainStrands, s.m_nCoreStrands);
@@ -104,6 +110,21 @@ void TakeReactanceGeometry(T& s) {
     if (s.m_dXL > 0) s.m_dGMR = s.ComputeGMRFromXL();
     if constexpr (kDiameter)
         if (s.m_dXC > 0) s.m_dDiameter = s.ComputeDiameterFromXC();
+}
+
+// The catalogue values of the model, in the order each one's model needs the ones before.
+void UpdateCatalogueFromModel(CConductorSize& s) {
+    s.UpdateRdcFromModel();
+    s.UpdateRacFromModel();
+    s.UpdateXLFromModel();
+    s.UpdateXCFromRadius();
+    s.UpdateGMRFromModel();
+}
+
+// A weight or ampacity the record lacks, computed.
+void CompleteWeightAndAmpacity(CConductorSize& s) {
+    if (!(s.m_dWeight > 0)) s.m_dWeight = s.ComputeWeight();
+    if (!(s.m_dAmpacity > 0)) s.m_dAmpacity = s.EstimateAmpacity();
 }
 
 int StrandCountForArea(double squareMillimetres) {
@@ -352,9 +373,7 @@ CConductorSize::ScheduleLineResult CConductorSize::ReadScheduleLine(CStdioFile&)
 bool CConductorSize_Strn::ReadLegacy(CStdioFile& file) {
     LegacyRecord r;
     if (!r.Read(file)) return false;
-    r.ApplyCatalogue(*this);
-    m_dDiameter = r.Diameter();
-    r.ApplyStranding(*this);
+    r.ApplyStrandedRecord(*this);
     ApplyDefaultMaterials(true);
     if (m_nMainStrands > 998) m_nMainStrands = 0;
     if (m_nCoreStrands > 998) m_nCoreStrands = 0;
@@ -370,8 +389,7 @@ bool CConductorSize_Strn::ReadLegacy(CStdioFile& file) {
         m_dMainArea = m_nMainStrands * kQuarterPi * d * d;
         m_dCoreArea = m_nCoreStrands * kQuarterPi * d * d;
     }
-    if (m_dWeight == 0) m_dWeight = ComputeWeight();
-    if (m_dAmpacity == 0) m_dAmpacity = EstimateAmpacity();
+    CompleteWeightAndAmpacity(*this);
     TakeReactanceGeometry(*this);
     return true;
 }
@@ -379,9 +397,7 @@ bool CConductorSize_Strn::ReadLegacy(CStdioFile& file) {
 bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file) {
     LegacyRecord r;
     if (!r.Read(file)) return false;
-    r.ApplyCatalogue(*this);
-    m_dDiameter = r.Diameter();
-    r.ApplyStranding(*this);
+    r.ApplyStrandedRecord(*this);
     ApplyDefaultMaterials(true);
     if (TypeName(*this).CompareNoCase("COP_CLAD") == 0) {
         m_nMainStrands = 0;
@@ -397,11 +413,7 @@ bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file) {
         double a = ComputeMainArea(), c = ComputeCoreArea();
         if (a > 0) m_dMainArea = a;
         if (c > 0) m_dCoreArea = c;
-        UpdateRdcFromModel();
-        UpdateRacFromModel();
-        UpdateXLFromModel();
-        UpdateXCFromRadius();
-        UpdateGMRFromModel();
+        UpdateCatalogueFromModel(*this);
         double w = ComputeWeight(), amp = EstimateAmpacity();
         if (w > 0) m_dWeight = w;
         if (amp > 0) m_dAmpacity = amp;
@@ -419,17 +431,14 @@ bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file) {
     double c = ComputeCoreArea(), a = ComputeMainArea();
     if (c > 0) m_dCoreArea = c;
     if (a > 0) m_dMainArea = a;
-    if (!(m_dWeight > 0)) m_dWeight = ComputeWeight();
-    if (!(m_dAmpacity > 0)) m_dAmpacity = EstimateAmpacity();
+    CompleteWeightAndAmpacity(*this);
     return true;
 }
 
 bool CConductorSize_Opgw::ReadLegacy(CStdioFile& file) {
     LegacyRecord r;
     if (!r.Read(file)) return false;
-    r.ApplyCatalogue(*this);
-    m_dDiameter = r.Diameter();
-    r.ApplyStranding(*this);
+    r.ApplyStrandedRecord(*this);
     ApplyDefaultMaterials(true);
     TakeReactanceGeometry(*this);
     return true;
@@ -446,8 +455,7 @@ bool CConductorSize_Pipe::ReadLegacy(CStdioFile& file) {
     TakeReactanceGeometry(*this);
     double t = ComputeThickness();
     if (t > 0) m_dWallThickness = t;
-    if (m_dWeight == 0) m_dWeight = ComputeWeight();
-    if (m_dAmpacity == 0) m_dAmpacity = EstimateAmpacity();
+    CompleteWeightAndAmpacity(*this);
     return true;
 }
 
@@ -461,8 +469,7 @@ bool CConductorSize_Ncyl::ReadLegacy(CStdioFile& file) {
     // computed from the outline is that of the record.
     double h = ScaleHeightToArea();
     if (h > 0 && m_iShape != 2) m_dSectionDim[1] = h;  // an I-section's area is not linear in its height
-    if (m_dWeight == 0) m_dWeight = ComputeWeight();
-    if (m_dAmpacity == 0) m_dAmpacity = EstimateAmpacity();
+    CompleteWeightAndAmpacity(*this);
     TakeReactanceGeometry<false>(*this);
     return true;
 }
@@ -487,11 +494,7 @@ CConductorSize::ScheduleLineResult CConductorSize_Pipe::ReadScheduleLine(CStdioF
     ApplyDefaultMaterials(false);
     double a = ComputeMainArea();
     if (a > 0) m_dMainArea = a;
-    UpdateRdcFromModel();
-    UpdateRacFromModel();
-    UpdateXLFromModel();
-    UpdateXCFromRadius();
-    UpdateGMRFromModel();
+    UpdateCatalogueFromModel(*this);
     double amp = EstimateAmpacity();
     if (amp > 0) m_dAmpacity = amp;
     return kScheduleRead;
