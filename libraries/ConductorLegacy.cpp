@@ -93,6 +93,8 @@ struct LegacyRecord {
     template <class T>
     void ApplyStranding(T& s) const {
         CConductorSize::ParseStrandCounts(l2[1], s.m_nMainStrands, s.m_nCoreStrands);
+        s.m_nMainStrands = std::max(0, s.m_nMainStrands);
+        s.m_nCoreStrands = std::max(0, s.m_nCoreStrands);
         s.m_dMainStrandDia = MarkedDiameter(l2[2]);
         s.m_dBreakingForce = Marked(l2[3]) * kPoundForce;
         s.m_dStressStrain = Marked(l2[4]);

@@ -349,6 +349,45 @@ TEST_F(ConductorDrawing, TubeIgnoresZoomAndShowsItsBore) {
     EXPECT_GE(texts[0].text.Find(" cm"), 0);  // the GMR in the units of every other kind
 }
 
+TEST_F(ConductorDrawing, UnitsOfTheDimensionAndOfEveryKindsGMR) {
+    struct Case {
+        int units;
+        double factor;
+        const char *dimension, *gmr;
+    } cases[] = {{0, 1000, "mm", " cm"}, {1, 39.37007874015747, "\"", " feet"}};
+    for (const auto& c : cases) {
+        g_iUnitSystem = c.units;
+        dc.ClearRecords();
+        Drake().Draw(&dc, box, false);
+        CConductorSize_Pipe p(&type);
+        p.m_dDiameter = 0.05;
+        p.m_dWallThickness = 0.005;
+        p.m_pMainMaterial = FindMaterial("COPPER_CON");
+        p.Draw(&dc, box, false);
+        auto texts = Ops("TextOut");
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0].text, FormatNumberPrecise(28.14e-3 * c.factor) + c.dimension);
+        EXPECT_GE(texts[1].text.Find(c.gmr), 0);
+        EXPECT_GE(texts[3].text.Find(c.gmr), 0);
+    }
+}
+
+TEST_F(ConductorDrawing, PaintsOnAMemoryContext) {
+    CImage image;
+    image.Create(400, 300, 0xFFFFFF);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateMemory(image));
+    CConductorSize_Pipe p(&type);
+    p.m_dDiameter = 0.05;
+    p.m_dWallThickness = 0.005;
+    p.m_pMainMaterial = FindMaterial("COPPER_CON");
+    p.m_pMainMaterial->m_crColor = 0x3366CC;
+    p.Draw(&memory, box, true);
+    EXPECT_EQ(image.GetPixel(200, 150), 0xFFFFFFu);        // bore
+    EXPECT_EQ(image.GetPixel(200 + 100, 150), 0x3366CCu);  // wall, between 90 and 112 pixels out
+    EXPECT_EQ(image.GetPixel(200 + 120, 150), 0xFFFFFFu);  // outside
+}
+
 TEST_F(ConductorDrawing, ColoursOfMissingMaterialsAndOfASizeWithoutType) {
     CConductorSize_Strn s = Drake();
     s.m_pMainMaterial = nullptr;

@@ -167,6 +167,51 @@ TEST_F(LegacyRecords, TubeWallFollowsTheFinalDiameterAndTheWeightTheWall) {
     }
 }
 
+TEST_F(LegacyRecords, BimetallicRecordsGetTheirCladding) {
+    // Seven copper-clad steel strands of 0.1285 in with a cladding of a tenth of the radius: the record
+    // carries the model's resistances and the strands as main strands, which become the clad core.
+    const double d = 0.1285 * kInch, clad = 0.1 * d / 2, D = 3 * d;
+    CConductorSize_Bmtl model(Type("COPPERWE"));
+    model.m_nCoreStrands = 7;
+    model.m_dCoreStrandDia = d;
+    model.m_dDiameter = D;
+    model.m_dCladThickness = clad;
+    model.m_pMainMaterial = FindMaterial("COPPER_CON");
+    model.m_pCoreMaterial = FindMaterial("STEEL_CON");
+    const double rdc = model.ComputeModelRdc(), rac = model.ComputeModelRac(60);
+    ASSERT_GT(rdc, 0);
+    CConductorSize_Bmtl b(Type("COPPERWE"));
+    ASSERT_TRUE(Read(b, FormatString("7NO8 %.12g %.12g 0 0 0 0 %.12g\nx 7 0.1285 9999 9999 a b 9999\n\n", rdc / kPerMile,
+                                     rac / kPerMile, D / kInch)
+                            .GetString()));
+    EXPECT_EQ(b.m_nMainStrands, 0);
+    EXPECT_EQ(b.m_nCoreStrands, 7);
+    EXPECT_DOUBLE_EQ(b.m_dCoreStrandDia, d);
+    EXPECT_EQ(b.m_dMainStrandDia, 0);
+    EXPECT_NEAR(b.m_dCladThickness, clad, 1e-9);
+    EXPECT_DOUBLE_EQ(b.m_dMainArea, b.ComputeMainArea());
+    EXPECT_DOUBLE_EQ(b.m_dCoreArea, b.ComputeCoreArea());
+    EXPECT_DOUBLE_EQ(b.m_dWeight, b.ComputeWeight());
+    EXPECT_GT(b.m_dWeight, 0);
+    EXPECT_DOUBLE_EQ(b.m_dDiameter, D);
+
+    // A single clad wire of the wire table, by its name, with every catalogue value from its model.
+    CConductorSize_Bmtl w(Type("COP_CLAD"));
+    ASSERT_TRUE(Read(w, "1/2 0 0 0 0 0 0 0\nx 0 0 0 0\n0\n"));
+    EXPECT_EQ(w.m_nCoreStrands, 1);
+    EXPECT_EQ(w.m_nMainStrands, 0);
+    EXPECT_EQ(w.m_dDiameter, 0.0128016);
+    EXPECT_EQ(w.m_dCoreStrandDia, 0.0128016);
+    EXPECT_EQ(w.m_dCladThickness, 0.000254);
+    EXPECT_DOUBLE_EQ(w.m_dRdc, w.ComputeModelRdc());
+    EXPECT_DOUBLE_EQ(w.m_dRac, w.ComputeModelRac(60));
+    EXPECT_DOUBLE_EQ(w.m_dXC, w.ComputeXCFromRadius());
+    EXPECT_DOUBLE_EQ(w.m_dGMR, w.ComputeGMRAtFrequency(60));
+    EXPECT_GT(w.m_dRdc, 0);
+    EXPECT_DOUBLE_EQ(w.m_dAmpacity, w.EstimateAmpacity());
+    EXPECT_GT(w.m_dAmpacity, 0);
+}
+
 TEST_F(LegacyRecords, BadRecordsLeaveTheSizeUnchanged) {
     const std::string l23 = "x 26/7 0.1749 31200 9999 a b 1094\n0.1360\n";
     struct Case {
