@@ -6,6 +6,7 @@
 #include "platform/CString.h"
 
 #include <complex>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@ class CConductorType;
 class CConductorLib;
 class CMaterial;
 class CStdioFile;
+class CDC;
+class CxDialog;
+struct RECT;
 
 // Largest model deviation (percent) found by the last CheckModel; -1 when it could compare nothing.
 extern double g_dMaxModelDeviation;
@@ -35,6 +39,19 @@ public:
     virtual bool ReadText(CStdioFile& file, CString* pendingLine = nullptr) = 0;
     virtual bool WriteText(CStdioFile& file, bool bSkipUserProp) = 0;
 
+    // A three-line record in imperial units. False, with the size unchanged, when a line is missing or the
+    // first line is not a record (fewer than eight fields, or a value that is not a finite number).
+    virtual bool ReadLegacy(CStdioFile& file) = 0;
+    // One pipe-schedule line; only the tube reads them (the other kinds read nothing).
+    enum ScheduleLineResult { kScheduleEnd = 0, kScheduleRead = 1, kScheduleSkipped = 2 };
+    virtual ScheduleLineResult ReadScheduleLine(CStdioFile& file);
+    // The size's record in the transfer buffer. Reading takes a whole record of this kind from the read
+    // position or changes nothing; a failed write leaves the buffer as it was.
+    virtual bool XferFromMem();
+    virtual bool XferToMem();
+    // The cross-section in a pixel rectangle; bNoTexts leaves out the dimension and the annotations.
+    virtual void Draw(CDC* dc, const RECT& rect, bool bNoTexts) = 0;
+
     virtual bool CheckModel(CString* report) = 0;
     virtual bool Validate(CString& report);
     virtual bool IsCapacitiveReactanceInconsistent();
@@ -51,6 +68,29 @@ public:
     virtual bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
                                   double& muInner, double& muOuter) const = 0;
     virtual double GetRadius() const = 0;
+    virtual double ComputeWeight() const = 0;
+    virtual double EstimateAmpacity() const;
+    virtual double ComputeThickness() const { return 0; }
+    virtual double ScaleHeightToArea() const { return 0; }
+    // The plotted value at f in the plot's units (0 resistance, uOhm/m; 1 inductance, uH/m; 2 GMR, mm)
+    // under the library's current model flags; 0 for another quantity or a frequency not above 0.
+    virtual double ValueAtFrequency(double f, int quantity) const;
+
+    // Catalogue values from the size's model; each stores its value and returns true only when the model
+    // gives one (XL not 0, XC from a positive radius, the others positive).
+    bool UpdateXLFromModel();
+    bool UpdateXCFromRadius();
+    bool UpdateGMRFromModel();
+    bool UpdateRdcFromModel();
+    bool UpdateRacFromModel();
+    // Shows the form's group-1 warning items when the model check fails, hides them when it passes;
+    // does nothing while the result stays lastResult, which it then updates.
+    void UpdateModelWarning(CxDialog* form, int& lastResult);
+
+    static void ParseStrandCounts(const CString& text, int& nMain, int& nCore);
+    static double EstimateSteelAmpacity(double kcmil);
+    static double EstimateCopperAmpacity(double kcmil);
+    static double EstimateAluminumAmpacity(double kcmil);
 
     // Fixed 60 Hz conversions.
     double ComputeXLFromGMR() const;
@@ -135,6 +175,11 @@ public:
     bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
                           double& muOuter) const override;
     double GetRadius() const override { return m_dDiameter / 2; }
+    bool ReadLegacy(CStdioFile& file) override;
+    bool XferFromMem() override;
+    bool XferToMem() override;
+    void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    double ComputeWeight() const override;
 
     int m_bCompacted = 0;
     int m_nMainStrands = 0;
@@ -159,6 +204,15 @@ public:
     double ComputeCoreStrandDiameter() const override;
     bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
                           double& muOuter) const override;
+    bool ReadLegacy(CStdioFile& file) override;
+    bool XferFromMem() override;
+    bool XferToMem() override;
+    void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    double ComputeWeight() const override;
+    double ComputeThickness() const override;
+    // The cladding that gives the catalogue DC resistance, corrected by the model's AC-DC difference.
+    // False, with the cladding unchanged, when no cladding within the core strand radius fits.
+    bool ComputeCladdingFromResistances();
 
     double m_dCladThickness = 0;
 
@@ -183,6 +237,11 @@ public:
     bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
                           double& muOuter) const override;
     double GetRadius() const override { return m_dDiameter / 2; }
+    bool ReadLegacy(CStdioFile& file) override;
+    bool XferFromMem() override;
+    bool XferToMem() override;
+    void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    double ComputeWeight() const override;
 
     int m_bCompacted = 0;
     int m_nMainStrands = 0;
@@ -215,6 +274,13 @@ public:
     bool GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter, double& muInner,
                           double& muOuter) const override;
     double GetRadius() const override { return m_dDiameter / 2; }
+    bool ReadLegacy(CStdioFile& file) override;
+    bool XferFromMem() override;
+    bool XferToMem() override;
+    void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    double ComputeWeight() const override;
+    ScheduleLineResult ReadScheduleLine(CStdioFile& file) override;
+    double ComputeThickness() const override;
 
     double m_dDiameter = 0;
     double m_dWallThickness = 0;
@@ -231,7 +297,27 @@ public:
                           double& muOuter) const override;
     double GetRadius() const override;
     int GetOutline(std::vector<std::pair<double, double>>& points) const;
+    bool ReadLegacy(CStdioFile& file) override;
+    bool XferFromMem() override;
+    bool XferToMem() override;
+    void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    double ComputeWeight() const override;
+    double ScaleHeightToArea() const override;
 
     int m_iShape = 0;
     double m_dSectionDim[4] = {0.5, 0.5, 0.05, 0.05};
 };
+
+// Overall diameter of laid strands from their diameters (compacted strands fill more of it).
+double ComputeStrandedDiameter(const CConductorSize_Strn& size);
+// The same with the tubes of an optical ground wire counted among the strands.
+double ComputeStrandedDiameterWithTubes(const CConductorSize_Opgw& size);
+
+// The memory-transfer buffer: records are appended at the used length and read from the read position,
+// never past the used length. Nothing in the program allocates it.
+extern unsigned char* g_pXferBuffer;
+extern size_t g_nXferLength;
+extern size_t g_nXferCapacity;
+extern size_t g_nXferReadPos;
+// Appends the text and its zero byte; false, writing nothing, when it does not fit.
+bool AppendToXferBuffer(const CString& text);

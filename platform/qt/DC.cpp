@@ -37,6 +37,11 @@ struct CDC::Impl {
     std::optional<QRect> appClip;
     std::optional<QRegion> baseClip;
     QPoint cur;
+    struct State {
+        CPen pen; CPen* penSel; CBrush brush; CBrush* brushSel; CFont font; CFont* fontSel;
+        COLORREF text, bk; int bkMode, rop, stretch;
+    };
+    std::vector<State> saved;
     bool recording = false;
     std::vector<DCRecord> records;
     std::vector<DCRecord>* sink = &records;  // an overlay records into its target's list
@@ -302,6 +307,27 @@ T* Keep(std::deque<T>& kept, const T& state)
     return &kept.back();
 }
 }  // namespace
+
+int CDC::SaveDC()
+{
+    Impl& m = *m_p;
+    m.saved.push_back({m.pen, m.penSel, m.brush, m.brushSel, m.font, m.fontSel, m.text, m.bk, m.bkMode, m.rop, m.stretch});
+    return static_cast<int>(m.saved.size());
+}
+
+BOOL CDC::RestoreDC(int saved)
+{
+    Impl& m = *m_p;
+    size_t n = m.saved.size();
+    size_t i = saved < 0 ? n + saved : static_cast<size_t>(saved) - 1;
+    if (saved == 0 || i >= n) return FALSE;
+    const Impl::State st = m.saved[i];
+    m.saved.resize(i);
+    m.pen = st.pen; m.penSel = st.penSel; m.brush = st.brush; m.brushSel = st.brushSel;
+    m.font = st.font; m.fontSel = st.fontSel; m.text = st.text; m.bk = st.bk;
+    m.bkMode = st.bkMode; m.rop = st.rop; m.stretch = st.stretch;
+    return TRUE;
+}
 
 CPen* CDC::SelectObject(CPen* pen)
 {

@@ -63,6 +63,10 @@ public:
     int GetDeviceCaps(int index) const;
 
     // State
+    // Saves pen, brush, font, colours and modes; RestoreDC takes back a saved state by the number SaveDC
+    // returned (or -1 for the last one) and drops the states saved after it.
+    int SaveDC();
+    BOOL RestoreDC(int saved);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
