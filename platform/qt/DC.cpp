@@ -38,7 +38,7 @@ struct CDC::Impl {
     std::optional<QRegion> baseClip;
     QPoint cur;
     struct State {
-        CPen pen; CPen* penSel; CBrush brush; CBrush* brushSel; CFont font; CFont* fontSel;
+        CPen pen; CBrush brush; CFont font;
         COLORREF text, bk; int bkMode, rop, stretch;
     };
     std::vector<State> saved;
@@ -311,7 +311,7 @@ T* Keep(std::deque<T>& kept, const T& state)
 int CDC::SaveDC()
 {
     Impl& m = *m_p;
-    m.saved.push_back({m.pen, m.penSel, m.brush, m.brushSel, m.font, m.fontSel, m.text, m.bk, m.bkMode, m.rop, m.stretch});
+    m.saved.push_back({m.pen, m.brush, m.font, m.text, m.bk, m.bkMode, m.rop, m.stretch});
     return static_cast<int>(m.saved.size());
 }
 
@@ -323,8 +323,8 @@ BOOL CDC::RestoreDC(int saved)
     if (saved == 0 || i >= n) return FALSE;
     const Impl::State st = m.saved[i];
     m.saved.resize(i);
-    m.pen = st.pen; m.penSel = st.penSel; m.brush = st.brush; m.brushSel = st.brushSel;
-    m.font = st.font; m.fontSel = st.fontSel; m.text = st.text; m.bk = st.bk;
+    m.pen = st.pen; m.brush = st.brush;
+    m.font = st.font; m.text = st.text; m.bk = st.bk;
     m.bkMode = st.bkMode; m.rop = st.rop; m.stretch = st.stretch;
     return TRUE;
 }

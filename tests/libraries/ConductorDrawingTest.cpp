@@ -297,7 +297,7 @@ TEST_F(ConductorDrawing, EditorTextsAndTheVerticalDimension) {
     ASSERT_NE(dim, nullptr);
     EXPECT_EQ(dim->text, FormatNumberPrecise(28.14e-3 * 1000) + "mm");
     EXPECT_EQ(dim->face, "Times");
-    EXPECT_EQ(dim->escapement, -900);  // reads top to bottom along the vertical line
+    EXPECT_EQ(dim->fontEscapement, -900);  // reads top to bottom along the vertical line
     EXPECT_EQ(dim->fontHeight, 16);
     bool gmr = false, fill = false;
     for (const auto& t : texts) {
@@ -305,7 +305,7 @@ TEST_F(ConductorDrawing, EditorTextsAndTheVerticalDimension) {
             gmr = true;
             EXPECT_EQ(t.args, (std::vector<int>{5, 5}));
             EXPECT_GE(t.text.Find(" cm"), 0);
-            EXPECT_EQ(t.escapement, 0);  // the dimension's font does not stay selected
+            EXPECT_EQ(t.fontEscapement, 0);  // the dimension's font does not stay selected
         }
         if (t.text.Left(13) == "Fill Factor: ") {
             fill = true;
