@@ -26,9 +26,15 @@ static Qt::MouseButton B(int b)
     return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : b == 4 ? Qt::BackButton : Qt::LeftButton;
 }
 
+CDialog* ModalForm() { return InnermostModalForm(); }
+
 void Click(CWnd* control)
 {
     if (QWidget* w = W(control)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+void ClickAt(CWnd* control, int x, int y)
+{
+    if (QWidget* w = W(control)) QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, y));
 }
 void DoubleClick(CWnd* control)
 {

@@ -33,6 +33,8 @@ constexpr int kCaptionAllowance = 20;    // of the 50 pixels the forms add for c
 
 // ---------------------------------------------------------------- dispatch bookkeeping
 namespace platform::detail {
+CDialog* InnermostModalForm() { return g_modalStack.empty() ? nullptr : g_modalStack.back(); }
+
 Dispatch::Dispatch(CDialog* d) : m_d(d)
 {
     if (m_d && m_d->m_d) { ++m_d->m_d->depth; g_dispatchStack.push_back(m_d); }
