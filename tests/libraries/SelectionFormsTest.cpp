@@ -502,3 +502,42 @@ TEST_F(ConduitSelection, FactorTableEmptyCellsAndADoubleClickReturnsTheSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of the three forms on the shipped data library, for a person to look at: ORVA_SELECTION_SHOTS
+// names the folder the PNG files go to (run under Xvfb).
+TEST_F(SelectionForms, Screenshots) {
+    const char* dir = std::getenv("ORVA_SELECTION_SHOTS");
+    if (!dir) GTEST_SKIP() << "set ORVA_SELECTION_SHOTS to a folder";
+    m_messages->Clear();
+    fs::copy(fs::path(ORVA_DIST_DIR) / "APPS/ZUR/DataLib", fs::path(root.path()) / "APPS/ZUR/DataLib",
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    g_cConductorLib.ClearTypes();
+    LoadMaterialLibrary();
+    LoadConduitLibrary();
+    LoadConductorLibrary();
+    auto save = [dir](CxDialog& f, const char* name) {
+        platform::ProcessEvents(200);
+        CImage img;
+        EXPECT_TRUE(pt::GrabWindow(&f, img) && img.Save(CString(dir) + "/" + name)) << name;
+    };
+    g_iUnitSystem = 1, g_iLengthUnit = 0, g_iGaugeFilter = 2;
+    WhileOpen([&](CxDialog& sel) {
+        save(sel, "conductor_select.png");
+        WhileOpen([&](CxDialog& f) {
+            Press(f.m_vButtons[7]);
+            Press(f.m_vButtons[5]);
+            save(f, "impedance_plot.png");
+        });
+        Press(sel.m_vButtons[10]);
+    });
+    CString type = "ALUMINUM", size = "4/0";
+    SelectConductorSize(type, size);
+    WhileOpen([&](CxDialog& f) { save(f, "conduit_select.png"); });
+    type = "EMT", size = "1INCH(27)";
+    SelectConduitFromLibrary(type, size);
+    m_messages->Clear();
+}
+
+}  // namespace
