@@ -100,6 +100,9 @@ public:
 
     // Library data, resistance and current density of the component.
     virtual int UpdateFromLibrary() = 0;                       // 1 when the type and size were found
+    // The library's selection form on the names; 1 when the user chose a type and size, which the names
+    // and the component then hold.
+    virtual int SelectTypeAndSize(CString* type, CString* size) = 0;
     virtual int ApplyCurrentDensity(std::vector<double>& load) = 0;  // load: one element per free state
     virtual double GetFillArea() const = 0;                     // m²
     virtual double GetConductiveArea() const = 0;               // m²
