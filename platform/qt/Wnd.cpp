@@ -791,11 +791,27 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     m_p->widget = w;
     w->setVisible((style & WS_VISIBLE) != 0);
     m_hWnd = w;
+    // A text the program set before the window existed shows now, silently (the owner decides whether
+    // making the window notifies).
+    if (m_bPendingText) {
+        m_bPendingText = false;
+        QString s = ToQString(m_sPendingText);
+        m_sPendingText.Empty();
+        QSignalBlocker b(w);
+        if (auto* le = qobject_cast<QLineEdit*>(w)) le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
+        else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(s.replace("\r\n", "\n"));
+    }
     return TRUE;
 }
 void CEdit::SetWindowText(const CString& text)
 {
     QWidget* w = m_p->widget.data();
+    if (!w) {
+        // No window yet: keep the text for it (the window's owner notifies when it makes the window).
+        m_sPendingText = text;
+        m_bPendingText = true;
+        return;
+    }
     QString s = ToQString(text);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         {
@@ -814,6 +830,7 @@ void CEdit::SetWindowText(const CString& text)
 CString CEdit::GetWindowText() const
 {
     QWidget* w = m_p->widget.data();
+    if (!w) return m_bPendingText ? m_sPendingText : CString();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
     if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         QString s = pe->toPlainText();
