@@ -13,6 +13,8 @@ class CFeaTriangle;
 class CFeaVertex;
 class CMaterial;
 class CStdioFile;
+class CViewport;
+struct RECT;
 
 class CComponentSection {
 public:
@@ -100,9 +102,30 @@ public:
     virtual double GetConductiveArea() const = 0;               // m²
     virtual int GetComponentResistance(double& r) = 0;          // ohm/m at m_dTemperature
 
+    // The cross-section view (pixels of the viewport's transform).
+    virtual int ContainsPoint(double x, double y) const = 0;    // the point lies in the metal
+    virtual int HitTest(const CViewport* view, int px, int py) const = 0;  // the mouse point hits it
+    virtual void Draw(CViewport* view, int bLabels) = 0;
+    // Pixel rectangle of the outer circle, rounded half away from zero.
+    virtual void GetScreenRect(const CViewport* view, RECT* rect) const;
+    // Dragging: the grab offset from the mouse point to the centre is kept, and the centre follows the
+    // mouse but stays inside the world rectangle that the view's screen rectangle shows.
+    virtual void BeginDrag(const CViewport* view, int px, int py);
+    virtual void DragTo(const CViewport* view, int px, int py);
+
 protected:
     // A failure message: to the engine's message callback, or a message box when there is no engine.
     void ReportMessage(const CString& text) const;
     void ReportZeroArea() const;     // "Zero Conductive Area at <type> <size>"
     double GetMeshedArea() const;    // the sum of the component's triangle areas
+
+    // Shared drawing steps. Fills show only while no field map lies under the components.
+    bool FillsShown() const;
+    // The outline pen: red while dragged, red and 2 px wide when selected, else black.
+    void GetOutlinePen(int& width, unsigned& colour) const;
+    // A component smaller than 5 pixels across its outer radius is drawn as a point and a cross marker
+    // at its centre; true when it was.
+    bool DrawAsMarkers(const CViewport* view) const;
+    // The disc of a radius around (x, y): its rectangle truncated, right and bottom one further.
+    static void DrawDisc(const CViewport* view, double x, double y, double radius);
 };

@@ -25,6 +25,9 @@ public:
     double GetFillArea() const override;
     double GetConductiveArea() const override;
     int GetComponentResistance(double& r) override;
+    int ContainsPoint(double x, double y) const override;
+    int HitTest(const CViewport* view, int px, int py) const override;
+    void Draw(CViewport* view, int bLabels) override;
 
 private:
     // Insulation rings around a closed surface ring of count points at angles k step, and the outer loop.

@@ -20,6 +20,7 @@ class CFeaLoop;
 class CFeaTriangle;
 class CFeaVertex;
 class CMaterial;
+class CViewport;
 struct CFeaMeshIndex;
 
 // Status and error texts for the owner; results (or the integration path) changed.
@@ -226,6 +227,17 @@ public:
     // component along d, 2 the component across it; 0 where no triangle holds p. The search starts at the
     // triangle found last, which counts only while it is still the mesh's triangle at that position.
     double EvaluateFieldAtPoint(const double p[2], const double d[2]);
+    // The colour map of the displayed quantity over the mesh (the conducting triangles for J), blue at the
+    // smallest value through green to red at the largest, titled with the quantity's name in the top left
+    // corner of the drawing rectangle. Sets m_bFieldMapDrawn when it painted; nothing is painted while
+    // the quantity has no range or an empty one.
+    void DrawFieldMap(CViewport* view);
+    // Colour channels (0 .. m_iColourChannelMax) of a value on the map's scale.
+    void GetFieldMapColour(double v, unsigned short rgb[3]) const;
+    double m_dColourMinimum = 0;   // the map's range, set by DrawFieldMap
+    double m_dColourMiddle = 0;
+    double m_dColourMaximum = 0;
+    int m_iColourChannelMax = 65000;
     int m_iFieldSearchIndex = 0;
     const CFeaTriangle* m_pFieldSearchTriangle = nullptr;
 

@@ -21,4 +21,7 @@ public:
     double GetFillArea() const override;
     double GetConductiveArea() const override;
     int GetComponentResistance(double& r) override;
+    int ContainsPoint(double x, double y) const override;
+    int HitTest(const CViewport* view, int px, int py) const override;
+    void Draw(CViewport* view, int bLabels) override;
 };

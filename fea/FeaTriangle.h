@@ -10,6 +10,9 @@
 
 class CComponentSection;
 class CConduitFEA;
+class CDC;
+class CViewport;
+struct POINT;
 class CMaterial;
 class CSpatrixEntry;
 
@@ -66,6 +69,12 @@ public:
     int ElectricFieldAt(const double p[2], double e[2]) const;
     int ElectricFluxDensityAt(const double p[2], double d[2]) const;
     int PotentialAt(const double p[2], double& v) const;
+
+    // Drawing with the caller's pen. The outline with the caller's brush (a marked triangle filled pink),
+    // a centre square once the triangle is large enough and, on a large marked one, its vertex numbers.
+    void DrawMesh(CViewport* view) const;
+    // Twenty contour levels over the displayed quantity's range, nothing outside the drawing rectangle.
+    void DrawContours(CViewport* view) const;
 
     // Whether triangles of this material follow a saturation curve: a positive permeability and a
     // saturation parameter p1 with 0 < p1 < p2.
@@ -128,3 +137,7 @@ public:
     double m_dCornerB[6] = {0, 0, 0, 0, 0, 0};
     double m_dCornerH[6] = {0, 0, 0, 0, 0, 0};
 };
+
+// Text from a pixel towards another, one text height along that direction and centred across it, in a
+// Swiss font of the given cell height rotated to the direction.
+void DrawRotatedText(CDC* dc, POINT from, POINT towards, const char* text, int height);

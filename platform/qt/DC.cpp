@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 
 using namespace platform::detail;
@@ -26,11 +27,11 @@ struct CDC::Impl {
     bool open = false;
 
     CPen pen{PS_SOLID, 1, 0};
-    CPen* penSel = nullptr;
     CBrush brush{0xFFFFFF};
-    CBrush* brushSel = nullptr;
     CFont font;
-    CFont* fontSel = nullptr;
+    std::deque<CPen> keptPens;      // states before selections (SelectObject returns one of them)
+    std::deque<CBrush> keptBrushes;
+    std::deque<CFont> keptFonts;
     COLORREF text = 0, bk = 0xFFFFFF;
     int bkMode = OPAQUE, rop = R2_COPYPEN, stretch = BLACKONWHITE;
     std::optional<QRect> appClip;
@@ -274,25 +275,46 @@ int CDC::GetDeviceCaps(int index) const
     return 96;
 }
 
+namespace {
+bool Same(const CPen& a, const CPen& b)
+{
+    return a.m_style == b.m_style && a.m_width == b.m_width && a.m_colour == b.m_colour && a.m_null == b.m_null;
+}
+bool Same(const CBrush& a, const CBrush& b) { return a.m_colour == b.m_colour && a.m_null == b.m_null; }
+bool Same(const CFont& a, const CFont& b)
+{
+    return a.m_height == b.m_height && a.m_escapement == b.m_escapement && a.m_weight == b.m_weight &&
+           a.m_italic == b.m_italic && a.m_pitchAndFamily == b.m_pitchAndFamily && a.m_face == b.m_face;
+}
+// The state before a selection, kept by the context, so that selecting the returned object restores it
+// whatever became of the object selected before (or when the state came from a stock object). Equal
+// states share one copy, so the list stays as short as the number of distinct states.
+template <class T>
+T* Keep(std::deque<T>& kept, const T& state)
+{
+    for (T& k : kept)
+        if (Same(k, state)) return &k;
+    kept.push_back(state);
+    return &kept.back();
+}
+}  // namespace
+
 CPen* CDC::SelectObject(CPen* pen)
 {
-    CPen* old = m_p->penSel;
-    if (pen) { m_p->pen = *pen; m_p->pen.m_null = false; }
-    m_p->penSel = pen;
+    CPen* old = Keep(m_p->keptPens, m_p->pen);
+    if (pen) m_p->pen = *pen;
     return old;
 }
 CBrush* CDC::SelectObject(CBrush* brush)
 {
-    CBrush* old = m_p->brushSel;
-    if (brush) { m_p->brush = *brush; m_p->brush.m_null = false; }
-    m_p->brushSel = brush;
+    CBrush* old = Keep(m_p->keptBrushes, m_p->brush);
+    if (brush) m_p->brush = *brush;
     return old;
 }
 CFont* CDC::SelectObject(CFont* font)
 {
-    CFont* old = m_p->fontSel;
+    CFont* old = Keep(m_p->keptFonts, m_p->font);
     if (font) m_p->font = *font;
-    m_p->fontSel = font;
     return old;
 }
 void CDC::SelectStockObject(int stock)
@@ -551,6 +573,38 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString
     else if (m_p->bkMode == OPAQUE && m_p->font.m_escapement == 0)
         p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(m_p->bk));
     DrawTextAt(*m_p, p, x, y, s, fm);
+    return TRUE;
+}
+
+BOOL CDC::GradientFill(const TRIVERTEX* vertices, int vertexCount, const GRADIENT_TRIANGLE* triangles,
+                       int triangleCount, UINT mode)
+{
+    if (mode != GRADIENT_FILL_TRIANGLE || vertexCount < 0 || triangleCount < 0 || (vertexCount > 0 && !vertices) ||
+        (triangleCount > 0 && !triangles))
+        return FALSE;
+    for (int i = 0; i < triangleCount; ++i) {
+        const GRADIENT_TRIANGLE& t = triangles[i];
+        if (t.Vertex1 >= UINT(vertexCount) || t.Vertex2 >= UINT(vertexCount) || t.Vertex3 >= UINT(vertexCount))
+            return FALSE;
+    }
+    if (m_p->recording) {
+        m_p->Record("GradientFill", {vertexCount, triangleCount});
+        std::vector<int>& a = m_p->sink->back().args;
+        for (int i = 0; i < vertexCount; ++i) {
+            const TRIVERTEX& v = vertices[i];
+            a.insert(a.end(), {v.x, v.y, v.Red, v.Green, v.Blue, v.Alpha});
+        }
+        for (int i = 0; i < triangleCount; ++i) {
+            const GRADIENT_TRIANGLE& t = triangles[i];
+            a.insert(a.end(), {int(t.Vertex1), int(t.Vertex2), int(t.Vertex3)});
+        }
+    }
+    QPainter* p = m_p->Prep(false, false);
+    if (!p || triangleCount == 0) return TRUE;
+    QRect area = m_p->Bounds();
+    if (p->hasClipping()) area = area.intersected(p->clipBoundingRect().toAlignedRect());
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintGradientTriangles(p, area, vertices, triangles, triangleCount);
     return TRUE;
 }
 

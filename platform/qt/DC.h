@@ -20,7 +20,9 @@ enum { NULL_PEN = 8, BLACK_PEN = 7, WHITE_PEN = 6, NULL_BRUSH = 5, BLACK_BRUSH =
 // One recorded primitive (recording contexts only).
 struct DCRecord {
     CString op;                // "FillRect", "Rectangle", "Ellipse", "Chord", "Arc", "Polygon", "Polyline",
-                               // "LineTo", "TextOut", "DrawEdge", "Blt"
+                               // "LineTo", "TextOut", "DrawEdge", "Blt", "GradientFill"
+                               // GradientFill: vertex count, triangle count, then x, y, red, green,
+                               // blue, alpha of each vertex, then the three indices of each triangle
     std::vector<int> args;     // coordinates in the op's natural order
     CString text;              // text of text ops
     COLORREF pen = 0, brush = 0, textColour = 0;
@@ -96,6 +98,11 @@ public:
     BOOL DrawEdge(RECT* r, UINT edge, UINT flags);
     BOOL TextOut(int x, int y, const CString& text);
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text);
+    // Gouraud-shaded triangles (mode GRADIENT_FILL_TRIANGLE): each pixel whose centre lies in a triangle
+    // takes the colour interpolated from the corners. On a printer the triangles are painted as an image
+    // at the page's resolution. FALSE for another mode or a vertex index out of range.
+    BOOL GradientFill(const TRIVERTEX* vertices, int vertexCount, const GRADIENT_TRIANGLE* triangles,
+                      int triangleCount, UINT mode);
     // Image copies: src rectangle of the image into the destination rectangle (scaled when sizes differ);
     // with transparentWhite, white pixels of the source are not drawn.
     BOOL DrawImage(const CImage& image, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,

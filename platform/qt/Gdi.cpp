@@ -109,7 +109,14 @@ static QString FamilyFor(const CFont& f)
     if (face.CompareNoCase("Times") == 0 || face.CompareNoCase("Times New Roman") == 0) return "Liberation Serif";
     if (face.CompareNoCase("Courier") == 0 || face.CompareNoCase("Courier New") == 0) return "Liberation Mono";
     if (face.CompareNoCase("Symbol") == 0) return "DejaVu Sans";
-    if (face.CompareNoCase("Script MT Bold") == 0 || face.IsEmpty()) return "Z003";
+    if (face.IsEmpty()) {
+        // No face name: the family decides.
+        if (f.m_pitchAndFamily == FF_SWISS) return "Liberation Sans";
+        if (f.m_pitchAndFamily == FF_ROMAN) return "Liberation Serif";
+        if (f.m_pitchAndFamily == FF_MODERN) return "Liberation Mono";
+        return "Z003";
+    }
+    if (face.CompareNoCase("Script MT Bold") == 0) return "Z003";
     return ToQString(face);
 }
 

@@ -117,6 +117,9 @@ void MakeExternalDC(CDC* dc, QPainter* painter, const QRect& device);
 void FlushWindowDC(CDC* dc);
 void FlushSurface(CDialog* d);     // shows the back buffer on the screen at once
 void SetPaintClip(CDC* dc, const QRegion& r);
+// Paints the triangles into images of the area's pixels (in bands) and draws them with the painter.
+void PaintGradientTriangles(QPainter* painter, const QRect& area, const TRIVERTEX* vertices,
+                            const GRADIENT_TRIANGLE* triangles, int triangleCount);
 void MakePrinterDC(CDC* dc, std::unique_ptr<QPrinter> printer, const CString& failAt);
 
 }  // namespace platform::detail

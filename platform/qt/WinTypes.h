@@ -66,6 +66,13 @@ inline void CRect::NormalizeRect()
 }
 inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Gradient fill: vertices with 16-bit colour channels (the high byte is the colour drawn), and triangles
+// of three vertex indices, each shaded by interpolating its corners' colours.
+using COLOR16 = unsigned short;
+struct TRIVERTEX { int x = 0, y = 0; COLOR16 Red = 0, Green = 0, Blue = 0, Alpha = 0; };
+struct GRADIENT_TRIANGLE { UINT Vertex1 = 0, Vertex2 = 0, Vertex3 = 0; };
+enum : UINT { GRADIENT_FILL_TRIANGLE = 2 };
+
 // System colours: fixed values, so that every form paints the same pixels on every machine.
 enum { COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_BTNTEXT = 18, COLOR_BTNHIGHLIGHT = 20,
        COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22, COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8 };
