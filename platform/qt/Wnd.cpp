@@ -659,6 +659,19 @@ struct CWndAccess {
     }
 };
 
+namespace {
+// Radio buttons answer a click anywhere in their window, as the platform's do, not only on the mark and
+// the caption's text (a short caption in a wide box would otherwise be hard to hit).
+template <class Base>
+class WholeAreaButton : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+}  // namespace
+
 BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = CWndAccess::BeginControl(this, parent, id);
@@ -668,7 +681,7 @@ BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* p
     DWORD type = style & BS_TYPEMASK;
     if (type == BS_AUTOCHECKBOX) b = new QCheckBox(pw);
     else if (type == BS_AUTORADIOBUTTON) {
-        auto* rb = new QRadioButton(pw);
+        auto* rb = new WholeAreaButton<QRadioButton>(pw);
         rb->setAutoExclusive(false);
         CDialog* f = m_p->form;
         if (f && f->m_d) {
