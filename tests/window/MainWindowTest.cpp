@@ -316,3 +316,16 @@ TEST_F(WindowTest, BadInputsStopTheRunWithAMessageAndNoResult) {
         EXPECT_EQ(Text(f, kTextStatus), "Use the Impedance Table or Plot button");
     });
 }
+
+TEST_F(WindowTest, DefaultsKeepTheConductorsWhenTheLibraryLacksTheirSize) {
+    std::filesystem::remove(std::filesystem::path(tree.path()) / "APPS/ZUR/DataLib/COPPER.conductor");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        const double radius = s.PhaseConductor()->m_dRadius;
+        pt::Click(f.m_vButtons[kButtonDefaults]);
+        EXPECT_EQ(f.m_vButtons[kButtonPhaseSize]->m_sCaption, "2/0");
+        EXPECT_EQ(s.PhaseConductor()->m_sSizeName, "2/0");
+        EXPECT_EQ(s.PhaseConductor()->m_dRadius, radius);
+        EXPECT_EQ(Edit(f, kEditRating), "150.00");
+        EXPECT_EQ(Text(f, kTextStatus), "Error: Default conductor COPPER 3/0 not in library");
+    });
+}

@@ -205,6 +205,13 @@ TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack) {
         platform::ProcessEvents(50);
         EXPECT_TRUE(s.m_pFea->m_bFieldMapDrawn);
         Shot(f, "mode0_run");
+        if (std::getenv("ORVA_SCREENSHOT_DIR")) {
+            pt::Click(f.m_vButtons[kButtonFieldMap]);
+            pt::Click(f.m_vButtons[kButtonMesh]);
+            Shot(f, "mode0_mesh");
+            pt::Click(f.m_vButtons[kButtonMesh]);
+            pt::Click(f.m_vButtons[kButtonFieldMap]);
+        }
 
         const double scale = s.m_cView.m_dScale, ox = s.m_cView.m_dOriginX;
         pt::MenuCommand(&f, ID_FORM_PRINT);
@@ -228,4 +235,37 @@ TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack) {
                              "CURRENT_RANGE 450.000 75.000\r\n", "OVCUR_DEV_RAT 150.000 5.00000\r\n", "PHASE_CONDUCTOR\r\n",
                              "CONDUIT\r\n", "END\r\n"})
         EXPECT_NE(config.find(line), std::string::npos) << line << config;
+}
+
+TEST_F(WindowTest, DrawingMapsOntoThePageAndShowsMeshAndContoursOnlyWithResults) {
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        const RECT screen = s.m_cView.m_rcScreen;
+        const double scale = s.m_cView.m_dScale, ox = s.m_cView.m_dOriginX;
+        const int w = screen.right - screen.left;
+        CDC page;
+        ASSERT_TRUE(page.CreateRecording(4 * w, 4 * w));
+        page.m_bPrinting = TRUE;
+        s.DrawCrossSection(&page, 100, 200, 100 + 2 * w, 200 + 2 * (screen.bottom - screen.top));
+        EXPECT_NEAR(s.m_cView.m_dScale, 2 * scale, 1e-9 * scale);
+        EXPECT_NEAR(s.m_cView.m_dOriginX, (ox - screen.left) * 2 + 100, 1e-6);
+        s.RepaintDrawing();
+        EXPECT_EQ(s.m_cView.m_dScale, scale);
+        EXPECT_EQ(s.m_cView.m_dOriginX, ox);
+
+        // Mesh and contours asked for: nothing of them before a run, both after it.
+        auto count = [&](int mesh, int contours) {
+            s.m_bShowMesh = mesh;
+            s.m_bShowContours = contours;
+            CDC rec;
+            rec.CreateRecording(screen.right + 10, screen.bottom + 10);
+            s.DrawCrossSection(&rec, screen.left, screen.top, screen.right, screen.bottom);
+            return rec.GetRecords().size();
+        };
+        EXPECT_EQ(count(1, 1), count(0, 0));
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_TRUE(s.m_pFea->m_bResultsValid);
+        const size_t bare = count(0, 0);
+        EXPECT_GT(count(1, 0), bare);
+        EXPECT_GT(count(0, 1), bare);
+    });
 }
