@@ -61,7 +61,7 @@ QPen MakePen(const CPen& p)
     int w = std::max(1, p.m_width);
     pen.setWidth(w);
     if (w > 1) { pen.setCapStyle(Qt::RoundCap); pen.setJoinStyle(Qt::RoundJoin); }
-    else pen.setCosmetic(true);
+    else { pen.setCosmetic(true); pen.setCapStyle(Qt::FlatCap); }
     if (p.m_style == PS_DASH) pen.setStyle(Qt::DashLine);
     if (p.m_style == PS_DOT) pen.setStyle(Qt::DotLine);
     return pen;
@@ -153,7 +153,10 @@ void CDC::Impl::Record(const char* op, std::initializer_list<int> args, const CS
     r.nullBrush = brush.m_null;
     r.textColour = text;
     r.fontHeight = font.m_height;
+    r.fontWeight = font.m_weight;
+    r.fontEscapement = font.m_escapement;
     r.face = font.m_face;
+    r.bkMode = bkMode;
     sink->push_back(std::move(r));
 }
 
@@ -499,7 +502,22 @@ CPoint CDC::MoveTo(int x, int y)
 BOOL CDC::LineTo(int x, int y)
 {
     m_p->Record("LineTo", {m_p->cur.x(), m_p->cur.y(), x, y});
-    if (QPainter* p = m_p->Prep(true, false)) p->drawLine(m_p->cur, QPoint(x, y));
+    if (QPainter* p = m_p->Prep(true, false)) {
+        QPointF from = m_p->cur, to(x, y);
+        // A one-pixel pen leaves out the end pixel, as the program expects of a line. Qt's flat cap leaves
+        // out the pixel at the larger coordinate of the main axis: a line running towards smaller ones is
+        // moved one step back along itself, so that its start pixel is drawn and its end pixel is not.
+        if (m_p->pen.m_width <= 1) {
+            const double dx = to.x() - from.x(), dy = to.y() - from.y();
+            const double major = std::max(std::abs(dx), std::abs(dy));
+            if (major > 0 && (std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0)) {
+                const QPointF back(-dx / major, -dy / major);
+                from += back;
+                to += back;
+            }
+        }
+        p->drawLine(from, to);
+    }
     m_p->cur = QPoint(x, y);
     return TRUE;
 }

@@ -29,7 +29,10 @@ struct DCRecord {
     bool nullPen = false, nullBrush = false;
     int penWidth = 1;
     int fontHeight = 0;
+    int fontWeight = 0;
+    int fontEscapement = 0;    // tenths of a degree
     CString face;
+    int bkMode = 0;            // TRANSPARENT or OPAQUE
 };
 
 class CDC {

@@ -57,11 +57,13 @@ void PaintGradientTriangles(QPainter* painter, const QRect& area, const TRIVERTE
                 const double py = y + 0.5;
                 for (int x = x0; x <= x1; ++x) {
                     const double px = x + 0.5;
-                    // Barycentric weights of the pixel centre.
-                    const double w0 = ((c[2].x - c[1].x) * (py - c[1].y) - (c[2].y - c[1].y) * (px - c[1].x)) / twiceArea;
-                    const double w1 = ((c[0].x - c[2].x) * (py - c[2].y) - (c[0].y - c[2].y) * (px - c[2].x)) / twiceArea;
-                    const double w2 = 1 - w0 - w1;
-                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    // Edge functions of the pixel centre, exact for integer corners and half-integer centres,
+                    // so that a centre on a shared side is never lost to rounding; then the barycentric weights.
+                    const double e0 = (c[2].x - c[1].x) * (py - c[1].y) - (c[2].y - c[1].y) * (px - c[1].x);
+                    const double e1 = (c[0].x - c[2].x) * (py - c[2].y) - (c[0].y - c[2].y) * (px - c[2].x);
+                    const double e2 = (c[1].x - c[0].x) * (py - c[0].y) - (c[1].y - c[0].y) * (px - c[0].x);
+                    if (twiceArea > 0 ? (e0 < 0 || e1 < 0 || e2 < 0) : (e0 > 0 || e1 > 0 || e2 > 0)) continue;
+                    const double w0 = e0 / twiceArea, w1 = e1 / twiceArea, w2 = e2 / twiceArea;
                     int rgb[3];
                     for (int ch = 0; ch < 3; ++ch) {
                         const double v = w0 * c[0].c[ch] + w1 * c[1].c[ch] + w2 * c[2].c[ch];
