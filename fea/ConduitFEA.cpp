@@ -67,6 +67,7 @@ void CConduitFEA::ApplyAssignedCurrents() {
 }
 
 void CConduitFEA::ShowMessage(const CString& text) const {
+    if (m_bQuiet) return;
     if (m_pfnMessage) m_pfnMessage(m_pOwner, text.GetString());
     else AfxMessageBox(text, MB_OK);
 }
