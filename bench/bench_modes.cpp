@@ -1,7 +1,9 @@
 // The default study end to end: mode 0 (model build at the fault current, one inductance and one
 // resistance solve) and the mode-2 plot (model build at 0 A, then 60 currents re-solved on that mesh).
 // The data library is a copy of the one staged beside the build. Counters: factorisations per run and
-// the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, interleaved.
+// the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, and on one
+// and on several threads, interleaved.
+#include "AnalysisEngine.h"
 #include "ProgramSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
@@ -106,6 +108,7 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
     study.Conduit()->m_bActive = 1;
     study.GroundConductor()->m_bActive = 0;
     CConduitFEA& fea = *study.m_pFea;
+    static_cast<CFeaAnalysisEngine&>(study.Analysis()).m_nSweepThreads = 1;
     double seconds[2] = {0, 0};
     int factorizations[2] = {0, 0};
     for (auto _ : state) {
@@ -130,6 +133,41 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
     state.counters["ratio_cold_to_warm"] = seconds[0] / seconds[1];
 }
 
+// Mode 2 warm-started on one thread and on state.range(0) threads, alternating; ratio one / many.
+void BM_ImpedancePlot60Threads(benchmark::State& state) {
+    if (!Tree().Ready()) {
+        state.SkipWithError("no data library beside the build");
+        return;
+    }
+    CSingleCircuitStudy study;
+    for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
+    study.m_dFaultCurrent = 750;
+    study.m_iAnalysisMode = 2;
+    study.m_iReportKind = 2;
+    study.Conduit()->m_bActive = 1;
+    study.GroundConductor()->m_bActive = 0;
+    auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());
+    const int threads[2] = {1, static_cast<int>(state.range(0))};
+    double seconds[2] = {0, 0};
+    for (auto _ : state) {
+        for (int k : {0, 1}) {
+            engine.m_nSweepThreads = threads[k];
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != 2) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["one_thread_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["threads_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["speedup"] = seconds[0] / seconds[1];
+    state.counters["speedup_per_thread"] = seconds[0] / seconds[1] / threads[1];
+}
+
 void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
 void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
@@ -138,4 +176,5 @@ void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -112,6 +112,9 @@ public:
     std::vector<CComponentSection*> m_vActiveSections;
 
     void SetDefaultSettings();
+    // The settings, frequency and earth resistivity of another engine: a sweep's worker solves the same
+    // model as the owner's engine.
+    void CopySettingsFrom(const CConduitFEA& other);
     // Forgets the components and the results; the components themselves belong to the owner.
     void Reset();
     void ApplyAssignedCurrents();
@@ -186,6 +189,10 @@ public:
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;
     int m_nWarmStarts = 0;    // solves that converged from a warm start, for the benchmark and tests
+    // Puts a solved model back to a state of its own sweep: these warm starts and this solution, the
+    // saturable elements' secant values of it and the system matrix summed afresh from the elements, so
+    // that what follows does not depend on what was solved in between (in-place updates round).
+    void RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution);
 
     int SolveAssignedCurrents();
     int PrepareModel();

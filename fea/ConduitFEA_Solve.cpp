@@ -203,6 +203,23 @@ static double WarmStartScale(const CConduitFEA& e, const CConduitFEA::CWarmStart
     return scale;
 }
 
+void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution)
+{
+    m_mWarmStarts = warm;
+    m_vSolution = solution;
+    m_bFactorValid = 0;
+    if (!HoldsAssembly(*this) || static_cast<int>(solution.size()) != m_nFreeStates)
+        return;
+    for (CFeaTriangle* t : m_vNonlinearTriangles)
+        t->ComputeStiffness(0);
+    for (const CSpatrixEntry* e : m_vMatrixEntries)
+        m_cMatrixJ.InputValue(e->slot) = 0;
+    for (const CFeaTriangle* t : m_vTriangles)
+        for (int k = 0; k < 9; k++)
+            if (t->m_pEntry[k])
+                m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
+}
+
 int CConduitFEA::RunNewton(double& percent)
 {
     int converged = 0;
