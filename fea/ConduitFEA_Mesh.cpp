@@ -79,7 +79,8 @@ CFeaMeshIndex& VertexIndex(CConduitFEA& e)
     CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
     if (!idx)
         idx = new CFeaMeshIndex;
-    const double cell = e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8;
+    // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
+    const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
         idx->cells.clear();
         idx->count = 0;
@@ -94,11 +95,14 @@ CFeaMeshIndex& VertexIndex(CConduitFEA& e)
 int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
 {
     CFeaMeshIndex& idx = VertexIndex(e);
-    const int64_t ix = CFeaMeshIndex::Coordinate(x, idx.cell), iy = CFeaMeshIndex::Coordinate(y, idx.cell);
+    // A little wider than the tolerance, so that rounding at a cell edge cannot hide a match.
+    const double tol = 1.000001 * e.m_dVertexTolerance;
+    const int64_t x0 = CFeaMeshIndex::Coordinate(x - tol, idx.cell), x1 = CFeaMeshIndex::Coordinate(x + tol, idx.cell);
+    const int64_t y0 = CFeaMeshIndex::Coordinate(y - tol, idx.cell), y1 = CFeaMeshIndex::Coordinate(y + tol, idx.cell);
     int best = -1;
-    for (int64_t dx = -1; dx <= 1; dx++)
-        for (int64_t dy = -1; dy <= 1; dy++) {
-            auto it = idx.cells.find(CFeaMeshIndex::Key(ix + dx, iy + dy));
+    for (int64_t cx = x0; cx <= x1; cx++)
+        for (int64_t cy = y0; cy <= y1; cy++) {
+            auto it = idx.cells.find(CFeaMeshIndex::Key(cx, cy));
             if (it == idx.cells.end())
                 continue;
             for (int i : it->second)
@@ -345,23 +349,30 @@ int CConduitFEA::IdentifyUniverseBoundary()
     struct Side {
         uint64_t key;
         int triangle;
+        int side;  // 3 triangle + corner opposite
     };
     std::vector<Side> sides(3 * static_cast<size_t>(nt));
     for (int t = 0; t < nt; t++) {
         const CFeaTriangle* tri = m_vTriangles[t];
         for (int i = 0; i < 3; i++)
-            sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t};
+            sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t, 3 * t + i};
     }
     std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) {
         return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
     });
-    // The first other triangle on the side from a to b of triangle t, in list order; -1 for none.
-    auto otherOnSide = [&](const CFeaVertex* a, const CFeaVertex* b, int t) {
-        const uint64_t key = sideKey(a, b);
-        auto it = std::lower_bound(sides.begin(), sides.end(), key, [](const Side& s, uint64_t k) { return s.key < k; });
-        for (; it != sides.end() && it->key == key; ++it)
-            if (it->triangle != t)
-                return it->triangle;
+    // Where each side's list starts in the sorted array.
+    std::vector<int> listOf(sides.size());
+    for (size_t k = 0, first = 0; k < sides.size(); k++) {
+        if (sides[k].key != sides[first].key)
+            first = k;
+        listOf[sides[k].side] = static_cast<int>(first);
+    }
+    // The first other triangle on side i of triangle t, in list order; -1 for none.
+    auto otherOnSide = [&](int t, int i) {
+        const size_t first = listOf[3 * t + i];
+        for (size_t k = first; k < sides.size() && sides[k].key == sides[first].key; k++)
+            if (sides[k].triangle != t)
+                return sides[k].triangle;
         return -1;
     };
     for (int t = 0; t < nt; t++) {
@@ -374,7 +385,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
             tri->m_iNeighbor[i] = -1;
             const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
             const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
-            const int u = otherOnSide(a, b, t);
+            const int u = otherOnSide(t, i);
             if (u < 0)
                 continue;
             CFeaTriangle* other = m_vTriangles[u];
