@@ -19,3 +19,14 @@ inline void RestartSingleThreaded(char** argv)
     setenv("OMP_THREAD_LIMIT", "1", 1);
     execv("/proc/self/exe", argv);
 }
+
+// The main of a benchmark program that compares single-thread times.
+#define ORVA_SINGLE_THREAD_BENCHMARK_MAIN()      \
+    int main(int argc, char** argv)              \
+    {                                            \
+        RestartSingleThreaded(argv);             \
+        benchmark::Initialize(&argc, argv);      \
+        benchmark::RunSpecifiedBenchmarks();     \
+        benchmark::Shutdown();                   \
+        return 0;                                \
+    }

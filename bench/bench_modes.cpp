@@ -62,18 +62,24 @@ InstallTree& Tree() {
     return tree;
 }
 
-void RunMode(benchmark::State& state, int mode, int reportKind) {
+// The default study in the given mode with the phase conductor in the conduit; false without a data library.
+bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode, int reportKind) {
     if (!Tree().Ready()) {
         state.SkipWithError("no data library beside the build");
-        return;
+        return false;
     }
-    CSingleCircuitStudy study;
     for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
     study.m_dFaultCurrent = 750;
     study.m_iAnalysisMode = mode;
     study.m_iReportKind = reportKind;
     study.Conduit()->m_bActive = 1;
     study.GroundConductor()->m_bActive = 0;
+    return true;
+}
+
+void RunMode(benchmark::State& state, int mode, int reportKind) {
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, mode, reportKind)) return;
     CConduitFEA& fea = *study.m_pFea;
     int factorizations = 0;
     double factorSeconds = 0;
@@ -96,17 +102,8 @@ void RunMode(benchmark::State& state, int mode, int reportKind) {
 // Mode 2 started cold (each current from the secant matrix of the previous one) and warm (each excitation
 // from its own previous solution scaled to the new current), alternating in one loop; ratio cold / warm.
 void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
-    if (!Tree().Ready()) {
-        state.SkipWithError("no data library beside the build");
-        return;
-    }
     CSingleCircuitStudy study;
-    for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
-    study.m_dFaultCurrent = 750;
-    study.m_iAnalysisMode = 2;
-    study.m_iReportKind = 2;
-    study.Conduit()->m_bActive = 1;
-    study.GroundConductor()->m_bActive = 0;
+    if (!PrepareStudy(state, study, 2, 2)) return;
     CConduitFEA& fea = *study.m_pFea;
     static_cast<CFeaAnalysisEngine&>(study.Analysis()).m_nSweepThreads = 1;
     double seconds[2] = {0, 0};
@@ -135,17 +132,8 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
 
 // Mode 2 warm-started on one thread and on state.range(0) threads, alternating; ratio one / many.
 void BM_ImpedancePlot60Threads(benchmark::State& state) {
-    if (!Tree().Ready()) {
-        state.SkipWithError("no data library beside the build");
-        return;
-    }
     CSingleCircuitStudy study;
-    for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
-    study.m_dFaultCurrent = 750;
-    study.m_iAnalysisMode = 2;
-    study.m_iReportKind = 2;
-    study.Conduit()->m_bActive = 1;
-    study.GroundConductor()->m_bActive = 0;
+    if (!PrepareStudy(state, study, 2, 2)) return;
     auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());
     const int threads[2] = {1, static_cast<int>(state.range(0))};
     double seconds[2] = {0, 0};

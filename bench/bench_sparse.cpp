@@ -214,11 +214,4 @@ SPARSE_BENCH(RefactorSolve, 388, 5);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    RestartSingleThreaded(argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ORVA_SINGLE_THREAD_BENCHMARK_MAIN()
