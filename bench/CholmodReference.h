@@ -63,8 +63,6 @@ public:
         cholmod_free_dense(&X, &m_c);
     }
     const std::vector<double>& Solution() const { return m_solution; }
-    // Peak memory of CHOLMOD's own allocations so far, bytes.
-    double PeakBytes() const { return static_cast<double>(m_c.memory_usage); }
 
 private:
     std::vector<int> m_p, m_i;
