@@ -5,6 +5,7 @@
 #include "platform/CString.h"
 
 #include <complex>
+#include <memory>
 #include <vector>
 
 class CConduitFEA;
@@ -65,6 +66,10 @@ public:
     std::vector<CFeaVertex*> m_vVertices;
     CConduitFEA* m_pOwnerFEA = nullptr;
 
+    // The component's data without its mesh, for another engine: a sweep's worker models the same
+    // cross-section on its own.
+    virtual std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const = 0;
+
     // Boundary loops and free nodes inside the component; only a conduit has an inside to mesh.
     virtual int CreateInternalNodes();
     virtual void ClearMesh();
@@ -124,6 +129,7 @@ protected:
     void ReportMessage(const CString& text) const;
     void ReportZeroArea() const;     // "Zero Conductive Area at <type> <size>"
     double GetMeshedArea() const;    // the sum of the component's triangle areas
+    void CopyDataFrom(const CComponentSection& other);  // every member but the mesh and the owner
 
     // Shared drawing steps. Fills show only while no field map lies under the components.
     bool FillsShown() const;

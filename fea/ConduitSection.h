@@ -8,6 +8,7 @@ class CConduitSection : public CComponentSection {
 public:
     explicit CConduitSection(CConduitFEA* owner);
 
+    std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
     int CreateInternalNodes() override;  // bore loops and the bore grid
     int CreateExternalNodes() override;  // the outer loop and the exterior rings
