@@ -11,6 +11,7 @@
 #include "forms/TextBox.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace mainwin;
 
@@ -44,6 +45,32 @@ const ModeLayout kModeLayouts[kModeCount] = {
 
 void NotAvailable(void* userData, const char* window) {
     if (CSingleCircuitStudy* s = Study(userData)) s->SetStatusText(CString("The ") + window + " window is not available yet");
+}
+
+// A component's library selection on the captions of its two buttons. The conductor selection may switch
+// the program's units: the controls are then written again in the units now in force (what was typed is
+// read first in the unit it was typed in), so that no position is read with the other unit's factor.
+void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* c, int typeButton, int sizeButton) {
+    if (!form || typeButton >= form->m_nButtons || sizeButton >= form->m_nButtons) return;
+    const int units = g_iUnitSystem;
+    CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
+    const int chosen = c->SelectTypeAndSize(&type, &size);
+    if (g_iUnitSystem != units) {
+        s->m_bUpdatingControls = 1;
+        s->ReadEditValues(units);
+        s->TransferDataToControls();
+        s->ShowResults();
+        s->m_bUpdatingControls = 0;
+        form->Invalidate(TRUE);
+    }
+    if (!chosen) return;
+    s->ClearResults();
+    s->ComputeConduitFill();
+    for (auto [id, text] : {std::pair<int, CString>{typeButton, type}, {sizeButton, size}}) {
+        form->m_vButtons[id]->m_sCaption = text;
+        form->m_vButtons[id]->Redraw(0);
+    }
+    s->RepaintDrawing();
 }
 
 void RunWithReport(void* userData, int kind) {
@@ -121,10 +148,17 @@ void OnModeChanged(CxDialog* form, void* userData) {
     s->UpdateFaultCurrentHighlight();
 }
 
-// The library selection forms come with a later version; until then the components keep their choice.
-void OnConduitSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conduit selection"); }
-void OnPhaseSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conductor selection"); }
-void OnGroundSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conductor selection"); }
+void OnConduitSelectClicked(CxDialog* form, void* userData) {
+    if (CSingleCircuitStudy* s = Study(userData)) SelectComponent(form, s, s->Conduit(), kButtonConduitType, kButtonConduitSize);
+}
+void OnPhaseSelectClicked(CxDialog* form, void* userData) {
+    if (CSingleCircuitStudy* s = Study(userData))
+        SelectComponent(form, s, s->PhaseConductor(), kButtonPhaseType, kButtonPhaseSize);
+}
+void OnGroundSelectClicked(CxDialog* form, void* userData) {
+    if (CSingleCircuitStudy* s = Study(userData))
+        SelectComponent(form, s, s->GroundConductor(), kButtonGroundType, kButtonGroundSize);
+}
 
 void OnCenterPhaseClicked(CxDialog*, void* userData) {
     CSingleCircuitStudy* s = Study(userData);

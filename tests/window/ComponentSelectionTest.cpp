@@ -1,0 +1,98 @@
+// The main window's component buttons and double click open the library's selection forms; a choice
+// shows on the buttons and changes the analysis, and a unit switch inside the form reaches the window.
+#include "MainWindow.h"
+#include "WindowFixture.h"
+#include "common/NumberFormat.h"
+#include "fea/ComponentSection.h"
+#include "forms/Pinax.h"
+
+using namespace mainwin;
+
+namespace {
+
+// Inside the next modal loop: the user clicks the type's row, then double-clicks the size's row.
+void ChooseInNextForm(const char* type, const char* size) {
+    pt::Later(40, [=] {
+        platform::ProcessEvents(30);
+        auto* f = dynamic_cast<CxDialog*>(pt::ModalForm());
+        ASSERT_NE(f, nullptr);
+        auto rowOf = [](CxPinax* t, const char* text) {
+            for (int r = 0; r < t->m_nRows; ++r)
+                if (t->m_vCell[static_cast<size_t>(r * t->m_nColumns)] == text) return r;
+            return -1;
+        };
+        auto press = [f](CxPinax* t, int row, bool twice) {
+            CRect r;
+            ASSERT_TRUE(t->CellRect(row, 0, r)) << row;
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            pt::MousePress(f, 1, x, y);
+            pt::MouseRelease(f, 1, x, y);
+            if (twice) pt::MouseDoubleClick(f, 1, x, y);
+            platform::ProcessEvents(20);
+        };
+        press(f->m_vPinaxes[0], rowOf(f->m_vPinaxes[0], type), false);
+        press(f->m_vPinaxes[1], rowOf(f->m_vPinaxes[1], size), true);
+        if (f->IsModal()) f->EndDialog(IDCANCEL);
+    });
+}
+
+}  // namespace
+
+TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength) {
+    double copper = 0, aluminum = 0;
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ChooseInNextForm("COPPER", "4/0");
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
+        ASSERT_EQ(s.PhaseConductor()->m_sSizeName, "4/0");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        copper = s.m_dResult;
+
+        ChooseInNextForm("ALUMINUM", "4/0");
+        pt::Click(f.m_vButtons[kButtonPhaseType]);
+        EXPECT_EQ(f.m_vButtons[kButtonPhaseType]->m_sCaption, "ALUMINUM");
+        EXPECT_EQ(f.m_vButtons[kButtonPhaseSize]->m_sCaption, "4/0");
+        EXPECT_EQ(s.PhaseConductor()->m_sTypeName, "ALUMINUM");
+        EXPECT_EQ(s.m_iShownMode, -1);  // the copper result is gone
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        aluminum = s.m_dResult;
+
+        // A double click on the conduit opens the conduit selection.
+        ChooseInNextForm("GRC", "1INCH(27)");
+        RECT r;
+        s.Conduit()->GetScreenRect(&s.m_cView, &r);
+        const int x = r.right - 2, y = (r.top + r.bottom) / 2;  // on the wall
+        pt::MouseDoubleClick(&f, 1, x, y);
+        EXPECT_EQ(f.m_vButtons[kButtonConduitType]->m_sCaption, "GRC");
+        EXPECT_EQ(s.Conduit()->m_sSizeName, "1INCH(27)");
+    });
+    EXPECT_GT(copper, 1.0);
+    // Aluminium of the same size conducts less: the fault current falls sooner, the conduit is shorter.
+    EXPECT_GT(aluminum, 0.3 * copper);
+    EXPECT_LT(aluminum, 0.95 * copper);
+}
+
+TEST_F(WindowTest, UnitsSwitchedInTheConductorSelectionReachTheMainWindow) {
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ASSERT_EQ(g_iUnitSystem, 1);
+        Type(f, kEditPhaseX, "0.250");  // inches
+        pt::Later(40, [] {
+            platform::ProcessEvents(30);
+            auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+            ASSERT_NE(sel, nullptr);
+            pt::ClickAt(sel->m_vButtons[8], 8, 10);  // metric
+            pt::Click(sel->m_vButtons[14]);          // Cancel
+        });
+        pt::Click(f.m_vButtons[kButtonPhaseType]);
+        EXPECT_EQ(g_iUnitSystem, 0);
+        EXPECT_EQ(f.m_vButtons[kButtonMetric]->m_iCheck, 1);
+        EXPECT_EQ(Text(f, 7), "mm");
+        EXPECT_EQ(Text(f, kTextLengthUnit), "meters");
+        EXPECT_NEAR(s.PhaseConductor()->m_dCenterX, 0.25 * 0.0254, 1e-9);
+        EXPECT_EQ(Edit(f, kEditPhaseX), "6.350");
+        // A position typed now is read in millimetres.
+        Type(f, kEditPhaseX, "5.000");
+        EXPECT_NEAR(s.PhaseConductor()->m_dCenterX, 0.005, 1e-9);
+    });
+}
