@@ -104,6 +104,25 @@ public:
     void SetStatusText(const CString& text);
     CAnalysisEngine& Analysis();
 
+    // The report windows (SingleCircuitStudy_Reports.cpp): each opens once, modeless at the main window's
+    // top-right corner, and is filled again by every later call; a missing form is reported by the loader
+    // and nothing is shown. Closing one writes the configuration.
+    void ShowLengthVsArcVoltageReport();
+    void ShowImpedanceTableReport();
+    void ShowImpedancePlotReport();
+    void ShowFieldProfileReport();
+    // Each fill does nothing while its report is closed.
+    void FillLengthVsArcVoltageReport();
+    void FillImpedanceTableReport();
+    void FillImpedancePlotReport();
+    void FillFieldProfileReport();
+    // The four report hooks open these reports.
+    void ConnectReportHooks();
+    // Asks every open report to close (each close writes the configuration).
+    void CloseReports();
+    // Closes them without their callbacks, which would reach a study that is going.
+    void DropReports();
+
     // The configuration file: false when it cannot be opened (silently), true otherwise.
     bool ReadConfiguration();
     // Writes the whole file, replacing the old one only when every line was written; reports a failure.
@@ -112,6 +131,9 @@ public:
 private:
     std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea
 };
+
+// Report 4's quantity: 0 flux density, 1 field intensity, 2 relative permeability. Kept for the run only.
+extern int g_iFieldReportQuantity;
 
 // The engine's callbacks to the study: a status text, and results that changed. Both do nothing
 // without an owner or while no main window is open.
