@@ -7,6 +7,7 @@
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
+#include "forms/ItemKinds.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
 #include "platform/FileSystem.h"
@@ -156,6 +157,7 @@ void OnSpeechRateChanged(CxDialog* form, void*) {
 
 int RunProgram(const CString& programPath, const std::function<void(CSingleCircuitStudy&)>& onOpen) {
     platform::InitGui();
+    RegisterFormItemKinds();
     CORVAApp app;
     app.m_pfnCreateVoice = [](const SpeechStart& s) {
         // The voice index and rate go in before the voice is made: making it needs the index.

@@ -121,6 +121,16 @@ public:
     void FillFieldProfileReport();
     // The four report hooks open these reports.
     void ConnectReportHooks();
+    // The integration path in the cross-section drawing while the engine's line plot is open
+    // (SingleCircuitStudy_Path.cpp): the line plot opened or closed beside the main window, the path drawn,
+    // placed across the components at the first fit, and grabbed and dragged with the left button (1
+    // when the path took the mouse event).
+    void ToggleLinePlot();
+    void DrawIntegrationPath();
+    void PlacePathAtFirstFit(double xmin, double ymin, double xmax, double ymax);
+    int PathButtonDown(int x, int y);
+    int PathMouseMove(UINT flags, int x, int y);
+
     // Asks every open report to close (each close writes the configuration).
     void CloseReports();
     // Closes them without their callbacks, which would reach a study that is going.
