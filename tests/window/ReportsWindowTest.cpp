@@ -147,6 +147,12 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral) {
             pt::Click(f.m_vButtons[kButtonFieldMap]);
             Shot(f, "lineplot_main");
             Shot(*plot, "lineplot");
+            // The desktop as the user sees it: the line plot and a report beside the main window.
+            pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
+            pt::Click(f.m_vButtons[kButtonRun]);
+            platform::ProcessEvents(300);
+            const std::string grab = std::string("import -window root ") + std::getenv("ORVA_SCREENSHOT_DIR") + "/desktop.png";
+            EXPECT_EQ(std::system(grab.c_str()), 0);
         }
 
         pt::Click(f.m_vButtons[kButtonLinePlot]);
