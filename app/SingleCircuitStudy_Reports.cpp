@@ -111,60 +111,53 @@ void SetPlotFrame(CxPlot* plot, int rightAxis, int autoRangeX)
 }
 }  // namespace
 
-void CSingleCircuitStudy::ShowLengthVsArcVoltageReport()
+// Fills an open report again, or opens it: loaded, prepared, filled, then shown modeless.
+static void ShowReport(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy::*report, const char* path,
+                       CxCloseCallback onClose, void (CSingleCircuitStudy::*fill)(),
+                       void (*prepare)(CxDialog*) = nullptr)
 {
-    if (!m_pLengthReport) {
-        m_pLengthReport = LoadReport(this, kLengthReportForm, OnLengthReportClosed);
-        if (!m_pLengthReport)
-            return;
-        FillLengthVsArcVoltageReport();
-        m_pLengthReport->CreateModeless();
+    if (study->*report) {
+        (study->*fill)();
         return;
     }
-    FillLengthVsArcVoltageReport();
+    CxDialog* form = LoadReport(study, path, onClose);
+    if (!form)
+        return;
+    study->*report = form;
+    if (prepare)
+        prepare(form);
+    (study->*fill)();
+    form->CreateModeless();
+}
+
+void CSingleCircuitStudy::ShowLengthVsArcVoltageReport()
+{
+    ShowReport(this, &CSingleCircuitStudy::m_pLengthReport, kLengthReportForm, OnLengthReportClosed,
+               &CSingleCircuitStudy::FillLengthVsArcVoltageReport);
 }
 
 void CSingleCircuitStudy::ShowImpedanceTableReport()
 {
-    if (!m_pImpedanceTable) {
-        m_pImpedanceTable = LoadReport(this, kImpedanceTableForm, OnImpedanceTableClosed);
-        if (!m_pImpedanceTable)
-            return;
-        FillImpedanceTableReport();
-        m_pImpedanceTable->CreateModeless();
-        return;
-    }
-    FillImpedanceTableReport();
+    ShowReport(this, &CSingleCircuitStudy::m_pImpedanceTable, kImpedanceTableForm, OnImpedanceTableClosed,
+               &CSingleCircuitStudy::FillImpedanceTableReport);
 }
 
 void CSingleCircuitStudy::ShowImpedancePlotReport()
 {
-    if (!m_pImpedancePlot) {
-        m_pImpedancePlot = LoadReport(this, kImpedancePlotForm, OnImpedancePlotClosed);
-        if (!m_pImpedancePlot)
-            return;
-        FillImpedancePlotReport();
-        m_pImpedancePlot->CreateModeless();
-        return;
-    }
-    FillImpedancePlotReport();
+    ShowReport(this, &CSingleCircuitStudy::m_pImpedancePlot, kImpedancePlotForm, OnImpedancePlotClosed,
+               &CSingleCircuitStudy::FillImpedancePlotReport);
 }
 
 void CSingleCircuitStudy::ShowFieldProfileReport()
 {
-    if (!m_pFieldReport) {
-        m_pFieldReport = LoadReport(this, kFieldReportForm, OnFieldReportClosed);
-        if (!m_pFieldReport)
-            return;
-        m_pFieldReport->SetRadioGroup(kQuantityButtons, g_iFieldReportQuantity);
-        for (int k = 0; kQuantityButtons[k] >= 0; k++)
-            if (kQuantityButtons[k] < m_pFieldReport->m_nButtons)
-                m_pFieldReport->m_vButtons[kQuantityButtons[k]]->m_pOnClick = OnFieldQuantityChanged;
-        FillFieldProfileReport();
-        m_pFieldReport->CreateModeless();
-        return;
-    }
-    FillFieldProfileReport();
+    // The quantity radios start from the run's choice and refill the report when clicked.
+    ShowReport(this, &CSingleCircuitStudy::m_pFieldReport, kFieldReportForm, OnFieldReportClosed,
+               &CSingleCircuitStudy::FillFieldProfileReport, [](CxDialog* form) {
+                   form->SetRadioGroup(kQuantityButtons, g_iFieldReportQuantity);
+                   for (int k = 0; kQuantityButtons[k] >= 0; k++)
+                       if (kQuantityButtons[k] < form->m_nButtons)
+                           form->m_vButtons[kQuantityButtons[k]]->m_pOnClick = OnFieldQuantityChanged;
+               });
 }
 
 void CSingleCircuitStudy::FillLengthVsArcVoltageReport()

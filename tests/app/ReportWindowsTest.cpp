@@ -1,6 +1,7 @@
 // The report windows filled from canned study results (no analysis), driven as a user would, and the
 // line plot opened from the engine.
 #include "AppFixture.h"
+#include "PdfPages.h"
 #include "SingleCircuitStudy.h"
 
 #include "fea/ComponentSection.h"
@@ -33,18 +34,6 @@ public:
     }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-int CountPdfPages(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    const std::string pdf = s.str();
-    int n = 0;
-    for (size_t p = pdf.find("/Type /Page"); p != std::string::npos; p = pdf.find("/Type /Page", p + 1))
-        if (pdf.compare(p, 12, "/Type /Pages") != 0) ++n;
-    return n;
-}
 
 CString Text(CxDialog* form, int id) { return form->m_vTextBoxes[id]->m_sText; }
 CString Cell(CxDialog* form, int row, int column)

@@ -2,6 +2,7 @@
 // copy and print, the integration path dragged in the drawing, and everything closing with the window.
 // With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows are saved there as pictures.
 #include "MainWindow.h"
+#include "PdfPages.h"
 #include "WindowFixture.h"
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
@@ -11,8 +12,6 @@
 #include "forms/Plot.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using namespace mainwin;
 
@@ -20,24 +19,6 @@ namespace {
 int g_destroyed = 0;
 void CountDestroyed(CxDialog*, void*) { ++g_destroyed; }
 
-void Shot(CxDialog& form, const char* name) {
-    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
-    if (!dir) return;
-    platform::ProcessEvents(100);
-    CImage image;
-    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
-}
-
-int CountPdfPages(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    const std::string pdf = s.str();
-    int n = 0;
-    for (size_t p = pdf.find("/Type /Page"); p != std::string::npos; p = pdf.find("/Type /Page", p + 1))
-        if (pdf.compare(p, 12, "/Type /Pages") != 0) ++n;
-    return n;
-}
 }  // namespace
 
 TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt) {
@@ -82,6 +63,7 @@ TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints) {
         CxDialog* report = s.m_pImpedanceTable;
         ASSERT_NE(report, nullptr);
         platform::ProcessEvents(50);
+        CRecordingMessageBox boxes;  // the program has put up its own message boxes by now
         const CxPinax* t = report->m_vPinaxes[0];
         const int n = static_cast<int>(s.m_vdCurrents.size());
         ASSERT_EQ(t->m_nRows, n);
