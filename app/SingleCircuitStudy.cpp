@@ -24,6 +24,7 @@ CSingleCircuitStudy::CSingleCircuitStudy() {
 }
 
 CSingleCircuitStudy::~CSingleCircuitStudy() {
+    DropReports();
     // The engine must not list the components once they are gone.
     m_pFea->m_vSections.clear();
     m_pFea->m_vActiveSections.clear();

@@ -107,6 +107,35 @@ public:
     void SetStatusText(const CString& text);
     CAnalysisEngine& Analysis();
 
+    // The report windows (SingleCircuitStudy_Reports.cpp): each opens once, modeless at the main window's
+    // top-right corner, and is filled again by every later call; a missing form is reported by the loader
+    // and nothing is shown. Closing one writes the configuration.
+    void ShowLengthVsArcVoltageReport();
+    void ShowImpedanceTableReport();
+    void ShowImpedancePlotReport();
+    void ShowFieldProfileReport();
+    // Each fill does nothing while its report is closed.
+    void FillLengthVsArcVoltageReport();
+    void FillImpedanceTableReport();
+    void FillImpedancePlotReport();
+    void FillFieldProfileReport();
+    // The four report hooks open these reports.
+    void ConnectReportHooks();
+    // The integration path in the cross-section drawing while the engine's line plot is open
+    // (SingleCircuitStudy_Path.cpp): the line plot opened or closed beside the main window, the path drawn,
+    // placed across the components at the first fit, and grabbed and dragged with the left button (1
+    // when the path took the mouse event).
+    void ToggleLinePlot();
+    void DrawIntegrationPath();
+    void PlacePathAtFirstFit(double xmin, double ymin, double xmax, double ymax);
+    int PathButtonDown(int x, int y);
+    int PathMouseMove(UINT flags, int x, int y);
+
+    // Asks every open report to close (each close writes the configuration).
+    void CloseReports();
+    // Closes them without their callbacks, which would reach a study that is going.
+    void DropReports();
+
     // The configuration file: false when it cannot be opened (silently), true otherwise.
     bool ReadConfiguration();
     // Writes the whole file, replacing the old one only when every line was written; reports a failure.
@@ -151,6 +180,9 @@ private:
     // Empties the result boxes and the status line and drops the engine's results.
     void ClearShownResult();
 };
+
+// Report 4's quantity: 0 flux density, 1 field intensity, 2 relative permeability. Kept for the run only.
+extern int g_iFieldReportQuantity;
 
 // The engine's callbacks to the study: a status text, and results that changed. Both do nothing
 // without an owner or while no main window is open.

@@ -195,7 +195,9 @@ void OnDisplayOptionChanged(CxDialog*, void* userData) {
     s->RepaintDrawing();
 }
 
-void OnLinePlotClicked(CxDialog*, void* userData) { NotAvailable(userData, "line plot"); }
+void OnLinePlotClicked(CxDialog*, void* userData) {
+    if (CSingleCircuitStudy* s = Study(userData)) s->ToggleLinePlot();
+}
 void OnMatrixViewerClicked(CxDialog*, void* userData) { NotAvailable(userData, "matrix topology viewer"); }
 
 void OnAlgorithmControlClicked(CxDialog*, void* userData) {

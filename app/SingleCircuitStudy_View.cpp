@@ -27,6 +27,12 @@ void OnCrossSectionPaint(CDC* dc, CxDialog*, void* userData, int left, int top, 
 void OnCrossSectionLButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x, int y) {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    if (s->PathButtonDown(x, y)) {
+        platform::SetWindowCursor(form, platform::kCursorHand);
+        form->SetCapture();
+        s->RepaintDrawing();
+        return;
+    }
     CComponentSection* hit = s->HitTestComponents(x, y);
     if (!hit) return;
     s->m_bUpdatingControls = 1;
@@ -39,6 +45,10 @@ void OnCrossSectionLButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x
 void OnCrossSectionMouseMove(CDC*, CxDialog* form, void* userData, UINT flags, int x, int y) {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    if (s->PathMouseMove(flags, x, y)) {
+        platform::SetWindowCursor(form, platform::kCursorHand);
+        return;
+    }
     if (s->m_iSelectedComponent >= 0 && (flags & MK_LBUTTON)) {
         // The conduit stays where it is.
         if (s->m_iSelectedComponent == CSingleCircuitStudy::kConduit) return;
@@ -165,6 +175,7 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
         for (CFeaTriangle* t : fea.m_vTriangles) t->DrawMesh(&v);
         dc->SelectObject(old);
     }
+    DrawIntegrationPath();
 }
 
 void CSingleCircuitStudy::FitView() {
@@ -185,6 +196,7 @@ void CSingleCircuitStudy::FitView() {
     v.m_dOriginX = boxed ? cx - scale * (xmin + xmax) / 2 : cx;
     v.m_dOriginY = boxed ? cy + scale * (ymin + ymax) / 2 : cy;
     v.SetZoomLimits(scale);
+    if (!m_bViewFitted && boxed) PlacePathAtFirstFit(xmin, ymin, xmax, ymax);
     m_bViewFitted = 1;
 }
 

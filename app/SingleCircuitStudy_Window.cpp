@@ -181,24 +181,22 @@ void CSingleCircuitStudy::ShowMainWindow() {
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
     m_cHooks.showResults = [this] { ShowResults(); };
-    m_cHooks.refreshViews = [this] { RepaintDrawing(); };
+    m_cHooks.refreshViews = [this] {
+        m_pFea->UpdateLinePlot();
+        RepaintDrawing();
+    };
     m_cHooks.repaintDrawing = [this] { RepaintDrawing(); };
     m_cHooks.waitCursor = [](bool on) { on ? platform::BeginWaitCursor() : platform::EndWaitCursor(); };
     m_cHooks.speak = [](const CString& text) { g_cSpeech.Speak(text.GetString(), TRUE); };
-    auto notYet = [this](const char* what) {
-        return [this, what] { SetStatusText(CString("Analysis Completed - the ") + what + " window is not available yet"); };
-    };
-    if (!m_cHooks.showLengthVsArcVoltageReport) m_cHooks.showLengthVsArcVoltageReport = notYet("length report");
-    if (!m_cHooks.showImpedanceTableReport) m_cHooks.showImpedanceTableReport = notYet("impedance table");
-    if (!m_cHooks.showImpedancePlotReport) m_cHooks.showImpedancePlotReport = notYet("impedance plot");
-    if (!m_cHooks.showFieldProfileReport) m_cHooks.showFieldProfileReport = notYet("field profile");
+    ConnectReportHooks();
 
     form->DoModal();
 
     TransferControlsToData();
     WriteConfiguration();
-    for (CxDialog* report : {m_pLengthReport, m_pImpedanceTable, m_pImpedancePlot, m_pFieldReport})
-        if (report) report->Finish();
+    CloseReports();
+    // The line plot's path is drawn in this window: it closes with it.
+    if (m_pFea->m_pLinePlotForm) m_pFea->m_pLinePlotForm->Finish();
 
     m_cHooks = saved;
     m_pMainWindow = nullptr;

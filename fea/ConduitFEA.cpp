@@ -2,6 +2,7 @@
 
 #include "ComponentSection.h"
 #include "FeaLoop.h"
+#include "forms/Dialog.h"
 #include "platform/MessageBox.h"
 
 #include <chrono>
@@ -20,7 +21,17 @@ CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner) {
     SetDefaultSettings();
 }
 
-CConduitFEA::~CConduitFEA() { Reset(); }
+CConduitFEA::~CConduitFEA() {
+    // The open line plot calls back into this engine: it goes first, without its callbacks.
+    if (m_pLinePlotForm) {
+        CxDialog* form = m_pLinePlotForm;
+        m_pLinePlotForm = nullptr;
+        form->m_pOnClose = nullptr;
+        form->m_pUserData = nullptr;
+        form->Finish();
+    }
+    Reset();
+}
 
 void CConduitFEA::SetDefaultSettings() {
     m_bSparsityOrdering = 1;

@@ -6,6 +6,7 @@
 
 #include "FeaFreeNode.h"
 #include "FeaLoop.h"
+#include "FeaPath.h"
 #include "FeaPathPiece.h"
 #include "numerics/Matrix.h"
 #include "numerics/Spatrix.h"
@@ -22,7 +23,11 @@ class CFeaTriangle;
 class CFeaVertex;
 class CMaterial;
 class CViewport;
+class CxDialog;
+class CDC;
 struct CFeaMeshIndex;
+struct POINT;
+struct RECT;
 
 // Status and error texts for the owner; results (or the integration path) changed.
 using FeaMessageCallback = void (*)(void* owner, const char* text);
@@ -270,6 +275,33 @@ public:
     // Pieces of the integration path in the triangles it crosses, and the triangles marked for it.
     std::vector<CFeaPathPiece> m_vPathPieces;
     std::vector<CFeaTriangle*> m_vMarkedTriangles;
+
+    // Line integrals and the line plot (ConduitFEA_LinePlot.cpp).
+    CFeaPath m_cPath;
+    CxDialog* m_pLinePlotForm = nullptr;  // the modeless line plot while it is open
+    // The integral of the displayed quantity along the path P1 -> P2 (or the circle around P1 through P2),
+    // SI units: the flux per metre crossing it, or the current (charge) enclosed. 0 when the path crosses
+    // no triangle or the quantity has no integral.
+    int ComputeLineIntegral(const double p1[2], const double p2[2], double& value, CString& name, CString& unit);
+    // The integral of m_cPath in the status line while the line plot is open.
+    void ReportLineIntegral();
+    // Opens the line plot beside the rectangle (the opener's screen rectangle), or closes it.
+    void ToggleLinePlot(const RECT& opener);
+    // The form's choices into the settings: 0 while the form is closed or initialising.
+    int ReadLinePlotForm();
+    // The displayed quantity along the path, 1000 points, while the line plot is open.
+    void UpdateLinePlot();
+    // The path across the listed components' extent; left as it is when none is listed.
+    void ResetPath();
+    // The line plot's form callbacks.
+    static void OnLinePlotSelectionChanged(CxDialog* form, void* engine);
+    static void OnLinePlotInterpolationClicked(CxDialog* form, void* engine);
+    static void OnLinePlotOptionClicked(CxDialog* form, void* engine);
+    static void OnLinePlotClosed(CxDialog* form, void* engine, int bOk);
+    static void OnLinePlotCursorMoved(CDC* dc, CxDialog* form, void* engine, double x, const POINT* mouse);
+    static void OnLinePlotResetPath(CxDialog* form, void* engine);
+    // Set while the last report showed an integral, so that its loss is said once.
+    static int s_bIntegralShown;
 
     // Releases the mesh with the engine and holds the search indexes; kept last so that it goes first.
     struct CMeshStore {

@@ -63,7 +63,9 @@ int CConduitFEA::RunFullAnalysis()
     int first = 1;
     if (!PrepareInductanceRun(*this, m_dExcitationCurrent) || !ComputeEnergyInductanceMatrix(1, first))
         return 0;
+    ReportLineIntegral();
     NotifyResultsChanged();
+    UpdateLinePlot();
     return 1;
 }
 
@@ -130,7 +132,9 @@ void CConduitFEA::ShowExcitationStep(int j, int k)
     else
         text.Format("%s to %s", m_vActiveSections[j]->m_sPhaseName.GetString(),
                     m_vActiveSections[k]->m_sPhaseName.GetString());
+    ReportLineIntegral();
     NotifyResultsChanged();
+    UpdateLinePlot();
     ShowMessage(text);
     Speak(text);
 }

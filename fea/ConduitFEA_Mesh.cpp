@@ -136,6 +136,9 @@ void CConduitFEA::ClearMesh()
     }
     m_vTriangles.clear();
     m_vVertices.clear();
+    // The path pieces and marks point into the freed triangles.
+    m_vPathPieces.clear();
+    m_vMarkedTriangles.clear();
     // The field search starts afresh in a new mesh.
     m_iFieldSearchIndex = 0;
     m_pFieldSearchTriangle = nullptr;

@@ -278,7 +278,7 @@ TEST_F(WindowTest, ConduitFillCountsOnlyConductorsInsideTheBore) {
 TEST_F(WindowTest, WindowsStillToComeSayTheyAreNotAvailable) {
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const CString phaseSize = s.PhaseConductor()->m_sSizeName;
-        for (int id : {kButtonLinePlot, kButtonMatrixViewer}) {
+        for (int id : {kButtonMatrixViewer}) {
             f.m_vTextBoxes[kTextStatus]->m_sText.Empty();
             pt::Click(f.m_vButtons[id]);
             EXPECT_NE(Text(f, kTextStatus).Find("not available yet"), -1) << id;

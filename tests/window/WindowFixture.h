@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,15 @@
 #include <vector>
 
 namespace pt = platform::test;
+
+// With ORVA_SCREENSHOT_DIR set, saves the window there as name.png.
+inline void Shot(CxDialog& form, const char* name) {
+    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+    if (!dir) return;
+    platform::ProcessEvents(100);
+    CImage image;
+    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
+}
 
 // What the speech service was asked.
 struct SpeechLog {

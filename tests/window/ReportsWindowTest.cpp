@@ -1,0 +1,144 @@
+// The report windows and the line plot driven from the main window: runs of modes 1 and 2, the table's
+// copy and print, the integration path dragged in the drawing, and everything closing with the window.
+// With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows are saved there as pictures.
+#include "MainWindow.h"
+#include "PdfPages.h"
+#include "WindowFixture.h"
+#include "common/NumberFormat.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "forms/FormTypes.h"
+#include "forms/Pinax.h"
+#include "forms/Plot.h"
+
+#include <cstdlib>
+
+using namespace mainwin;
+
+namespace {
+int g_destroyed = 0;
+void CountDestroyed(CxDialog*, void*) { ++g_destroyed; }
+
+}  // namespace
+
+TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt) {
+    g_destroyed = 0;
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        CxDialog* report = s.m_pLengthReport;
+        ASSERT_NE(report, nullptr);
+        ASSERT_TRUE(report->IsWindow());
+        RECT main, placed;
+        f.GetWindowRect(&main);
+        report->GetWindowRect(&placed);
+        EXPECT_EQ(placed.top, main.top);
+        EXPECT_GE(placed.left, std::min<int>(main.right, 1600 - (placed.right - placed.left) - 4));
+        const CxPlot* plot = report->m_vPlots[0];
+        ASSERT_EQ(plot->m_nCurves, 4);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(plot->m_nPoints[i], 20);
+        EXPECT_EQ(report->m_vTextBoxes[5]->m_sText, FormatString("%.1f%%", 100 * s.m_dLengthCurrents[0] / s.m_dDeviceRating));
+        Shot(*report, "report1");
+        report->m_pOnDestroy = CountDestroyed;
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(s.m_pLengthReport, report);
+
+        pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_NE(s.m_pFieldReport, nullptr);
+        s.m_pFieldReport->m_pOnDestroy = CountDestroyed;
+        EXPECT_EQ(s.m_pFieldReport->m_vTextBoxes[3]->m_sText, FormatString("%.2f Amperes", s.m_dFaultCurrent));
+        pt::Click(s.m_pFieldReport->m_vButtons[2]);
+        Shot(*s.m_pFieldReport, "report4");
+    });
+    EXPECT_EQ(g_destroyed, 2) << "closing the main window closes its reports";
+}
+
+TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints) {
+    const std::string pdf = tree.path() + "/table.pdf";
+    CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        CxDialog* report = s.m_pImpedanceTable;
+        ASSERT_NE(report, nullptr);
+        platform::ProcessEvents(50);
+        CRecordingMessageBox boxes;  // the program has put up its own message boxes by now
+        const CxPinax* t = report->m_vPinaxes[0];
+        const int n = static_cast<int>(s.m_vdCurrents.size());
+        ASSERT_EQ(t->m_nRows, n);
+        const CPoint in((t->m_rcPixel.left + t->m_rcPixel.right) / 2, (t->m_rcPixel.top + t->m_rcPixel.bottom) / 2);
+        pt::MousePress(report, 2, in.x, in.y);
+        pt::MouseRelease(report, 2, in.x, in.y);
+        EXPECT_TRUE(boxes.Contains("Table Copied to Clipboard"));
+        const CString copied = platform::GetClipboardText();
+        int lines = 0;
+        for (int i = 0; i < copied.GetLength(); i++) lines += copied[i] == '\n';
+        EXPECT_EQ(lines, n + 1);
+        EXPECT_EQ(copied.Left(copied.Find("\n")), "Current (A)\t|Z| (mOhm)\tAngle (deg)\tR (mOhm)\tX (mOhm)");
+        Shot(*report, "report2");
+
+        // Every row shows in the window: the page holds the whole table and no listing is offered.
+        boxes.Clear();
+        boxes.answers = {IDYES};
+        pt::MenuCommand(report, ID_FORM_PRINT);
+        EXPECT_FALSE(boxes.Contains("Would you like a printout of the entire table"));
+        EXPECT_EQ(CountPdfPages(pdf), 1);
+
+        pt::Click(f.m_vButtons[kButtonImpedancePlot]);
+        ASSERT_NE(s.m_pImpedancePlot, nullptr);
+        EXPECT_EQ(s.m_pImpedancePlot->m_vPlots[0]->m_nPoints[1], 60);
+        Shot(*s.m_pImpedancePlot, "report3");
+    });
+    CPrintDialog::SetTestHook(nullptr);
+}
+
+TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral) {
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_TRUE(s.m_pFea->m_bResultsValid);
+        CConduitFEA& fea = *s.m_pFea;
+        EXPECT_GT(fea.m_cPath.Length(), 1e-3) << "placed across the section at the first fit";
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        CxDialog* plot = fea.m_pLinePlotForm;
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->m_vPlots[0]->m_crCurve[0], RGB(200, 0, 0));
+
+        // The circle through the conduit's bore: the enclosed current is the phase current.
+        pt::Click(plot->m_vButtons[7]);
+        EXPECT_EQ(fea.m_iPathType, 1);
+        const double bore = s.Conduit()->m_dRadius;
+        fea.m_cPath.m_dX1 = s.PhaseConductor()->m_dCenterX;
+        fea.m_cPath.m_dY1 = s.PhaseConductor()->m_dCenterY;
+        fea.m_cPath.m_dX2 = fea.m_cPath.m_dX1 + 0.5 * bore;
+        fea.m_cPath.m_dY2 = fea.m_cPath.m_dY1;
+        s.RepaintDrawing();
+        // Drag the point on the circle outwards with the mouse.
+        const POINT p{s.m_cView.ToPixelX(fea.m_cPath.m_dX2), s.m_cView.ToPixelY(fea.m_cPath.m_dY2)};
+        pt::MousePress(&f, 1, p.x, p.y);
+        EXPECT_EQ(fea.m_cPath.m_iDragMode, 2);
+        pt::MouseMove(&f, p.x + 15, p.y, MK_LBUTTON);
+        pt::MouseRelease(&f, 1, p.x + 15, p.y);
+        EXPECT_NEAR(fea.m_cPath.m_dX2 - fea.m_cPath.m_dX1, 0.5 * bore + 15 / s.m_cView.m_dScale, 1.5 / s.m_cView.m_dScale);
+        const CString status = Text(f, kTextStatus);
+        ASSERT_EQ(status.Left(18), "Enclosed Current: ") << status.GetString();
+        const double phase = std::fabs(s.PhaseConductor()->m_dSourceCurrent);
+        const double shown = atof(status.Mid(18).GetString()) * (status.Right(2) == "kA" ? 1000 : 1);
+        EXPECT_NEAR(shown, phase, 0.02 * phase) << status.GetString();
+        if (std::getenv("ORVA_SCREENSHOT_DIR")) {
+            pt::Click(f.m_vButtons[kButtonFieldMap]);
+            Shot(f, "lineplot_main");
+            Shot(*plot, "lineplot");
+            // The desktop as the user sees it: the line plot and a report beside the main window.
+            pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
+            pt::Click(f.m_vButtons[kButtonRun]);
+            platform::ProcessEvents(300);
+            const std::string grab = std::string("import -window root ") + std::getenv("ORVA_SCREENSHOT_DIR") + "/desktop.png";
+            EXPECT_EQ(std::system(grab.c_str()), 0);
+        }
+
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        EXPECT_EQ(fea.m_pLinePlotForm, nullptr);
+        EXPECT_EQ(Text(f, kTextStatus), "Plot Window Closed");
+    });
+}
