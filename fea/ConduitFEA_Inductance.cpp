@@ -63,6 +63,7 @@ int CConduitFEA::RunFullAnalysis()
     int first = 1;
     if (!PrepareInductanceRun(*this, m_dExcitationCurrent) || !ComputeEnergyInductanceMatrix(1, first))
         return 0;
+    UpdateCurrentTable();
     NotifyResultsChanged();
     return 1;
 }
@@ -120,6 +121,7 @@ void CConduitFEA::ShowExcitationStep(int j, int k)
     else
         text.Format("%s to %s", m_vActiveSections[j]->m_sPhaseName.GetString(),
                     m_vActiveSections[k]->m_sPhaseName.GetString());
+    UpdateCurrentTable();
     NotifyResultsChanged();
     ShowMessage(text);
     Speak(text);
