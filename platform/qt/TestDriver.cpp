@@ -53,6 +53,8 @@ void KeyPress(CWnd* target, UINT vk)
     case VK_UP: k = Qt::Key_Up; break;
     case VK_DOWN: k = Qt::Key_Down; break;
     case VK_DELETE: k = Qt::Key_Delete; break;
+    case VK_BACK: k = Qt::Key_Backspace; break;
+    case VK_END: k = Qt::Key_End; break;
     case VK_F1: k = Qt::Key_F1; break;
     case VK_F5: k = Qt::Key_F5; break;
     case VK_F6: k = Qt::Key_F6; break;
