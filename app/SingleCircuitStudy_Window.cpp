@@ -181,7 +181,10 @@ void CSingleCircuitStudy::ShowMainWindow() {
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
     m_cHooks.showResults = [this] { ShowResults(); };
-    m_cHooks.refreshViews = [this] { RepaintDrawing(); };
+    m_cHooks.refreshViews = [this] {
+        RepaintDrawing();
+        m_pFea->RefreshMatrixViewer();
+    };
     m_cHooks.repaintDrawing = [this] { RepaintDrawing(); };
     m_cHooks.waitCursor = [](bool on) { on ? platform::BeginWaitCursor() : platform::EndWaitCursor(); };
     m_cHooks.speak = [](const CString& text) { g_cSpeech.Speak(text.GetString(), TRUE); };

@@ -1,0 +1,86 @@
+// The engine's development windows from the main window of a development-layout tree: the algorithm
+// control's edit takes effect at the next run, and the viewer shows the new system matrix.
+#include "WindowFixture.h"
+
+#include "MainWindow.h"
+#include "fea/ConduitFEA.h"
+#include "fea/MatrixViewer.h"
+#include "forms/DrawBox.h"
+
+#include <cstdlib>
+
+using namespace mainwin;
+
+namespace {
+
+void Shot(CxDialog& form, const char* name) {
+    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+    if (!dir) return;
+    platform::ProcessEvents(100);
+    CImage image;
+    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
+}
+
+class DevelopmentTree : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        namespace fs = std::filesystem;
+        fs::create_directories(fs::path(tree.path()) / "KALDORA/ORVA");
+        fs::rename(fs::path(tree.path()) / "APPS", fs::path(tree.path()) / "KALDORA/APPS");
+    }
+    void RunDevelopment(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
+        RunProgram(CString(tree.programPath() + "KALDORA/ORVA/orva"), [&](CSingleCircuitStudy& study) {
+            pt::Later(30, [&] {
+                platform::ProcessEvents(50);
+                CxDialog* form = study.m_pMainWindow;
+                ASSERT_NE(form, nullptr);
+                actions(study, *form);
+                if (study.m_pMainWindow && study.m_pMainWindow->m_hWnd) pt::CloseBox(study.m_pMainWindow);
+            });
+        });
+    }
+};
+
+TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix) {
+    RunDevelopment([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ASSERT_EQ(g_bDevelopmentLayout, 1);
+        CConduitFEA& fea = *s.m_pFea;
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        ASSERT_TRUE(fea.m_pMatrixViewer && fea.m_pMatrixViewer->m_pForm);
+        CxDialog& viewer = *fea.m_pMatrixViewer->m_pForm;
+        const int before = std::atoi(Text(viewer, CMatrixViewer::kDimensionText).GetString());
+        EXPECT_EQ(before, fea.m_cMatrixJ.nDimension);
+
+        pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
+        ASSERT_NE(fea.m_pAlgControlForm, nullptr);
+        CxDialog& control = *fea.m_pAlgControlForm;
+        platform::ProcessEvents(50);
+        EXPECT_EQ(Edit(control, 2), "4");
+        Type(control, 2, "6");
+        Shot(control, "algorithm_control");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(fea.m_nConductorLayers, 6);
+        const int after = std::atoi(Text(viewer, CMatrixViewer::kDimensionText).GetString());
+        EXPECT_GT(after, before);
+        EXPECT_EQ(after, fea.m_cMatrixJ.nDimension);
+
+        // A mouse over the picture reads the entry under it.
+        CxDrawBox* box = viewer.m_vDrawBoxes[0];
+        platform::ProcessEvents(50);
+        pt::MouseMove(&viewer, box->m_rcInner.left, box->m_rcInner.top);
+        EXPECT_EQ(Text(viewer, CMatrixViewer::kRowNumberText), "0");
+        Shot(viewer, "matrix_viewer");
+
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        EXPECT_EQ(fea.m_pMatrixViewer, nullptr);
+        pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
+        platform::ProcessEvents(50);
+        EXPECT_EQ(fea.m_pAlgControlForm, nullptr);
+    });
+}
+
+}  // namespace
