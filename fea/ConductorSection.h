@@ -13,6 +13,7 @@ public:
     double m_dPackingCoef = 1.0;  // solid-metal resistance of the same radius over the library's DC resistance
 
     int TriangulateSolidArea() override;
+    int AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus, std::vector<CSpatrixEntry>& minus) override;
     int CreateExternalNodes() override;
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
     int CheckMeshSpacing() const override;

@@ -9,6 +9,8 @@ public:
     explicit CConduitSection(CConduitFEA* owner);
 
     int TriangulateSolidArea() override;
+    // A conduit adds no coupling terms.
+    int AddCurrentCouplingTerms(int, std::vector<CSpatrixEntry>&, std::vector<CSpatrixEntry>&) override { return 0; }
     int CreateInternalNodes() override;  // bore loops and the bore grid
     int CreateExternalNodes() override;  // the outer loop and the exterior rings
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;

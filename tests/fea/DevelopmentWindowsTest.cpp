@@ -451,3 +451,29 @@ TEST_F(DevWindows, ResistanceDisplayAndCurrentTableFillTheirForms)
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped forms hold the items the code finds by id, with the button styles the groups need.
+TEST_F(DevWindows, ShippedFormsHoldTheirItems)
+{
+    struct Contract { CString path; int edits, buttons, textBoxes, drawBoxes; const char* styles; };
+    // One style per button id: 0 push, 1 check box, 2 radio starting a group, 3 radio, 4 OK.
+    const Contract forms[] = {
+        {GetConfigFolder() + CMatrixViewer::kFormName, 0, 7, 8, 1, "4123230"},
+        {g_sInstallRoot + "Apps\\Orva\\ORVA_ALG_CONTROL.qfm", 10, 15, 0, 0, "231123230423311"},
+    };
+    for (const Contract& c : forms) {
+        CxDialog form;
+        form.m_sFormPath = c.path;
+        ASSERT_TRUE(form.LoadForm()) << c.path.GetString();
+        EXPECT_EQ(form.m_nEditBoxes, c.edits);
+        EXPECT_EQ(form.m_nTextBoxes, c.textBoxes);
+        EXPECT_EQ(form.m_nDrawBoxes, c.drawBoxes);
+        ASSERT_EQ(form.m_nButtons, c.buttons);
+        for (int id = 0; id < c.buttons; ++id)
+            EXPECT_EQ(form.m_vButtons[id]->m_iStyle, c.styles[id] - '0') << c.path.GetString() << " button " << id;
+    }
+}
+
+}  // namespace

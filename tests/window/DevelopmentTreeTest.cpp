@@ -75,6 +75,14 @@ TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix) {
         EXPECT_EQ(Text(viewer, CMatrixViewer::kRowNumberText), "0");
         Shot(viewer, "matrix_viewer");
 
+        // Printed, the picture is made at the printer's depth.
+        const std::string pdf = tree.path() + "/viewer.pdf";
+        CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
+        pt::MenuCommand(&viewer, ID_FORM_PRINT);
+        CPrintDialog::SetTestHook(nullptr);
+        EXPECT_FALSE(boxes.Contains("Present Printer Configuration not Supported"));
+        EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
+
         pt::Click(f.m_vButtons[kButtonMatrixViewer]);
         EXPECT_EQ(fea.m_pMatrixViewer, nullptr);
         pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
