@@ -8,18 +8,11 @@
 #include "forms/DrawBox.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace mainwin;
 
 namespace {
-
-void Shot(CxDialog& form, const char* name) {
-    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
-    if (!dir) return;
-    platform::ProcessEvents(100);
-    CImage image;
-    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
-}
 
 class DevelopmentTree : public WindowTest {
 protected:
@@ -30,15 +23,7 @@ protected:
         fs::rename(fs::path(tree.path()) / "APPS", fs::path(tree.path()) / "KALDORA/APPS");
     }
     void RunDevelopment(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
-        RunProgram(CString(tree.programPath() + "KALDORA/ORVA/orva"), [&](CSingleCircuitStudy& study) {
-            pt::Later(30, [&] {
-                platform::ProcessEvents(50);
-                CxDialog* form = study.m_pMainWindow;
-                ASSERT_NE(form, nullptr);
-                actions(study, *form);
-                if (study.m_pMainWindow && study.m_pMainWindow->m_hWnd) pt::CloseBox(study.m_pMainWindow);
-            });
-        });
+        RunAt(CString(tree.programPath() + "KALDORA/ORVA/orva"), actions);
     }
 };
 

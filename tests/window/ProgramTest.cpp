@@ -17,14 +17,6 @@ using namespace mainwin;
 
 namespace {
 
-void Shot(CxDialog& form, const char* name) {
-    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
-    if (!dir) return;
-    platform::ProcessEvents(100);
-    CImage image;
-    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
-}
-
 // Centre pixel of a component in the view.
 POINT PixelOf(const CSingleCircuitStudy& s, const CComponentSection* c) {
     return POINT{s.m_cView.ToPixelX(c->m_dCenterX), s.m_cView.ToPixelY(c->m_dCenterY)};
