@@ -61,7 +61,8 @@ TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix) {
         Shot(viewer, "matrix_viewer");
 
         // Printed, the picture is made at the printer's depth.
-        const std::string pdf = tree.path() + "/viewer.pdf";
+        const char* shots = std::getenv("ORVA_SCREENSHOT_DIR");
+        const std::string pdf = (shots ? std::string(shots) : tree.path()) + "/matrix_viewer.pdf";
         CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
         pt::MenuCommand(&viewer, ID_FORM_PRINT);
         CPrintDialog::SetTestHook(nullptr);
