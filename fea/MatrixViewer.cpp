@@ -54,8 +54,10 @@ void RedrawPicture(CxDialog* form)
 CMatrixViewer::~CMatrixViewer()
 {
     if (m_pForm) {
+        // The items keep their own copy of the user data: no paint may reach this viewer any more.
         m_pForm->m_pOnClose = nullptr;
         m_pForm->m_pUserData = nullptr;
+        for (CxObject* item : m_pForm->m_vItems) item->m_pUserData = nullptr;
         m_pForm->Finish();
     }
 }

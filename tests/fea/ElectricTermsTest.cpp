@@ -73,3 +73,23 @@ TEST_F(Electric, ConductorCouplesItsTrianglesAndTheConduitNothing)
 }
 
 }  // namespace
+
+#include "SolveSection.h"
+
+namespace {
+
+// The mesh generator's records point at one run's arrays only while it runs.
+TEST(MeshGeneratorRecords, EmptyBetweenRuns)
+{
+    solvetest::Section s;
+    ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
+    for (const triangulateio* io : {&s.fea.m_cMeshIn, &s.fea.m_cMeshOut}) {
+        EXPECT_EQ(io->pointlist, nullptr);
+        EXPECT_EQ(io->trianglelist, nullptr);
+        EXPECT_EQ(io->segmentlist, nullptr);
+        EXPECT_EQ(io->numberofpoints, 0);
+        EXPECT_EQ(io->numberoftriangles, 0);
+    }
+}
+
+}  // namespace
