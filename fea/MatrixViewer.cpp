@@ -119,7 +119,8 @@ void CMatrixViewer::Open(const RECT& rect)
 
 void CMatrixViewer::UpdateStatistics(CxDialog* form)
 {
-    if (!form || !m_pMatrix || m_pMatrix->nDimension <= 0) return;
+    // A matrix the engine has dropped may hold half-built lists: nothing is read from it.
+    if (!form || !MatrixShown()) return;
     const CSpatrix& a = *m_pMatrix;
     const int n = a.nDimension;
     // Repeated positions share one slot: the pattern's density counts each position once.
