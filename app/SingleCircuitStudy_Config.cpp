@@ -18,11 +18,9 @@ namespace {
 
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
-constexpr double kMaxBaseFrequency = 1e6;
-// The smallest values the file's formats keep ("%.4f" and "%.6f"): a smaller one would be written as 0 and
-// refused at the next start.
-constexpr double kMinBaseFrequency = 1e-4;
-constexpr double kMinPermTolerance = 1e-6;
+constexpr double kMaxBaseFrequency = CConduitFEA::kMaxBaseFrequency;
+constexpr double kMinBaseFrequency = CConduitFEA::kMinBaseFrequency;
+constexpr double kMinPermTolerance = CConduitFEA::kMinPermTolerance;
 
 // Takes an integer within [lo, hi].
 void TakeInt(const CString& field, int lo, int hi, int& member) {

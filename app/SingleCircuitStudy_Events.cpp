@@ -5,6 +5,7 @@
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
@@ -42,10 +43,6 @@ const ModeLayout kModeLayouts[kModeCount] = {
     {{1, 2, 3, 4, 8, 0}, "Maximum Circuit Length"},
     {{3, 4, 6, 8, 0}, "Fault Current"},
 };
-
-void NotAvailable(void* userData, const char* window) {
-    if (CSingleCircuitStudy* s = Study(userData)) s->SetStatusText(CString("The ") + window + " window is not available yet");
-}
 
 // A component's library selection on the captions of its two buttons. The conductor selection may switch
 // the program's units: the controls are then written again in the units now in force (what was typed is
@@ -198,13 +195,24 @@ void OnDisplayOptionChanged(CxDialog*, void* userData) {
 void OnLinePlotClicked(CxDialog*, void* userData) {
     if (CSingleCircuitStudy* s = Study(userData)) s->ToggleLinePlot();
 }
-void OnMatrixViewerClicked(CxDialog*, void* userData) { NotAvailable(userData, "matrix topology viewer"); }
+// The engine's windows open beside the main window.
+static RECT MainWindowRect(CxDialog* form) {
+    RECT r{0, 0, 0, 0};
+    if (form) form->GetWindowRect(&r);
+    return r;
+}
 
-void OnAlgorithmControlClicked(CxDialog*, void* userData) {
+void OnMatrixViewerClicked(CxDialog* form, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->m_pFea->ToggleMatrixViewer(MainWindowRect(form));
+}
+
+void OnAlgorithmControlClicked(CxDialog* form, void* userData) {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     if (!g_bDevelopmentLayout) s->SetStatusText("Development Use Only");
-    else NotAvailable(userData, "algorithm control");
+    else s->m_pFea->ToggleAlgorithmControl(MainWindowRect(form), &s->m_bUsePhasorEquation);
 }
 
 void OnConduitDefaultsClicked(CxDialog*, void* userData) {

@@ -2,6 +2,7 @@
 #include "SingleCircuitStudy.h"
 
 #include "ProgramSettings.h"
+#include "fea/ConduitFEA.h"
 
 CAnalysisEngine& CSingleCircuitStudy::Analysis() {
     if (m_pAnalysis) return *m_pAnalysis;
@@ -15,6 +16,8 @@ void CSingleCircuitStudy::SetStatusText(const CString& text) {
 
 void CSingleCircuitStudy::RunAnalysis() {
     m_iShownMode = -1;
+    // An edit of the algorithm-control form takes effect at this run.
+    m_pFea->ReadAlgorithmControlForm();
     if (m_cHooks.clearResults) m_cHooks.clearResults();
     if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
     SetStatusText("Computing...");

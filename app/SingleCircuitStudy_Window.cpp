@@ -184,6 +184,7 @@ void CSingleCircuitStudy::ShowMainWindow() {
     m_cHooks.refreshViews = [this] {
         m_pFea->UpdateLinePlot();
         RepaintDrawing();
+        m_pFea->RefreshMatrixViewer();
     };
     m_cHooks.repaintDrawing = [this] { RepaintDrawing(); };
     m_cHooks.waitCursor = [](bool on) { on ? platform::BeginWaitCursor() : platform::EndWaitCursor(); };

@@ -2,6 +2,7 @@
 // operations both share and the section text block that stores a component in the configuration file.
 #pragma once
 
+#include "numerics/SpatrixEntry.h"
 #include "platform/CString.h"
 
 #include <complex>
@@ -91,6 +92,13 @@ public:
     // Gives the heads of this component's two names to the names of every other component of the
     // engine's list in the same group (letter case aside).
     void PropagateNamePrefixes();
+
+    // The electric problem: entries (row, each corner's state + 2) of sigma x area / 3 into plus and their
+    // negatives into minus, for every own triangle; 0 when there is none to add.
+    virtual int AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus, std::vector<CSpatrixEntry>& minus) = 0;
+    // The source current at the constrained states of the own vertices (values: one per constrained
+    // state); 0 after a message when a vertex's state is not a constrained one.
+    virtual int SetStateValues(std::vector<double>& values);
 
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation

@@ -14,6 +14,7 @@ public:
 
     std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
+    int AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus, std::vector<CSpatrixEntry>& minus) override;
     int CreateExternalNodes() override;
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
     int CheckMeshSpacing() const override;

@@ -86,6 +86,8 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o) {
 }
 
 void CConduitFEA::Reset() {
+    CloseWindows();
+    m_vCouplingEntries.clear();
     // The components are the owner's: deleting them here would free them twice.
     m_vSections.clear();
     m_vActiveSections.clear();

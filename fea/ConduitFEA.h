@@ -10,6 +10,7 @@
 #include "FeaPathPiece.h"
 #include "numerics/Matrix.h"
 #include "numerics/Spatrix.h"
+#include "mesher/Triangulate.h"
 
 #include <complex>
 #include <cstdint>
@@ -18,6 +19,10 @@
 #include <vector>
 
 class CComponentSection;
+class CMatrixDisplay;
+class CMatrixViewer;
+class CxDialog;
+struct RECT;
 class CFeaLoop;
 class CFeaTriangle;
 class CFeaVertex;
@@ -55,11 +60,20 @@ public:
     static constexpr double kMinUniverseRadius = 0.001;
     static constexpr double kMaxUniverseRadius = 10.0;
     static constexpr double kMaxPermTolerance = 100.0;
+    // The smallest values the configuration file's formats keep ("%.4f" and "%.6f"): a smaller one would
+    // be written as 0 and refused at the next start.
+    static constexpr double kMinPermTolerance = 1e-6;
+    static constexpr double kMinBaseFrequency = 1e-4;
+    static constexpr double kMaxBaseFrequency = 1e6;
     static bool IsDisplayQuantity(int q) { return q == 0 || q == 1 || q == 2 || q == 6 || q == 7; }
 
     // Owner
     FeaMessageCallback m_pfnMessage = nullptr;
     FeaResultsChangedCallback m_pfnResultsChanged = nullptr;
+    CMatrixDisplay* m_pMatrixDisplay = nullptr;  // the resistance report; nothing opens it yet
+    CMatrixViewer* m_pMatrixViewer = nullptr;
+    CxDialog* m_pAlgControlForm = nullptr;
+    CxDialog* m_pResultsForm = nullptr;  // the form with the current table; nothing opens it yet
     int* m_piOwnerOption = nullptr;
     void* m_pOwner = nullptr;
 
@@ -117,6 +131,20 @@ public:
     std::vector<CComponentSection*> m_vSections;
     std::vector<CComponentSection*> m_vActiveSections;
 
+    // Development windows (MatrixViewer.cpp, ConduitFEA_AlgControl.cpp, MatrixDisplay.cpp). The rectangle
+    // is the opener's window: a form opens beside its right edge.
+    void ToggleMatrixViewer(const RECT& rect);
+    void RefreshMatrixViewer();  // statistics and picture after a run, when the viewer is open
+    void ToggleAlgorithmControl(const RECT& rect, int* ownerOption);
+    void UpdateAlgorithmControlForm();
+    // The form's values into the settings: 0 while it is closed or being set up. A value outside the
+    // bounds the configuration file also keeps to leaves the setting as it was and is reported.
+    int ReadAlgorithmControlForm();
+    void ShowResistanceMatrix();
+    void UpdateCurrentTable();
+    CString m_sMatrixSubtitle;
+    void CloseWindows();
+
     void SetDefaultSettings();
     // The settings, frequency and earth resistivity of another engine: a sweep's worker solves the same
     // model as the owner's engine.
@@ -140,6 +168,11 @@ public:
     std::vector<CFeaLoop*> m_vMeshLoops;      // loops of the next mesh-generator run (not owned)
     std::vector<CFeaFreeNode> m_vFreeNodes;   // free nodes of the next mesh-generator run
     CFeaLoop* m_pUniverseLoop = nullptr;      // the outer boundary in walking order
+    triangulateio m_cMeshIn{}, m_cMeshOut{};  // the mesh generator's records; empty between runs
+    static void ClearTriangulateIO(triangulateio& io);  // every pointer and count 0 (frees nothing)
+    // Coupling entries of the electric problem (the components' AddCurrentCouplingTerms); the magnetic
+    // analyses leave them empty.
+    std::vector<CSpatrixEntry> m_vCouplingEntries;
     int m_nConstrainedStates = 0;
     int m_nTotalStates = 0;
 

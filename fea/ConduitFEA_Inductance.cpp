@@ -64,6 +64,7 @@ int CConduitFEA::RunFullAnalysis()
     if (!PrepareInductanceRun(*this, m_dExcitationCurrent) || !ComputeEnergyInductanceMatrix(1, first))
         return 0;
     ReportLineIntegral();
+    UpdateCurrentTable();
     NotifyResultsChanged();
     UpdateLinePlot();
     return 1;
@@ -133,6 +134,7 @@ void CConduitFEA::ShowExcitationStep(int j, int k)
         text.Format("%s to %s", m_vActiveSections[j]->m_sPhaseName.GetString(),
                     m_vActiveSections[k]->m_sPhaseName.GetString());
     ReportLineIntegral();
+    UpdateCurrentTable();
     NotifyResultsChanged();
     UpdateLinePlot();
     ShowMessage(text);

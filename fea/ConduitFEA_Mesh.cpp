@@ -296,7 +296,11 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
         holes.push_back(l->m_dHoleY);
     }
 
-    triangulateio in{}, out{};
+    // The generator's records: the input points at this run's arrays, so it is cleared again on return.
+    ClearTriangulateIO(m_cMeshIn);
+    ClearTriangulateIO(m_cMeshOut);
+    triangulateio& in = m_cMeshIn;
+    triangulateio& out = m_cMeshOut;
     in.pointlist = points.data();
     in.numberofpoints = n;
     in.numberofpointattributes = 1;
@@ -311,6 +315,7 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
     if (!triangulate("pczAn", &in, &out, nullptr)) {
         ShowMessage(CString("Triangulation Error - ") + TriangulateErrorText());
         FreeTriangulateIO(&out);
+        ClearTriangulateIO(in);
         return 0;
     }
 
@@ -336,8 +341,11 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
         m_vTriangles.push_back(tri);
     }
     FreeTriangulateIO(&out);
+    ClearTriangulateIO(in);
     return 1;
 }
+
+void CConduitFEA::ClearTriangulateIO(triangulateio& io) { io = triangulateio{}; }
 
 int CConduitFEA::IdentifyUniverseBoundary()
 {

@@ -72,5 +72,6 @@ int CConduitFEA::BuildResistanceMatrix()
             m_cMatrixR[j][i] = mutual;
         }
     }
+    ShowResistanceMatrix();
     return 1;
 }

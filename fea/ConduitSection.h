@@ -10,6 +10,8 @@ public:
 
     std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
+    // A conduit adds no coupling terms.
+    int AddCurrentCouplingTerms(int, std::vector<CSpatrixEntry>&, std::vector<CSpatrixEntry>&) override { return 0; }
     int CreateInternalNodes() override;  // bore loops and the bore grid
     int CreateExternalNodes() override;  // the outer loop and the exterior rings
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;

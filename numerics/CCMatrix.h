@@ -28,6 +28,8 @@ void LUSubstituteComplex(const ComplexRows a, int n, const int* index, std::comp
 // LU in place without exchanges, L keeping the diagonal and U with a unit diagonal. A pivot below 1e-12 in
 // magnitude, or NaN, becomes 1; returns the number of pivots so replaced.
 int DecomposeComplexNoPivot(ComplexRows a, int n);
+// Column i of the inverse from the factors of DecomposeComplexNoPivot, into x (n zeros on entry).
+void InvertColumnComplex(const ComplexRows a, int i, std::complex<double>* x, int n);
 
 class CCMatrix {
 public:

@@ -100,6 +100,13 @@ SIZE GetScreenSize()
     return SIZE{s->size().width(), s->size().height()};
 }
 
+int ScreenDepth()
+{
+    InitGui();
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->depth() : 32;
+}
+
 bool SetClipboardImage(const CImage& image)
 {
     InitGui();

@@ -25,6 +25,8 @@ void ProcessEvents(int milliseconds = 0);
 // Screen size in pixels, as the windows see it; tests fix it (0, 0 restores the real one).
 void SetScreenSizeOverride(int width, int height);
 SIZE GetScreenSize();
+// Bits per pixel of the primary screen (32 without one: the back buffers are 32-bit images).
+int ScreenDepth();
 
 // Clipboard: image and text.
 bool SetClipboardImage(const CImage& image);

@@ -270,17 +270,23 @@ int CDC::GetDeviceCaps(int index) const
         if (index == HORZRES) return s.cx;
         if (index == VERTRES) return s.cy;
         if (index == LOGPIXELSX || index == LOGPIXELSY) return 96;
+        if (index == BITSPIXEL) return platform::ScreenDepth();
         return 0;
     }
     if (m_p->kind == DCKind::Printer) {
         QRect r = m_p->printer->pageLayout().paintRectPixels(m_p->printer->resolution());
         if (index == HORZRES) return r.width();
         if (index == VERTRES) return r.height();
+        if (index == BITSPIXEL) return m_p->printer->depth();
         return m_p->printer->resolution();
     }
     QRect b = m_p->Bounds();
     if (index == HORZRES) return b.width();
     if (index == VERTRES) return b.height();
+    if (index == BITSPIXEL) {
+        if (m_p->image) return m_p->image->depth();
+        return platform::ScreenDepth();
+    }
     return 96;
 }
 
@@ -662,6 +668,8 @@ BOOL CDC::DrawImage(const CImage& image, int dx, int dy, int dw, int dh, int sx,
     if (!p) return TRUE;
     const QImage& src = image.m_data->image;
     bool smooth = m_p->stretch == HALFTONE;
+    // A printer page scales the painter: half-tone asks for a smooth resampling there too.
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     QImage part = src.copy(sx, sy, sw, sh);
     if (part.size() != QSize(dw, dh))
         part = part.scaled(dw, dh, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);

@@ -59,7 +59,8 @@ public:
     BOOL IsPrinting() const { return m_bPrinting; }
     BOOL m_bPrinting = FALSE;
 
-    // Device capabilities: HORZRES and VERTRES (pixels of the screen, the page or the image).
+    // Device capabilities: HORZRES and VERTRES (pixels of the screen, the page or the image), BITSPIXEL
+    // (colour depth of the device), LOGPIXELSX and LOGPIXELSY.
     int GetDeviceCaps(int index) const;
 
     // State

@@ -174,10 +174,14 @@ bool CImage::Load(const CString& path)
     m_data->image = img.convertToFormat(QImage::Format_RGB32);
     return true;
 }
-bool CImage::Create(int width, int height, COLORREF fill)
+bool CImage::Create(int width, int height, COLORREF fill, int bitsPerPixel)
 {
     if (width <= 0 || height <= 0) return false;
-    m_data->image = QImage(width, height, QImage::Format_RGB32);
+    // Qt's 24-bit format keeps red first; its BGR888 has the byte order of a device-independent bitmap.
+    const QImage::Format format = bitsPerPixel == 24   ? QImage::Format_BGR888
+                                  : bitsPerPixel == 16 ? QImage::Format_RGB16
+                                                       : QImage::Format_RGB32;
+    m_data->image = QImage(width, height, format);
     m_data->image.fill(ToQColor(fill));
     return true;
 }
@@ -189,6 +193,9 @@ void CImage::Destroy() { m_data->image = QImage(); }
 bool CImage::IsNull() const { return m_data->image.isNull(); }
 int CImage::GetWidth() const { return m_data->image.width(); }
 int CImage::GetHeight() const { return m_data->image.height(); }
+int CImage::GetBPP() const { return m_data->image.isNull() ? 0 : m_data->image.depth(); }
+int CImage::GetPitch() const { return m_data->image.isNull() ? 0 : static_cast<int>(m_data->image.bytesPerLine()); }
+unsigned char* CImage::GetBits() { return m_data->image.isNull() ? nullptr : m_data->image.bits(); }
 COLORREF CImage::GetPixel(int x, int y) const
 {
     if (!m_data->image.valid(x, y)) return 0xFFFFFFFF;

@@ -62,7 +62,8 @@ public:
     CImage& operator=(const CImage&);
 
     bool Load(const CString& path);   // program path; false when the file is missing or unreadable
-    bool Create(int width, int height, COLORREF fill = 0xFFFFFF);
+    // bitsPerPixel 32 (blue, green, red, unused), 24 (blue, green, red) or 16 (5-6-5).
+    bool Create(int width, int height, COLORREF fill = 0xFFFFFF, int bitsPerPixel = 32);
     bool Save(const CString& path) const;  // PNG
     void Destroy();
     bool IsNull() const;
@@ -70,6 +71,10 @@ public:
     int GetHeight() const;
     COLORREF GetPixel(int x, int y) const;  // 0xFFFFFFFF outside the image
     void SetPixel(int x, int y, COLORREF c);
+    // The pixel rows: bits per pixel, bytes per row and the first row's bytes (null for no image).
+    int GetBPP() const;
+    int GetPitch() const;
+    unsigned char* GetBits();
 
     struct Data;
     std::shared_ptr<Data> m_data;

@@ -1,6 +1,7 @@
 // The shipped forms and the main window driven through real input events on a staged installation tree.
 #include "MainWindow.h"
 #include "WindowFixture.h"
+#include "fea/MatrixViewer.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "forms/DrawBox.h"
@@ -275,16 +276,15 @@ TEST_F(WindowTest, ConduitFillCountsOnlyConductorsInsideTheBore) {
     });
 }
 
-TEST_F(WindowTest, WindowsStillToComeSayTheyAreNotAvailable) {
+TEST_F(WindowTest, DevelopmentWindowsWaitForARunAndTheirLayout) {
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const CString phaseSize = s.PhaseConductor()->m_sSizeName;
-        for (int id : {kButtonMatrixViewer}) {
-            f.m_vTextBoxes[kTextStatus]->m_sText.Empty();
-            pt::Click(f.m_vButtons[id]);
-            EXPECT_NE(Text(f, kTextStatus).Find("not available yet"), -1) << id;
-        }
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Not Available");
+        EXPECT_EQ(s.m_pFea->m_pMatrixViewer->m_pForm, nullptr);
         pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
         EXPECT_EQ(Text(f, kTextStatus), "Development Use Only");
+        EXPECT_EQ(s.m_pFea->m_pAlgControlForm, nullptr);
         EXPECT_EQ(s.PhaseConductor()->m_sSizeName, phaseSize);
     });
 }

@@ -57,6 +57,15 @@ private:
     SpeechLog* m_log;
 };
 
+// Saves a picture of the window as the user sees it when ORVA_SCREENSHOT_DIR names a folder.
+inline void Shot(CxDialog& form, const char* name) {
+    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+    if (!dir) return;
+    platform::ProcessEvents(100);
+    CImage image;
+    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,8 +107,10 @@ protected:
 
     // Starts the program; the actions run inside the main window's loop once it has painted, and the
     // window is closed through its close box afterwards (unless the actions closed it).
-    void Run(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
-        RunProgram(ProgramPath(), [&](CSingleCircuitStudy& study) {
+    void Run(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) { RunAt(ProgramPath(), actions); }
+    // The same for the program at another path of the tree.
+    void RunAt(const CString& programPath, std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
+        RunProgram(programPath, [&](CSingleCircuitStudy& study) {
             pt::Later(30, [&] {
                 platform::ProcessEvents(50);
                 CxDialog* form = study.m_pMainWindow;

@@ -1,0 +1,201 @@
+// The algorithm-control form: the engine's numerical settings, the program-wide base frequency and one
+// option of the owner, shown and edited beside the main window; read back before every run.
+#include "ConduitFEA.h"
+
+#include "common/ProgramSettings.h"
+#include "common/ProgramUtilities.h"
+#include "forms/Button.h"
+#include "forms/Dialog.h"
+#include "forms/EditBox.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr const char* kAlgControlPath = "Apps\\Orva\\ORVA_ALG_CONTROL.qfm";
+
+enum { kGrowthRatioEdit, kToleranceEdit, kConductorLayersEdit, kConductorSlicesEdit, kInsulationLayersEdit,
+       kWallLayersEdit, kConduitSlicesEdit, kUniverseRadiusEdit, kBaseFrequencyEdit, kPermToleranceEdit };
+enum { kOrderingCheck = 2, kWeightingCheck = 3, kDefaultsButton = 8, kEarthPathCheck = 13, kPivotingCheck = 14 };
+const int kGrowthRadios[] = {0, 1, -1};
+const int kPermeabilityRadios[] = {4, 5, -1};
+const int kOwnerRadios[] = {6, 7, -1};
+const int kDensityRadios[] = {10, 11, 12, -1};
+
+CConduitFEA* Engine(void* p) { return static_cast<CConduitFEA*>(p); }
+
+void SetEdit(CxDialog* form, int id, const CString& text)
+{
+    if (id >= form->m_nEditBoxes) return;
+    CxEditBox* e = form->m_vEditBoxes[id];
+    e->m_sText = text;
+    if (e->m_hWnd) e->SetWindowText(text);
+}
+
+void SetCheck(CxDialog* form, int id, int state)
+{
+    if (id >= form->m_nButtons) return;
+    form->m_vButtons[id]->m_iCheck = state ? 1 : 0;
+    form->m_vButtons[id]->Redraw(0);
+}
+
+// The position of the checked button in the group, -1 when none is.
+int RadioValue(CxDialog* form, const int* ids)
+{
+    for (int k = 0; ids[k] >= 0; ++k)
+        if (ids[k] < form->m_nButtons && form->m_vButtons[ids[k]]->m_iCheck) return k;
+    return -1;
+}
+
+// Takes a value within [lo, hi] as the configuration file does; else keeps the old one and names it.
+class CSettingReader {
+public:
+    explicit CSettingReader(CxDialog* form) : m_pForm(form) {}
+    CString Text(int edit) const { return edit < m_pForm->m_nEditBoxes ? m_pForm->m_vEditBoxes[edit]->m_sText : CString(); }
+    void Int(int v, int lo, int hi, int& member, const char* name)
+    {
+        if (v >= lo && v <= hi) member = v;
+        else Refuse(name, FormatString("%d", member));
+    }
+    void Real(double v, double lo, double hi, double& member, const char* name, double shownScale = 1)
+    {
+        if (v >= lo && v <= hi) member = v;  // NaN fails both tests
+        else Refuse(name, FormatString("%g", member * shownScale));
+    }
+    void Radio(const int* ids, int hi, int& member, const char* name)
+    {
+        Int(RadioValue(m_pForm, ids), 0, hi, member, name);
+    }
+    void Refuse(const char* name, const CString& kept)
+    {
+        m_sRefused += (m_sRefused.IsEmpty() ? "" : ", ") + CString(name) + " (kept " + kept + ")";
+    }
+    CString m_sRefused;
+
+private:
+    CxDialog* m_pForm;
+};
+
+}  // namespace
+
+static void OnAlgControlClosed(CxDialog* form, void* engine, int bOk)
+{
+    CConduitFEA* fea = Engine(engine);
+    if (!fea) return;
+    if (bOk) fea->ReadAlgorithmControlForm();
+    fea->m_pAlgControlForm = nullptr;
+}
+
+static void OnAlgControlDefaults(CxDialog*, void* engine)
+{
+    CConduitFEA* fea = Engine(engine);
+    fea->SetDefaultSettings();
+    fea->UpdateAlgorithmControlForm();
+}
+
+void CConduitFEA::ToggleAlgorithmControl(const RECT& rect, int* ownerOption)
+{
+    if (m_pAlgControlForm) {
+        m_pAlgControlForm->Finish();
+        return;
+    }
+    auto* form = new CxDialog;
+    form->m_pUserData = this;
+    form->m_sFormPath = g_sInstallRoot + kAlgControlPath;
+    form->m_sProgramCode = GetWindowTitle();
+    form->m_pOnClose = OnAlgControlClosed;
+    if (!form->LoadForm()) {
+        delete form;
+        return;
+    }
+    m_pAlgControlForm = form;
+    m_piOwnerOption = ownerOption;
+    for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
+    if (kDefaultsButton < form->m_nButtons) form->m_vButtons[kDefaultsButton]->m_pOnClick = OnAlgControlDefaults;
+    form->m_iLeft = rect.right;
+    form->m_iTop = rect.top;
+    UpdateAlgorithmControlForm();
+    if (!form->CreateModeless()) {
+        m_pAlgControlForm = nullptr;
+        delete form;
+    }
+}
+
+void CConduitFEA::UpdateAlgorithmControlForm()
+{
+    CxDialog* form = m_pAlgControlForm;
+    if (!form) return;
+    SetEdit(form, kGrowthRatioEdit, FormatString("%.3f", m_dGrowthRatio));
+    SetEdit(form, kToleranceEdit, FormatString("%.4f", m_dVertexTolerance * 1000));
+    SetEdit(form, kConductorLayersEdit, FormatString("%d", m_nConductorLayers));
+    SetEdit(form, kConductorSlicesEdit, FormatString("%d", m_nConductorSlices));
+    SetEdit(form, kInsulationLayersEdit, FormatString("%d", m_nInsulationLayers));
+    SetEdit(form, kWallLayersEdit, FormatString("%d", m_nWallLayers));
+    SetEdit(form, kConduitSlicesEdit, FormatString("%d", m_nConduitSlices));
+    SetEdit(form, kUniverseRadiusEdit, FormatString("%.3f", m_dUniverseRadius));
+    SetEdit(form, kBaseFrequencyEdit, FormatString("%.5f", g_dBaseFrequency));
+    SetEdit(form, kPermToleranceEdit, FormatString("%.5f", m_dPermTolerance));
+    SetCheck(form, kOrderingCheck, m_bSparsityOrdering);
+    SetCheck(form, kPivotingCheck, m_bSparsityPivoting);
+    SetCheck(form, kEarthPathCheck, m_bEarthPath);
+    SetCheck(form, kWeightingCheck, m_bPermeabilityWeighting);
+    form->SetRadioGroup(kDensityRadios, m_iCurrentDensity);
+    form->SetRadioGroup(kPermeabilityRadios, m_bVariablePermeability);
+    form->SetRadioGroup(kGrowthRadios, m_iGrowthMode);
+    if (m_piOwnerOption) {
+        form->SetButtonsEnabled(TRUE);
+        form->SetRadioGroup(kOwnerRadios, *m_piOwnerOption);
+    } else {
+        form->SetButtonsEnabled(FALSE);
+    }
+}
+
+int CConduitFEA::ReadAlgorithmControlForm()
+{
+    CxDialog* form = m_pAlgControlForm;
+    if (!form || form->m_bInitializing) return 0;
+    // The close callback runs before the form takes its windows' values: take them here.
+    form->UpdateValues();
+    CSettingReader r(form);
+    r.Radio(kGrowthRadios, 1, m_iGrowthMode, "Growth Mode");
+    r.Radio(kPermeabilityRadios, 1, m_bVariablePermeability, "Permeability Model");
+    r.Radio(kDensityRadios, 2, m_iCurrentDensity, "Current Density Model");
+    if (m_piOwnerOption) r.Radio(kOwnerRadios, 1, *m_piOwnerOption, "Phasor Equation");
+
+    r.Real(StringToDouble(r.Text(kGrowthRatioEdit)), kMinGrowthRatio, kMaxGrowthRatio, m_dGrowthRatio, "Growth Ratio");
+    r.Real(StringToDouble(r.Text(kToleranceEdit)) / 1000, kMinVertexTolerance, kMaxVertexTolerance, m_dVertexTolerance,
+           "Vertex Tolerance", 1000);
+    int nL = m_nConductorLayers, nI = m_nInsulationLayers;
+    r.Int(StringToInt(r.Text(kConductorLayersEdit)), 1, kMaxRadialWidths, nL, "Conductor Layers");
+    r.Int(StringToInt(r.Text(kConductorSlicesEdit)), kMinSlices, kMaxConductorSlices, m_nConductorSlices,
+          "Conductor Slices");
+    r.Int(StringToInt(r.Text(kInsulationLayersEdit)), 0, kMaxRadialWidths, nI, "Insulation Layers");
+    // The conductor mesh has room for this many radial widths in all.
+    if (nL + nI <= kMaxRadialWidths) {
+        m_nConductorLayers = nL;
+        m_nInsulationLayers = nI;
+    } else {
+        r.Refuse("Conductor and Insulation Layers", FormatString("%d + %d", m_nConductorLayers, m_nInsulationLayers));
+    }
+    r.Int(StringToInt(r.Text(kWallLayersEdit)), 1, kMaxWallLayers, m_nWallLayers, "Wall Layers");
+    r.Int(StringToInt(r.Text(kConduitSlicesEdit)), kMinSlices, kMaxConduitSlices, m_nConduitSlices, "Conduit Slices");
+    r.Real(StringToDouble(r.Text(kUniverseRadiusEdit)), kMinUniverseRadius, kMaxUniverseRadius, m_dUniverseRadius,
+           "Universe Radius");
+    r.Real(StringToDouble(r.Text(kBaseFrequencyEdit)), kMinBaseFrequency, kMaxBaseFrequency, g_dBaseFrequency,
+           "Base Frequency");
+    r.Real(StringToDouble(r.Text(kPermToleranceEdit)), kMinPermTolerance, kMaxPermTolerance, m_dPermTolerance,
+           "Permeability Tolerance");
+
+    auto check = [form](int id, int& member) {
+        if (id < form->m_nButtons) member = form->m_vButtons[id]->m_iCheck ? 1 : 0;
+    };
+    check(kOrderingCheck, m_bSparsityOrdering);
+    check(kPivotingCheck, m_bSparsityPivoting);
+    check(kEarthPathCheck, m_bEarthPath);
+    check(kWeightingCheck, m_bPermeabilityWeighting);
+
+    m_bResultsValid = 0;
+    m_bFilamentMatrixValid = 0;
+    if (!r.m_sRefused.IsEmpty()) ShowMessage("Algorithm Control: value out of range - " + r.m_sRefused);
+    return 1;
+}
