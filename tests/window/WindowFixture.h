@@ -57,15 +57,6 @@ private:
     SpeechLog* m_log;
 };
 
-// Saves a picture of the window as the user sees it when ORVA_SCREENSHOT_DIR names a folder.
-inline void Shot(CxDialog& form, const char* name) {
-    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
-    if (!dir) return;
-    platform::ProcessEvents(100);
-    CImage image;
-    if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
