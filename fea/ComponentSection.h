@@ -87,6 +87,14 @@ public:
     // engine's list in the same group (letter case aside).
     void PropagateNamePrefixes();
 
+    // The component's modal property form: 1 after OK (values read back, names propagated to the group),
+    // 0 after Cancel (what the form's buttons chose is undone) or when the form cannot be loaded.
+    virtual int EditProperties() { return 0; }
+    // The library choice the property forms' type and size buttons open; set by whoever provides the
+    // selection forms. Returns 1 with the names changed when a size was chosen.
+    using TypeSizeChooser = int (*)(CComponentSection& component, CString* type, CString* size);
+    static TypeSizeChooser s_pChooseTypeAndSize;
+
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
     virtual int CreateExternalNodes() = 0;       // free nodes outside the component
@@ -132,3 +140,7 @@ protected:
     // The disc of a radius around (x, y): its rectangle truncated, right and bottom one further.
     static void DrawDisc(const CViewport* view, double x, double y, double radius);
 };
+
+// The property form while it runs (null otherwise).
+class CxDialog;
+CxDialog* GetOpenPropertyForm();

@@ -18,6 +18,7 @@ public:
     // Only the bore surface (given potential).
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
+    int EditProperties() override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
     double GetFillArea() const override;
     double GetConductiveArea() const override;
