@@ -1,6 +1,16 @@
 #include "AnalysisEngine.h"
 
+#include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 int CFeaAnalysisEngine::RunInductanceAnalysis(double current) { return m_pFea->RunInductanceAnalysis(current); }
 int CFeaAnalysisEngine::RunInductanceAnalysisAlternating(double current) {
@@ -21,3 +31,239 @@ double CFeaAnalysisEngine::EvaluateFieldAtPoint(const double p[2], const double 
 }
 const CMatrix& CFeaAnalysisEngine::InductanceMatrix() const { return m_pFea->m_cMatrixL; }
 const CMatrix& CFeaAnalysisEngine::ResistanceMatrix() const { return m_pFea->m_cMatrixR; }
+
+int CAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, double frequency,
+                                        const SweepStarted& started, const SweepDone& done) {
+    if (!RunInductanceAnalysis(0)) return 0;
+    for (size_t i = 0; i < currents.size(); i++) {
+        started(static_cast<int>(i));
+        if (!RunInductanceAnalysisAlternating(currents[i]) || !ComputeResistanceMatrix(currents[i])) return 0;
+        if (!done(static_cast<int>(i), ComputeLoopImpedance(ResistanceMatrix(), InductanceMatrix(), frequency)))
+            return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// One current of the sweep: its loop impedance, or the messages of its failure.
+struct SweepResult {
+    bool ready = false;
+    bool ok = false;
+    LoopImpedance z;
+    std::vector<CString> messages;
+};
+
+// What every chunk starts from: the warm starts and solution of the 0 A analysis.
+struct SweepStart {
+    std::map<int, CConduitFEA::CWarmStart> warm;
+    std::vector<double> solution;
+};
+
+// Results shared by the threads of a sweep.
+struct SweepBoard {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SweepResult> results;
+    // Currents after the first failure are not needed; a cancelled sweep needs none.
+    std::atomic<size_t> failedAt{SIZE_MAX};
+    std::atomic<bool> cancelled{false};
+    bool Needed(size_t i) const { return !cancelled && i <= failedAt; }
+    void Post(size_t i, SweepResult&& r) {
+        if (!r.ok) {
+            size_t f = failedAt;
+            while (i < f && !failedAt.compare_exchange_weak(f, i)) {
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            results[i] = std::move(r);
+            results[i].ready = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// The engine's messages into a list while it solves for the sweep; its own callbacks come back after.
+class MessageCapture {
+public:
+    explicit MessageCapture(CConduitFEA& e)
+        : m_message(e.m_pfnMessage), m_owner(e.m_pOwner), m_e(e), m_changed(e.m_pfnResultsChanged), m_speak(e.m_pfnSpeak) {
+        e.m_pfnMessage = [](void* owner, const char* text) {
+            auto* sink = static_cast<MessageCapture*>(owner)->m_sink;
+            if (sink && text) sink->push_back(text);
+        };
+        e.m_pfnResultsChanged = nullptr;
+        e.m_pfnSpeak = nullptr;
+        e.m_pOwner = this;
+    }
+    ~MessageCapture() {
+        m_e.m_pfnMessage = m_message;
+        m_e.m_pfnResultsChanged = m_changed;
+        m_e.m_pfnSpeak = m_speak;
+        m_e.m_pOwner = m_owner;
+    }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+    std::vector<CString>* m_sink = nullptr;
+    FeaMessageCallback m_message;  // the engine's own callbacks, back in place at the end
+    void* m_owner;
+
+private:
+    CConduitFEA& m_e;
+    FeaResultsChangedCallback m_changed;
+    FeaMessageCallback m_speak;
+};
+
+// Currents [begin, end) from the common start, as far as they are needed.
+void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, const std::vector<double>& currents,
+              size_t begin, size_t end, double frequency, SweepBoard& board) {
+    e.RestartSweep(start.warm, start.solution);
+    for (size_t i = begin; i < end && board.Needed(i); i++) {
+        SweepResult r;
+        capture.m_sink = &r.messages;
+        r.ok = e.RunInductanceAnalysisAlternating(currents[i]) && e.ComputeResistanceMatrix(currents[i]);
+        capture.m_sink = nullptr;
+        if (r.ok) r.z = ComputeLoopImpedance(e.m_cMatrixR, e.m_cMatrixL, frequency);
+        board.Post(i, std::move(r));
+    }
+}
+
+// An engine of its own with copies of the listed components, made on the calling thread; its messages go
+// to the sink of its capture.
+struct SweepWorker {
+    explicit SweepWorker(const CConduitFEA& from) : fea(std::make_unique<CConduitFEA>(nullptr)) {
+        fea->CopySettingsFrom(from);
+        for (const CComponentSection* c : from.m_vSections) {
+            components.push_back(c->CopyFor(fea.get()));
+            fea->m_vSections.push_back(components.back().get());
+        }
+        capture = std::make_unique<MessageCapture>(*fea);
+    }
+    ~SweepWorker() {
+        // The engine must not list the components once they are gone.
+        capture.reset();
+        fea->m_vSections.clear();
+        fea->m_vActiveSections.clear();
+        components.clear();
+    }
+    SweepWorker(const SweepWorker&) = delete;
+    SweepWorker& operator=(const SweepWorker&) = delete;
+
+    // Its own 0 A analysis, then the chunks it takes; a failed analysis fails the first chunk it takes.
+    void Run(const std::vector<double>& currents, double frequency, size_t chunks, std::atomic<size_t>& next,
+             SweepBoard& board) {
+        std::vector<CString> messages;
+        capture->m_sink = &messages;
+        const bool built = fea->RunInductanceAnalysis(0) != 0;
+        capture->m_sink = nullptr;
+        const SweepStart start{fea->m_mWarmStarts, fea->m_vSolution};
+        const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
+        for (size_t c = next++; c < chunks && board.Needed(c * size); c = next++) {
+            if (!built) {
+                SweepResult r;
+                r.messages = std::move(messages);
+                board.Post(c * size, std::move(r));
+                return;
+            }
+            RunChunk(*fea, *capture, start, currents, c * size, std::min(n, (c + 1) * size), frequency, board);
+        }
+    }
+
+    std::unique_ptr<CConduitFEA> fea;
+    std::vector<std::unique_ptr<CComponentSection>> components;
+    std::unique_ptr<MessageCapture> capture;
+};
+
+// Joins the sweep's threads however the caller leaves, cancelling what is left.
+struct SweepThreads {
+    explicit SweepThreads(SweepBoard& b) : board(b) {}
+    ~SweepThreads() {
+        board.cancelled = true;
+        for (std::thread& t : threads) t.join();
+    }
+    SweepThreads(const SweepThreads&) = delete;
+    SweepThreads& operator=(const SweepThreads&) = delete;
+    SweepBoard& board;
+    std::vector<std::thread> threads;
+};
+
+}  // namespace
+
+int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, double frequency,
+                                           const SweepStarted& started, const SweepDone& done) {
+    CConduitFEA& e = *m_pFea;
+    const size_t n = currents.size(), size = kSweepChunk;
+    const size_t chunks = (n + size - 1) / size;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>(chunks, m_nSweepThreads > 0 ? static_cast<size_t>(m_nSweepThreads) : cores);
+    if (threads <= 1) {
+        // The chunks one after the other on this thread, each result handed over as it comes.
+        if (!e.RunInductanceAnalysis(0)) return 0;
+        const SweepStart start{e.m_mWarmStarts, e.m_vSolution};
+        for (size_t i = 0; i < n; i++) {
+            if (i % size == 0) e.RestartSweep(start.warm, start.solution);
+            started(static_cast<int>(i));
+            if (!e.RunInductanceAnalysisAlternating(currents[i]) || !e.ComputeResistanceMatrix(currents[i])) return 0;
+            if (!done(static_cast<int>(i), ComputeLoopImpedance(e.m_cMatrixR, e.m_cMatrixL, frequency))) return 0;
+        }
+        return 1;
+    }
+
+    // The workers' copies are made before any thread reads or this one changes the engine.
+    std::vector<std::unique_ptr<SweepWorker>> workers;
+    for (size_t w = 1; w < threads; w++) workers.push_back(std::make_unique<SweepWorker>(e));
+    SweepBoard board;
+    board.results.resize(n);
+    std::atomic<size_t> next{0};
+    {
+        SweepThreads pool(board);
+        for (auto& w : workers)
+            pool.threads.emplace_back([&, worker = w.get()] { worker->Run(currents, frequency, chunks - 1, next, board); });
+        // This engine takes chunks too, the last one kept for its end, so that it ends where the sequential
+        // sweep ends; between its chunks it hands over the results ready in order. What its 0 A analysis
+        // says comes first, as in the sequential sweep; its failure ends the sweep there.
+        std::vector<CString> messages;
+        MessageCapture capture(e);
+        capture.m_sink = &messages;
+        const bool built = e.RunInductanceAnalysis(0) != 0;
+        capture.m_sink = nullptr;
+        const auto relay = [&](const CString& text) {
+            // The engine's own callbacks, not the capture's list.
+            std::swap(e.m_pfnMessage, capture.m_message);
+            std::swap(e.m_pOwner, capture.m_owner);
+            e.ShowMessage(text);
+            std::swap(e.m_pfnMessage, capture.m_message);
+            std::swap(e.m_pOwner, capture.m_owner);
+        };
+        for (const CString& text : messages) relay(text);
+        if (!built) return 0;
+        const SweepStart start{e.m_mWarmStarts, e.m_vSolution};
+        size_t reported = 0;
+        // Hands over the results from the next one on: all of them, waiting, or those ready.
+        const auto report = [&](bool wait) {
+            for (; reported < n; reported++) {
+                {
+                    std::unique_lock<std::mutex> lock(board.mutex);
+                    if (wait)
+                        board.changed.wait(lock, [&] { return board.results[reported].ready; });
+                    else if (!board.results[reported].ready)
+                        return true;
+                }
+                started(static_cast<int>(reported));
+                const SweepResult& r = board.results[reported];
+                for (const CString& text : r.messages) relay(text);
+                if (!r.ok || !done(static_cast<int>(reported), r.z)) return false;
+            }
+            return true;
+        };
+        for (size_t c = next++; c < chunks - 1 && board.Needed(c * size); c = next++) {
+            RunChunk(e, capture, start, currents, c * size, (c + 1) * size, frequency, board);
+            if (!report(false)) return 0;
+        }
+        if (board.Needed((chunks - 1) * size))
+            RunChunk(e, capture, start, currents, (chunks - 1) * size, n, frequency, board);
+        if (!report(true)) return 0;
+    }
+    return 1;
+}

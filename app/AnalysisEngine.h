@@ -3,7 +3,11 @@
 // the finite-element engine. Each call returns 0 after the engine has reported why it failed.
 #pragma once
 
+#include "CircuitFormulas.h"
+
 #include <complex>
+#include <functional>
+#include <vector>
 
 class CConduitFEA;
 class CMatrix;
@@ -25,6 +29,15 @@ public:
     // Inductance (H/m) and resistance (ohm/m) matrices of the listed components, in list order.
     virtual const CMatrix& InductanceMatrix() const = 0;
     virtual const CMatrix& ResistanceMatrix() const = 0;
+
+    // The loop impedance of the two listed components at each current of a sweep on one model analysed at
+    // 0 A (each current: the alternating inductance analysis and the resistance solve), at the frequency.
+    // started(i) runs before current i's result is handed to done(i, z), both in order on the calling
+    // thread; done returning false stops the sweep. 0 after the failing step's message (or done's refusal).
+    using SweepStarted = std::function<void(int)>;
+    using SweepDone = std::function<bool(int, const LoopImpedance&)>;
+    virtual int SweepLoopImpedance(const std::vector<double>& currents, double frequency, const SweepStarted& started,
+                                   const SweepDone& done);
 };
 
 class CFeaAnalysisEngine : public CAnalysisEngine {
@@ -42,6 +55,14 @@ public:
     double EvaluateFieldAtPoint(const double p[2], const double d[2]) override;
     const CMatrix& InductanceMatrix() const override;
     const CMatrix& ResistanceMatrix() const override;
+    // The sweep in chunks of consecutive currents, each chunk started from the state after the 0 A
+    // analysis, so that the results do not depend on who runs which chunk: worker threads with engines
+    // of their own and this engine take chunks in turn, this one keeping the last for its end.
+    int SweepLoopImpedance(const std::vector<double>& currents, double frequency, const SweepStarted& started,
+                           const SweepDone& done) override;
+
+    static constexpr int kSweepChunk = 5;
+    int m_nSweepThreads = 0;  // threads of a sweep, the calling one included; 0: one per core
 
 private:
     CConduitFEA* m_pFea;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class CSingleCircuitStudy;
+class CxDialog;
 
 // The speech object's state at the end of start-up: a voice is created, and greets, only when iVoice >= 0.
 struct SpeechStart {
@@ -28,4 +29,30 @@ public:
     int InitInstance();
     // The same for a given program path, which decides the install root.
     int InitInstance(const CString& programPath);
+
+    // The menu commands Help, Options and About of every form window (ORVAApp_Commands.cpp). They reach
+    // this object through the command router while it is active.
+    void OnHelpManual();
+    void OnOptions();
+    void OnAbout();
+    // Routes the form windows' commands here; the study's status line takes what a command has to say.
+    void Activate(CSingleCircuitStudy* study);
+    void Deactivate();
+    // Where Help finds the manual.
+    static CString ManualPath();
+
+private:
+    CSingleCircuitStudy* m_pStudy = nullptr;
 };
+
+// The two speech options onto the speech object, only as a valid pair and only when a voice exists.
+void ApplySpeechSettings();
+// The About or Options form while it runs modally (null otherwise).
+CxDialog* GetOpenCommandForm();
+// Click callbacks of the Options form's voice and rate radios.
+void OnSpeechVoiceChanged(CxDialog* form, void* userData);
+void OnSpeechRateChanged(CxDialog* form, void* userData);
+
+// The program: the GUI, the speech voice and the main window around the start-up road, for the
+// running program at the given path. Always 0. onOpen (tests) runs just before the main window opens.
+int RunProgram(const CString& programPath, const std::function<void(CSingleCircuitStudy&)>& onOpen = {});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AnalysisEngine.h"
+#include "fea/Viewport.h"
 #include "platform/CString.h"
 
 #include <complex>
@@ -13,6 +14,7 @@
 
 class CComponentSection;
 class CConduitFEA;
+class CDC;
 class CxDialog;
 
 class CSingleCircuitStudy {
@@ -54,6 +56,7 @@ public:
     double m_dOriginY = 1.0;
     double m_dResult = 0;
     double m_dConductorCurrents[3] = {0, 0, 0};  // phase conductor, ground conductor, conduit
+    CViewport m_cView;
     std::vector<double> m_vdArcVoltages;
     std::vector<double> m_vdLengths[4];
     double m_dLengthCurrents[4] = {0, 0, 0, 0};
@@ -109,8 +112,44 @@ public:
     // Writes the whole file, replacing the old one only when every line was written; reports a failure.
     void WriteConfiguration();
 
+    // The main window (SingleCircuitStudy_Window.cpp): opened modally and run to its end; the other
+    // operations act on it while it is open.
+    void ShowMainWindow();
+    void TransferDataToControls();
+    void TransferControlsToData();
+    // The circuit edits into the inputs, read with the factors of the given unit system (a unit switch
+    // reads them in the unit they were typed in).
+    void ReadEditValues(int unitSystem);
+    void ShowResults();
+    // Clears a shown result (nothing when none is shown: the status line keeps its text).
+    void ClearResults();
+    void ComputeConduitFill();
+    void UpdateGroundControls();
+    void UpdateFaultCurrentHighlight();
+    void ShowSelectedPosition();
+    // Sets an edit's text through its window (which raises its change callback); kept for the window
+    // when it does not exist yet.
+    void SetEditText(int id, const CString& text);
+    // An edit's text as the window shows it (its kept text while it has no window).
+    CString GetEditText(int id) const;
+    // Repaints the cross-section drawing at once.
+    void RepaintDrawing();
+
+    // The cross-section drawing (SingleCircuitStudy_View.cpp): painted on the screen or a printed page
+    // into the draw box's inner rectangle, fitted to the active components, and hit by the mouse.
+    void DrawCrossSection(CDC* dc, int left, int top, int right, int bottom);
+    void FitView();
+    // The active component under a pixel of the drawing (conduit first), which becomes the selection.
+    CComponentSection* HitTestComponents(int x, int y);
+
+    // View state beside m_cView: pan anchor (pixels) and panning flag.
+    int m_iPanAnchorX = 0, m_iPanAnchorY = 0;
+    int m_bPanning = 0;
+
 private:
     std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea
+    // Empties the result boxes and the status line and drops the engine's results.
+    void ClearShownResult();
 };
 
 // The engine's callbacks to the study: a status text, and results that changed. Both do nothing

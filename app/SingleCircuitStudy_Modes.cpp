@@ -114,20 +114,19 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
     m_vdCurrents.resize(n);
     m_vzImpedances.resize(n);
     SetStatusText(kFiniteElementText);
-    CAnalysisEngine& e = Analysis();
-    if (!e.RunInductanceAnalysis(0)) return 0;
-    for (int i = 0; i < n; i++) {
-        const double current = currents[i];
-        m_vdCurrents[i] = current;
-        SetStatusText(FormatString("Computing impedance at %.2f Amperes (%d of %d)", current, i + 1, n));
-        if (!e.RunInductanceAnalysisAlternating(current) || !e.ComputeResistanceMatrix(current)) return 0;
-        const LoopImpedance z = ComputeLoopImpedance(e.ResistanceMatrix(), e.InductanceMatrix(), g_dBaseFrequency);
+    const auto started = [&](int i) {
+        m_vdCurrents[i] = currents[i];
+        SetStatusText(FormatString("Computing impedance at %.2f Amperes (%d of %d)", currents[i], i + 1, n));
+    };
+    const auto done = [&](int i, const LoopImpedance& z) {
         if (!std::isfinite(z.r) || !std::isfinite(z.x)) {
             SetStatusText(kInvalidResultText);
-            return 0;
+            return false;
         }
         m_vzImpedances[i] = {z.r, z.x};
-    }
+        return true;
+    };
+    if (!Analysis().SweepLoopImpedance(currents, g_dBaseFrequency, started, done)) return 0;
     SetStatusText(kCompletedText);
     if (m_iReportKind == 1 && m_cHooks.showImpedanceTableReport) m_cHooks.showImpedanceTableReport();
     if (m_iReportKind == 2 && m_cHooks.showImpedancePlotReport) m_cHooks.showImpedancePlotReport();

@@ -1,17 +1,25 @@
 // The model build of the study's cross-section (EMT 2INCH(53), a 2/0 copper phase and ground conductor),
 // at the default mesh settings and at settings that give about 10 and 100 times the vertices. The
-// counters give the mesh size, and time_per_nlogn shows the growth with n.
+// counters give the mesh size, time_per_nlogn shows the growth with n, and ratio_to_cgal compares the build
+// with CGAL's constrained triangulation alone of the model's vertices and loop sides, run alternately.
 #include "ConductorSection.h"
 #include "ConduitFEA.h"
 #include "ConduitSection.h"
+#include "FeaLoop.h"
+#include "FeaVertex.h"
 #include "libraries/Material.h"
 
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
+
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<CGAL::Exact_predicates_inexact_constructions_kernel>;
 
 struct Settings { int conductorLayers, insulationLayers, wallLayers, conduitSlices; double tolerance; };
 // Index 0: defaults; 1: about 10x; 2: about 100x the vertices.
@@ -56,12 +64,40 @@ void BM_BuildModel(benchmark::State& state)
     fea.m_vSections = {&phase, &ground, &conduit};
     fea.m_vActiveSections = fea.m_vSections;
 
+    // The reference: CGAL's constrained Delaunay triangulation of the model's vertices with its loops'
+    // sides as constraints, alternating with the build.
+    double build = 0, reference = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!fea.BuildModel()) {
             state.SkipWithError("model build failed");
             break;
         }
+        const auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        std::vector<Cdt::Point> points;
+        points.reserve(fea.m_vVertices.size());
+        for (const CFeaVertex* v : fea.m_vVertices)
+            points.emplace_back(v->m_dX, v->m_dY);
+        std::vector<std::pair<std::size_t, std::size_t>> segments;
+        for (const CFeaLoop* loop : fea.m_vLoops) {
+            const size_t m = loop->m_vVertices.size();
+            for (size_t k = 0; k < m; k++)
+                segments.emplace_back(loop->m_vVertices[k]->m_iIndex, loop->m_vVertices[(k + 1) % m]->m_iIndex);
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        {
+            Cdt cdt;
+            cdt.insert_constraints(points.begin(), points.end(), segments.begin(), segments.end());
+            benchmark::DoNotOptimize(cdt.number_of_faces());
+        }
+        const auto t3 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        build += std::chrono::duration<double>(t1 - t0).count();
+        reference += std::chrono::duration<double>(t3 - t2).count();
     }
+    state.counters["cgal_ms"] = 1e3 * reference / static_cast<double>(state.iterations());
+    state.counters["ratio_to_cgal"] = build / reference;
     const double n = static_cast<double>(fea.m_vVertices.size());
     state.counters["vertices"] = n;
     state.counters["triangles"] = static_cast<double>(fea.m_vTriangles.size());

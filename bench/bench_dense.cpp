@@ -1,11 +1,14 @@
 // Dense complex factorisation, substitution and inversion of a filament impedance matrix against Eigen on
-// the same matrix. Prints the ratios project time / Eigen time after the runs.
+// the same matrix, the two interleaved, single-threaded. Prints the ratios project time / Eigen time.
 #include "numerics/Matrix.h"
 #include "tests/numerics/DenseFilamentMatrix.h"
+#include "SingleThread.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -47,83 +50,88 @@ Eigen::VectorXcd RightSide()
     return b;
 }
 
-void ProjectFactorSubstitute(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The two sides alternate inside one loop, so that the machine's load falls on both alike. The iteration
+// time is the project's; the counters give Eigen's and the ratios of the totals and of the fastest runs.
+struct Pair {
+    double total[2] = {0, 0};
+    double fastest[2] = {1e300, 1e300};
+    void Add(int side, double t)
+    {
+        total[side] += t;
+        fastest[side] = std::min(fastest[side], t);
+    }
+    void Report(benchmark::State& state, const char* name) const
+    {
+        state.counters["eigen_ms"] = 1e3 * total[1] / static_cast<double>(state.iterations());
+        state.counters["ratio"] = total[0] / total[1];
+        state.counters["ratio_fastest"] = fastest[0] / fastest[1];
+        g_ratios[name] = {total[0] / total[1], fastest[0] / fastest[1]};
+    }
+    static inline std::map<std::string, std::pair<double, double>> g_ratios;
+};
+
+void FactorSubstitute(benchmark::State& state)
 {
     const Eigen::VectorXcd b = RightSide();
+    Pair pair;
     for (auto _ : state) {
         CCMatrix m = ProjectMatrix();
         CCVector x(kSize);
         for (int i = 0; i < kSize; ++i)
             x[i] = b(i);
+        const Clock::time_point t0 = Clock::now();
         if (m.Factor() != 1 || m.Substitute(x) != 1)
             state.SkipWithError("factorisation failed");
+        const Clock::time_point t1 = Clock::now();
         benchmark::DoNotOptimize(x.pElements);
-    }
-}
-
-void EigenFactorSolve(benchmark::State& state)
-{
-    const Eigen::VectorXcd b = RightSide();
-    for (auto _ : state) {
         Eigen::PartialPivLU<Eigen::MatrixXcd> lu(FilamentImpedance());
-        Eigen::VectorXcd x = lu.solve(b);
-        benchmark::DoNotOptimize(x.data());
+        Eigen::VectorXcd y = lu.solve(b);
+        const Clock::time_point t2 = Clock::now();
+        benchmark::DoNotOptimize(y.data());
+        pair.Add(0, Seconds(t0, t1));
+        pair.Add(1, Seconds(t1, t2));
+        state.SetIterationTime(Seconds(t0, t1));
     }
+    pair.Report(state, "FactorSubstitute");
 }
 
-void ProjectFastInvert(benchmark::State& state)
+void FastInvert(benchmark::State& state)
 {
+    Pair pair;
     for (auto _ : state) {
         CCMatrix m = ProjectMatrix();
+        const Clock::time_point t0 = Clock::now();
         if (m.FastInvert() != 0)
             state.SkipWithError("inversion failed");
+        const Clock::time_point t1 = Clock::now();
         benchmark::DoNotOptimize(m.pEntries);
-    }
-}
-
-void EigenInverse(benchmark::State& state)
-{
-    for (auto _ : state) {
         Eigen::MatrixXcd y = FilamentImpedance().inverse();
+        const Clock::time_point t2 = Clock::now();
         benchmark::DoNotOptimize(y.data());
+        pair.Add(0, Seconds(t0, t1));
+        pair.Add(1, Seconds(t1, t2));
+        state.SetIterationTime(Seconds(t0, t1));
     }
+    pair.Report(state, "FastInvert");
 }
 
-BENCHMARK(ProjectFactorSubstitute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(EigenFactorSolve)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ProjectFastInvert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(EigenInverse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(FactorSubstitute)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
+BENCHMARK(FastInvert)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RestartSingleThreaded(argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {{"ProjectFactorSubstitute", "EigenFactorSolve"},
-                                                         {"ProjectFastInvert", "EigenInverse"}};
-    std::printf("\nN = %d, project time / Eigen time:\n", kSize);
-    for (const auto& [project, eigen] : pairs) {
-        const auto p = reporter.times.find(project);
-        const auto e = reporter.times.find(eigen);
-        if (p != reporter.times.end() && e != reporter.times.end() && e->second > 0.0)
-            std::printf("  %-24s %6.2f\n", project, p->second / e->second);
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nN = %d, project time / Eigen time (interleaved; totals, fastest runs):\n", kSize);
+    for (const auto& [name, r] : Pair::g_ratios)
+        std::printf("  %-18s %6.2f %6.2f\n", name.c_str(), r.first, r.second);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,19 +1,24 @@
 // The finite-element road of an allowable-length run on the default section (2/0 copper in a 2-inch
 // steel conduit, saturable wall, skin-effect current model, 1000 A): model build, inductance analysis
 // (three solves) and resistance (one solve at phase angle 0).
-//   AllowableLengthRun: the whole road. Counters split it into build, inductance and resistance, give the
-//                       factorisations done and their time, and the ratio of the whole to CHOLMOD's
-//                       factorise + solve of the same matrix times the number of factorisations.
+//   AllowableLengthRun: the whole road on the magnetic model. Counters split it into build, inductance and
+//                       resistance, give the factorisations done and their time, and the ratio of the
+//                       whole to CHOLMOD's factorise + solve of the matrix the engine factorised last,
+//                       times the number of factorisations: simplicial LDL^T (the honest limit on these
+//                       matrices) and supernodal beside it.
 //   FilamentInversion:  the in-place inversion of the filament impedance matrix of the same section
 //                       (664 filaments) against Eigen's LU inverse of the same matrix.
-// Run with OMP_NUM_THREADS=1 for a single-thread reference.
+// Runs single-threaded: it restarts itself with OMP_NUM_THREADS=1 and OMP_THREAD_LIMIT=1.
 #include "../tests/fea/SolveSection.h"
 
 #include <Eigen/Dense>
+#include "CholmodReference.h"
+#include "SingleThread.h"
+
 #include <benchmark/benchmark.h>
-#include <cholmod.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,83 +35,77 @@ void DefaultSection(Section& s)
     s.Use({&s.phase, &s.conduit});
 }
 
-// CHOLMOD factorise + solve of the assembled matrix (lower triangle of the summed element entries), the
-// analysis done once outside the timing; the fastest of several runs.
-double CholmodFactorSolveSeconds(const CConduitFEA& fea)
+// The engine's input matrix (lower triangle, one value per input slot), in compressed columns.
+void EngineMatrix(const CConduitFEA& fea, std::vector<int>& p, std::vector<int>& i, std::vector<double>& x)
 {
     const int n = fea.m_nFreeStates;
     std::vector<std::vector<std::pair<int, double>>> columns(n);
+    std::vector<char> seen(fea.m_cMatrixJ.nInputEntries, 0);
     for (const CSpatrixEntry* e : fea.m_vMatrixEntries)
-        if (e->row >= e->column)
-            columns[e->column].push_back({e->row, e->value});
-    std::vector<int> p(n + 1, 0), i;
-    std::vector<double> x;
+        if (e->row >= e->column && !seen[e->slot]) {
+            seen[e->slot] = 1;
+            columns[e->column].push_back({e->row, fea.m_cMatrixJ.InputValue(e->slot)});
+        }
+    p.assign(n + 1, 0);
+    i.clear();
+    x.clear();
     for (int c = 0; c < n; c++) {
-        auto& col = columns[c];
-        std::sort(col.begin(), col.end());
-        for (size_t k = 0; k < col.size(); k++) {
-            if (k > 0 && col[k].first == col[k - 1].first) {
-                x.back() += col[k].second;
-                continue;
-            }
-            i.push_back(col[k].first);
-            x.push_back(col[k].second);
+        std::sort(columns[c].begin(), columns[c].end());
+        for (const auto& [row, value] : columns[c]) {
+            i.push_back(row);
+            x.push_back(value);
         }
         p[c + 1] = static_cast<int>(i.size());
     }
-    cholmod_common c;
-    cholmod_start(&c);
-    c.nmethods = 1;
-    c.method[0].ordering = CHOLMOD_AMD;
-    cholmod_sparse A{};
-    A.nrow = A.ncol = n;
-    A.nzmax = x.size();
-    A.p = p.data();
-    A.i = i.data();
-    A.x = x.data();
-    A.stype = -1;
-    A.itype = CHOLMOD_INT;
-    A.xtype = CHOLMOD_REAL;
-    A.dtype = CHOLMOD_DOUBLE;
-    A.sorted = 1;
-    A.packed = 1;
-    std::vector<double> b(fea.m_vSource);
-    b.resize(n, 1.0);
-    cholmod_dense B{};
-    B.nrow = B.nzmax = B.d = n;
-    B.ncol = 1;
-    B.x = b.data();
-    B.xtype = CHOLMOD_REAL;
-    B.dtype = CHOLMOD_DOUBLE;
-    cholmod_factor* L = cholmod_analyze(&A, &c);
+}
+
+// Fastest of several CHOLMOD factorise + solve runs of the engine's input matrix, the analysis done once
+// outside the timing; the largest difference of the two solutions relative to the largest value in
+// relative. The engine's factors must be those of its input matrix.
+double CholmodFactorSolveSeconds(const CConduitFEA& fea, bool simplicial, double& relative)
+{
+    std::vector<int> p, i;
+    std::vector<double> x;
+    EngineMatrix(fea, p, i, x);
+    CholmodSystem cholmod(p, i, x, fea.m_vSource, simplicial);
+    cholmod.Analyse();
     double best = 1e30;
     for (int run = 0; run < 20; run++) {
         const auto t0 = Clock::now();
-        cholmod_factorize(&A, L, &c);
-        cholmod_dense* X = cholmod_solve(CHOLMOD_A, L, &B, &c);
+        cholmod.FactorSolve();
         best = std::min(best, Seconds(t0, Clock::now()));
-        cholmod_free_dense(&X, &c);
     }
-    cholmod_free_factor(&L, &c);
-    cholmod_finish(&c);
+    // The engine's solution of its last factors, on the same source.
+    std::vector<double> ours;
+    const_cast<CSpatrix&>(fea.m_cMatrixJ).SpatrixSolve(fea.m_vSource, ours);
+    double top = 0, diff = 0;
+    for (size_t k = 0; k < ours.size(); k++) {
+        top = std::max(top, std::fabs(ours[k]));
+        diff = std::max(diff, std::fabs(ours[k] - cholmod.Solution()[k]));
+    }
+    relative = top > 0 ? diff / top : 0;
     return best;
 }
 
 void AllowableLengthRun(benchmark::State& state)
 {
     // Fastest runs, which a busy machine disturbs least.
-    double build = 1e30, inductance = 1e30, resistance = 1e30, whole = 1e30, factor = 1e30, reference = 1e30;
-    int factorizations = 0;
+    double build = 1e30, inductance = 1e30, resistance = 1e30, whole = 1e30, factor = 1e30;
+    double simplicial = 1e30, supernodal = 1e30, difference = 0;
+    int factorizations = 0, triangles = 0, unknowns = 0;
     for (auto _ : state) {
         Section s(1000, true);
         DefaultSection(s);
+        // The magnetic model, the one the analysis builds.
         const auto t0 = Clock::now();
+        s.fea.m_iComputedField = 1;
         s.fea.m_vActiveSections = s.fea.m_vSections;
         if (!s.fea.BuildModel()) {
             state.SkipWithError("model build failed");
             return;
         }
         const auto t1 = Clock::now();
+        triangles = static_cast<int>(s.fea.m_vTriangles.size());
         s.fea.m_nFactorizations = 0;
         s.fea.m_dFactorSeconds = 0;
         const auto t2 = Clock::now();
@@ -120,6 +119,10 @@ void AllowableLengthRun(benchmark::State& state)
             return;
         }
         const auto t4 = Clock::now();
+        if (static_cast<int>(s.fea.m_vTriangles.size()) != triangles) {
+            state.SkipWithError("the analysis built another model than the one timed");
+            return;
+        }
         // The analysis builds its own model: the build above times that step alone.
         build = std::min(build, Seconds(t0, t1));
         inductance = std::min(inductance, Seconds(t2, t3) - Seconds(t0, t1));
@@ -127,8 +130,20 @@ void AllowableLengthRun(benchmark::State& state)
         whole = std::min(whole, Seconds(t2, t4));
         factor = std::min(factor, s.fea.m_dFactorSeconds);
         factorizations = s.fea.m_nFactorizations;
+        unknowns = s.fea.m_nFreeStates;
         state.PauseTiming();
-        reference = std::min(reference, CholmodFactorSolveSeconds(s.fea));
+        // The matrix of a Newton pass, at the final solution (a converged solve leaves the secant values in
+        // the matrix and the factors of the last pass's Jacobian): factorised by the engine and by CHOLMOD.
+        for (CFeaTriangle* t : s.fea.m_vNonlinearTriangles)
+            t->UpdateNonlinear(1);
+        if (!s.fea.FactorSystemMatrix()) {
+            state.SkipWithError("Newton matrix singular");
+            return;
+        }
+        double d1 = 0, d2 = 0;
+        simplicial = std::min(simplicial, CholmodFactorSolveSeconds(s.fea, true, d1));
+        supernodal = std::min(supernodal, CholmodFactorSolveSeconds(s.fea, false, d2));
+        difference = std::max({difference, d1, d2});
         state.ResumeTiming();
     }
     const int solves = 4;  // three for the inductances, one for the resistances
@@ -139,9 +154,14 @@ void AllowableLengthRun(benchmark::State& state)
     state.counters["other_ms"] = 1e3 * (whole - factor);
     state.counters["factorizations"] = factorizations;
     state.counters["newton_passes"] = factorizations - solves;
-    state.counters["cholmod_factor_solve_ms"] = 1e3 * reference;
-    state.counters["ratio_whole_to_cholmod"] = whole / (reference * factorizations);
-    state.counters["ratio_factor_to_cholmod"] = factor / (reference * factorizations);
+    state.counters["triangles"] = triangles;
+    state.counters["unknowns"] = unknowns;
+    state.counters["cholmod_ldlt_ms"] = 1e3 * simplicial;
+    state.counters["cholmod_supernodal_ms"] = 1e3 * supernodal;
+    state.counters["solution_difference"] = difference;
+    state.counters["ratio_whole_to_ldlt"] = whole / (simplicial * factorizations);
+    state.counters["ratio_factor_to_ldlt"] = factor / (simplicial * factorizations);
+    state.counters["ratio_whole_to_supernodal"] = whole / (supernodal * factorizations);
 }
 BENCHMARK(AllowableLengthRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -193,4 +213,4 @@ BENCHMARK(FilamentInversion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORVA_SINGLE_THREAD_BENCHMARK_MAIN()

@@ -1,7 +1,9 @@
 // The default study end to end: mode 0 (model build at the fault current, one inductance and one
 // resistance solve) and the mode-2 plot (model build at 0 A, then 60 currents re-solved on that mesh).
 // The data library is a copy of the one staged beside the build. Counters: factorisations per run and
-// the share of the run spent factorising.
+// the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, and on one
+// and on several threads, interleaved.
+#include "AnalysisEngine.h"
 #include "ProgramSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -59,18 +62,24 @@ InstallTree& Tree() {
     return tree;
 }
 
-void RunMode(benchmark::State& state, int mode, int reportKind) {
+// The default study in the given mode with the phase conductor in the conduit; false without a data library.
+bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode, int reportKind) {
     if (!Tree().Ready()) {
         state.SkipWithError("no data library beside the build");
-        return;
+        return false;
     }
-    CSingleCircuitStudy study;
     for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
     study.m_dFaultCurrent = 750;
     study.m_iAnalysisMode = mode;
     study.m_iReportKind = reportKind;
     study.Conduit()->m_bActive = 1;
     study.GroundConductor()->m_bActive = 0;
+    return true;
+}
+
+void RunMode(benchmark::State& state, int mode, int reportKind) {
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, mode, reportKind)) return;
     CConduitFEA& fea = *study.m_pFea;
     int factorizations = 0;
     double factorSeconds = 0;
@@ -90,6 +99,63 @@ void RunMode(benchmark::State& state, int mode, int reportKind) {
     state.counters["factor_s"] = benchmark::Counter(factorSeconds, benchmark::Counter::kAvgIterations);
 }
 
+// Mode 2 started cold (each current from the secant matrix of the previous one) and warm (each excitation
+// from its own previous solution scaled to the new current), alternating in one loop; ratio cold / warm.
+void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, 2, 2)) return;
+    CConduitFEA& fea = *study.m_pFea;
+    static_cast<CFeaAnalysisEngine&>(study.Analysis()).m_nSweepThreads = 1;
+    double seconds[2] = {0, 0};
+    int factorizations[2] = {0, 0};
+    for (auto _ : state) {
+        for (int warm : {0, 1}) {
+            fea.m_bWarmStart = warm;
+            fea.m_nFactorizations = 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[warm] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != 2) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+            factorizations[warm] = fea.m_nFactorizations;
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["cold_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["warm_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["cold_factorizations"] = factorizations[0];
+    state.counters["warm_factorizations"] = factorizations[1];
+    state.counters["ratio_cold_to_warm"] = seconds[0] / seconds[1];
+}
+
+// Mode 2 warm-started on one thread and on state.range(0) threads, alternating; ratio one / many.
+void BM_ImpedancePlot60Threads(benchmark::State& state) {
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, 2, 2)) return;
+    auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());
+    const int threads[2] = {1, static_cast<int>(state.range(0))};
+    double seconds[2] = {0, 0};
+    for (auto _ : state) {
+        for (int k : {0, 1}) {
+            engine.m_nSweepThreads = threads[k];
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != 2) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["one_thread_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["threads_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["speedup"] = seconds[0] / seconds[1];
+    state.counters["speedup_per_thread"] = seconds[0] / seconds[1] / threads[1];
+}
+
 void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
 void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
@@ -97,4 +163,6 @@ void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
 BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -1,16 +1,19 @@
 // CSpatrix against SuiteSparse on the same 2-D finite-element Laplacians (P1 triangles, perturbed grid):
 //   OrderFactorSolve: ordering (minimum degree) + first factorisation + one solution, against
-//                     CHOLMOD analyse + factorise + solve and UMFPACK symbolic + numeric + solve;
+//                     CHOLMOD analyse + factorise + solve (simplicial LDL^T, supernodal beside it) and
+//                     UMFPACK symbolic + numeric + solve;
 //   RefactorSolve:    refactorisation on the same pattern + one solution (every Newton step), against
 //                     CHOLMOD factorise + solve and UMFPACK numeric + solve.
 // The time of a benchmark is CSpatrix's; the reference runs interleaved in the same loop, and the
 // counters give its times and the ratios ours / reference, of the means and (less sensitive to a busy
-// machine) of the fastest runs. t_per_n1.5 shows the growth with n. For a single-thread comparison
-// run with OMP_NUM_THREADS=1.
+// machine) of the fastest runs. t_per_n1.5 shows the growth with n. The program restarts itself with
+// OMP_NUM_THREADS=1 and OMP_THREAD_LIMIT=1: a single-thread comparison.
 #include "../tests/support/FeLaplacian.h"
 
+#include "CholmodReference.h"
+#include "SingleThread.h"
+
 #include <benchmark/benchmark.h>
-#include <cholmod.h>
 #include <umfpack.h>
 
 #include <chrono>
@@ -44,60 +47,21 @@ std::vector<double> Source(int n)
     return b;
 }
 
-class CholmodSystem {
-public:
-    explicit CholmodSystem(FeLaplacian& fe) : m_p(fe.colStart), m_i(fe.rowIndex), m_x(fe.values), m_b(Source(fe.n))
-    {
-        cholmod_start(&m_c);
-        // AMD only: the default also tries nested dissection, which costs far more than the
-        // factorisation on these matrices.
-        m_c.nmethods = 1;
-        m_c.method[0].ordering = CHOLMOD_AMD;
-        m_A.nrow = m_A.ncol = fe.n;
-        m_A.nzmax = m_x.size();
-        m_A.p = m_p.data();
-        m_A.i = m_i.data();
-        m_A.x = m_x.data();
-        m_A.stype = -1;
-        m_A.itype = CHOLMOD_INT;
-        m_A.xtype = CHOLMOD_REAL;
-        m_A.dtype = CHOLMOD_DOUBLE;
-        m_A.sorted = 1;
-        m_A.packed = 1;
-        m_B.nrow = m_B.nzmax = m_B.d = fe.n;
-        m_B.ncol = 1;
-        m_B.x = m_b.data();
-        m_B.xtype = CHOLMOD_REAL;
-        m_B.dtype = CHOLMOD_DOUBLE;
+// CHOLMOD on the lower triangle of the matrix.
+std::unique_ptr<CholmodSystem> Cholmod(const FeLaplacian& fe, bool simplicial)
+{
+    std::vector<int> p(fe.n + 1, 0), i;
+    std::vector<double> x;
+    for (int c = 0; c < fe.n; c++) {
+        for (int k = fe.colStart[c]; k < fe.colStart[c + 1]; k++)
+            if (fe.rowIndex[k] >= c) {
+                i.push_back(fe.rowIndex[k]);
+                x.push_back(fe.values[k]);
+            }
+        p[c + 1] = static_cast<int>(i.size());
     }
-    ~CholmodSystem()
-    {
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
-        cholmod_finish(&m_c);
-    }
-    void Analyse()
-    {
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
-        m_L = cholmod_analyze(&m_A, &m_c);
-    }
-    void FactorSolve()
-    {
-        cholmod_factorize(&m_A, m_L, &m_c);
-        cholmod_dense* X = cholmod_solve(CHOLMOD_A, m_L, &m_B, &m_c);
-        benchmark::DoNotOptimize(X->x);
-        cholmod_free_dense(&X, &m_c);
-    }
-
-private:
-    std::vector<int> m_p, m_i;
-    std::vector<double> m_x, m_b;
-    cholmod_common m_c;
-    cholmod_sparse m_A{};
-    cholmod_dense m_B{};
-    cholmod_factor* m_L = nullptr;
-};
+    return std::make_unique<CholmodSystem>(p, i, x, Source(fe.n), simplicial);
+}
 
 class UmfpackSystem {
 public:
@@ -132,9 +96,10 @@ private:
 };
 
 // Total and fastest run of each solver.
+// Solvers: 0 CSpatrix, 1 CHOLMOD simplicial LDL^T, 2 UMFPACK, 3 CHOLMOD supernodal.
 struct Times {
-    double total[3] = {0, 0, 0};
-    double fastest[3] = {1e300, 1e300, 1e300};
+    double total[4] = {0, 0, 0, 0};
+    double fastest[4] = {1e300, 1e300, 1e300, 1e300};
     void Add(int solver, double t)
     {
         total[solver] += t;
@@ -146,12 +111,15 @@ void Report(benchmark::State& state, int n, const Times& t)
 {
     const double runs = static_cast<double>(state.iterations());
     state.counters["n"] = n;
-    state.counters["cholmod_ms"] = 1e3 * t.total[1] / runs;
+    state.counters["ldlt_ms"] = 1e3 * t.total[1] / runs;
+    state.counters["supernodal_ms"] = 1e3 * t.total[3] / runs;
     state.counters["umfpack_ms"] = 1e3 * t.total[2] / runs;
-    state.counters["x_cholmod"] = t.total[0] / t.total[1];
+    state.counters["x_ldlt"] = t.total[0] / t.total[1];
+    state.counters["x_supernodal"] = t.total[0] / t.total[3];
     state.counters["x_umfpack"] = t.total[0] / t.total[2];
     state.counters["best_ms"] = 1e3 * t.fastest[0];
-    state.counters["best_x_cholmod"] = t.fastest[0] / t.fastest[1];
+    state.counters["best_x_ldlt"] = t.fastest[0] / t.fastest[1];
+    state.counters["best_x_supernodal"] = t.fastest[0] / t.fastest[3];
     state.counters["best_x_umfpack"] = t.fastest[0] / t.fastest[2];
     state.counters["t_per_n1.5_ns"] = 1e9 * t.fastest[0] / std::pow(double(n), 1.5);
 }
@@ -161,7 +129,7 @@ void OrderFactorSolve(benchmark::State& state)
     FeLaplacian& fe = Matrix(static_cast<int>(state.range(0)));
     const std::vector<double> b = Source(fe.n);
     std::vector<double> x;
-    CholmodSystem cholmod(fe);
+    const auto ldlt = Cholmod(fe, true), supernodal = Cholmod(fe, false);
     UmfpackSystem umfpack(fe);
     Times times;
     for (auto _ : state) {
@@ -175,16 +143,20 @@ void OrderFactorSolve(benchmark::State& state)
             state.SkipWithError("factorisation failed");
         m.SpatrixSolve(b, x);
         const Clock::time_point t1 = Clock::now();
-        cholmod.Analyse();
-        cholmod.FactorSolve();
+        ldlt->Analyse();
+        ldlt->FactorSolve();
         const Clock::time_point t2 = Clock::now();
         umfpack.Analyse();
         umfpack.FactorSolve();
         const Clock::time_point t3 = Clock::now();
+        supernodal->Analyse();
+        supernodal->FactorSolve();
+        const Clock::time_point t4 = Clock::now();
         state.SetIterationTime(Seconds(t0, t1));
         times.Add(0, Seconds(t0, t1));
         times.Add(1, Seconds(t1, t2));
         times.Add(2, Seconds(t2, t3));
+        times.Add(3, Seconds(t3, t4));
     }
     Report(state, fe.n, times);
 }
@@ -200,8 +172,9 @@ void RefactorSolve(benchmark::State& state)
     std::vector<CSpatrixEntry*> p = fe.Pointers();
     m.SpatrixCreate(fe.n, p);
     m.SpatrixFactor();
-    CholmodSystem cholmod(fe);
-    cholmod.Analyse();
+    const auto ldlt = Cholmod(fe, true), supernodal = Cholmod(fe, false);
+    ldlt->Analyse();
+    supernodal->Analyse();
     UmfpackSystem umfpack(fe);
     umfpack.Analyse();
     Times times;
@@ -211,14 +184,17 @@ void RefactorSolve(benchmark::State& state)
             state.SkipWithError("refactorisation failed");
         m.SpatrixSolve(b, x);
         const Clock::time_point t1 = Clock::now();
-        cholmod.FactorSolve();
+        ldlt->FactorSolve();
         const Clock::time_point t2 = Clock::now();
         umfpack.FactorSolve();
         const Clock::time_point t3 = Clock::now();
+        supernodal->FactorSolve();
+        const Clock::time_point t4 = Clock::now();
         state.SetIterationTime(Seconds(t0, t1));
         times.Add(0, Seconds(t0, t1));
         times.Add(1, Seconds(t1, t2));
         times.Add(2, Seconds(t2, t3));
+        times.Add(3, Seconds(t3, t4));
     }
     Report(state, fe.n, times);
 }
@@ -238,4 +214,4 @@ SPARSE_BENCH(RefactorSolve, 388, 5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORVA_SINGLE_THREAD_BENCHMARK_MAIN()

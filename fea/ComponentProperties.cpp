@@ -17,8 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 
-CComponentSection::TypeSizeChooser CComponentSection::s_pChooseTypeAndSize = nullptr;
-
 namespace {
 
 CxDialog* g_pOpenPropertyForm = nullptr;
@@ -108,12 +106,8 @@ void RefreshConduit(CxDialog& f, CConduitSection& c) {
 }
 
 void ChooseTypeAndSize(CxDialog* f, CComponentSection& c, void (*refresh)(CxDialog&, CComponentSection&)) {
-    if (!CComponentSection::s_pChooseTypeAndSize) {
-        AfxMessageBox("The library selection is not part of this build.", MB_OK);
-        return;
-    }
     CString type = c.m_sTypeName, size = c.m_sSizeName;
-    if (!CComponentSection::s_pChooseTypeAndSize(c, &type, &size)) return;
+    if (!c.SelectTypeAndSize(&type, &size)) return;
     c.m_sTypeName = type;
     c.m_sSizeName = size;
     c.UpdateFromLibrary();

@@ -34,6 +34,42 @@ bool ReadFinite(const CString& field, double& value) {
 
 CComponentSection::~CComponentSection() = default;
 
+void CComponentSection::CopyDataFrom(const CComponentSection& o) {
+    m_iIndex = o.m_iIndex;
+    m_iElementType = o.m_iElementType;
+    m_bDragging = o.m_bDragging;
+    m_bSelected = o.m_bSelected;
+    m_bActive = o.m_bActive;
+    m_pMaterial = o.m_pMaterial;
+    m_pCoreMaterial = o.m_pCoreMaterial;
+    m_pInsulationMaterial = o.m_pInsulationMaterial;
+    m_dCenterX = o.m_dCenterX;
+    m_dCenterY = o.m_dCenterY;
+    m_dGrabX = o.m_dGrabX;
+    m_dGrabY = o.m_dGrabY;
+    m_dRadius = o.m_dRadius;
+    m_dLabelX = o.m_dLabelX;
+    m_dLabelY = o.m_dLabelY;
+    m_dLabelOffset = o.m_dLabelOffset;
+    m_dThickness = o.m_dThickness;
+    m_dTemperature = o.m_dTemperature;
+    m_dAuxValue = o.m_dAuxValue;
+    m_dSourceCurrent = o.m_dSourceCurrent;
+    m_dAssignedCurrent = o.m_dAssignedCurrent;
+    m_cPhasorCurrent = o.m_cPhasorCurrent;
+    m_dRelPermeability = o.m_dRelPermeability;
+    m_dConductivity = o.m_dConductivity;
+    m_dRelPermittivity = o.m_dRelPermittivity;
+    m_sTypeName = o.m_sTypeName;
+    m_sSizeName = o.m_sSizeName;
+    m_sMaterialName = o.m_sMaterialName;
+    m_sCoreMaterialName = o.m_sCoreMaterialName;
+    m_sInsulationName = o.m_sInsulationName;
+    m_sGroupName = o.m_sGroupName;
+    m_sPhaseName = o.m_sPhaseName;
+    m_sSecondName = o.m_sSecondName;
+}
+
 int CComponentSection::CreateInternalNodes() {
     AfxMessageBox("ERROR : CComponentSection::CreateInternalNodes() Called", MB_OK);
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/CString.h"
 
 #include <complex>
+#include <memory>
 #include <vector>
 
 class CConduitFEA;
@@ -65,6 +66,10 @@ public:
     std::vector<CFeaVertex*> m_vVertices;
     CConduitFEA* m_pOwnerFEA = nullptr;
 
+    // The component's data without its mesh, for another engine: a sweep's worker models the same
+    // cross-section on its own.
+    virtual std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const = 0;
+
     // Boundary loops and free nodes inside the component; only a conduit has an inside to mesh.
     virtual int CreateInternalNodes();
     virtual void ClearMesh();
@@ -90,10 +95,6 @@ public:
     // The component's modal property form: 1 after OK (values read back, names propagated to the group),
     // 0 after Cancel (what the form's buttons chose is undone) or when the form cannot be loaded.
     virtual int EditProperties() { return 0; }
-    // The library choice the property forms' type and size buttons open; set by whoever provides the
-    // selection forms. Returns 1 with the names changed when a size was chosen.
-    using TypeSizeChooser = int (*)(CComponentSection& component, CString* type, CString* size);
-    static TypeSizeChooser s_pChooseTypeAndSize;
 
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
@@ -108,6 +109,9 @@ public:
 
     // Library data, resistance and current density of the component.
     virtual int UpdateFromLibrary() = 0;                       // 1 when the type and size were found
+    // The library's selection form on the names; 1 when the user chose a type and size, which the names
+    // and the component then hold.
+    virtual int SelectTypeAndSize(CString* type, CString* size) = 0;
     virtual int ApplyCurrentDensity(std::vector<double>& load) = 0;  // load: one element per free state
     virtual double GetFillArea() const = 0;                     // m²
     virtual double GetConductiveArea() const = 0;               // m²
@@ -129,6 +133,7 @@ protected:
     void ReportMessage(const CString& text) const;
     void ReportZeroArea() const;     // "Zero Conductive Area at <type> <size>"
     double GetMeshedArea() const;    // the sum of the component's triangle areas
+    void CopyDataFrom(const CComponentSection& other);  // every member but the mesh and the owner
 
     // Shared drawing steps. Fills show only while no field map lies under the components.
     bool FillsShown() const;

@@ -8,3 +8,12 @@ CConductorSection::CConductorSection(CConduitFEA* owner) {
     m_sMaterialName = "copper";
     m_sInsulationName = "PVC";
 }
+
+std::unique_ptr<CComponentSection> CConductorSection::CopyFor(CConduitFEA* owner) const {
+    auto c = std::make_unique<CConductorSection>(owner);
+    c->CopyDataFrom(*this);
+    c->m_nMainStrands = m_nMainStrands;
+    c->m_nCoreStrands = m_nCoreStrands;
+    c->m_dPackingCoef = m_dPackingCoef;
+    return c;
+}

@@ -12,6 +12,7 @@ public:
     int m_nCoreStrands = 0;
     double m_dPackingCoef = 1.0;  // solid-metal resistance of the same radius over the library's DC resistance
 
+    std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
     int CreateExternalNodes() override;
     int GetTouchPoint(const CComponentSection& other, double point[2]) const override;
@@ -23,6 +24,7 @@ public:
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
     int EditProperties() override;
+    int SelectTypeAndSize(CString* type, CString* size) override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
     double GetFillArea() const override;
     double GetConductiveArea() const override;

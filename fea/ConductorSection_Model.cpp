@@ -5,6 +5,7 @@
 #include "ConduitFEA.h"
 #include "FeaTriangle.h"
 #include "libraries/ConductorLib.h"
+#include "libraries/ConductorSelect.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/Material.h"
@@ -19,6 +20,16 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
+
+// The form opens on the component's own names, which it changes only when the user confirms.
+int CConductorSection::SelectTypeAndSize(CString* type, CString* size)
+{
+    if (!SelectConductorSize(m_sTypeName, m_sSizeName)) return 0;
+    if (type) *type = m_sTypeName;
+    if (size) *size = m_sSizeName;
+    UpdateFromLibrary();
+    return 1;
+}
 
 int CConductorSection::UpdateFromLibrary()
 {

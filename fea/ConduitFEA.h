@@ -13,6 +13,7 @@
 #include <complex>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 class CComponentSection;
@@ -112,12 +113,16 @@ public:
     std::vector<CComponentSection*> m_vActiveSections;
 
     void SetDefaultSettings();
+    // The settings, frequency and earth resistivity of another engine: a sweep's worker solves the same
+    // model as the owner's engine.
+    void CopySettingsFrom(const CConduitFEA& other);
     // Forgets the components and the results; the components themselves belong to the owner.
     void Reset();
     void ApplyAssignedCurrents();
 
     // Every message of the engine: to the owner's callback, or a message box when none is installed.
     void ShowMessage(const CString& text) const;
+    int m_bQuiet = 0;  // set while a warm start is tried: its failure is not the solve's
     void NotifyResultsChanged() const;
 
     // Mesh of the current model; the engine owns the triangles, vertices and loops.
@@ -172,11 +177,32 @@ public:
     int m_nFactorizations = 0;
     double m_dFactorSeconds = 0;
 
+    // Warm starts of the repeated solves of one model: per excitation (the steps of the inductance analysis,
+    // the resistance solve), the source and solution of its last converged solve. A saturable solve whose
+    // source is a multiple of its excitation's stored one starts Newton from the stored solution scaled
+    // alike, and falls back to the usual start when that does not converge. A model build forgets them.
+    struct CWarmStart {
+        std::vector<double> source;
+        std::vector<double> solution;
+    };
+    static constexpr int kResistanceExcitation = 1 << 20;
+    int m_bWarmStart = 1;
+    int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
+    std::map<int, CWarmStart> m_mWarmStarts;
+    int m_nWarmStarts = 0;    // solves that converged from a warm start, for the benchmark and tests
+    // Puts a solved model back to a state of its own sweep: these warm starts and this solution, the
+    // saturable elements' secant values of it and the system matrix summed afresh from the elements, so
+    // that what follows does not depend on what was solved in between (in-place updates round).
+    void RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution);
+
     int SolveAssignedCurrents();
     int PrepareModel();
     int SolveAtPhaseAngle(double angle);
     int SolveFEM(int& first);
     int IterateNonlinear(int& converged);
+    // The Newton passes from m_vSolution: 1 converged, 0 failed after a message, -1 not converged (the final
+    // iterate's residual in percent, no message).
+    int RunNewton(double& percent);
     int FactorSystemMatrix();
     int ComputeFields();
     void ClearMatrixEntries();

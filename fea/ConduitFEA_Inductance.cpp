@@ -67,6 +67,15 @@ int CConduitFEA::RunFullAnalysis()
     return 1;
 }
 
+// One excitation step of the inductance analysis, warm-started from the same step of the last analysis.
+static int SolveStep(CConduitFEA& e, int step, int& first)
+{
+    e.m_iExcitation = step;
+    const int solved = e.SolveFEM(first);
+    e.m_iExcitation = -1;
+    return solved;
+}
+
 int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
 {
     m_nNewtonIterations = 0;
@@ -77,11 +86,12 @@ int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
     for (int j = 0; j < n; j++)
         for (int k = 0; k < n; k++)
             m_cMatrixL[j][k] = 0;
+    int step = 0;
     for (int j = 0; j < n; j++) {
         CComponentSection* cj = m_vActiveSections[j];
         const double c = std::max(1.0, std::abs(cj->m_cPhasorCurrent));
         cj->m_dSourceCurrent = c;
-        if (!SolveFEM(first))
+        if (!SolveStep(*this, step++, first))
             return 0;
         if (showSteps)
             ShowExcitationStep(j, -1);
@@ -92,7 +102,7 @@ int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
             const double m = std::sqrt(p);
             cj->m_dSourceCurrent = m;
             ck->m_dSourceCurrent = -m;
-            if (!SolveFEM(first))
+            if (!SolveStep(*this, step++, first))
                 return 0;
             if (showSteps)
                 ShowExcitationStep(j, k);

@@ -4,17 +4,49 @@
 
 #include "ComponentSection.h"
 #include "FeaTriangle.h"
+#include "FeaVertex.h"
 #include "mesher/Triangulate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 
-// Search indexes over the mesh records. A vertex search visits only the grid cells within the tolerance
-// and picks the same vertex the list scan would (the oldest or the newest match).
+// Storage of mesh records in blocks kept from one mesh to the next: a mesh of 10^5 elements otherwise
+// spends most of its build in the allocator and in first touches of fresh pages.
+template <class T>
+class CFeaRecordArena {
+public:
+    static_assert(std::is_trivially_destructible_v<T>, "records are dropped without destruction");
+    template <class... A>
+    T* New(A&&... args)
+    {
+        const size_t b = m_used / kBlock;
+        if (b == m_blocks.size())
+            m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
+        T* p = new (&m_blocks[b][m_used % kBlock]) T(std::forward<A>(args)...);
+        m_used++;
+        return p;
+    }
+    void Clear() { m_used = 0; }
+
+private:
+    static constexpr size_t kBlock = 2048;
+    struct alignas(T) Slot {
+        unsigned char bytes[sizeof(T)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    size_t m_used = 0;
+};
+
+// Search indexes over the mesh records, and the records' storage. A vertex search visits only the grid
+// cells within the tolerance and picks the same vertex the list scan would (the oldest or the newest match).
 struct CFeaMeshIndex {
+    CFeaRecordArena<CFeaTriangle> triangles;
+    CFeaRecordArena<CFeaVertex> vertices;
     double cell = 0;
     size_t count = 0;  // vertices indexed
     std::unordered_map<uint64_t, std::vector<int>> cells;
@@ -47,7 +79,8 @@ CFeaMeshIndex& VertexIndex(CConduitFEA& e)
     CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
     if (!idx)
         idx = new CFeaMeshIndex;
-    const double cell = e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8;
+    // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
+    const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
         idx->cells.clear();
         idx->count = 0;
@@ -62,11 +95,14 @@ CFeaMeshIndex& VertexIndex(CConduitFEA& e)
 int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
 {
     CFeaMeshIndex& idx = VertexIndex(e);
-    const int64_t ix = CFeaMeshIndex::Coordinate(x, idx.cell), iy = CFeaMeshIndex::Coordinate(y, idx.cell);
+    // A little wider than the tolerance, so that rounding at a cell edge cannot hide a match.
+    const double tol = 1.000001 * e.m_dVertexTolerance;
+    const int64_t x0 = CFeaMeshIndex::Coordinate(x - tol, idx.cell), x1 = CFeaMeshIndex::Coordinate(x + tol, idx.cell);
+    const int64_t y0 = CFeaMeshIndex::Coordinate(y - tol, idx.cell), y1 = CFeaMeshIndex::Coordinate(y + tol, idx.cell);
     int best = -1;
-    for (int64_t dx = -1; dx <= 1; dx++)
-        for (int64_t dy = -1; dy <= 1; dy++) {
-            auto it = idx.cells.find(CFeaMeshIndex::Key(ix + dx, iy + dy));
+    for (int64_t cx = x0; cx <= x1; cx++)
+        for (int64_t cy = y0; cy <= y1; cy++) {
+            auto it = idx.cells.find(CFeaMeshIndex::Key(cx, cy));
             if (it == idx.cells.end())
                 continue;
             for (int i : it->second)
@@ -93,10 +129,11 @@ CConduitFEA::CMeshStore::~CMeshStore()
 
 void CConduitFEA::ClearMesh()
 {
-    for (CFeaTriangle* t : m_vTriangles)
-        delete t;
-    for (CFeaVertex* v : m_vVertices)
-        delete v;
+    // The records live in the index's blocks, which the next mesh reuses.
+    if (m_cMeshStore.m_pIndex) {
+        m_cMeshStore.m_pIndex->triangles.Clear();
+        m_cMeshStore.m_pIndex->vertices.Clear();
+    }
     m_vTriangles.clear();
     m_vVertices.clear();
     // The field search starts afresh in a new mesh.
@@ -132,7 +169,7 @@ CFeaVertex* CConduitFEA::FindOrAddVertex(CMaterial* material, int bNonlinear, do
         return v;
     }
     CFeaMeshIndex& idx = VertexIndex(*this);  // in step with the list before the vertex joins it
-    CFeaVertex* v = new CFeaVertex(this, x, y);
+    CFeaVertex* v = idx.vertices.New(this, x, y);
     v->m_iIndex = static_cast<int>(m_vVertices.size());
     v->m_bNonlinear = bNonlinear ? 1 : 0;
     v->m_pMaterial = material;
@@ -158,7 +195,7 @@ CFeaTriangle* CConduitFEA::AddTriangle(const double p1[2], const double p2[2], c
         Speak("Triangulation Error!");
         return nullptr;
     }
-    CFeaTriangle* t = new CFeaTriangle(this);
+    CFeaTriangle* t = VertexIndex(*this).triangles.New(this);
     t->m_pVertex[0] = a;
     t->m_pVertex[1] = b;
     t->m_pVertex[2] = c;
@@ -284,8 +321,9 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
         if (used[i])
             map[i] = FindOrAddVertex(nullptr, 0, out.pointlist[2 * i], out.pointlist[2 * i + 1]);
     const int n0 = static_cast<int>(m_vTriangles.size());
+    CFeaMeshIndex& store = VertexIndex(*this);
     for (int t = 0; t < out.numberoftriangles; t++) {
-        CFeaTriangle* tri = new CFeaTriangle(this);
+        CFeaTriangle* tri = store.triangles.New(this);
         for (int c = 0; c < 3; c++) {
             tri->m_pVertex[c] = map[out.trianglelist[3 * t + c]];
             const int nb = out.neighborlist ? out.neighborlist[3 * t + c] : -1;
@@ -301,22 +339,42 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
 int CConduitFEA::IdentifyUniverseBoundary()
 {
     const int nt = static_cast<int>(m_vTriangles.size());
-    // Sides by their two vertex numbers, each with the triangles that have both corners, in list order.
-    std::unordered_map<uint64_t, std::vector<int>> sides;
-    sides.reserve(static_cast<size_t>(nt) * 2);
+    // Sides by their two vertex numbers, each with the triangles that have both corners, in list order: the
+    // sides of all triangles sorted by key and then triangle, a run of equal keys being one side's list.
     auto sideKey = [](const CFeaVertex* a, const CFeaVertex* b) {
         uint32_t i = static_cast<uint32_t>(a->m_iIndex), j = static_cast<uint32_t>(b->m_iIndex);
         if (i > j) std::swap(i, j);
         return (static_cast<uint64_t>(i) << 32) | j;
     };
+    struct Side {
+        uint64_t key;
+        int triangle;
+        int side;  // 3 triangle + corner opposite
+    };
+    std::vector<Side> sides(3 * static_cast<size_t>(nt));
     for (int t = 0; t < nt; t++) {
         const CFeaTriangle* tri = m_vTriangles[t];
-        for (int i = 0; i < 3; i++) {
-            std::vector<int>& list = sides[sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3])];
-            if (list.empty() || list.back() != t)
-                list.push_back(t);
-        }
+        for (int i = 0; i < 3; i++)
+            sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t, 3 * t + i};
     }
+    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) {
+        return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
+    });
+    // Where each side's list starts in the sorted array.
+    std::vector<int> listOf(sides.size());
+    for (size_t k = 0, first = 0; k < sides.size(); k++) {
+        if (sides[k].key != sides[first].key)
+            first = k;
+        listOf[sides[k].side] = static_cast<int>(first);
+    }
+    // The first other triangle on side i of triangle t, in list order; -1 for none.
+    auto otherOnSide = [&](int t, int i) {
+        const size_t first = listOf[3 * t + i];
+        for (size_t k = first; k < sides.size() && sides[k].key == sides[first].key; k++)
+            if (sides[k].triangle != t)
+                return sides[k].triangle;
+        return -1;
+    };
     for (int t = 0; t < nt; t++) {
         CFeaTriangle* tri = m_vTriangles[t];
         for (int i = 0; i < 3; i++) {
@@ -327,17 +385,15 @@ int CConduitFEA::IdentifyUniverseBoundary()
             tri->m_iNeighbor[i] = -1;
             const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
             const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
-            for (int u : sides[sideKey(a, b)]) {
-                if (u == t)
-                    continue;
-                CFeaTriangle* other = m_vTriangles[u];
-                tri->m_pNeighbor[i] = other;
-                tri->m_iNeighbor[i] = u;
-                for (int k = 0; k < 3; k++)
-                    if (other->m_pVertex[k] != a && other->m_pVertex[k] != b)
-                        other->m_iNeighbor[k] = t;
-                break;
-            }
+            const int u = otherOnSide(t, i);
+            if (u < 0)
+                continue;
+            CFeaTriangle* other = m_vTriangles[u];
+            tri->m_pNeighbor[i] = other;
+            tri->m_iNeighbor[i] = u;
+            for (int k = 0; k < 3; k++)
+                if (other->m_pVertex[k] != a && other->m_pVertex[k] != b)
+                    other->m_iNeighbor[k] = t;
         }
     }
 

@@ -49,6 +49,7 @@ int CConduitFEA::PrepareModel()
     m_cMatrixJ.iOptOrdMethod = 2 * m_bSparsityOrdering;
     m_cMatrixJ.iPivotMethod = 2 * m_bSparsityPivoting;
     m_bFilamentMatrixValid = 0;
+    m_mWarmStarts.clear();
     if (!BuildModel())
         return 0;
     m_vSolution.assign(m_nFreeStates, 0.0);
@@ -76,7 +77,9 @@ int CConduitFEA::SolveAtPhaseAngle(double angle)
     int first = 0;
     m_bFilamentPhasors = 1;
     m_dFilamentPhaseAngle = angle;
+    m_iExcitation = kResistanceExcitation;
     const int solved = SolveFEM(first);
+    m_iExcitation = -1;
     m_bFilamentPhasors = 0;
     if (!solved)
         return 0;
@@ -168,6 +171,77 @@ int CConduitFEA::IterateNonlinear(int& converged)
     return 1;
 }
 
+// The stored start of the running excitation scaled to the present source (least squares: a wall's share of
+// the source changes a little with its saturation): its factor, or 0 when there is none (another model, a
+// source of another shape, no saturable material to iterate on).
+static double WarmStartScale(const CConduitFEA& e, const CConduitFEA::CWarmStart*& warm)
+{
+    warm = nullptr;
+    if (!e.m_bWarmStart || e.m_iExcitation < 0 || !e.m_bVariablePermeability || e.m_vNonlinearTriangles.empty())
+        return 0;
+    const auto it = e.m_mWarmStarts.find(e.m_iExcitation);
+    if (it == e.m_mWarmStarts.end() || it->second.source.size() != e.m_vSource.size())
+        return 0;
+    const std::vector<double>& old = it->second.source;
+    double oo = 0, os = 0, ss = 0;
+    for (size_t i = 0; i < old.size(); i++) {
+        oo += old[i] * old[i];
+        os += old[i] * e.m_vSource[i];
+        ss += e.m_vSource[i] * e.m_vSource[i];
+    }
+    if (!(oo > 0) || !(ss > 0))
+        return 0;
+    const double scale = os / oo;
+    double rr = 0;
+    for (size_t i = 0; i < old.size(); i++) {
+        const double r = e.m_vSource[i] - scale * old[i];
+        rr += r * r;
+    }
+    if (!(rr <= 1e-2 * ss) || scale == 0)
+        return 0;
+    warm = &it->second;
+    return scale;
+}
+
+void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution)
+{
+    m_mWarmStarts = warm;
+    m_vSolution = solution;
+    m_bFactorValid = 0;
+    if (!HoldsAssembly(*this) || static_cast<int>(solution.size()) != m_nFreeStates)
+        return;
+    for (CFeaTriangle* t : m_vNonlinearTriangles)
+        t->ComputeStiffness(0);
+    for (const CSpatrixEntry* e : m_vMatrixEntries)
+        m_cMatrixJ.InputValue(e->slot) = 0;
+    for (const CFeaTriangle* t : m_vTriangles)
+        for (int k = 0; k < 9; k++)
+            if (t->m_pEntry[k])
+                m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
+}
+
+int CConduitFEA::RunNewton(double& percent)
+{
+    int converged = 0;
+    for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
+        if (!IterateNonlinear(converged))
+            return 0;
+        if (converged)
+            m_nNewtonIterations = pass - 1;
+    }
+    if (converged)
+        return 1;
+    // The last pass corrected without testing: test the final iterate with its own secant values, which the
+    // fields then use whatever the outcome.
+    percent = SecantResidualPercent(*this);
+    if (std::isnan(percent)) {
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+    m_nNewtonIterations = kMaxNewtonPasses;
+    return m_dPermTolerance > percent ? 1 : -1;
+}
+
 int CConduitFEA::SolveFEM(int& first)
 {
     m_iComputedField = 1;
@@ -179,7 +253,29 @@ int CConduitFEA::SolveFEM(int& first)
     m_vResidual.resize(m_nFreeStates, 0.0);
     m_vCorrection.resize(m_nFreeStates, 0.0);
 
-    if (first) {
+    const CWarmStart* warm = nullptr;
+    const double scale = first ? 0.0 : WarmStartScale(*this, warm);
+    bool solved = false;
+    if (warm) {
+        for (int i = 0; i < m_nFreeStates; i++)
+            m_vSolution[i] = scale * warm->solution[i];
+        double percent = 0;
+        m_bQuiet = 1;
+        const int newton = RunNewton(percent);
+        m_bQuiet = 0;
+        solved = newton == 1;
+        if (solved) {
+            m_nWarmStarts++;
+        } else {
+            // The usual start from the secant matrix of the scaled solution.
+            for (int i = 0; i < m_nFreeStates; i++)
+                m_vSolution[i] = scale * warm->solution[i];
+            m_bFactorValid = 0;
+        }
+    }
+
+    if (solved) {
+    } else if (first) {
         // A curve that cannot be evaluated (zero divisors, complex or falling knee, negative H) would give NaN
         // or negative reluctivities: such a material is solved with its linear permeability. Said only when
         // the curve would have been followed; with a fixed permeability the material is linear anyway.
@@ -229,31 +325,19 @@ int CConduitFEA::SolveFEM(int& first)
             return 0;
     }
 
-    m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
-    if (!AllFinite(m_vSolution)) {
-        m_bFactorValid = 0;
-        ShowMessage(kSingularMessage);
-        return 0;
-    }
-
-    if (m_bVariablePermeability) {
-        int converged = 0;
-        for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
-            if (!IterateNonlinear(converged))
-                return 0;
-            if (converged)
-                m_nNewtonIterations = pass - 1;
+    if (!solved) {
+        m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
+        if (!AllFinite(m_vSolution)) {
+            m_bFactorValid = 0;
+            ShowMessage(kSingularMessage);
+            return 0;
         }
-        if (!converged) {
-            // The last pass corrected without testing: test the final iterate with its own secant values,
-            // which the fields below then use whatever the outcome.
-            const double percent = SecantResidualPercent(*this);
-            if (std::isnan(percent)) {
-                ShowMessage(kSingularMessage);
+        if (m_bVariablePermeability) {
+            double percent = 0;
+            const int newton = RunNewton(percent);
+            if (newton == 0)
                 return 0;
-            }
-            m_nNewtonIterations = kMaxNewtonPasses;
-            if (!(m_dPermTolerance > percent)) {
+            if (newton < 0) {
                 ComputeFields();
                 ShowMessage(FormatString("Newton iteration did not converge (residual %.3g %%)", percent));
                 return 0;
@@ -263,6 +347,11 @@ int CConduitFEA::SolveFEM(int& first)
 
     if (!ComputeFields())
         return 0;
+    if (m_iExcitation >= 0 && m_bVariablePermeability) {
+        CWarmStart& w = m_mWarmStarts[m_iExcitation];
+        w.source = m_vSource;
+        w.solution = m_vSolution;
+    }
     m_bResultsValid = 1;
     return 1;
 }

@@ -8,3 +8,9 @@ CConduitSection::CConduitSection(CConduitFEA* owner) {
     m_dThickness = 0;
     m_dAuxValue = 0;
 }
+
+std::unique_ptr<CComponentSection> CConduitSection::CopyFor(CConduitFEA* owner) const {
+    auto c = std::make_unique<CConduitSection>(owner);
+    c->CopyDataFrom(*this);
+    return c;
+}

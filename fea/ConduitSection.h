@@ -8,6 +8,7 @@ class CConduitSection : public CComponentSection {
 public:
     explicit CConduitSection(CConduitFEA* owner);
 
+    std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
     int CreateInternalNodes() override;  // bore loops and the bore grid
     int CreateExternalNodes() override;  // the outer loop and the exterior rings
@@ -19,6 +20,7 @@ public:
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
     int EditProperties() override;
+    int SelectTypeAndSize(CString* type, CString* size) override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
     double GetFillArea() const override;
     double GetConductiveArea() const override;

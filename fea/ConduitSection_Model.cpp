@@ -3,6 +3,7 @@
 
 #include "ConduitFEA.h"
 #include "FeaTriangle.h"
+#include "libraries/ConductorSelect.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
 #include "numerics/SkinEffect.h"
@@ -113,6 +114,15 @@ void ReturnShares(const CConduitSection& wall, double& a, double& b)
 }
 
 }  // namespace
+
+int CConduitSection::SelectTypeAndSize(CString* type, CString* size)
+{
+    if (!type || !size || !SelectConduitFromLibrary(*type, *size)) return 0;
+    m_sSizeName = *size;
+    m_sTypeName = *type;
+    UpdateFromLibrary();
+    return 1;
+}
 
 int CConduitSection::UpdateFromLibrary()
 {

@@ -45,6 +45,9 @@ bool CxEditBox::ReadRecord(const short* rec)
 bool CxEditBox::Create()
 {
     if (!m_bValid) return false;
+    // A text the opener set through the window before it existed wins over the preset one; the set below
+    // then raises the change notification it could not raise then.
+    if (HasPendingText()) m_sText = GetWindowText();
     m_brNormal.CreateSolidBrush(m_crNormalBackground);
     m_brFace.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     m_brRed.CreateSolidBrush(0x0000FF);

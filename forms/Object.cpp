@@ -7,7 +7,8 @@
 
 void CxObject::Redraw(BOOL bInvalidate)
 {
-    if (!m_pDialog || !m_pDialog->m_hWnd) return;
+    // Before the form's first layout there is no mapping to draw with: the first paint draws the item.
+    if (!m_pDialog || !m_pDialog->m_hWnd || !m_pDialog->m_bTransformValid) return;
     if (bInvalidate) m_pDialog->InvalidateRect(&m_rcPixel, TRUE);
     CDC* dc = m_pDialog->GetDC();
     if (!dc) return;

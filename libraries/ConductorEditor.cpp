@@ -5,6 +5,7 @@
 #include "ConductorEditor.h"
 
 #include "ConductorLib.h"
+#include "ConductorSelect.h"
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "LibraryPaths.h"
@@ -25,8 +26,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-
-int g_iLengthUnit = 0;
 
 namespace {
 
@@ -940,8 +939,7 @@ bool CConductorSize::Edit() { return RunEditor(*this); }
 CxDialog* GetOpenEditorForm() { return g_pEditor ? g_pEditor->form : nullptr; }
 
 void OnEditorPlotClicked(CxDialog*, void* userData) {
-    if (!userData) return;
-    AfxMessageBox("The impedance plot is not part of this build.", MB_OK);
+    if (userData) static_cast<CConductorSize*>(userData)->ShowImpedancePlot();
 }
 
 void OnEditorDrawBoxPaint(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom) {

@@ -13,9 +13,6 @@ class CConductorSize_Ncyl;
 class CxDialog;
 class CDC;
 
-// English length unit of the resistances and reactances: 0 per mile, otherwise per 1000 ft.
-extern int g_iLengthUnit;
-
 // Unit classes of the editors' quantities.
 enum EditorUnitClass {
     kUnitNone = 0,

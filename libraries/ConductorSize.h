@@ -79,6 +79,10 @@ public:
     // The plotted value at f in the plot's units (0 resistance, uOhm/m; 1 inductance, uH/m; 2 GMR, mm)
     // under the library's current model flags; 0 for another quantity or a frequency not above 0.
     virtual double ValueAtFrequency(double f, int quantity) const;
+    // The modal impedance-versus-frequency plot of the size; nothing is written back to it.
+    virtual void ShowImpedancePlot();
+    // Fills the open plot form's chart and curve labels from the plot's options and redraws the chart.
+    virtual void DrawImpedancePlot(CxDialog* form);
 
     // Catalogue values from the size's model; each stores its value and returns true only when the model
     // gives one (XL not 0, XC from a positive radius, the others positive).

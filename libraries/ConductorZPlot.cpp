@@ -4,9 +4,19 @@
 #include "ConductorLib.h"
 #include "ConductorSize.h"
 #include "ConductorType.h"
+#include "LibraryPaths.h"
 #include "Material.h"
+#include "common/ProgramUtilities.h"
+#include "forms/Button.h"
+#include "forms/Dialog.h"
+#include "forms/EditBox.h"
+#include "forms/Plot.h"
+#include "forms/TextBox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 double g_dZPlotStartFrequency = 10.0;
 double g_dZPlotEndFrequency = 10000.0;
@@ -118,4 +128,111 @@ std::vector<CZPlotCurve> ComputeZPlotCurves(const CConductorSize& size, const CZ
         curves.push_back(std::move(c));
     }
     return curves;
+}
+
+// ------------------------------------------------------------------------------------------- the form
+
+namespace {
+
+const int kQuantityButtons[] = {0, 1, 2, -1};
+const int kAxisButtons[] = {3, 4, -1};
+const int kLabelBoxes[] = {1, 3, 5, -1};
+constexpr int kExpandedButton = 6, kCompactButton = 7, kAdjustedButton = 5;
+
+int CheckedPosition(CxDialog* form, const int* ids) {
+    for (int k = 0; ids[k] >= 0; ++k)
+        if (ids[k] < form->m_nButtons && form->m_vButtons[ids[k]]->m_iCheck) return k;
+    return -1;
+}
+
+int Check(CxDialog* form, int id) { return id < form->m_nButtons ? form->m_vButtons[id]->m_iCheck : 0; }
+
+CString EditText(CxDialog* form, int id) {
+    if (id >= form->m_nEditBoxes) return CString();
+    CxEditBox* e = form->m_vEditBoxes[id];
+    return e->m_hWnd ? e->GetWindowText() : e->m_sText;
+}
+
+void OnZPlotOptionChanged(CxDialog* form, void* userData) {
+    g_dZPlotStartFrequency = ReadZPlotFrequency(EditText(form, 0));
+    g_dZPlotEndFrequency = ReadZPlotFrequency(EditText(form, 1));
+    // A group without a checked button keeps its option: -1 is no axis and no quantity.
+    if (int axis = CheckedPosition(form, kAxisButtons); axis >= 0) g_iZPlotAxis = axis;
+    if (int quantity = CheckedPosition(form, kQuantityButtons); quantity >= 0) g_iZPlotQuantity = quantity;
+    g_bZPlotExpanded = Check(form, kExpandedButton);
+    g_bZPlotCompact = Check(form, kCompactButton);
+    g_bZPlotAdjusted = Check(form, kAdjustedButton);
+    ClampZPlotRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency);
+    static_cast<CConductorSize*>(userData)->DrawImpedancePlot(form);
+}
+
+}  // namespace
+
+void CConductorSize::ShowImpedancePlot() {
+    CxDialog form;
+    form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "Conductor_ZPlot.qfm";
+    form.m_sHelpTopic.Empty();
+    form.m_iHelpId = 0;
+    form.m_sCaption = GetWindowTitle();
+    form.m_sProgramCode = GetWindowTitle();
+    if (!form.LoadForm()) return;
+    form.m_pUserData = this;
+    for (CxButton* b : form.m_vButtons) b->m_bRedrawAfterClick = 0;
+    const std::pair<int, int> checks[] = {
+        {kExpandedButton, g_bZPlotExpanded}, {kCompactButton, g_bZPlotCompact}, {kAdjustedButton, g_bZPlotAdjusted}};
+    for (auto [id, on] : checks)
+        if (id < form.m_nButtons) {
+            form.m_vButtons[id]->m_pOnClick = OnZPlotOptionChanged;
+            form.m_vButtons[id]->m_iCheck = on ? 1 : 0;
+        }
+    form.SetRadioGroup(kAxisButtons, g_iZPlotAxis);
+    form.SetRadioGroup(kQuantityButtons, g_iZPlotQuantity);
+    for (const int* ids : {kAxisButtons, kQuantityButtons})
+        for (int k = 0; ids[k] >= 0; ++k)
+            if (ids[k] < form.m_nButtons) form.m_vButtons[ids[k]]->m_pOnClick = OnZPlotOptionChanged;
+    const double ends[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
+    for (int id = 0; id < 2 && id < form.m_nEditBoxes; ++id) {
+        form.m_vEditBoxes[id]->m_sText = FormatString("%.1f", ends[id]);
+        form.m_vEditBoxes[id]->m_pOnChange = OnZPlotOptionChanged;
+    }
+    DrawImpedancePlot(&form);
+    form.DoModal();
+}
+
+void CConductorSize::DrawImpedancePlot(CxDialog* form) {
+    const CZPlotSampling sampling = SampleZPlotFrequencies(g_dZPlotStartFrequency, g_dZPlotEndFrequency, g_iZPlotAxis);
+    const std::vector<CZPlotCurve> curves = ComputeZPlotCurves(*this, sampling, g_iZPlotQuantity, g_bZPlotExpanded != 0,
+                                                               g_bZPlotCompact != 0, g_bZPlotAdjusted != 0);
+    for (int k = 0; kLabelBoxes[k] >= 0; ++k) {
+        if (kLabelBoxes[k] >= form->m_nTextBoxes) continue;
+        CxTextBox* box = form->m_vTextBoxes[kLabelBoxes[k]];
+        box->m_sText = k < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(k)].label : CString();
+        box->Redraw(0);
+    }
+    if (form->m_nPlots < 1) return;
+    CxPlot* plot = form->m_vPlots[0];
+    static const char* const kSuffix[3] = {" Resistance vs Frequency", " Inductance vs Frequency",
+                                           " Geometric Mean Radius vs Frequency"};
+    static const char* const kYTitle[3] = {"Resistance (uOhms/m)", "Inductance (uH/m)", "GMR (mm)"};
+    const int q = std::clamp(g_iZPlotQuantity, 0, 2);
+    {
+        std::lock_guard<CCriticalSection> lock(g_csPlotLock);
+        plot->m_sTitle = m_sName + " - " + (m_pType ? m_pType->m_sName : CString()) + kSuffix[q];
+        plot->m_sYTitle = kYTitle[q];
+        plot->m_sXTitle = sampling.xTitle;
+        plot->m_nCurves = static_cast<int>(curves.size());
+        plot->m_iXAxis = g_iZPlotAxis == 1 ? 2 : 1;
+        if (sampling.nXDivisions > 0) plot->m_nXDivisions = sampling.nXDivisions;
+        plot->m_bAutoRangeY = 0;
+        for (int k = 0; k < plot->m_nCurves; ++k) plot->m_nPoints[k] = kZPlotPoints;
+        plot->AllocateCurves();
+        for (int k = 0; k < plot->m_nCurves; ++k) {
+            const CZPlotCurve& c = curves[static_cast<size_t>(k)];
+            plot->m_sCurveName[k] = c.name;
+            if (!plot->m_pX[k] || !plot->m_pY[k]) continue;
+            std::copy(c.x.begin(), c.x.end(), plot->m_pX[k]);
+            std::copy(c.y.begin(), c.y.end(), plot->m_pY[k]);
+        }
+    }
+    plot->Redraw(0);
 }

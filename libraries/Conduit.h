@@ -9,6 +9,7 @@
 
 class CMaterial;
 class CStdioFile;
+class CxDialog;
 
 class CConduitSize {
 public:
@@ -54,6 +55,9 @@ public:
     void Clear();
     // 1 by outer diameter, 2 by size name; every type's sizes.
     void SortSizes(int mode);
+    // The selection form's size table: the sizes of the type selected in table 0, in the units of the
+    // checked unit button.
+    void FillSizeTable(CxDialog* form);
 
     CString m_sSelectedSize;
     CString m_sSelectedType;

@@ -1,7 +1,9 @@
-// The program: runs the start-up road from its own installation tree.
+// The program: starts the GUI and runs the start-up road from its own installation tree.
 #include "ORVAApp.h"
+#include "platform/FileSystem.h"
+#include "platform/qt/App.h"
 
-int main() {
-    CORVAApp app;
-    return app.InitInstance();
+int main(int argc, char** argv) {
+    platform::InitGui(&argc, argv);
+    return RunProgram(platform::GetProgramPath());
 }

@@ -5,15 +5,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QScreen>
+#include <QUrl>
 
 using namespace platform::detail;
 
 namespace {
 SIZE g_screenOverride{0, 0};
 CPrintDialog::TestHook g_printHook;
+platform::OpenDocumentHook g_openHook;
 int g_argc = 1;
 char g_arg0[] = "orva";
 char* g_argv[] = {g_arg0, nullptr};
@@ -76,6 +79,15 @@ void ProcessEvents(int milliseconds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
 }
+
+bool OpenDocument(const CString& path)
+{
+    if (g_openHook) return g_openHook(path);
+    InitGui();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ResolvePath(path))));
+}
+
+void SetOpenDocumentHook(OpenDocumentHook hook) { g_openHook = std::move(hook); }
 
 void SetScreenSizeOverride(int width, int height) { g_screenOverride = SIZE{width, height}; }
 

@@ -38,6 +38,12 @@ void EndWaitCursor();
 enum CursorShape { kCursorArrow, kCursorCross, kCursorHand, kCursorOpenHand, kCursorClosedHand, kCursorSizeAll };
 void SetWindowCursor(CWnd* wnd, CursorShape shape);
 
+// The desktop's "open" of a document (a PDF, ...) in the program the user has for it; false when the desktop
+// refused. Tests replace it with a hook that records the path (an empty hook restores the desktop).
+bool OpenDocument(const CString& path);
+using OpenDocumentHook = std::function<bool(const CString& path)>;
+void SetOpenDocumentHook(OpenDocumentHook hook);
+
 // Translation of the program's 8-bit text (Windows-1252) for the windows; "Symbol" text maps letters to
 // Greek. Exposed for tests of the font layer.
 std::string ToUtf8(const CString& text, bool symbolFace = false);

@@ -105,6 +105,7 @@ private:
 };
 
 CDialog* CurrentDispatchForm();
+CDialog* InnermostModalForm();    // the form whose modal loop runs now, or null
 void CloseOpenPainters();          // before any nested event loop
 QString ToQString(const CString& s, bool symbolFace = false);
 CString FromQString(const QString& s);

@@ -26,9 +26,15 @@ static Qt::MouseButton B(int b)
     return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : b == 4 ? Qt::BackButton : Qt::LeftButton;
 }
 
+CDialog* ModalForm() { return InnermostModalForm(); }
+
 void Click(CWnd* control)
 {
     if (QWidget* w = W(control)) QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+void ClickAt(CWnd* control, int x, int y)
+{
+    if (QWidget* w = W(control)) QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, y));
 }
 void DoubleClick(CWnd* control)
 {
@@ -53,6 +59,8 @@ void KeyPress(CWnd* target, UINT vk)
     case VK_UP: k = Qt::Key_Up; break;
     case VK_DOWN: k = Qt::Key_Down; break;
     case VK_DELETE: k = Qt::Key_Delete; break;
+    case VK_BACK: k = Qt::Key_Backspace; break;
+    case VK_END: k = Qt::Key_End; break;
     case VK_F1: k = Qt::Key_F1; break;
     case VK_F5: k = Qt::Key_F5; break;
     case VK_F6: k = Qt::Key_F6; break;

@@ -11,6 +11,9 @@
 namespace platform::test {
 
 void Click(CWnd* control);                         // left click in the middle of a control
+// A left click at a point of a control, in its own pixels: a radio button or check box takes a click only
+// on its mark and caption, which a short caption leaves short of the control's middle.
+void ClickAt(CWnd* control, int x, int y);
 void DoubleClick(CWnd* control);
 void TypeText(CWnd* edit, const CString& text);    // key by key into an edit (user input)
 void KeyPress(CWnd* target, UINT virtualKey);      // to a control, or to a form's client surface
@@ -32,6 +35,8 @@ void MenuCommand(CDialog* form, int id);           // a menu item chosen
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
+// The form whose modal loop runs now (a form opened by the program under test), or null.
+CDialog* ModalForm();
 bool HasFocus(CWnd* control);
 // The background colour a control paints with (its answer to the colour query).
 COLORREF Background(CWnd* control);

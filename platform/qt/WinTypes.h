@@ -123,7 +123,7 @@ enum { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBP
        SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
 
 // Keys (virtual key codes)
-enum : UINT { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28,
+enum : UINT { VK_BACK = 0x08, VK_END = 0x23, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_UP = 0x26, VK_DOWN = 0x28,
               VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F5 = 0x74, VK_F6 = 0x75 };
 
 // Messages the engine names

@@ -33,6 +33,8 @@ constexpr int kCaptionAllowance = 20;    // of the 50 pixels the forms add for c
 
 // ---------------------------------------------------------------- dispatch bookkeeping
 namespace platform::detail {
+CDialog* InnermostModalForm() { return g_modalStack.empty() ? nullptr : g_modalStack.back(); }
+
 Dispatch::Dispatch(CDialog* d) : m_d(d)
 {
     if (m_d && m_d->m_d) { ++m_d->m_d->depth; g_dispatchStack.push_back(m_d); }
@@ -655,6 +657,19 @@ QWidget* CWndAccess::BeginControl(CWnd* self, CWnd* parent, int id)
     return pw;
 }
 
+namespace {
+// Radio buttons answer a click anywhere in their window, as the platform's do, not only on the mark and
+// the caption's text (a short caption in a wide box would otherwise be hard to hit).
+template <class Base>
+class WholeAreaButton : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+}  // namespace
+
 BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = CWndAccess::BeginControl(this, parent, id);
@@ -664,7 +679,7 @@ BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* p
     DWORD type = style & BS_TYPEMASK;
     if (type == BS_AUTOCHECKBOX) b = new QCheckBox(pw);
     else if (type == BS_AUTORADIOBUTTON) {
-        auto* rb = new QRadioButton(pw);
+        auto* rb = new WholeAreaButton<QRadioButton>(pw);
         rb->setAutoExclusive(false);
         CDialog* f = m_p->form;
         if (f && f->m_d) {
@@ -787,11 +802,27 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     m_p->widget = w;
     w->setVisible((style & WS_VISIBLE) != 0);
     m_hWnd = w;
+    // A text the program set before the window existed shows now, silently (the owner decides whether
+    // making the window notifies).
+    if (m_bPendingText) {
+        m_bPendingText = false;
+        QString s = ToQString(m_sPendingText);
+        m_sPendingText.Empty();
+        QSignalBlocker b(w);
+        if (auto* le = qobject_cast<QLineEdit*>(w)) le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
+        else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(s.replace("\r\n", "\n"));
+    }
     return TRUE;
 }
 void CEdit::SetWindowText(const CString& text)
 {
     QWidget* w = m_p->widget.data();
+    if (!w) {
+        // No window yet: keep the text for it (the window's owner notifies when it makes the window).
+        m_sPendingText = text;
+        m_bPendingText = true;
+        return;
+    }
     QString s = ToQString(text);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         {
@@ -810,6 +841,7 @@ void CEdit::SetWindowText(const CString& text)
 CString CEdit::GetWindowText() const
 {
     QWidget* w = m_p->widget.data();
+    if (!w) return m_bPendingText ? m_sPendingText : CString();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
     if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         QString s = pe->toPlainText();

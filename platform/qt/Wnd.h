@@ -150,9 +150,12 @@ class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
     // Sets the text and raises the change notification at once, as a program-set text does (single-line
-    // edits, even when the text is unchanged; multi-line edits raise none).
+    // edits, even when the text is unchanged; multi-line edits raise none). Before the window exists the
+    // text is only kept, and the window shows it when Create makes it.
     void SetWindowText(const CString& text) override;
     CString GetWindowText() const override;
+    // Whether a text was set while no window existed (GetWindowText gives it).
+    bool HasPendingText() const { return m_bPendingText; }
     void LimitText(int n);
     // Selects characters start to end (-1: to the end) and scrolls the caret into view.
     void SetSel(int start, int end);
@@ -160,6 +163,10 @@ public:
     virtual void OnChange() {}
     DWORD m_dwStyle = 0;
     int m_iTextLimit = 0;  // most characters the user may type (a line break counts two); 0 = no limit
+
+private:
+    CString m_sPendingText;
+    bool m_bPendingText = false;
 };
 
 // A scroll bar that, like the platform's, does not move its own thumb: each user action arrives at OnScroll

@@ -168,6 +168,47 @@ TEST_F(ModesEngine, ImpedanceVersusCurrent) {
         EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
 }
 
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks) {
+    // The 60-current plot in chunks, each started from the 0 A analysis: on worker threads with models of
+    // their own the same impedances as on one thread, the same status texts in the same order, and the
+    // engine left at the last current. Also when a current fails (a tolerance no solve meets): the same
+    // texts up to its failure.
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    study->m_iReportKind = 2;
+    study->m_iAnalysisMode = 2;
+    study->Conduit()->m_bActive = 1;
+    study->GroundConductor()->m_bActive = 0;
+    for (double tolerance : {0.1, 1e-13}) {
+        SCOPED_TRACE(tolerance);
+        study->m_pFea->m_dPermTolerance = tolerance;
+        std::vector<std::complex<double>> z[2];
+        std::vector<std::string> texts[2];
+        double last[2] = {0, 0};
+        for (int k : {0, 1}) {
+            engine->m_nSweepThreads = k ? 4 : 1;
+            status.clear();
+            study->RunAnalysis();
+            EXPECT_EQ(study->m_iShownMode, tolerance > 0.01 ? 2 : -1);
+            z[k] = study->m_vzImpedances;
+            texts[k] = status;
+            last[k] = study->m_pFea->m_cMatrixL[0][0];
+        }
+        EXPECT_EQ(z[0], z[1]);
+        EXPECT_EQ(texts[0], texts[1]);
+        EXPECT_EQ(last[0], last[1]);
+        ASSERT_GE(texts[0].size(), 3u);
+        if (tolerance > 0.01) {
+            EXPECT_EQ(texts[0][texts[0].size() - 2],
+                      FormatString("Computing impedance at %.2f Amperes (60 of 60)", study->m_vdCurrents.back()).str());
+        } else {
+            EXPECT_NE(texts[0].back().find("Newton iteration did not converge"), std::string::npos) << texts[0].back();
+        }
+    }
+    study->m_pFea->m_dPermTolerance = 0.1;
+    boxes.Clear();
+}
+
 TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit) {
     LinearSteel(300);
     const double current = study->m_dFaultCurrent;

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -177,6 +180,25 @@ TEST_F(Startup, DevelopmentTreeFindsTheSuiteFolder) {
     EXPECT_EQ(seen->mode, 5);
 }
 
-TEST(Program, RunsItsStartUpAndEnds) {
-    EXPECT_EQ(std::system(ORVA_DIST_DIR "/orva"), 0);
+// The program runs its start-up and stays in its main window (it ends only when the window is closed,
+// which tests/window drives); here it is stopped from outside after a while.
+TEST(Program, RunsItsStartUpAndKeepsItsMainWindowOpen) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(ORVA_DIST_DIR "/orva", "orva", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 30 && ended == 0; ++i) {
+        usleep(100000);
+        ended = waitpid(pid, &status, WNOHANG);
+    }
+    EXPECT_EQ(ended, 0) << "the program ended without its window, status " << status;
+    if (ended == 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
 }

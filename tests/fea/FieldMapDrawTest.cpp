@@ -39,6 +39,15 @@ protected:
             m_fea.m_vTriangles.push_back(t);
         }
     }
+    // The engine keeps its own mesh records in reused blocks; these were made here, so they go here.
+    void TearDown() override
+    {
+        for (CFeaTriangle* t : m_fea.m_vTriangles) delete t;
+        for (CFeaVertex* v : m_fea.m_vVertices) delete v;
+        m_fea.m_vTriangles.clear();
+        m_fea.m_vVertices.clear();
+        RecordingView::TearDown();
+    }
     // Channels of vertex i of a recorded gradient fill.
     static std::vector<int> Colour(const DCRecord& r, int i)
     {

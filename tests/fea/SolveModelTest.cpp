@@ -272,6 +272,41 @@ TEST(InductanceAnalysis, SaturableLoopIsThatOfThePairSolve)
     EXPECT_LT(loop, 0.5 * CoaxLoop(1000));  // saturated well below the linear wall
 }
 
+TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
+{
+    // A sweep re-solves one model at a sequence of currents, each excitation starting Newton from its own
+    // last solution scaled to the new current: every inductance and resistance within the Newton tolerance
+    // (0.1 %) of the sweep started as before (4.7e-4 at most here), with fewer factorisations (127 of 225).
+    const double currents[] = {100, 200, 300, 400, 500, 600, 800, 1000, 1200, 1500, 2000, 2500, 1000};
+    std::vector<double> results[2];
+    int factorizations[2] = {0, 0}, warmStarts[2] = {0, 0};
+    for (int warm : {0, 1}) {
+        Section s(1000, true);
+        s.fea.m_iCurrentDensity = 1;
+        s.fea.m_bWarmStart = warm;
+        ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();
+        s.fea.m_nFactorizations = 0;
+        for (double current : currents) {
+            SCOPED_TRACE(current);
+            ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(current), 1) << s.AllMessages().GetString();
+            ASSERT_EQ(s.fea.ComputeResistanceMatrix(current), 1) << s.AllMessages().GetString();
+            for (const CMatrix* m : {&s.fea.m_cMatrixL, &s.fea.m_cMatrixR})
+                for (int i = 0; i < 2; i++)
+                    for (int j = 0; j < 2; j++)
+                        results[warm].push_back((*m)[i][j]);
+            results[warm].push_back(s.LoopInductance());
+        }
+        factorizations[warm] = s.fea.m_nFactorizations;
+        warmStarts[warm] = s.fea.m_nWarmStarts;
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    for (size_t k = 0; k < results[0].size(); k++)
+        EXPECT_NEAR(results[1][k], results[0][k], 1e-3 * std::fabs(results[0][k])) << k;
+    EXPECT_EQ(warmStarts[0], 0);
+    EXPECT_GE(warmStarts[1], 4 * 13 - 1);  // all but the first resistance solve
+    EXPECT_LT(10 * factorizations[1], 7 * factorizations[0]);
+}
+
 TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
 {
     // Currents of 0.5 A and 2 A: the self solves run at 1 A and 2 A, the pair at sqrt(max(1, 1.0)) = 1 A.

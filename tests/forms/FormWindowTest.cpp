@@ -486,3 +486,39 @@ TEST_F(FormWindowTest, RefusedCloseAndFailedPrintAreSpokenWhenSpeechIsOn)
     EXPECT_EQ(said, (std::vector<std::string>{"!Processing...", "!Print Error..."}));
     EXPECT_TRUE(m_boxes->Contains("Print Error..."));
 }
+
+// An edit whose window is made after another's callback wrote to it: the text is kept, shown by the
+// window when made, and announced then, once.
+TEST_F(FormWindowTest, TextSetBeforeTheEditWindowExistsIsShownWhenItIsMade)
+{
+    // Edit 0 is made first; its announcement writes edit 2, which has no window yet.
+    auto onChange = [](CxDialog* f, void* u) {
+        if (f->m_vEditBoxes[0]->m_sText == "7" && f->m_vEditBoxes[2]->m_sText == "preset")
+            f->m_vEditBoxes[2]->SetWindowText("XY");
+        E(u)->edits.push_back(f->m_vEditBoxes[2]->m_sText);
+    };
+    m_form->m_vEditBoxes[0]->m_pOnChange = onChange;
+    m_form->m_vEditBoxes[2]->m_pOnChange = onChange;
+    m_form->m_vEditBoxes[0]->m_sText = "7";
+    m_form->m_vEditBoxes[2]->m_sText = "preset";
+    EXPECT_FALSE(m_form->m_vEditBoxes[2]->HasPendingText());
+    RunModal(m_form, [&] {
+        EXPECT_EQ(m_form->m_vEditBoxes[2]->GetWindowText(), "XY");
+        EXPECT_EQ(m_form->m_vEditBoxes[2]->m_sText, "XY");
+        EXPECT_FALSE(m_form->m_vEditBoxes[2]->HasPendingText());
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    // Once when edit 0 was made (edit 2 not yet), once when edit 2 was made with the kept text.
+    ASSERT_EQ(ev.edits.size(), 2u);
+    EXPECT_EQ(ev.edits[1], "XY");
+}
+
+TEST(DesktopOpen, TheHookSeesTheDocumentInsteadOfTheDesktop)
+{
+    std::vector<CString> opened;
+    platform::SetOpenDocumentHook([&](const CString& path) { opened.push_back(path); return true; });
+    EXPECT_TRUE(platform::OpenDocument("C:\\Manual.pdf"));
+    platform::SetOpenDocumentHook(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "C:\\Manual.pdf");
+}

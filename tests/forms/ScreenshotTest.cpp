@@ -1,6 +1,8 @@
 // Saves a picture of the test form as it shows on the screen, for a person to look at. Runs only when
 // ORVA_SCREENSHOT names the PNG file to write (for example under Xvfb).
 #include "Button.h"
+#include "EditTable.h"
+#include "Pinax.h"
 #include "EditBox.h"
 #include "FormsTestSupport.h"
 #include "ListBox.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 // Shows the form, lets it paint, runs the user's action and saves what the screen shows.
@@ -86,4 +89,53 @@ TEST(Screenshot, PlotForm)
     p->m_sCurveName[1] = "X";
     p->m_sCurveName[2] = "|Z|";
     EXPECT_TRUE(ShowAndSave(f, out, [&] { platform::test::KeyPress(&f, VK_F6); }));
+}
+
+// One form with a plot, a table, a grid and an OpenGL view, each filled as a program would:
+// ORVA_FOUR_KINDS_SCREENSHOT names the PNG file.
+TEST(Screenshot, FourKindsForm)
+{
+    const char* out = std::getenv("ORVA_FOUR_KINDS_SCREENSHOT");
+    if (!out) GTEST_SKIP() << "set ORVA_FOUR_KINDS_SCREENSHOT to a PNG path";
+    TempDir dir;
+    CxDialog f;
+    f.m_sFormPath = WriteForm(dir, "FOUR_KINDS.qfm", FixtureSource("FourKinds.qff"));
+    f.m_sCaption = "Plot, table, grid and view";
+    ASSERT_TRUE(f.LoadForm());
+    const int n = 40;
+    std::vector<double> hz(n), r(n), x(n);
+    for (int i = 0; i < n; ++i) {
+        hz[i] = 10.0 + 25.0 * i;
+        r[i] = 0.52 * (1 + 0.35 * std::sqrt(hz[i] / 60));
+        x[i] = 2 * M_PI * hz[i] * 4.2e-4;
+    }
+    CxPlot* p = f.m_vPlots[0];
+    p->m_nCurves = 3;
+    for (int k = 0; k < 3; ++k) p->m_nPoints[k] = n;
+    p->AllocateCurves();
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) p->m_pX[k][i] = hz[i];
+        p->m_pY[0][i] = r[i];
+        p->m_pY[1][i] = x[i];
+        p->m_pY[2][i] = std::hypot(r[i], x[i]);
+    }
+    p->m_sCurveName[0] = "R";
+    p->m_sCurveName[1] = "X";
+    p->m_sCurveName[2] = "|Z|";
+    CxPinax* t = f.m_vPinaxes[0];
+    t->SetSize(n, 4);
+    t->m_vColumnHeader = {"Frequency\n(Hz)", "R\n(ohm/km)", "X\n(ohm/km)", "|Z|\n(ohm/km)"};
+    for (int i = 0; i < n; ++i) {
+        t->m_vCell[0 + i * 4].Format("%.0f", hz[i]);
+        t->m_vCell[1 + i * 4].Format("%.4f", r[i]);
+        t->m_vCell[2 + i * 4].Format("%.4f", x[i]);
+        t->m_vCell[3 + i * 4].Format("%.4f", std::hypot(r[i], x[i]));
+    }
+    CxEditTable* g = f.m_vEditTables[0];
+    g->SetSize(3);
+    const double rm[3][3] = {{0.5213, 0.0592, 0.0592}, {0.0592, 0.6120, 0.0592}, {0.0592, 0.0592, 0.4871}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) g->m_vCell[col + row * g->m_nColumns].Format("%.4f", rm[row][col]);
+    g->UpdateScrollInfo();
+    EXPECT_TRUE(ShowAndSave(f, out, nullptr));
 }

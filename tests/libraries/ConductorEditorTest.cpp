@@ -2,6 +2,7 @@
 // driven through real input events: what OK and Cancel leave in the size, the compute buttons, the control
 // rules and the shipped forms' items.
 #include "ConductorEditor.h"
+#include "ConductorSelect.h"
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "LibraryFixture.h"

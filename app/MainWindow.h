@@ -1,0 +1,97 @@
+// The main window of the single-circuit study: the item ids of its form, the units of its edits and the
+// callbacks its items are bound to. The study's own operations on it are members of CSingleCircuitStudy.
+#pragma once
+
+#include "forms/FormTypes.h"
+#include "platform/CString.h"
+
+class CComponentSection;
+class CSingleCircuitStudy;
+class CxDialog;
+
+namespace mainwin {
+
+// Edit boxes.
+enum {
+    kEditPhaseTemperature = 0, kEditPhaseX = 1, kEditPhaseY = 2, kEditPhaseThickness = 3,
+    kEditConduitTemperature = 4, kEditRating = 5, kEditConduitLength = 6, kEditMultiplier = 7,
+    kEditFaultCurrent = 8, kEditRangeStart = 9, kEditOperatingVoltage = 10, kEditRangeStep = 11,
+    kEditArcVoltage = 12, kEditGroundTemperature = 13, kEditGroundX = 14, kEditGroundY = 15,
+    kEditGroundThickness = 16,
+};
+// Text boxes.
+enum {
+    kTextTitle = 0, kTextStatus = 1, kTextPhaseCurrent = 2, kTextConduitCurrent = 3, kTextResultTitle = 4,
+    kTextPhaseCaption = 5, kTextConduitCaption = 6, kTextResult = 10, kTextFill = 11, kTextGroundCurrent = 12,
+    kTextGroundCaption = 13, kTextResultUnit = 14, kTextLengthUnit = 15,
+};
+// Buttons.
+enum {
+    kButtonDefaults = 0, kButtonCenterPhase = 1, kButtonFirstMode = 2, kButtonPhaseType = 9,
+    kButtonPhaseSize = 10, kButtonConduitType = 11, kButtonConduitSize = 12, kButtonLinePlot = 13,
+    kButtonFitView = 14, kButtonMetric = 15, kButtonEnglish = 16, kButtonResetGround = 17,
+    kButtonMatrixViewer = 18, kButtonMesh = 19, kButtonImpedanceTable = 20, kButtonAlgorithmControl = 21,
+    kButtonFieldMap = 22, kButtonGroundType = 23, kButtonGroundSize = 24, kButtonImpedancePlot = 25,
+    kButtonRun = 27, kButtonContours = 28,
+};
+constexpr int kModeCount = 7;
+
+constexpr COLORREF kCaptionColour = RGB(0, 128, 192);
+constexpr COLORREF kSelectedCaptionColour = RGB(192, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(200, 200, 200);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Factors from SI to the screen, by unit system (0 metric, anything else English).
+double LengthFactor(int unitSystem);
+double SmallLengthFactor(int unitSystem);
+const char* LengthUnitName(int unitSystem);
+const char* SmallLengthUnitName(int unitSystem);
+
+// A typed number: what the C library reads from it, or 0 when that is not a finite number (a text that
+// is no number reads 0, and neither "inf" nor "nan" nor an overflow may reach the engine).
+double ReadNumber(const CString& text);
+
+// Position of the button that is on among count buttons from first; -1 when none is.
+int RadioPosition(CxDialog* form, int first, int count);
+// Enable or disable an item and repaint it; an edit takes its background for the state (red while
+// highlighted, the button face while disabled).
+void SetButtonEnabled(CxDialog* form, int id, bool enabled);
+void SetEditEnabled(CxDialog* form, int id, bool enabled);
+
+// The mode titles, as the title line and the window show them.
+extern const char* const kModeTitles[kModeCount];
+
+// Item callbacks of the main window (the user data is the study).
+void OnRunClicked(CxDialog* form, void* userData);
+void OnImpedanceTableClicked(CxDialog* form, void* userData);
+void OnImpedancePlotClicked(CxDialog* form, void* userData);
+void OnUnitSystemChanged(CxDialog* form, void* userData);
+void OnModeChanged(CxDialog* form, void* userData);
+void OnConduitSelectClicked(CxDialog* form, void* userData);
+void OnPhaseSelectClicked(CxDialog* form, void* userData);
+void OnGroundSelectClicked(CxDialog* form, void* userData);
+void OnCenterPhaseClicked(CxDialog* form, void* userData);
+void OnResetGroundClicked(CxDialog* form, void* userData);
+void OnFitViewClicked(CxDialog* form, void* userData);
+void OnDisplayOptionChanged(CxDialog* form, void* userData);
+void OnLinePlotClicked(CxDialog* form, void* userData);
+void OnMatrixViewerClicked(CxDialog* form, void* userData);
+void OnConduitDefaultsClicked(CxDialog* form, void* userData);
+void OnAlgorithmControlClicked(CxDialog* form, void* userData);
+void OnPositionChanged(CxDialog* form, void* userData);
+void OnDeviceRatingChanged(CxDialog* form, void* userData);
+void OnFaultCurrentChanged(CxDialog* form, void* userData);
+void OnInputChanged(CxDialog* form, void* userData);
+
+// Binds the callbacks above (and the drawing's) to the items of a loaded main window.
+void BindCallbacks(CxDialog& form);
+// The cross-section drawing's paint and mouse callbacks (SingleCircuitStudy_View.cpp).
+void BindDrawingCallbacks(CxDialog& form);
+
+}  // namespace mainwin
+
+// The default conductors and device of a conduit trade size: by the conduit type's column of bore
+// diameters (EMT, GRC, IMC, SST, else nominal), the row closest to the bore within 2 inches.
+bool LookUpDefaultConductors(const CString& conduitType, double boreRadius, double& rating, CString& phaseSize,
+                             CString& groundSize);

@@ -1,0 +1,300 @@
+// The callbacks of the main window's buttons and edit boxes. The forms engine has read the window values
+// back into the items before each button callback, so check states and edit texts are current.
+#include "MainWindow.h"
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "common/ProgramUtilities.h"
+#include "fea/ComponentSection.h"
+#include "forms/Button.h"
+#include "forms/Dialog.h"
+#include "forms/EditBox.h"
+#include "forms/TextBox.h"
+
+#include <algorithm>
+
+using namespace mainwin;
+
+namespace mainwin {
+
+const char* const kModeTitles[kModeCount] = {
+    "Allowable Conduit Length", "Allowable Length versus Arc Voltage", "Impedance versus Current",
+    "Magnetic Field and Permeability", "Conduit with Suppl. Ground Conductor",
+    "Allowable Circuit Length w/o Conduit", "Fault Current at Source Power",
+};
+
+}  // namespace mainwin
+
+namespace {
+
+CSingleCircuitStudy* Study(void* userData) { return static_cast<CSingleCircuitStudy*>(userData); }
+
+struct ModeLayout {
+    int groups[6];  // ended by 0
+    const char* resultTitle;
+};
+const ModeLayout kModeLayouts[kModeCount] = {
+    {{1, 2, 3, 4, 8, 0}, "Maximum Conduit Length"},
+    {{1, 2, 3, 9, 0}, ""},
+    {{1, 5, 9, 10, 0}, ""},
+    {{1, 2, 9, 0}, ""},
+    {{1, 2, 3, 4, 7, 8}, "Maximum Conduit Length"},
+    {{1, 2, 3, 4, 8, 0}, "Maximum Circuit Length"},
+    {{3, 4, 6, 8, 0}, "Fault Current"},
+};
+
+void NotAvailable(void* userData, const char* window) {
+    if (CSingleCircuitStudy* s = Study(userData)) s->SetStatusText(CString("The ") + window + " window is not available yet");
+}
+
+void RunWithReport(void* userData, int kind) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->m_iReportKind = kind;
+    // The algorithm-control form would be read back here; without it the engine's settings stand.
+    s->RunAnalysis();
+}
+
+}  // namespace
+
+namespace mainwin {
+
+void OnRunClicked(CxDialog*, void* userData) { RunWithReport(userData, 0); }
+void OnImpedanceTableClicked(CxDialog*, void* userData) { RunWithReport(userData, 1); }
+void OnImpedancePlotClicked(CxDialog*, void* userData) { RunWithReport(userData, 2); }
+
+void OnUnitSystemChanged(CxDialog* form, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->m_bUpdatingControls = 1;
+    // What was typed since the last run is read first, in the unit it was typed in.
+    s->ReadEditValues(g_iUnitSystem);
+    const int unit = RadioPosition(form, kButtonMetric, 2);
+    if (unit >= 0) g_iUnitSystem = unit;
+    s->TransferDataToControls();
+    s->ShowResults();
+    s->m_bUpdatingControls = 0;
+}
+
+void OnModeChanged(CxDialog* form, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s || !form) return;
+    const int mode = RadioPosition(form, kButtonFirstMode, kModeCount);
+    if (mode != s->m_iAnalysisMode) {
+        s->ClearResults();
+        s->m_iAnalysisMode = mode;
+    }
+    s->Conduit()->m_bActive = 1;
+    s->GroundConductor()->m_bActive = 0;
+    s->PhaseConductor()->m_bActive = 1;
+    SetButtonEnabled(form, kButtonConduitType, true);
+    SetButtonEnabled(form, kButtonConduitSize, true);
+    SetEditEnabled(form, kEditConduitTemperature, true);
+
+    for (CxObject* o : form->m_vItems)
+        if (o->m_iGroup >= 1 && o->m_iGroup <= 12) o->m_bVisible = 0;
+    CString title = "ORVA - ";
+    const char* resultTitle = "";
+    if (mode >= 0 && mode < kModeCount) {
+        title += kModeTitles[mode];
+        const ModeLayout& layout = kModeLayouts[mode];
+        for (int g : layout.groups) {
+            if (g == 0) break;
+            for (CxObject* o : form->m_vItems)
+                if (o->m_iGroup == g) o->m_bVisible = 1;
+        }
+        resultTitle = layout.resultTitle;
+        if (mode == 4) s->GroundConductor()->m_bActive = 1;
+        if (mode == 5) {
+            s->GroundConductor()->m_bActive = 1;
+            s->Conduit()->m_bActive = 0;
+            SetButtonEnabled(form, kButtonConduitType, false);
+            SetButtonEnabled(form, kButtonConduitSize, false);
+            SetEditEnabled(form, kEditConduitTemperature, false);
+        }
+    }
+    if (kTextResultTitle < form->m_nTextBoxes) form->m_vTextBoxes[kTextResultTitle]->m_sText = resultTitle;
+    if (kTextTitle < form->m_nTextBoxes) form->m_vTextBoxes[kTextTitle]->m_sText = title;
+    for (int id : {kTextResultTitle, kTextTitle})
+        if (id < form->m_nTextBoxes) form->m_vTextBoxes[id]->Redraw(0);
+    s->UpdateGroundControls();
+    for (int g = 1; g <= 10; ++g) form->RedrawGroup(g);
+    s->UpdateFaultCurrentHighlight();
+}
+
+// The library selection forms come with a later version; until then the components keep their choice.
+void OnConduitSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conduit selection"); }
+void OnPhaseSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conductor selection"); }
+void OnGroundSelectClicked(CxDialog*, void* userData) { NotAvailable(userData, "conductor selection"); }
+
+void OnCenterPhaseClicked(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->SetEditText(kEditPhaseX, "0.00");
+    s->SetEditText(kEditPhaseY, "0.00");
+    s->RepaintDrawing();
+}
+
+void OnResetGroundClicked(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->m_bUpdatingControls = 1;
+    s->ReadEditValues(g_iUnitSystem);
+    CComponentSection* ground = s->GroundConductor();
+    ground->m_dCenterX = 0;
+    ground->m_dCenterY = s->m_dOriginY - 0.5 * s->Conduit()->m_dRadius;
+    s->TransferDataToControls();
+    s->RepaintDrawing();
+    s->m_bUpdatingControls = 0;
+}
+
+void OnFitViewClicked(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->FitView();
+    s->RepaintDrawing();
+}
+
+void OnDisplayOptionChanged(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->TransferControlsToData();
+    s->RepaintDrawing();
+}
+
+void OnLinePlotClicked(CxDialog*, void* userData) { NotAvailable(userData, "line plot"); }
+void OnMatrixViewerClicked(CxDialog*, void* userData) { NotAvailable(userData, "matrix topology viewer"); }
+
+void OnAlgorithmControlClicked(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    if (!g_bDevelopmentLayout) s->SetStatusText("Development Use Only");
+    else NotAvailable(userData, "algorithm control");
+}
+
+void OnConduitDefaultsClicked(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    CComponentSection* conduit = s->Conduit();
+    double rating = 0;
+    CString phaseSize, groundSize;
+    if (!LookUpDefaultConductors(conduit->m_sTypeName, conduit->m_dRadius, rating, phaseSize, groundSize)) {
+        s->SetStatusText("Error: Default settings not found for selected conduit");
+        s->FitView();
+        s->RepaintDrawing();
+        return;
+    }
+    s->m_bUpdatingControls = 1;
+    // What was typed since the last run stays where the defaults do not replace it.
+    s->ReadEditValues(g_iUnitSystem);
+    CComponentSection* phase = s->PhaseConductor();
+    CComponentSection* ground = s->GroundConductor();
+    const CString oldPhaseType = phase->m_sTypeName, oldPhaseSize = phase->m_sSizeName;
+    const CString oldGroundType = ground->m_sTypeName, oldGroundSize = ground->m_sSizeName;
+    phase->m_sTypeName = "COPPER";
+    phase->m_sSizeName = phaseSize;
+    ground->m_sTypeName = "COPPER";
+    ground->m_sSizeName = groundSize;
+    const bool phaseFound = phase->UpdateFromLibrary() != 0;
+    const bool groundFound = ground->UpdateFromLibrary() != 0;
+    if (!phaseFound || !groundFound) {
+        // The buttons must not show names whose radius and materials were never found.
+        phase->m_sTypeName = oldPhaseType;
+        phase->m_sSizeName = oldPhaseSize;
+        ground->m_sTypeName = oldGroundType;
+        ground->m_sSizeName = oldGroundSize;
+        phase->UpdateFromLibrary();
+        ground->UpdateFromLibrary();
+        s->SetStatusText("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) + " not in library");
+        s->m_bUpdatingControls = 0;
+        return;
+    }
+    s->m_dDeviceRating = rating;
+    s->m_dDeviceMultiplier = 5;
+    phase->m_dCenterX = 0;
+    phase->m_dCenterY = s->m_dOriginY;
+    phase->m_dThickness = 0.25 * phase->m_dRadius;
+    ground->m_dCenterX = 0;
+    ground->m_dCenterY = s->m_dOriginY - 0.6 * conduit->m_dRadius;
+    ground->m_dThickness = 0;
+    s->TransferDataToControls();
+    s->RepaintDrawing();
+    OnDeviceRatingChanged(s->m_pMainWindow, s);
+    s->FitView();
+    s->RepaintDrawing();
+    s->m_bUpdatingControls = 0;
+}
+
+void OnPositionChanged(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s || s->m_bUpdatingControls) return;
+    const double sf = SmallLengthFactor(g_iUnitSystem);
+    auto value = [s](int id) { return ReadNumber(s->GetEditText(id)); };
+    CComponentSection* phase = s->PhaseConductor();
+    CComponentSection* ground = s->GroundConductor();
+    phase->m_dCenterX = value(kEditPhaseX) / sf;
+    phase->m_dCenterY = value(kEditPhaseY) / sf + s->m_dOriginY;
+    ground->m_dCenterX = value(kEditGroundX) / sf;
+    ground->m_dCenterY = value(kEditGroundY) / sf + s->m_dOriginY;
+    phase->m_dThickness = value(kEditPhaseThickness) / sf;
+    ground->m_dThickness = value(kEditGroundThickness) / sf;
+    s->ComputeConduitFill();
+    s->ClearResults();
+    s->RepaintDrawing();
+}
+
+void OnDeviceRatingChanged(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    const double rating = ReadNumber(s->GetEditText(kEditRating));
+    const double m = ReadNumber(s->GetEditText(kEditMultiplier));
+    s->SetEditText(kEditFaultCurrent, FormatString("%.2f", std::max(1.0, m) * rating));
+    s->SetEditText(kEditRangeStart, FormatString("%.2f", 3 * rating));
+    s->SetEditText(kEditRangeStep, FormatString("%.2f", 0.5 * rating));
+    s->UpdateFaultCurrentHighlight();
+    s->ClearResults();
+}
+
+void OnFaultCurrentChanged(CxDialog*, void* userData) {
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->UpdateFaultCurrentHighlight();
+    s->ClearResults();
+}
+
+void OnInputChanged(CxDialog*, void* userData) {
+    if (CSingleCircuitStudy* s = Study(userData)) s->ClearResults();
+}
+
+void BindCallbacks(CxDialog& form) {
+    auto click = [&form](std::initializer_list<int> ids, CxNotifyCallback cb) {
+        for (int id : ids)
+            if (id < form.m_nButtons) form.m_vButtons[id]->m_pOnClick = cb;
+    };
+    auto change = [&form](std::initializer_list<int> ids, CxNotifyCallback cb) {
+        for (int id : ids)
+            if (id < form.m_nEditBoxes) form.m_vEditBoxes[id]->m_pOnChange = cb;
+    };
+    click({kButtonRun}, OnRunClicked);
+    click({kButtonImpedanceTable}, OnImpedanceTableClicked);
+    click({kButtonImpedancePlot}, OnImpedancePlotClicked);
+    click({kButtonMetric, kButtonEnglish}, OnUnitSystemChanged);
+    click({2, 3, 4, 5, 6, 7, 8}, OnModeChanged);
+    click({kButtonConduitType, kButtonConduitSize}, OnConduitSelectClicked);
+    click({kButtonPhaseType, kButtonPhaseSize}, OnPhaseSelectClicked);
+    click({kButtonGroundType, kButtonGroundSize}, OnGroundSelectClicked);
+    click({kButtonCenterPhase}, OnCenterPhaseClicked);
+    click({kButtonResetGround}, OnResetGroundClicked);
+    click({kButtonFitView}, OnFitViewClicked);
+    click({kButtonMesh, kButtonFieldMap, kButtonContours}, OnDisplayOptionChanged);
+    click({kButtonLinePlot}, OnLinePlotClicked);
+    click({kButtonMatrixViewer}, OnMatrixViewerClicked);
+    click({kButtonDefaults}, OnConduitDefaultsClicked);
+    click({kButtonAlgorithmControl}, OnAlgorithmControlClicked);
+    change({0, 4, 6, 10, 12, 13}, OnInputChanged);
+    change({1, 2, 3, 14, 15, 16}, OnPositionChanged);
+    change({5, 7}, OnDeviceRatingChanged);
+    change({8}, OnFaultCurrentChanged);
+    BindDrawingCallbacks(form);
+}
+
+}  // namespace mainwin

@@ -1,0 +1,381 @@
+// The main window of the study: opening and running it, the transfer between its controls and the study
+// with the unit factors, the result display, the conduit fill and the small state-dependent refreshes.
+#include "MainWindow.h"
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "common/NumberFormat.h"
+#include "common/ProgramUtilities.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "forms/Button.h"
+#include "forms/Dialog.h"
+#include "forms/DrawBox.h"
+#include "forms/EditBox.h"
+#include "forms/Speech.h"
+#include "forms/TextBox.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/App.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace mainwin;
+
+namespace mainwin {
+
+double LengthFactor(int unitSystem) { return unitSystem == 0 ? 1.0 : 3.28083989501312; }
+double SmallLengthFactor(int unitSystem) { return unitSystem == 0 ? 1000.0 : 39.37007874015747; }
+const char* LengthUnitName(int unitSystem) { return unitSystem == 0 ? "meters" : "feet"; }
+const char* SmallLengthUnitName(int unitSystem) { return unitSystem == 0 ? "mm" : "inches"; }
+
+double ReadNumber(const CString& text) {
+    const double v = std::atof(text.GetString());
+    return std::isfinite(v) ? v : 0.0;
+}
+
+}  // namespace mainwin
+
+namespace {
+
+// The form of the main window: once its windows exist, the device handler runs once more, so the fault
+// current has its value whatever the order the windows were made in.
+class CMainWindowForm : public CxDialog {
+public:
+    BOOL OnInitDialog() override {
+        BOOL r = CxDialog::OnInitDialog();
+        if (m_pUserData) OnDeviceRatingChanged(this, m_pUserData);
+        return r;
+    }
+};
+
+CxTextBox* TextBox(CxDialog* f, int id) {
+    return f && id < static_cast<int>(f->m_vTextBoxes.size()) ? f->m_vTextBoxes[id] : nullptr;
+}
+CxButton* Button(CxDialog* f, int id) {
+    return f && id < static_cast<int>(f->m_vButtons.size()) ? f->m_vButtons[id] : nullptr;
+}
+CxEditBox* Edit(CxDialog* f, int id) {
+    return f && id < static_cast<int>(f->m_vEditBoxes.size()) ? f->m_vEditBoxes[id] : nullptr;
+}
+
+void SetText(CxDialog* f, int id, const CString& text, bool repaint = true) {
+    if (CxTextBox* t = TextBox(f, id)) {
+        t->m_sText = text;
+        if (repaint) t->Redraw(0);
+    }
+}
+
+void SetCaption(CxDialog* f, int id, const CString& caption) {
+    if (CxButton* b = Button(f, id)) {
+        b->m_sCaption = caption;
+        b->Redraw(0);
+    }
+}
+
+
+void SetCheck(CxDialog* f, int id, int on) {
+    if (CxButton* b = Button(f, id)) {
+        b->m_iCheck = on ? 1 : 0;
+        b->Redraw(0);
+    }
+}
+
+int Checked(CxDialog* f, int id) {
+    CxButton* b = Button(f, id);
+    return b && b->m_iCheck ? 1 : 0;
+}
+
+void ShowGroup(CxDialog* f, int group, bool visible) {
+    for (CxObject* o : f->m_vItems)
+        if (o->m_iGroup == group) o->m_bVisible = visible ? 1 : 0;
+}
+
+}  // namespace
+
+namespace mainwin {
+
+int RadioPosition(CxDialog* f, int first, int count) {
+    for (int k = 0; k < count; ++k)
+        if (CxButton* b = Button(f, first + k); b && b->m_iCheck) return k;
+    return -1;
+}
+
+void SetEditEnabled(CxDialog* f, int id, bool enabled) {
+    CxEditBox* e = Edit(f, id);
+    if (!e) return;
+    e->m_bEditEnabled = enabled ? 1 : 0;
+    if (e->m_bHighlight) e->m_crBackground = kRed;
+    else e->m_crBackground = enabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
+    e->Redraw(0);
+}
+
+void SetButtonEnabled(CxDialog* f, int id, bool enabled) {
+    if (CxButton* b = Button(f, id)) {
+        b->m_bEnabled = enabled ? 1 : 0;
+        b->Redraw(0);
+    }
+}
+
+}  // namespace mainwin
+
+void CSingleCircuitStudy::SetEditText(int id, const CString& text) {
+    CxEditBox* e = Edit(m_pMainWindow, id);
+    if (!e) return;
+    e->m_sText = text;
+    e->SetWindowText(text);
+}
+
+CString CSingleCircuitStudy::GetEditText(int id) const {
+    CxEditBox* e = Edit(m_pMainWindow, id);
+    if (!e) return CString();
+    return e->m_hWnd || e->HasPendingText() ? e->GetWindowText() : e->m_sText;
+}
+
+void CSingleCircuitStudy::RepaintDrawing() {
+    if (m_pMainWindow && !m_pMainWindow->m_vDrawBoxes.empty()) m_pMainWindow->m_vDrawBoxes[0]->Redraw(0);
+}
+
+void CSingleCircuitStudy::ShowMainWindow() {
+    if (m_pMainWindow) {
+        AfxMessageBox("Single Circuit Window Already Open", MB_OK);
+        return;
+    }
+    auto* form = new CMainWindowForm;
+    form->m_sFormPath = g_sInstallRoot + "Apps\\Orva\\ORVA_SCA_MAIN.qfm";
+    if (!form->LoadForm()) {
+        delete form;
+        m_pMainWindow = nullptr;
+        return;
+    }
+    m_pMainWindow = form;
+    form->m_pUserData = this;
+    form->m_sProgramCode = GetWindowTitle();
+    form->m_sCaption = GetWindowTitle();
+    form->m_iHelpId = 0;
+
+    ReadConfiguration();
+
+    m_iShownMode = -1;
+    m_iSelectedComponent = -1;
+    m_bPanning = 0;
+    m_bFitPending = 1;
+    m_bUpdatingControls = 1;
+
+    for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
+    BindCallbacks(*form);
+
+    SetText(form, kTextPhaseCaption, "Phase Conductor Parameters", false);
+    SetText(form, kTextGroundCaption, "Ground Conductor Parameters", false);
+    SetText(form, kTextConduitCaption, "Conduit Parameters", false);
+
+    Conduit()->UpdateFromLibrary();
+    PhaseConductor()->UpdateFromLibrary();
+    GroundConductor()->UpdateFromLibrary();
+
+    TransferDataToControls();
+    OnModeChanged(form, this);
+
+    // What an analysis shows goes to this window while it is open.
+    CHooks saved = m_cHooks;
+    m_cHooks.status = [this](const CString& text) { SetText(m_pMainWindow, kTextStatus, text); };
+    m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
+    m_cHooks.clearResults = [this] { ClearShownResult(); };
+    m_cHooks.showResults = [this] { ShowResults(); };
+    m_cHooks.refreshViews = [this] { RepaintDrawing(); };
+    m_cHooks.repaintDrawing = [this] { RepaintDrawing(); };
+    m_cHooks.waitCursor = [](bool on) { on ? platform::BeginWaitCursor() : platform::EndWaitCursor(); };
+    m_cHooks.speak = [](const CString& text) { g_cSpeech.Speak(text.GetString(), TRUE); };
+    auto notYet = [this](const char* what) {
+        return [this, what] { SetStatusText(CString("Analysis Completed - the ") + what + " window is not available yet"); };
+    };
+    if (!m_cHooks.showLengthVsArcVoltageReport) m_cHooks.showLengthVsArcVoltageReport = notYet("length report");
+    if (!m_cHooks.showImpedanceTableReport) m_cHooks.showImpedanceTableReport = notYet("impedance table");
+    if (!m_cHooks.showImpedancePlotReport) m_cHooks.showImpedancePlotReport = notYet("impedance plot");
+    if (!m_cHooks.showFieldProfileReport) m_cHooks.showFieldProfileReport = notYet("field profile");
+
+    form->DoModal();
+
+    TransferControlsToData();
+    WriteConfiguration();
+    for (CxDialog* report : {m_pLengthReport, m_pImpedanceTable, m_pImpedancePlot, m_pFieldReport})
+        if (report) report->Finish();
+
+    m_cHooks = saved;
+    m_pMainWindow = nullptr;
+    delete form;
+}
+
+void CSingleCircuitStudy::TransferDataToControls() {
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    const double lf = LengthFactor(g_iUnitSystem), sf = SmallLengthFactor(g_iUnitSystem);
+
+    static const int kUnitRadios[] = {kButtonMetric, kButtonEnglish, -1};
+    static const int kModeRadios[] = {2, 3, 4, 5, 6, 7, 8, -1};
+    f->SetRadioGroup(kUnitRadios, g_iUnitSystem);
+    f->SetRadioGroup(kModeRadios, m_iAnalysisMode);
+    SetCheck(f, kButtonFieldMap, m_bShowFieldMap);
+    SetCheck(f, kButtonContours, m_bShowContours);
+    SetCheck(f, kButtonMesh, m_bShowMesh);
+
+    CComponentSection* phase = PhaseConductor();
+    CComponentSection* ground = GroundConductor();
+    CComponentSection* conduit = Conduit();
+    // In this order: each set raises the edit's callback, and the device edits come after the range
+    // edits, so a new device also derives a new range.
+    SetEditText(kEditArcVoltage, FormatString("%.2f", m_dArcVoltage));
+    SetEditText(kEditOperatingVoltage, FormatString("%.2f", m_dOperatingVoltage));
+    SetEditText(kEditConduitLength, FormatString("%.2f", m_dConduitLength * lf));
+    SetEditText(kEditRangeStart, FormatString("%.2f", m_dCurrentStart));
+    SetEditText(kEditRangeStep, FormatString("%.2f", m_dCurrentStep));
+    SetEditText(kEditRating, FormatString("%.2f", m_dDeviceRating));
+    SetEditText(kEditMultiplier, FormatString("%.3f", m_dDeviceMultiplier));
+    SetEditText(kEditConduitTemperature, FormatString("%.2f", conduit->m_dTemperature));
+    SetEditText(kEditPhaseTemperature, FormatString("%.2f", phase->m_dTemperature));
+    SetEditText(kEditPhaseX, FormatString("%.3f", phase->m_dCenterX * sf));
+    SetEditText(kEditPhaseY, FormatString("%.3f", (phase->m_dCenterY - m_dOriginY) * sf));
+    SetEditText(kEditPhaseThickness, FormatString("%.3f", phase->m_dThickness * sf));
+    SetEditText(kEditGroundTemperature, FormatString("%.2f", ground->m_dTemperature));
+    SetEditText(kEditGroundX, FormatString("%.3f", ground->m_dCenterX * sf));
+    SetEditText(kEditGroundY, FormatString("%.3f", (ground->m_dCenterY - m_dOriginY) * sf));
+    SetEditText(kEditGroundThickness, FormatString("%.3f", ground->m_dThickness * sf));
+
+    SetCaption(f, kButtonConduitType, conduit->m_sTypeName);
+    SetCaption(f, kButtonConduitSize, conduit->m_sSizeName);
+    SetCaption(f, kButtonPhaseType, phase->m_sTypeName);
+    SetCaption(f, kButtonPhaseSize, phase->m_sSizeName);
+    SetCaption(f, kButtonGroundType, ground->m_sTypeName);
+    SetCaption(f, kButtonGroundSize, ground->m_sSizeName);
+
+    for (int id : {7, 8, 9, 16, 17, 18}) SetText(f, id, SmallLengthUnitName(g_iUnitSystem));
+    SetText(f, kTextLengthUnit, LengthUnitName(g_iUnitSystem));
+    ComputeConduitFill();
+}
+
+void CSingleCircuitStudy::TransferControlsToData() {
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    m_bShowFieldMap = Checked(f, kButtonFieldMap);
+    m_bShowContours = Checked(f, kButtonContours);
+    m_bShowMesh = Checked(f, kButtonMesh);
+    m_iAnalysisMode = RadioPosition(f, kButtonFirstMode, kModeCount);
+    // With neither unit radio on the unit stays as it was: the file keeps only 0 or 1.
+    const int unit = RadioPosition(f, kButtonMetric, 2);
+    if (unit >= 0) g_iUnitSystem = unit;
+    ReadEditValues(g_iUnitSystem);
+}
+
+void CSingleCircuitStudy::ReadEditValues(int unitSystem) {
+    if (!m_pMainWindow) return;
+    const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
+    auto value = [this](int id) { return ReadNumber(GetEditText(id)); };
+    m_dArcVoltage = value(kEditArcVoltage);
+    m_dOperatingVoltage = value(kEditOperatingVoltage);
+    m_dDeviceRating = value(kEditRating);
+    m_dDeviceMultiplier = value(kEditMultiplier);
+    m_dFaultCurrent = value(kEditFaultCurrent);
+    m_dCurrentStart = value(kEditRangeStart);
+    m_dCurrentStep = value(kEditRangeStep);
+    m_dConduitLength = value(kEditConduitLength) / lf;
+    CComponentSection* phase = PhaseConductor();
+    CComponentSection* ground = GroundConductor();
+    phase->m_dCenterX = value(kEditPhaseX) / sf;
+    phase->m_dCenterY = value(kEditPhaseY) / sf + m_dOriginY;
+    ground->m_dCenterX = value(kEditGroundX) / sf;
+    ground->m_dCenterY = value(kEditGroundY) / sf + m_dOriginY;
+    phase->m_dThickness = value(kEditPhaseThickness) / sf;
+    ground->m_dThickness = value(kEditGroundThickness) / sf;
+    Conduit()->m_dTemperature = value(kEditConduitTemperature);
+    phase->m_dTemperature = value(kEditPhaseTemperature);
+    ground->m_dTemperature = value(kEditGroundTemperature);
+}
+
+void CSingleCircuitStudy::ShowResults() {
+    CxDialog* f = m_pMainWindow;
+    if (!f || m_iShownMode < 0 || m_iShownMode > 6) return;
+    double factor = 1;
+    CString unit;
+    if (m_iShownMode == 0 || m_iShownMode == 4 || m_iShownMode == 5) {
+        factor = LengthFactor(g_iUnitSystem);
+        unit = LengthUnitName(g_iUnitSystem);
+    } else if (m_iShownMode == 6) {
+        unit = "Amperes";
+    }
+    SetText(f, kTextResult, FormatNumberFixed(factor * m_dResult));
+    SetText(f, kTextResultUnit, unit);
+    SetText(f, kTextPhaseCurrent, FormatSIPrefixed(m_dConductorCurrents[0]) + "A");
+    SetText(f, kTextConduitCurrent, FormatSIPrefixed(m_dConductorCurrents[2]) + "A");
+    SetText(f, kTextGroundCurrent, FormatSIPrefixed(m_dConductorCurrents[1]) + "A");
+}
+
+void CSingleCircuitStudy::ClearResults() {
+    if (m_iShownMode < 0) return;
+    m_iShownMode = -1;
+    ClearShownResult();
+}
+
+void CSingleCircuitStudy::ClearShownResult() {
+    m_pFea->m_bResultsValid = 0;
+    m_pFea->m_bFilamentMatrixValid = 0;
+    if (CxDialog* f = m_pMainWindow)
+        for (int id : {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
+            SetText(f, id, "");
+}
+
+void CSingleCircuitStudy::ComputeConduitFill() {
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    CComponentSection* conduit = Conduit();
+    const double rc = conduit->m_dRadius;
+    // A conduit missing from the library has no bore: there is no fill to show.
+    if (!conduit->m_bActive || !(rc > 0)) {
+        SetText(f, kTextFill, "N/A");
+        return;
+    }
+    const double area = 3.141592653589793 * rc * rc;
+    double sum = 0;
+    for (CComponentSection* c : {PhaseConductor(), GroundConductor()}) {
+        if (!c->m_bActive) continue;
+        if (std::hypot(c->m_dCenterX - conduit->m_dCenterX, c->m_dCenterY - conduit->m_dCenterY) < rc)
+            sum += c->GetFillArea();
+    }
+    SetText(f, kTextFill, FormatString("%.2f %%", 100 * sum / area));
+}
+
+void CSingleCircuitStudy::UpdateGroundControls() {
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    const bool on = GroundConductor()->m_bActive != 0;
+    SetButtonEnabled(f, kButtonGroundType, on);
+    SetButtonEnabled(f, kButtonGroundSize, on);
+    for (int id : {kEditGroundTemperature, kEditGroundThickness, kEditGroundX, kEditGroundY}) SetEditEnabled(f, id, on);
+    RepaintDrawing();
+    ComputeConduitFill();
+}
+
+void CSingleCircuitStudy::UpdateFaultCurrentHighlight() {
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    CxEditBox* multiplier = Edit(f, kEditMultiplier);
+    bool equal = false;
+    if (m_iAnalysisMode != 2 && m_iAnalysisMode != 6) {
+        const double rating = ReadNumber(GetEditText(kEditRating));
+        const double current = ReadNumber(GetEditText(kEditFaultCurrent));
+        const double m = ReadNumber(GetEditText(kEditMultiplier));
+        equal = std::fabs(current - m * rating) < 0.001;
+    }
+    ShowGroup(f, 12, equal);
+    if (multiplier) multiplier->m_crBackground = equal ? kWhite : kGrey;
+    f->RedrawGroup(12);
+    if (multiplier) multiplier->Redraw(0);
+}
+
+void CSingleCircuitStudy::ShowSelectedPosition() {
+    CComponentSection* c = m_iSelectedComponent == kPhaseConductor ? PhaseConductor()
+                           : m_iSelectedComponent == kGroundConductor ? GroundConductor() : nullptr;
+    if (!c || !m_pMainWindow) return;
+    const double sf = SmallLengthFactor(g_iUnitSystem);
+    const bool phase = m_iSelectedComponent == kPhaseConductor;
+    SetEditText(phase ? kEditPhaseX : kEditGroundX, FormatString("%.3f", c->m_dCenterX * sf));
+    SetEditText(phase ? kEditPhaseY : kEditGroundY, FormatString("%.3f", (c->m_dCenterY - m_dOriginY) * sf));
+}

@@ -1,0 +1,118 @@
+// The program on a staged installation tree (a copy of the build's dist folder), with a recording speech
+// service and message boxes, run with the main window open while a test's actions drive it.
+#pragma once
+
+#include "ORVAApp.h"
+#include "ProgramSettings.h"
+#include "SingleCircuitStudy.h"
+#include "TempDir.h"
+#include "common/ProgramUtilities.h"
+#include "forms/Button.h"
+#include "forms/Dialog.h"
+#include "forms/EditBox.h"
+#include "forms/Speech.h"
+#include "forms/TextBox.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/App.h"
+#include "platform/qt/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pt = platform::test;
+
+// What the speech service was asked.
+struct SpeechLog {
+    std::vector<std::string> calls;
+};
+
+class RecordingVoice : public ISpeechBackend {
+public:
+    explicit RecordingVoice(SpeechLog* log) : m_log(log) {}
+    bool Initialise() override { m_log->calls.push_back("create"); return true; }
+    int VoiceCount() override { return 2; }
+    bool SetVoice(int i) override { m_log->calls.push_back("voice " + std::to_string(i)); return true; }
+    bool SetRate(int r) override { m_log->calls.push_back("rate " + std::to_string(r)); return true; }
+    bool Speak(const std::string& t, bool) override { m_log->calls.push_back("say " + t); return true; }
+
+private:
+    SpeechLog* m_log;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::InitGui();
+        platform::SetScreenSizeOverride(1600, 1000);
+        g_iUnitSystem = 1;
+        g_dBaseFrequency = 60;
+        g_iSpeechVoice = 1;
+        g_iSpeechRate = 1;
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(ORVA_DIST_DIR) / "APPS", fs::path(tree.path()) / "APPS", fs::copy_options::recursive);
+        fs::copy_file(fs::path(ORVA_DIST_DIR) / "ORVA_Manual.pdf", fs::path(tree.path()) / "ORVA_Manual.pdf");
+        std::error_code ec;
+        fs::remove(fs::path(tree.path()) / "APPS/ORVA/SingleCircuitConfig.ORVA", ec);
+        g_cSpeech.Reset();
+        g_cSpeech.SetOptions(-1, 0);
+        g_cSpeech.SetBackendFactory([this] { return std::make_unique<RecordingVoice>(&speech); });
+        platform::SetOpenDocumentHook([this](const CString& p) { opened.push_back(p); return true; });
+    }
+    void TearDown() override {
+        platform::SetOpenDocumentHook(nullptr);
+        g_cSpeech.Reset();
+        g_cSpeech.SetOptions(-1, 0);
+        g_cSpeech.SetBackendFactory(CreateEspeakBackend);
+        g_cConduitLib.Clear();
+        g_cMaterialLib.Clear();
+        g_cConductorLib.ClearTypes();
+        g_cConductorLib.ClearSubstitutions();
+        g_iUnitSystem = 1;
+        g_iSpeechVoice = 1;
+        g_iSpeechRate = 1;
+        g_sInstallRoot.Empty();
+        platform::SetScreenSizeOverride(0, 0);
+    }
+
+    CString ProgramPath() const { return CString(tree.programPath() + "orva"); }
+    void WriteConfig(const std::string& text) { tree.write("APPS/ORVA/SingleCircuitConfig.ORVA", text); }
+    std::string ReadConfig() const { return tree.read("APPS/ORVA/SingleCircuitConfig.ORVA"); }
+
+    // Starts the program; the actions run inside the main window's loop once it has painted, and the
+    // window is closed through its close box afterwards (unless the actions closed it).
+    void Run(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
+        RunProgram(ProgramPath(), [&](CSingleCircuitStudy& study) {
+            pt::Later(30, [&] {
+                platform::ProcessEvents(50);
+                CxDialog* form = study.m_pMainWindow;
+                ASSERT_NE(form, nullptr);
+                actions(study, *form);
+                if (study.m_pMainWindow && study.m_pMainWindow->m_hWnd) pt::CloseBox(study.m_pMainWindow);
+            });
+        });
+    }
+
+    static CString Edit(CxDialog& f, int id) { return f.m_vEditBoxes[id]->GetWindowText(); }
+    static CString Text(CxDialog& f, int id) { return f.m_vTextBoxes[id]->m_sText; }
+    // Replaces an edit's text as a user would: select all, type.
+    static void Type(CxDialog& f, int id, const CString& text) {
+        CxEditBox* e = f.m_vEditBoxes[id];
+        e->SetFocus();
+        pt::KeyPress(e, VK_END);
+        for (int i = e->GetWindowText().GetLength(); i > 0; --i) pt::KeyPress(e, VK_BACK);
+        pt::TypeText(e, text);
+    }
+
+    TempDir tree;
+    SpeechLog speech;
+    std::vector<CString> opened;
+    CRecordingMessageBox boxes;
+};
