@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -129,6 +132,34 @@ TEST_F(PropertyForm, CancelKeepsEverythingAndReturnsZero) {
     EXPECT_EQ(pipe.m_dTemperature, 25);
     EXPECT_EQ(pipe.m_sTypeName, "EMT");
     EXPECT_EQ(pipe.m_sSizeName, "2INCH(53)");
+}
+
+}  // namespace
+
+namespace {
+
+// The two property forms for a person to look at: ORVA_PROPERTY_SCREENSHOTS names a folder (under Xvfb).
+TEST_F(PropertyForm, Screenshots) {
+    const char* folder = std::getenv("ORVA_PROPERTY_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "set ORVA_PROPERTY_SCREENSHOTS to a folder";
+    platform::SetScreenSizeOverride(0, 0);
+    CConductorSection cond(&fea);
+    cond.m_sTypeName = "COPPER", cond.m_sSizeName = "4/0", cond.m_sInsulationName = "PVC";
+    cond.m_sPhaseName = "FEEDER_A", cond.m_sGroupName = "Circuit 1", cond.m_dRadius = 0.0067, cond.m_nMainStrands = 19;
+    CConduitSection pipe(&fea);
+    pipe.m_sTypeName = "EMT", pipe.m_sSizeName = "2INCH(53)", pipe.m_dRadius = 0.0265, pipe.m_dThickness = 0.0015;
+    pipe.m_sMaterialName = "STEEL_EMT", pipe.m_sPhaseName = "CONDUIT_N";
+    for (CComponentSection* c : std::initializer_list<CComponentSection*>{&cond, &pipe}) {
+        std::string name = c == &cond ? "/conductor.png" : "/conduit.png";
+        WhileOpen([folder, name](CxDialog& f) {
+            pt::Later(200, [&f, folder, name] {
+                CImage img;
+                EXPECT_TRUE(pt::GrabWindow(&f, img) && img.Save((std::string(folder) + name).c_str()));
+                f.OnCancel();
+            });
+        });
+        c->EditProperties();
+    }
 }
 
 }  // namespace
