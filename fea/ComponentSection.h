@@ -99,6 +99,9 @@ public:
     // The source current at the constrained states of the own vertices (values: one per constrained
     // state); 0 after a message when a vertex's state is not a constrained one.
     virtual int SetStateValues(std::vector<double>& values);
+    // The component's modal property form: 1 after OK (values read back, names propagated to the group),
+    // 0 after Cancel (what the form's buttons chose is undone) or when the form cannot be loaded.
+    virtual int EditProperties() { return 0; }
 
     // Meshing slots of the model build.
     virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
@@ -149,3 +152,7 @@ protected:
     // The disc of a radius around (x, y): its rectangle truncated, right and bottom one further.
     static void DrawDisc(const CViewport* view, double x, double y, double radius);
 };
+
+// The property form while it runs (null otherwise).
+class CxDialog;
+CxDialog* GetOpenPropertyForm();

@@ -24,6 +24,7 @@ public:
     // Only the surface (given potential) and the insulation rings.
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
+    int EditProperties() override;
     int SelectTypeAndSize(CString* type, CString* size) override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
     double GetFillArea() const override;

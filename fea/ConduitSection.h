@@ -21,6 +21,7 @@ public:
     // Only the bore surface (given potential).
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
+    int EditProperties() override;
     int SelectTypeAndSize(CString* type, CString* size) override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
     double GetFillArea() const override;

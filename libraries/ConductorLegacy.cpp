@@ -2,6 +2,7 @@
 // itself with: weight, ampacity, cladding and wall thickness, and catalogue values from its model.
 #include "ConductorLib.h"
 #include "ConductorSize.h"
+#include "ConductorEditor.h"
 #include "ConductorType.h"
 #include "Material.h"
 #include "common/ProgramUtilities.h"
@@ -321,11 +322,7 @@ double CConductorSize_Pipe::ComputeThickness() const {
     return q >= 0 ? r - std::sqrt(q) : 0;
 }
 
-double CConductorSize_Ncyl::ScaleHeightToArea() const {
-    double a = ComputeMainArea();
-    if (!(a > 0) || !(m_dMainArea > 0)) return 0;
-    return m_dSectionDim[1] * m_dMainArea / a;
-}
+double CConductorSize_Ncyl::ScaleHeightToArea() const { return SolveSectionDimension(*this, 1); }
 
 double ComputeStrandedDiameter(const CConductorSize_Strn& s) {
     double sum = s.m_nCoreStrands * Square(s.m_dCoreStrandDia) + s.m_nMainStrands * Square(s.m_dMainStrandDia);

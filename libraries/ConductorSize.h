@@ -52,6 +52,10 @@ public:
     // The cross-section in a pixel rectangle; bNoTexts leaves out the dimension and the annotations.
     virtual void Draw(CDC* dc, const RECT& rect, bool bNoTexts) = 0;
 
+    // The kind's modal editor on this size: true when closed with OK (the size then holds what the form
+    // shows); false for Cancel, the window closed, or a form file that cannot be loaded (size unchanged).
+    virtual bool Edit();
+
     virtual bool CheckModel(CString* report) = 0;
     virtual bool Validate(CString& report);
     virtual bool IsCapacitiveReactanceInconsistent();

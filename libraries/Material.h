@@ -87,3 +87,15 @@ CString GetMaterialName(const CMaterial* material);
 // Lenient number reading for library files: text reads as 0, and so does anything that is not a finite
 // number ("nan", "1e999"), so no NaN or infinity can enter a record.
 double ReadLibraryReal(const CString& text);
+
+// Modal choice of a conducting or an insulating material from the library, preselecting the named one.
+// True, with name set to the chosen material, when the form closes with OK on one chosen row; else false
+// with name unchanged (also when the form file cannot be loaded).
+bool SelectConductingMaterial(CString& name);
+bool SelectInsulatingMaterial(CString& name);
+// The rows the selection forms list, in their order: conducting or insulating materials by class, then
+// name.
+std::vector<CMaterial*> ListSelectableMaterials(bool conducting);
+// The selection form while it runs (null otherwise).
+class CxDialog;
+CxDialog* GetOpenMaterialSelectionForm();
