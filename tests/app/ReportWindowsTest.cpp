@@ -378,8 +378,9 @@ TEST_F(ReportWindows, ShippedFormsHoldTheIdsTheCodeUses)
                 for (int w : c.written)
                     EXPECT_NE(id, w) << "a plot readout would overwrite text box " << w;
         }
-        if (c.tables)
+        if (c.tables) {
             EXPECT_EQ(form.m_vPinaxes[0]->m_bColumnHeaders, 1);
+        }
     }
     CxDialog plot3;
     plot3.m_sFormPath = g_sInstallRoot + "APPS\\ORVA\\ORVA_SCA_REP03.qfm";

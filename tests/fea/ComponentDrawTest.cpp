@@ -103,7 +103,7 @@ TEST_F(ComponentView, FillsPensAndMarkers)
             EXPECT_EQ(d.penWidth, c.width) << c.name;
             EXPECT_EQ(d.nullBrush, !c.filled) << c.name;
         }
-        if (c.filled) EXPECT_EQ(discs.back().brush, c.strand) << c.name;
+        if (c.filled) { EXPECT_EQ(discs.back().brush, c.strand) << c.name; }
         const DCRecord after = m_dc.GetRecords().back();
         EXPECT_EQ(after.pen, RGB(0, 255, 0)) << c.name;
         EXPECT_FALSE(after.nullBrush) << c.name;

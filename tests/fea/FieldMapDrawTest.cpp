@@ -170,7 +170,7 @@ TEST_F(MeshView, MeshOutlinesCentreSquaresAndVertexNumbers)
         const auto polygons = Records("Polygon");
         ASSERT_EQ(polygons.size(), 2u) << c.name;
         EXPECT_EQ(polygons[0].nullBrush, !c.marked) << c.name;
-        if (c.marked) EXPECT_EQ(polygons[0].brush, RGB(255, 192, 192)) << c.name;
+        if (c.marked) { EXPECT_EQ(polygons[0].brush, RGB(255, 192, 192)) << c.name; }
         EXPECT_TRUE(polygons[1].nullBrush) << c.name;  // the caller's brush again
         EXPECT_EQ(int(Records("Rectangle").size()), 2 * c.squares) << c.name;
         EXPECT_EQ(int(Records("TextOut").size()), c.labels) << c.name;

@@ -129,8 +129,9 @@ TEST_F(SolvedSection, QuantitiesAndPathsWithoutAnIntegral)
         const double v = Integral(c.quantity, c.pathType, c.p1, c.p2, &ok);
         EXPECT_EQ(ok, c.ok) << c.name;
         EXPECT_TRUE(std::isfinite(v)) << c.name;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(v, 0) << c.name;
+        }
     }
 }
 

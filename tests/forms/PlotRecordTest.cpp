@@ -70,7 +70,7 @@ TEST_F(FormFixture, PlotRecordsWithBadFieldsStillOpen)
         EXPECT_EQ(p->m_bValid, c.valid) << c.fields;
         if (!c.valid) continue;
         EXPECT_EQ(p->m_iFontStep, c.fontStep) << c.fields;
-        if (c.span > 0) EXPECT_FLOAT_EQ(static_cast<float>(p->m_dMinSpanX), static_cast<float>(c.span)) << c.fields;
+        if (c.span > 0) { EXPECT_FLOAT_EQ(static_cast<float>(p->m_dMinSpanX), static_cast<float>(c.span)) << c.fields; }
         EXPECT_EQ(p->m_bCursorAnyHeight, c.anyHeight) << c.fields;
     }
 

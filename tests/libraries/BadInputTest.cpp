@@ -124,7 +124,7 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut) {
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_TRUE(boxes.Contains("Materials.MLB"));
         EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
-        if (c.leftOut) EXPECT_EQ(FindMaterial(c.leftOut), nullptr);
+        if (c.leftOut) { EXPECT_EQ(FindMaterial(c.leftOut), nullptr); }
         EXPECT_EQ(g_cMaterialLib.LostRecords(), c.leftOut != nullptr || c.damage.rfind("MATERIAL first", 0) == 0)
             << "a library that lost a record keeps the old backup";
         ASSERT_NE(FindMaterial("LAST"), nullptr);

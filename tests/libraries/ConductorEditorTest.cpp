@@ -90,7 +90,7 @@ protected:
             if (e.path().extension() == ".qfm") fs::copy_file(e.path(), to / e.path().filename());
         LoadMaterials(kBasicMaterials);
         type.m_sName = "TESTTYPE";
-        saved = {g_iUnitSystem, g_iLengthUnit, g_dBaseFrequency, g_iSpeechVoice};
+        saved = {double(g_iUnitSystem), double(g_iLengthUnit), g_dBaseFrequency, double(g_iSpeechVoice)};
         g_iUnitSystem = 0;
         g_iLengthUnit = 0;
         g_dBaseFrequency = 60;
@@ -263,7 +263,7 @@ TEST_F(EditorTest, CancelAndResetRestoreEveryField) {
                 }
             });
             EXPECT_EQ(ok, ending == 2) << "kind " << c.kind << " ending " << ending;
-            if (ending == 2) EXPECT_EQ(afterReset, before) << "reset, kind " << c.kind;
+            if (ending == 2) { EXPECT_EQ(afterReset, before) << "reset, kind " << c.kind; }
             EXPECT_EQ(Snapshot(*s), before) << "kind " << c.kind << " ending " << ending;
         }
     }
@@ -303,7 +303,7 @@ TEST_F(EditorTest, UnusableTypedValuesLeaveTheStoredValue) {
             Press(f, 24);
         }));
         EXPECT_EQ(s->m_dDiameter, c.keeps ? d : 0.0) << c.text;
-        if (c.keeps) EXPECT_EQ(highlighted, 1) << c.text;
+        if (c.keeps) { EXPECT_EQ(highlighted, 1) << c.text; }
         EXPECT_EQ(s->m_sName, "2/0");
     }
 }

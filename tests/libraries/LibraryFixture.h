@@ -37,7 +37,7 @@ protected:
     std::string ReadWritten(const std::string& name) const {
         std::string text = ReadData(name), lf;
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at " << i;
+            if (text[i] == '\n') { EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at " << i; }
             if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
         }
         return lf;

@@ -179,14 +179,14 @@ TEST_F(SelectionForms, ShippedFormsHoldTheItemsTheCodeUses) {
         CxObject* o = f.m_vByKind[it.kind][static_cast<size_t>(it.id)];
         EXPECT_EQ(o->m_iId, it.id);
         EXPECT_EQ(o->m_iGroup, it.group) << it.form << " kind " << it.kind << " id " << it.id;
-        if (it.kind == kKindButton) EXPECT_EQ(static_cast<CxButton*>(o)->m_iStyle, it.style) << it.form << " " << it.id;
-        if (it.kind == kKindPinax) EXPECT_EQ(static_cast<CxPinax*>(o)->m_iSelectMode, it.style) << it.form << " " << it.id;
+        if (it.kind == kKindButton) { EXPECT_EQ(static_cast<CxButton*>(o)->m_iStyle, it.style) << it.form << " " << it.id; }
+        if (it.kind == kKindPinax) { EXPECT_EQ(static_cast<CxPinax*>(o)->m_iSelectMode, it.style) << it.form << " " << it.id; }
     }
     // Only the length unit's items hide in metric units.
     CxDialog f;
     LoadForm(f, kForms[0], nullptr);
     for (CxObject* o : f.m_vItems)
-        if (o->m_iGroup == 1) EXPECT_TRUE(o->m_iKind == kKindButton ? o->m_iId == 11 || o->m_iId == 12 : o->m_iKind == kKindStatBox);
+        if (o->m_iGroup == 1) { EXPECT_TRUE(o->m_iKind == kKindButton ? o->m_iId == 11 || o->m_iId == 12 : o->m_iKind == kKindStatBox); }
 }
 
 TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency) {

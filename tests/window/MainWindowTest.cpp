@@ -79,7 +79,7 @@ TEST(ShippedForms, MainWindowHoldsEveryIdStyleAndGroupTheProgramUses) {
     const CxObject* draw = f->m_vDrawBoxes[0];
     const double drawArea = (draw->m_dX2 - draw->m_dX1) * (draw->m_dY2 - draw->m_dY1);
     for (CxObject* o : f->m_vItems)
-        if (o != draw && o->m_iKind != kKindRectangle) EXPECT_LT((o->m_dX2 - o->m_dX1) * (o->m_dY2 - o->m_dY1), drawArea / 4);
+        if (o != draw && o->m_iKind != kKindRectangle) { EXPECT_LT((o->m_dX2 - o->m_dX1) * (o->m_dY2 - o->m_dY1), drawArea / 4); }
 }
 
 TEST(ShippedForms, AboutAndOptionsHoldTheirItems) {
@@ -130,7 +130,7 @@ TEST_F(WindowTest, OpensWithTheFaultCurrentAndRangeDerivedFromTheDeviceAndWrites
         EXPECT_TRUE(f.m_vStatBoxes.size() > 0);
         // The multiplier note shows: the fault current is multiplier x rating.
         for (CxObject* o : f.m_vItems)
-            if (o->m_iGroup == 12) EXPECT_TRUE(o->m_bVisible);
+            if (o->m_iGroup == 12) { EXPECT_TRUE(o->m_bVisible); }
         EXPECT_EQ(s.m_iShownMode, -1);
     });
     const std::string config = ReadConfig();
@@ -155,14 +155,14 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange) {
             EXPECT_EQ(Edit(f, kEditRangeStart), c.start) << c.rating;
             EXPECT_EQ(Edit(f, kEditRangeStep), c.step) << c.rating;
             for (CxObject* o : f.m_vItems)
-                if (o->m_iGroup == 12) EXPECT_EQ(o->m_bVisible != 0, c.note) << c.rating << " x " << c.multiplier;
+                if (o->m_iGroup == 12) { EXPECT_EQ(o->m_bVisible != 0, c.note) << c.rating << " x " << c.multiplier; }
         }
         // A typed fault current within 0.001 of multiplier x rating still counts as equal.
         Type(f, kEditRating, "150");
         Type(f, kEditMultiplier, "5");
         Type(f, kEditFaultCurrent, "750.0005");
         for (CxObject* o : f.m_vItems)
-            if (o->m_iGroup == 12) EXPECT_TRUE(o->m_bVisible);
+            if (o->m_iGroup == 12) { EXPECT_TRUE(o->m_bVisible); }
     });
 }
 
@@ -192,8 +192,9 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents) {
             EXPECT_EQ(f.m_vButtons[kButtonGroundType]->m_bEnabled != 0, c.ground) << mode;
             EXPECT_EQ(f.m_vEditBoxes[kEditGroundX]->m_bEditEnabled != 0, c.ground) << mode;
             for (CxObject* o : f.m_vItems)
-                if (o->m_iGroup >= 1 && o->m_iGroup <= 10)
+                if (o->m_iGroup >= 1 && o->m_iGroup <= 10) {
                     EXPECT_EQ(o->m_bVisible != 0, kModeGroups[mode].count(o->m_iGroup) == 1) << "mode " << mode << " group " << o->m_iGroup;
+                }
             EXPECT_EQ(f.m_vEditBoxes[kEditRating]->IsWindowVisible() != 0, kModeGroups[mode].count(1) == 1) << mode;
         }
         // The mode already selected keeps a shown result; typing into the range edits does too.
