@@ -112,6 +112,7 @@ protected:
     // A size of each kind with awkward values (many digits, one tiny), its materials found.
     CConductorSize* Make(int kind) {
         CConductorSize* s = type.CreateSize(kind);
+        made.emplace_back(s);  // not added to the type: the fixture owns it
         s->m_sName = "2/0";
         s->m_sMainMaterial = "ALUMINUM_CON";
         s->m_sCoreMaterial = kind == CConductorSize::kPipe || kind == CConductorSize::kNcyl ? "" : "STEEL_CON";
@@ -167,6 +168,7 @@ protected:
     CConductorType type;
     std::vector<double> saved;
     std::unique_ptr<CRecordingMessageBox> recorder;
+    std::vector<std::unique_ptr<CConductorSize>> made;
 };
 
 const int kKinds[] = {CConductorSize::kStrn, CConductorSize::kBmtl, CConductorSize::kOpgw, CConductorSize::kPipe,
