@@ -9,13 +9,13 @@
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/FormTypes.h"
-#include "forms/ItemKinds.h"
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
+#include "GuiTestEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,16 +25,6 @@ namespace pt = platform::test;
 namespace fs = std::filesystem;
 
 namespace {
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        platform::InitGui();
-        RegisterFormItemKinds();
-    }
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
 CString Text(CxDialog* form, int id) { return form->m_vTextBoxes[id]->m_sText; }
 CString Cell(CxDialog* form, int row, int column)
 {

@@ -1,4 +1,5 @@
 #include "FormsTestSupport.h"
+#include "GuiTestEnvironment.h"
 
 #include "ItemKinds.h"
 #include "platform/Files.h"
@@ -6,18 +7,6 @@
 
 #include <fstream>
 #include <sstream>
-
-namespace {
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        platform::InitGui();
-        RegisterFormItemKinds();
-    }
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-}  // namespace
 
 CString WriteWords(const TempDir& dir, const std::string& name, const std::vector<int16_t>& words)
 {
