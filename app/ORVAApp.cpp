@@ -1,6 +1,6 @@
 #include "ORVAApp.h"
 
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "libraries/ConductorLib.h"

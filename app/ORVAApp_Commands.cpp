@@ -2,7 +2,7 @@
 // options and the program's GUI start-up.
 #include "ORVAApp.h"
 
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"

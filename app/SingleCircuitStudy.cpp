@@ -1,6 +1,6 @@
 #include "SingleCircuitStudy.h"
 
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"

@@ -4,7 +4,7 @@
 // value already held stays.
 #include "SingleCircuitStudy.h"
 
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"

@@ -1,7 +1,7 @@
 // The callbacks of the main window's buttons and edit boxes. The forms engine has read the window values
 // back into the items before each button callback, so check states and edit texts are current.
 #include "MainWindow.h"
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"

@@ -3,7 +3,7 @@
 #include "SingleCircuitStudy.h"
 
 #include "CircuitFormulas.h"
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "numerics/CMatrix.h"

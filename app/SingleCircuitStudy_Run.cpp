@@ -1,7 +1,7 @@
 // The analysis dispatcher of the study and its way to the main window's status line.
 #include "SingleCircuitStudy.h"
 
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "fea/ConduitFEA.h"
 
 CAnalysisEngine& CSingleCircuitStudy::Analysis() {

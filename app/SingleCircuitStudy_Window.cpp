@@ -1,7 +1,7 @@
 // The main window of the study: opening and running it, the transfer between its controls and the study
 // with the unit factors, the result display, the conduit fill and the small state-dependent refreshes.
 #include "MainWindow.h"
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 #include "SingleCircuitStudy.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"

@@ -2,11 +2,11 @@
 // at the default mesh settings and at settings that give about 10 and 100 times the vertices. The
 // counters give the mesh size, time_per_nlogn shows the growth with n, and ratio_to_cgal compares the build
 // with CGAL's constrained triangulation alone of the model's vertices and loop sides, run alternately.
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
-#include "FeaLoop.h"
-#include "FeaVertex.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
+#include "fea/FeaLoop.h"
+#include "fea/FeaVertex.h"
 #include "libraries/Material.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>

@@ -1,7 +1,7 @@
 // Dense complex factorisation, substitution and inversion of a filament impedance matrix against Eigen on
 // the same matrix, the two interleaved, single-threaded. Prints the ratios project time / Eigen time.
 #include "numerics/Matrix.h"
-#include "tests/numerics/DenseFilamentMatrix.h"
+#include "tests/support/DenseFilamentMatrix.h"
 #include "SingleThread.h"
 
 #include <Eigen/Dense>

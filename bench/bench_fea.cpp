@@ -9,7 +9,7 @@
 //   FilamentInversion:  the in-place inversion of the filament impedance matrix of the same section
 //                       (664 filaments) against Eigen's LU inverse of the same matrix.
 // Runs single-threaded: it restarts itself with OMP_NUM_THREADS=1 and OMP_THREAD_LIMIT=1.
-#include "../tests/fea/SolveSection.h"
+#include "tests/support/SolveSection.h"
 
 #include <Eigen/Dense>
 #include "CholmodReference.h"

@@ -3,9 +3,9 @@
 // The data library is a copy of the one staged beside the build. Counters: factorisations per run and
 // the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, and on one
 // and on several threads, interleaved.
-#include "AnalysisEngine.h"
-#include "ProgramSettings.h"
-#include "SingleCircuitStudy.h"
+#include "app/AnalysisEngine.h"
+#include "app/AppSettings.h"
+#include "app/SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"

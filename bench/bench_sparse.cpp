@@ -8,7 +8,7 @@
 // counters give its times and the ratios ours / reference, of the means and (less sensitive to a busy
 // machine) of the fastest runs. t_per_n1.5 shows the growth with n. The program restarts itself with
 // OMP_NUM_THREADS=1 and OMP_THREAD_LIMIT=1: a single-thread comparison.
-#include "../tests/support/FeLaplacian.h"
+#include "tests/support/FeLaplacian.h"
 
 #include "CholmodReference.h"
 #include "SingleThread.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/qt/DC.h"
-#include "platform/qt/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class CxDialog;
 class CxObject;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DrawingHelpers.h"
-#include "platform/qt/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include "common/ProgramSettings.h"
 #include "platform/CString.h"
-#include "platform/espeak/SpeechBackend.h"
-#include "platform/qt/WinTypes.h"
+#include "platform/SpeechBackend.h"
+#include "platform/WinTypes.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/CString.h"
-#include "platform/qt/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <vector>
 

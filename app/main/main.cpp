@@ -1,5 +1,5 @@
 // The program: starts the GUI and runs the start-up road from its own installation tree.
-#include "ORVAApp.h"
+#include "app/ORVAApp.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/App.h"
 

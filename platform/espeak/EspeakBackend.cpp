@@ -1,4 +1,4 @@
-#include "SpeechBackend.h"
+#include "platform/SpeechBackend.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -5,7 +5,7 @@
 #include "DC.h"
 #include "Wnd.h"
 #include "Gdi.h"
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/CString.h"
 
 #include <functional>

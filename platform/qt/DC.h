@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Gdi.h"
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/CString.h"
 
 #include <memory>

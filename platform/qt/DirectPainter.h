@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Gdi.h"
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // drawing state when they are selected; an image holds its pixels behind an opaque pointer.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/CString.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "DC.h"
 #include "Gdi.h"
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/CString.h"
 #include "platform/MessageBox.h"
 

@@ -2,7 +2,7 @@
 // their values at load before and after each test.
 #pragma once
 
-#include "ProgramSettings.h"
+#include "app/AppSettings.h"
 #include "common/ProgramUtilities.h"
 
 #include "TempDir.h"

@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "SingleCircuitStudy.h"
+#include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"

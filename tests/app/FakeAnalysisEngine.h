@@ -2,8 +2,8 @@
 // engine frequency and display settings seen at each call. A field function stands in for the solution.
 #pragma once
 
-#include "AnalysisEngine.h"
-#include "SingleCircuitStudy.h"
+#include "app/AnalysisEngine.h"
+#include "app/SingleCircuitStudy.h"
 #include "fea/ConduitFEA.h"
 #include "numerics/CMatrix.h"
 

@@ -1,10 +1,10 @@
 // The analysis drivers against canned engine matrices: the circuit arithmetic, the engine calls and their
 // currents, the status texts and the refusal of inputs and results that have no answer.
 #include "AppFixture.h"
-#include "CircuitFormulas.h"
+#include "app/CircuitFormulas.h"
 #include "FakeAnalysisEngine.h"
-#include "ProgramSettings.h"
-#include "SingleCircuitStudy.h"
+#include "app/AppSettings.h"
+#include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 

@@ -1,9 +1,9 @@
 // Every analysis mode on the default study with the finite-element engine and the shipped data library,
 // run from a temporary installation tree.
 #include "AppFixture.h"
-#include "CircuitFormulas.h"
-#include "ProgramSettings.h"
-#include "SingleCircuitStudy.h"
+#include "app/CircuitFormulas.h"
+#include "app/AppSettings.h"
+#include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/FeaTriangle.h"

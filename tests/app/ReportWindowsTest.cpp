@@ -2,7 +2,7 @@
 // line plot opened from the engine.
 #include "AppFixture.h"
 #include "PdfPages.h"
-#include "SingleCircuitStudy.h"
+#include "app/SingleCircuitStudy.h"
 
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"

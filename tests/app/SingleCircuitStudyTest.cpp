@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "ProgramSettings.h"
-#include "SingleCircuitStudy.h"
+#include "app/AppSettings.h"
+#include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 // Components in the cross-section view: strand layers, fills and pens of the drawing, markers for a small
 // component, labels, hit tests, the screen rectangle and dragging within the drawing's world range.
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "DrawingTestSupport.h"
 
 #include <cmath>

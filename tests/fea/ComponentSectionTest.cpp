@@ -1,7 +1,7 @@
-#include "ComponentSection.h"
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "platform/Files.h"
 
 #include "TempDir.h"

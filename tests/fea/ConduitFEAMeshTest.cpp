@@ -1,8 +1,8 @@
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
-#include "FeaLoop.h"
-#include "FeaTriangle.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
+#include "fea/FeaLoop.h"
+#include "fea/FeaTriangle.h"
 #include "libraries/Material.h"
 #include "platform/MessageBox.h"
 

@@ -1,5 +1,5 @@
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

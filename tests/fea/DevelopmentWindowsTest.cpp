@@ -2,10 +2,10 @@
 // topology viewer (toggle, pixel-to-entry map, zoom, statistics, readouts, picture) and the algorithm
 // control form (read-back with range checks, defaults, radio groups); the two report displays on
 // fixture forms.
-#include "ComponentSection.h"
-#include "ConduitFEA.h"
-#include "MatrixDisplay.h"
-#include "MatrixViewer.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/MatrixDisplay.h"
+#include "fea/MatrixViewer.h"
 #include "SolveSection.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
@@ -20,7 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
-#include "qfmc/FormCompiler.h"
+#include "tools/qfmc/FormCompiler.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

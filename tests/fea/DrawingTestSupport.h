@@ -2,7 +2,7 @@
 // fonts), a recording context with a viewport on it, and the records of one kind.
 #pragma once
 
-#include "Viewport.h"
+#include "fea/Viewport.h"
 #include "platform/qt/App.h"
 #include "platform/qt/DC.h"
 

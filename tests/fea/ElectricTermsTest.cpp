@@ -1,10 +1,10 @@
 // The components' terms of the electric problem: given values at the constrained states and a
 // conductor's coupling entries.
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
-#include "FeaTriangle.h"
-#include "FeaVertex.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
+#include "fea/FeaTriangle.h"
+#include "fea/FeaVertex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ConduitFEA.h"
-#include "FeaTriangle.h"
+#include "fea/ConduitFEA.h"
+#include "fea/FeaTriangle.h"
 
 #include <gtest/gtest.h>
 

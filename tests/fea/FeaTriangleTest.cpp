@@ -1,6 +1,6 @@
-#include "ConduitFEA.h"
-#include "FeaPathPiece.h"
-#include "FeaTriangle.h"
+#include "fea/ConduitFEA.h"
+#include "fea/FeaPathPiece.h"
+#include "fea/FeaTriangle.h"
 
 #include "libraries/Material.h"
 #include "platform/MessageBox.h"

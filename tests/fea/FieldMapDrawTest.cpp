@@ -1,8 +1,8 @@
 // The colour map, the mesh and the contour lines on a recording context, over a square of two triangles
 // whose potential runs 0, 1, 2, 1 uWb/m around its corners.
-#include "ConduitFEA.h"
+#include "fea/ConduitFEA.h"
 #include "DrawingTestSupport.h"
-#include "FeaTriangle.h"
+#include "fea/FeaTriangle.h"
 
 #include <cmath>
 

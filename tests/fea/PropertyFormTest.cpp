@@ -1,8 +1,8 @@
 // The conductor and conduit property forms, run modally under the offscreen platform: unit factors of the
 // shown and read values, name prefixes given to the group, and what Cancel takes back.
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "TempDir.h"
 #include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"

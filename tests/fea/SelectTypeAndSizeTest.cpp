@@ -1,8 +1,8 @@
 // The components' type-and-size choice through the library's selection forms, on the shipped forms and
 // data library, driven by real input events.
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "TempDir.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Dialog.h"

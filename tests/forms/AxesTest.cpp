@@ -1,7 +1,7 @@
 // Axis scaling (tidy steps and decades), label texts and the unit prefix of axis titles.
-#include "Axes.h"
-#include "DrawingHelpers.h"
-#include "Plot.h"
+#include "forms/Axes.h"
+#include "forms/DrawingHelpers.h"
+#include "forms/Plot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Copy of a form to the clipboard and print of a form to a PDF file.
-#include "DrawBox.h"
-#include "EditBox.h"
+#include "forms/DrawBox.h"
+#include "forms/EditBox.h"
 #include "FormsTestSupport.h"
-#include "ListBox.h"
+#include "forms/ListBox.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/TestDriver.h"
 

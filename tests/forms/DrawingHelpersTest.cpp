@@ -1,5 +1,5 @@
 // Drawing helpers: number texts, data ranges, scripted text, lines and counted strings.
-#include "DrawingHelpers.h"
+#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
 
 #include <cmath>

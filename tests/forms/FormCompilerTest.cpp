@@ -1,7 +1,7 @@
 // The form compiler: the words it writes and the mistakes it reports; the shipped test form loads with
 // every item kind.
 #include "FormsTestSupport.h"
-#include "qfmc/FormCompiler.h"
+#include "tools/qfmc/FormCompiler.h"
 
 #include <set>
 

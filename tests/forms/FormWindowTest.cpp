@@ -1,12 +1,12 @@
 // The form window driven as a user would: clicks, typing, radio groups, drop-downs, closing styles, modal
 // loops inside modal loops, modeless forms beside them, self-closing forms, keys and the mouse.
-#include "Button.h"
-#include "DrawBox.h"
-#include "EditBox.h"
+#include "forms/Button.h"
+#include "forms/DrawBox.h"
+#include "forms/EditBox.h"
 #include "FormsTestSupport.h"
-#include "ListBox.h"
-#include "TextBox.h"
-#include "Speech.h"
+#include "forms/ListBox.h"
+#include "forms/TextBox.h"
+#include "forms/Speech.h"
 #include "platform/qt/TestDriver.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "FormsTestSupport.h"
 #include "GuiTestEnvironment.h"
 
-#include "ItemKinds.h"
+#include "forms/ItemKinds.h"
 #include "platform/Files.h"
 #include "platform/qt/TestDriver.h"
 

@@ -2,11 +2,11 @@
 // form loaded from them.
 #pragma once
 
-#include "Dialog.h"
+#include "forms/Dialog.h"
 #include "TempDir.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
-#include "qfmc/FormCompiler.h"
+#include "tools/qfmc/FormCompiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The editable grid: scroll opening, the editor moved by clicks and keys, typing into cells, block delete,
 // pictures that leave the live windows alone, and records it refuses.
-#include "EditBox.h"
-#include "EditTable.h"
+#include "forms/EditBox.h"
+#include "forms/EditTable.h"
 #include "FormsTestSupport.h"
 #include "platform/qt/TestDriver.h"
 

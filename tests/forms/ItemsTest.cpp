@@ -1,15 +1,15 @@
 // Painted items on a recording context: frames, margins, shapes, images, draw boxes and indicators, and the
 // pictures window items draw of themselves for copy and print.
-#include "Bitmap.h"
-#include "Button.h"
-#include "DrawBox.h"
-#include "DrawingHelpers.h"
-#include "EditBox.h"
+#include "forms/Bitmap.h"
+#include "forms/Button.h"
+#include "forms/DrawBox.h"
+#include "forms/DrawingHelpers.h"
+#include "forms/EditBox.h"
 #include "FormsTestSupport.h"
-#include "ListBox.h"
-#include "MemoDC.h"
-#include "Shapes.h"
-#include "TextBox.h"
+#include "forms/ListBox.h"
+#include "forms/MemoDC.h"
+#include "forms/Shapes.h"
+#include "forms/TextBox.h"
 #include "platform/qt/TestDriver.h"
 
 namespace {

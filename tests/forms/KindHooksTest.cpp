@@ -1,9 +1,9 @@
 // Kinds made elsewhere (plots, tables, grids, OpenGL views) join the loader and the form's routing through
 // their registered handlers.
-#include "DrawBox.h"
+#include "forms/DrawBox.h"
 #include "FormsTestSupport.h"
-#include "ItemKinds.h"
-#include "RecordReader.h"
+#include "forms/ItemKinds.h"
+#include "forms/RecordReader.h"
 #include "platform/qt/TestDriver.h"
 
 namespace pt = platform::test;

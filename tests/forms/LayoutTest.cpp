@@ -1,6 +1,6 @@
 // Window placement, the form-to-pixel mapping, the layout extent and the title strip.
-#include "Button.h"
-#include "DrawingHelpers.h"
+#include "forms/Button.h"
+#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
 #include "platform/qt/TestDriver.h"
 

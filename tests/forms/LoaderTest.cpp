@@ -1,11 +1,11 @@
 // Reading form files: header clamps, record walking, optional fields, id rules and hostile files.
-#include "Bitmap.h"
-#include "Button.h"
-#include "EditBox.h"
+#include "forms/Bitmap.h"
+#include "forms/Button.h"
+#include "forms/EditBox.h"
 #include "FormsTestSupport.h"
-#include "ListBox.h"
-#include "Shapes.h"
-#include "TextBox.h"
+#include "forms/ListBox.h"
+#include "forms/Shapes.h"
+#include "forms/TextBox.h"
 #include "common/DataFiles.h"
 
 #include <filesystem>

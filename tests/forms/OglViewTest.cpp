@@ -1,7 +1,7 @@
 // The OpenGL view without a display's OpenGL: the camera arithmetic, the wheel through the form, the
 // stand-in that shows the clear colour, and targets of no size.
 #include "FormsTestSupport.h"
-#include "OglBox.h"
+#include "forms/OglBox.h"
 #include "platform/qt/TestDriver.h"
 
 namespace pt = platform::test;

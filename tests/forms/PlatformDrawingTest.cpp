@@ -1,7 +1,7 @@
 // Windows behaviours of the drawing layer the forms rely on: XOR drawing, 3-D edges, rectangles that leave
 // out their right and bottom edge, drawing at once on a window outside any paint, private messages and F1.
 #include "FormsTestSupport.h"
-#include "TextBox.h"
+#include "forms/TextBox.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 

@@ -1,10 +1,10 @@
 // The plot on a shown form driven by real input events: cursor scripts with their readouts and XOR
 // picture, the fixed cursors of F5 and F6, wheel zoom limits, pan and the click pick.
-#include "DrawBox.h"
-#include "DrawingHelpers.h"
+#include "forms/DrawBox.h"
+#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
-#include "Plot.h"
-#include "TextBox.h"
+#include "forms/Plot.h"
+#include "forms/TextBox.h"
 #include "platform/qt/TestDriver.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The plot's drawing on a recording context: refusals, ranges, layout, the curve painter and bad data.
-#include "DrawingHelpers.h"
-#include "Plot.h"
-#include "TextBox.h"
+#include "forms/DrawingHelpers.h"
+#include "forms/Plot.h"
+#include "forms/TextBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plot's form record, with fields a form file should not hold: the form still loads and opens.
 #include "FormsTestSupport.h"
-#include "Plot.h"
+#include "forms/Plot.h"
 #include "platform/qt/TestDriver.h"
 
 #include <cmath>

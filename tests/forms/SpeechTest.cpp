@@ -1,5 +1,5 @@
 // The speech object over a recording service, and one synthesis to memory with espeak-ng.
-#include "Speech.h"
+#include "forms/Speech.h"
 
 #include <gtest/gtest.h>
 

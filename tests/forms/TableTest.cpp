@@ -1,7 +1,7 @@
 // The read-only table: layout, scrolling, selection by the mouse, copy as text and the printed listing.
-#include "DrawingHelpers.h"
+#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
-#include "Pinax.h"
+#include "forms/Pinax.h"
 #include "platform/qt/TestDriver.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // Damaged library files load without a crash, report, and lose no record beside the damaged one.
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/DataFiles.h"
 

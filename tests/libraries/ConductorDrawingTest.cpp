@@ -1,7 +1,7 @@
 // Strand layout, section fitting and the drawings of the conductor kinds on a recording context.
-#include "ConductorDrawing.h"
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorDrawing.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"

@@ -1,10 +1,10 @@
 // The conductor-size editors and the material selection, run modally under the offscreen platform and
 // driven through real input events: what OK and Cancel leave in the size, the compute buttons, the control
 // rules and the shipped forms' items.
-#include "ConductorEditor.h"
-#include "ConductorSelect.h"
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorEditor.h"
+#include "libraries/ConductorSelect.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
 #include "forms/Button.h"

@@ -1,7 +1,7 @@
 // Legacy records, schedule lines, the transfer buffer and the estimates conductor sizes complete
 // themselves with.
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "platform/Files.h"
 

@@ -1,5 +1,5 @@
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "platform/Files.h"
 

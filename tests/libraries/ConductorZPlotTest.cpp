@@ -1,7 +1,7 @@
 // The impedance plot's frequency range, sampling, curves and plotted values, without its window.
-#include "ConductorSize.h"
-#include "ConductorType.h"
-#include "ConductorZPlot.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
+#include "libraries/ConductorZPlot.h"
 #include "LibraryFixture.h"
 #include "forms/Dialog.h"
 #include "platform/qt/App.h"

@@ -2,9 +2,9 @@
 // test, and every message box recorded.
 #pragma once
 
-#include "ConductorLib.h"
-#include "Conduit.h"
-#include "Material.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/Conduit.h"
+#include "libraries/Material.h"
 #include "TempDir.h"
 #include "common/ProgramUtilities.h"
 #include "platform/MessageBox.h"

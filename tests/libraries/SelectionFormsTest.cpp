@@ -1,9 +1,9 @@
 // The conductor and conduit selection forms and the impedance plot on the shipped form files, driven
 // through real input events inside their modal loops.
-#include "ConductorSelect.h"
-#include "ConductorSize.h"
-#include "ConductorType.h"
-#include "ConductorZPlot.h"
+#include "libraries/ConductorSelect.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
+#include "libraries/ConductorZPlot.h"
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
 #include "forms/Button.h"

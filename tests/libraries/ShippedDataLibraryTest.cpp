@@ -1,6 +1,6 @@
 // Loads the data library the program ships, through the program's own loaders, and checks every record.
-#include "ConductorSize.h"
-#include "ConductorType.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The mesh generator call as the cross-section model uses it: switches "pczAn", free nodes first, then
 // closed loops with one hole point each. Tests check invariants and areas, never exact triangle lists: the
 // Delaunay diagonal of cocircular points (every loop here is a regular polygon) is not unique.
-#include "Triangulate.h"
+#include "mesher/Triangulate.h"
 
 #include <gtest/gtest.h>
 

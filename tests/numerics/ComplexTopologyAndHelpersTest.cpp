@@ -1,7 +1,7 @@
 // The complex twin of the topology picture, the column-wise inverse and the growable-array helpers.
-#include "ArrayGrowth.h"
-#include "CCMatrix.h"
-#include "ComplexTopology.h"
+#include "numerics/ArrayGrowth.h"
+#include "numerics/CCMatrix.h"
+#include "numerics/ComplexTopology.h"
 #include "SparseTestSystem.h"
 
 #include <gtest/gtest.h>

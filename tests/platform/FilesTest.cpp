@@ -1,6 +1,6 @@
-#include "FileSystem.h"
-#include "Files.h"
-#include "MessageBox.h"
+#include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
 
 #include "TempDir.h"
 

@@ -1,6 +1,6 @@
 // The main window's component buttons and double click open the library's selection forms; a choice
 // shows on the buttons and changes the analysis, and a unit switch inside the form reaches the window.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "WindowFixture.h"
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"

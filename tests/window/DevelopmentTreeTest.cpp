@@ -2,7 +2,7 @@
 // control's edit takes effect at the next run, and the viewer shows the new system matrix.
 #include "WindowFixture.h"
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "fea/ConduitFEA.h"
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"

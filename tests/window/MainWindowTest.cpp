@@ -1,5 +1,5 @@
 // The shipped forms and the main window driven through real input events on a staged installation tree.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "WindowFixture.h"
 #include "fea/MatrixViewer.h"
 #include "fea/ComponentSection.h"

@@ -1,7 +1,7 @@
 // The cross-section view, the application's commands and speech options, and the whole program: run,
 // print, close and the configuration read back. With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows
 // are saved there as pictures.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "WindowFixture.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"

@@ -1,7 +1,7 @@
 // The report windows and the line plot driven from the main window: runs of modes 1 and 2, the table's
 // copy and print, the integration path dragged in the drawing, and everything closing with the window.
 // With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows are saved there as pictures.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "PdfPages.h"
 #include "WindowFixture.h"
 #include "common/NumberFormat.h"

@@ -2,9 +2,9 @@
 // service and message boxes, run with the main window open while a test's actions drive it.
 #pragma once
 
-#include "ORVAApp.h"
-#include "ProgramSettings.h"
-#include "SingleCircuitStudy.h"
+#include "app/ORVAApp.h"
+#include "app/AppSettings.h"
+#include "app/SingleCircuitStudy.h"
 #include "TempDir.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"

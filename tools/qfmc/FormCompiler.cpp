@@ -1,4 +1,4 @@
-#include "qfmc/FormCompiler.h"
+#include "FormCompiler.h"
 
 #include "platform/Files.h"
 

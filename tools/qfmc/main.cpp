@@ -1,5 +1,5 @@
 // qfmc SOURCE OUTPUT: compiles a form source into a binary form file.
-#include "qfmc/FormCompiler.h"
+#include "FormCompiler.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the form-file loader: any bytes either fail to load or give items that read and
 // draw inside their records. Build with clang and -DORVA_BUILD_FUZZ=ON, then run
 //   QT_QPA_PLATFORM=offscreen build/tests/forms/fuzz_form_loader -max_total_time=300
-#include "Dialog.h"
+#include "forms/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 

@@ -1,9 +1,9 @@
 // The OpenGL view on a display with OpenGL: the clear colour, a scene from the draw callback, the camera
 // turning it, and a picture of the fixture form for a person to look at (ORVA_SCREENSHOT names the PNG).
 #include "FormsTestSupport.h"
-#include "EditTable.h"
-#include "OglBox.h"
-#include "Pinax.h"
+#include "forms/EditTable.h"
+#include "forms/OglBox.h"
+#include "forms/Pinax.h"
 #include "platform/qt/TestDriver.h"
 
 #include <GL/gl.h>

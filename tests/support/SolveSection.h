@@ -2,11 +2,11 @@
 // (bore 26.45 mm, outer 27.90 mm), the wall linear or saturable, and a recorder of the engine's messages.
 #pragma once
 
-#include "ConductorSection.h"
-#include "ConduitFEA.h"
-#include "ConduitSection.h"
-#include "FeaLoop.h"
-#include "FeaTriangle.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
+#include "fea/FeaLoop.h"
+#include "fea/FeaTriangle.h"
 #include "libraries/Material.h"
 #include "platform/MessageBox.h"
 

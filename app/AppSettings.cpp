@@ -1,4 +1,4 @@
-#include "ProgramSettings.h"
+#include "AppSettings.h"
 
 CString g_sMakerYear;
 
