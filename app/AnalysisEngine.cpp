@@ -13,27 +13,32 @@
 #include <thread>
 
 int CFeaAnalysisEngine::RunInductanceAnalysis(double current) { return m_pFea->RunInductanceAnalysis(current); }
-int CFeaAnalysisEngine::RunInductanceAnalysisAlternating(double current) {
+int CFeaAnalysisEngine::RunInductanceAnalysisAlternating(double current)
+{
     return m_pFea->RunInductanceAnalysisAlternating(current);
 }
-int CFeaAnalysisEngine::RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v) {
+int CFeaAnalysisEngine::RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v)
+{
     return m_pFea->RunInductanceAnalysisPhasors(scale, v);
 }
 int CFeaAnalysisEngine::ComputeResistanceMatrix(double current) { return m_pFea->ComputeResistanceMatrix(current); }
-int CFeaAnalysisEngine::ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v) {
+int CFeaAnalysisEngine::ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v)
+{
     return m_pFea->ComputeResistanceMatrixPhasors(scale, v);
 }
 int CFeaAnalysisEngine::BuildResistanceMatrix() { return m_pFea->BuildResistanceMatrix(); }
 int CFeaAnalysisEngine::ComputeAnalyticInductanceMatrix() { return m_pFea->ComputeAnalyticInductanceMatrix(); }
 int CFeaAnalysisEngine::SolveAssignedCurrents() { return m_pFea->SolveAssignedCurrents(); }
-double CFeaAnalysisEngine::EvaluateFieldAtPoint(const double p[2], const double d[2]) {
+double CFeaAnalysisEngine::EvaluateFieldAtPoint(const double p[2], const double d[2])
+{
     return m_pFea->EvaluateFieldAtPoint(p, d);
 }
 const CMatrix& CFeaAnalysisEngine::InductanceMatrix() const { return m_pFea->m_cMatrixL; }
 const CMatrix& CFeaAnalysisEngine::ResistanceMatrix() const { return m_pFea->m_cMatrixR; }
 
 int CAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, double frequency,
-                                        const SweepStarted& started, const SweepDone& done) {
+                                        const SweepStarted& started, const SweepDone& done)
+{
     if (!RunInductanceAnalysis(0)) return 0;
     for (size_t i = 0; i < currents.size(); i++) {
         started(static_cast<int>(i));
@@ -69,11 +74,11 @@ struct SweepBoard {
     std::atomic<size_t> failedAt{SIZE_MAX};
     std::atomic<bool> cancelled{false};
     bool Needed(size_t i) const { return !cancelled && i <= failedAt; }
-    void Post(size_t i, SweepResult&& r) {
+    void Post(size_t i, SweepResult&& r)
+    {
         if (!r.ok) {
             size_t f = failedAt;
-            while (i < f && !failedAt.compare_exchange_weak(f, i)) {
-            }
+            while (i < f && !failedAt.compare_exchange_weak(f, i)) {}
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -88,7 +93,12 @@ struct SweepBoard {
 class MessageCapture {
 public:
     explicit MessageCapture(CConduitFEA& e)
-        : m_message(e.m_pfnMessage), m_owner(e.m_pOwner), m_e(e), m_changed(e.m_pfnResultsChanged), m_speak(e.m_pfnSpeak) {
+        : m_message(e.m_pfnMessage),
+          m_owner(e.m_pOwner),
+          m_e(e),
+          m_changed(e.m_pfnResultsChanged),
+          m_speak(e.m_pfnSpeak)
+    {
         e.m_pfnMessage = [](void* owner, const char* text) {
             auto* sink = static_cast<MessageCapture*>(owner)->m_sink;
             if (sink && text) sink->push_back(text);
@@ -97,7 +107,8 @@ public:
         e.m_pfnSpeak = nullptr;
         e.m_pOwner = this;
     }
-    ~MessageCapture() {
+    ~MessageCapture()
+    {
         m_e.m_pfnMessage = m_message;
         m_e.m_pfnResultsChanged = m_changed;
         m_e.m_pfnSpeak = m_speak;
@@ -117,7 +128,8 @@ private:
 
 // Currents [begin, end) from the common start, as far as they are needed.
 void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, const std::vector<double>& currents,
-              size_t begin, size_t end, double frequency, SweepBoard& board) {
+              size_t begin, size_t end, double frequency, SweepBoard& board)
+{
     e.RestartSweep(start.warm, start.solution);
     for (size_t i = begin; i < end && board.Needed(i); i++) {
         SweepResult r;
@@ -132,7 +144,8 @@ void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, 
 // An engine of its own with copies of the listed components, made on the calling thread; its messages go
 // to the sink of its capture.
 struct SweepWorker {
-    explicit SweepWorker(const CConduitFEA& from) : fea(std::make_unique<CConduitFEA>(nullptr)) {
+    explicit SweepWorker(const CConduitFEA& from) : fea(std::make_unique<CConduitFEA>(nullptr))
+    {
         fea->CopySettingsFrom(from);
         for (const CComponentSection* c : from.m_vSections) {
             components.push_back(c->CopyFor(fea.get()));
@@ -140,7 +153,8 @@ struct SweepWorker {
         }
         capture = std::make_unique<MessageCapture>(*fea);
     }
-    ~SweepWorker() {
+    ~SweepWorker()
+    {
         // The engine must not list the components once they are gone.
         capture.reset();
         fea->m_vSections.clear();
@@ -152,7 +166,8 @@ struct SweepWorker {
 
     // Its own 0 A analysis, then the chunks it takes; a failed analysis fails the first chunk it takes.
     void Run(const std::vector<double>& currents, double frequency, size_t chunks, std::atomic<size_t>& next,
-             SweepBoard& board) {
+             SweepBoard& board)
+    {
         std::vector<CString> messages;
         capture->m_sink = &messages;
         const bool built = fea->RunInductanceAnalysis(0) != 0;
@@ -178,7 +193,8 @@ struct SweepWorker {
 // Joins the sweep's threads however the caller leaves, cancelling what is left.
 struct SweepThreads {
     explicit SweepThreads(SweepBoard& b) : board(b) {}
-    ~SweepThreads() {
+    ~SweepThreads()
+    {
         board.cancelled = true;
         for (std::thread& t : threads) t.join();
     }
@@ -191,7 +207,8 @@ struct SweepThreads {
 }  // namespace
 
 int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, double frequency,
-                                           const SweepStarted& started, const SweepDone& done) {
+                                           const SweepStarted& started, const SweepDone& done)
+{
     CConduitFEA& e = *m_pFea;
     const size_t n = currents.size(), size = kSweepChunk;
     const size_t chunks = (n + size - 1) / size;
@@ -219,7 +236,8 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
     {
         SweepThreads pool(board);
         for (auto& w : workers)
-            pool.threads.emplace_back([&, worker = w.get()] { worker->Run(currents, frequency, chunks - 1, next, board); });
+            pool.threads.emplace_back(
+                [&, worker = w.get()] { worker->Run(currents, frequency, chunks - 1, next, board); });
         // This engine takes chunks too, the last one kept for its end, so that it ends where the sequential
         // sweep ends; between its chunks it hands over the results ready in order. What its 0 A analysis
         // says comes first, as in the sequential sweep; its failure ends the sweep there.

@@ -2,7 +2,8 @@
 
 CString g_sMakerYear;
 
-SpeechChoice MapSpeechOptions(int voiceOption, int rateOption) {
+SpeechChoice MapSpeechOptions(int voiceOption, int rateOption)
+{
     SpeechChoice c;
     if (rateOption < 0 || rateOption > 2 || voiceOption < 1 || voiceOption > 2) return c;
     static const int kRates[3] = {-5, 0, 5};

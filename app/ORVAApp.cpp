@@ -12,7 +12,8 @@ const char* const kSpeechGreeting = "Orva Single Circuit Analysis";
 
 int CORVAApp::InitInstance() { return InitInstance(platform::GetProgramPath()); }
 
-int CORVAApp::InitInstance(const CString& programPath) {
+int CORVAApp::InitInstance(const CString& programPath)
+{
     g_sVersion = "3.03 - 1/13/2022";
     g_sMakerYear = "Tarvos - 2022";
 

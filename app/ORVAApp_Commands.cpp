@@ -31,7 +31,8 @@ private:
     CxDialog* m_previous;
 };
 
-BOOL RouteCommand(CDialog*, int id) {
+BOOL RouteCommand(CDialog*, int id)
+{
     CORVAApp* app = g_pRunningApp;
     if (!app) return FALSE;
     switch (id) {
@@ -44,7 +45,8 @@ BOOL RouteCommand(CDialog*, int id) {
 
 // A form of the application's own: the window title as caption and program code, help id 0, no button
 // repainting the whole form after its click.
-bool LoadAppForm(CxDialog& form, const char* path, void* userData) {
+bool LoadAppForm(CxDialog& form, const char* path, void* userData)
+{
     form.m_sFormPath = g_sInstallRoot + path;
     form.m_sProgramCode = GetWindowTitle();
     form.m_sCaption = GetWindowTitle();
@@ -58,7 +60,8 @@ bool LoadAppForm(CxDialog& form, const char* path, void* userData) {
 const int kVoiceButtons[] = {0, 1, 2, -1};
 const int kRateButtons[] = {3, 4, 5, -1};
 
-int CheckedPosition(CxDialog* form, const int* ids) {
+int CheckedPosition(CxDialog* form, const int* ids)
+{
     for (int k = 0; ids[k] >= 0; ++k)
         if (ids[k] < form->m_nButtons && form->m_vButtons[ids[k]]->m_iCheck) return k;
     return -1;
@@ -68,22 +71,26 @@ int CheckedPosition(CxDialog* form, const int* ids) {
 
 CxDialog* GetOpenCommandForm() { return g_pCommandForm; }
 
-void CORVAApp::Activate(CSingleCircuitStudy* study) {
+void CORVAApp::Activate(CSingleCircuitStudy* study)
+{
     g_pRunningApp = this;
     m_pStudy = study;
     CDialog::SetCommandRouter(RouteCommand);
 }
 
-void CORVAApp::Deactivate() {
+void CORVAApp::Deactivate()
+{
     if (g_pRunningApp == this) g_pRunningApp = nullptr;
     m_pStudy = nullptr;
 }
 
-CString CORVAApp::ManualPath() {
+CString CORVAApp::ManualPath()
+{
     return g_sInstallRoot + (g_bDevelopmentLayout ? "ORVA\\ORVA_Manual.pdf" : "ORVA_Manual.pdf");
 }
 
-void CORVAApp::OnHelpManual() {
+void CORVAApp::OnHelpManual()
+{
     const CString path = ManualPath();
     // Without the manual the command would look as if it had worked: the status line says why not.
     if (!platform::FileExists(path)) {
@@ -93,7 +100,8 @@ void CORVAApp::OnHelpManual() {
     platform::OpenDocument(path);
 }
 
-void CORVAApp::OnAbout() {
+void CORVAApp::OnAbout()
+{
     if (g_bAboutOpen) return;
     CxDialog form;
     if (!LoadAppForm(form, "Apps\\Orva\\ORVA_ABOUT.qfm", this)) return;
@@ -109,7 +117,8 @@ void CORVAApp::OnAbout() {
     g_bAboutOpen = false;
 }
 
-void CORVAApp::OnOptions() {
+void CORVAApp::OnOptions()
+{
     const int voice = g_iSpeechVoice, rate = g_iSpeechRate;
     CxDialog form;
     if (!LoadAppForm(form, "Apps\\Orva\\ORVA_OPTIONS.qfm", this)) return;
@@ -131,14 +140,16 @@ void CORVAApp::OnOptions() {
     }
 }
 
-void ApplySpeechSettings() {
+void ApplySpeechSettings()
+{
     const SpeechChoice c = MapSpeechOptions(g_iSpeechVoice, g_iSpeechRate);
     if (!c.bApply || !g_cSpeech.m_pVoice) return;
     g_cSpeech.SetRate(c.iRate);
     g_cSpeech.SelectVoice(c.iVoice);
 }
 
-void OnSpeechVoiceChanged(CxDialog* form, void*) {
+void OnSpeechVoiceChanged(CxDialog* form, void*)
+{
     const int k = CheckedPosition(form, kVoiceButtons);
     if (k < 0) return;
     g_iSpeechVoice = k;
@@ -146,7 +157,8 @@ void OnSpeechVoiceChanged(CxDialog* form, void*) {
     if (g_iSpeechVoice != 0) g_cSpeech.Speak(FormatString("This is Voice %d", g_iSpeechVoice).GetString(), TRUE);
 }
 
-void OnSpeechRateChanged(CxDialog* form, void*) {
+void OnSpeechRateChanged(CxDialog* form, void*)
+{
     const int k = CheckedPosition(form, kRateButtons);
     if (k < 0) return;
     g_iSpeechRate = k;
@@ -155,7 +167,8 @@ void OnSpeechRateChanged(CxDialog* form, void*) {
     if (g_iSpeechVoice != 0) g_cSpeech.Speak(kNames[k], TRUE);
 }
 
-int RunProgram(const CString& programPath, const std::function<void(CSingleCircuitStudy&)>& onOpen) {
+int RunProgram(const CString& programPath, const std::function<void(CSingleCircuitStudy&)>& onOpen)
+{
     platform::InitGui();
     RegisterFormItemKinds();  // plots, tables, grids and views load with the program's forms
     CORVAApp app;

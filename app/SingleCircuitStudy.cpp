@@ -5,7 +5,8 @@
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
 
-CSingleCircuitStudy::CSingleCircuitStudy() {
+CSingleCircuitStudy::CSingleCircuitStudy()
+{
     m_pFea = new CConduitFEA(this);
     m_pFea->m_pfnMessage = OnFeaStatusMessage;
     m_pFea->m_pfnResultsChanged = OnFeaResultsChanged;
@@ -23,7 +24,8 @@ CSingleCircuitStudy::CSingleCircuitStudy() {
     GroundConductor()->m_dCenterY = m_dOriginY - 0.018;
 }
 
-CSingleCircuitStudy::~CSingleCircuitStudy() {
+CSingleCircuitStudy::~CSingleCircuitStudy()
+{
     DropReports();
     // The engine must not list the components once they are gone.
     m_pFea->m_vSections.clear();
@@ -36,7 +38,8 @@ CSingleCircuitStudy::~CSingleCircuitStudy() {
     m_pFea = nullptr;
 }
 
-void CSingleCircuitStudy::CollectActiveComponents() {
+void CSingleCircuitStudy::CollectActiveComponents()
+{
     std::vector<CComponentSection*>& list = m_pFea->m_vSections;
     list.clear();
     list.push_back(PhaseConductor());
@@ -46,7 +49,8 @@ void CSingleCircuitStudy::CollectActiveComponents() {
     m_pFea->m_dFrequency = g_dBaseFrequency;
 }
 
-void OnFeaStatusMessage(void* owner, const char* text) {
+void OnFeaStatusMessage(void* owner, const char* text)
+{
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
     if (!study || !text) return;
     // The status hook exists only while the main window is open; an engine failure must reach it, or the
@@ -54,13 +58,15 @@ void OnFeaStatusMessage(void* owner, const char* text) {
     study->SetStatusText(text);
 }
 
-void OnFeaResultsChanged(void* owner) {
+void OnFeaResultsChanged(void* owner)
+{
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
     if (!study || !study->m_cHooks.repaintDrawing) return;
     study->m_cHooks.repaintDrawing();
 }
 
-void OnFeaSpeak(void* owner, const char* text) {
+void OnFeaSpeak(void* owner, const char* text)
+{
     auto* study = static_cast<CSingleCircuitStudy*>(owner);
     if (!study || !text || g_iSpeechVoice == 0 || !study->m_cHooks.speak) return;
     study->m_cHooks.speak(text);

@@ -76,11 +76,11 @@ public:
     // What an analysis shows outside the study: the windows connect these while they are open, so each
     // does nothing without them.
     struct CHooks {
-        std::function<void(const CString&)> status;  // the main window's status line, repainted at once
+        std::function<void(const CString&)> status;    // the main window's status line, repainted at once
         std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
         std::function<void()> clearResults;
         std::function<void()> showResults;
-        std::function<void()> refreshViews;  // line plot, cross-section drawing and matrix viewer
+        std::function<void()> refreshViews;    // line plot, cross-section drawing and matrix viewer
         std::function<void()> repaintDrawing;  // the cross-section drawing alone, repainted at once
         std::function<void(bool)> waitCursor;
         std::function<void(const CString&)> speak;  // cuts off what is still being said

@@ -23,7 +23,8 @@ constexpr double kMinBaseFrequency = CConduitFEA::kMinBaseFrequency;
 constexpr double kMinPermTolerance = CConduitFEA::kMinPermTolerance;
 
 // Takes an integer within [lo, hi].
-void TakeInt(const CString& field, int lo, int hi, int& member) {
+void TakeInt(const CString& field, int lo, int hi, int& member)
+{
     int v = StringToInt(field);
     if (v >= lo && v <= hi) member = v;
 }
@@ -31,19 +32,22 @@ void TakeInt(const CString& field, int lo, int hi, int& member) {
 void TakeFlag(const CString& field, int& member) { TakeInt(field, 0, 1, member); }
 
 // Takes a finite real within [lo, hi] (NaN fails every comparison).
-void TakeReal(const CString& field, double lo, double hi, double& member) {
+void TakeReal(const CString& field, double lo, double hi, double& member)
+{
     double v = StringToDouble(field);
     if (v >= lo && v <= hi) member = v;
 }
 
-void TakeFinite(const CString& field, double& member) {
+void TakeFinite(const CString& field, double& member)
+{
     double v = StringToDouble(field);
     if (std::isfinite(v)) member = v;
 }
 
 // One keyword line, ending in CR LF on disk.
 void PutLine(CStdioFile& file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void PutLine(CStdioFile& file, const char* fmt, ...) {
+void PutLine(CStdioFile& file, const char* fmt, ...)
+{
     va_list args;
     va_start(args, fmt);
     CString s;
@@ -52,7 +56,8 @@ void PutLine(CStdioFile& file, const char* fmt, ...) {
     file.WriteString(s + "\r\n");
 }
 
-void ReadLayers(const CString* f, CConduitFEA& fea) {
+void ReadLayers(const CString* f, CConduitFEA& fea)
+{
     int nL = fea.m_nConductorLayers, nW = fea.m_nWallLayers, nI = fea.m_nInsulationLayers;
     TakeInt(f[1], 1, CConduitFEA::kMaxRadialWidths, nL);
     TakeInt(f[2], 1, CConduitFEA::kMaxWallLayers, nW);
@@ -67,7 +72,8 @@ void ReadLayers(const CString* f, CConduitFEA& fea) {
 
 }  // namespace
 
-bool CSingleCircuitStudy::ReadConfiguration() {
+bool CSingleCircuitStudy::ReadConfiguration()
+{
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) return false;
@@ -140,8 +146,7 @@ bool CSingleCircuitStudy::ReadConfiguration() {
             if (has(3)) {
                 TakeInt(f[1], 0, 2, fea.m_iGrowthMode);
                 TakeReal(f[2], CConduitFEA::kMinGrowthRatio, CConduitFEA::kMaxGrowthRatio, fea.m_dGrowthRatio);
-                TakeReal(f[3], CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius,
-                         fea.m_dUniverseRadius);
+                TakeReal(f[3], CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius, fea.m_dUniverseRadius);
             }
         } else if (key == "FEA_CURRENT_DENSITY") {
             if (has(1)) TakeInt(f[1], 0, 2, fea.m_iCurrentDensity);
@@ -172,7 +177,8 @@ bool CSingleCircuitStudy::ReadConfiguration() {
     return true;
 }
 
-void CSingleCircuitStudy::WriteConfiguration() {
+void CSingleCircuitStudy::WriteConfiguration()
+{
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     // Written to a temporary file that replaces the old one only when all of it was written.
     CStdioFile file;
@@ -195,14 +201,15 @@ void CSingleCircuitStudy::WriteConfiguration() {
     PutLine(file, "FEA_EARTH_PATH %d", fea.m_bEarthPath);
     PutLine(file, "FEA_VAR_PERM %d", fea.m_bVariablePermeability);
     PutLine(file, "FEA_TRIANGULATION_TOL %.6f", fea.m_dVertexTolerance);
-    PutLine(file, "FEA_TRIANGULATION_LAYERS %d %d %d", fea.m_nConductorLayers, fea.m_nWallLayers, fea.m_nInsulationLayers);
+    PutLine(file, "FEA_TRIANGULATION_LAYERS %d %d %d", fea.m_nConductorLayers, fea.m_nWallLayers,
+            fea.m_nInsulationLayers);
     PutLine(file, "FEA_TRIANGULATION_SLICES %d %d", fea.m_nConductorSlices, fea.m_nConduitSlices);
     PutLine(file, "FEA_EXT_TRIANGULATION %d %.6f %.6f", fea.m_iGrowthMode, fea.m_dGrowthRatio, fea.m_dUniverseRadius);
     PutLine(file, "FEA_CURRENT_DENSITY %d", fea.m_iCurrentDensity);
     PutLine(file, "FEA_EXC_CURRENT %.6f", fea.m_dExcitationCurrent);
     PutLine(file, "FEA_PERM_TOLERANCE %.6f", fea.m_dPermTolerance);
     PutLine(file, "FEA_PLOT_OPTIONS %d %d %d %d", fea.m_iDisplayQuantity, fea.m_iLinePlotComponent, fea.m_iPathType,
-        fea.m_bKeepPlotRange);
+            fea.m_bKeepPlotRange);
     file.WriteString("PHASE_CONDUCTOR\r\n");
     PhaseConductor()->WriteSection(file);
     file.WriteString("GROUND_CONDUCTOR\r\n");

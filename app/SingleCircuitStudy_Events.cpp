@@ -1,7 +1,7 @@
 // The callbacks of the main window's buttons and edit boxes. The forms engine has read the window values
 // back into the items before each button callback, so check states and edit texts are current.
-#include "MainWindow.h"
 #include "AppSettings.h"
+#include "MainWindow.h"
 #include "SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
@@ -19,9 +19,9 @@ using namespace mainwin;
 namespace mainwin {
 
 const char* const kModeTitles[kModeCount] = {
-    "Allowable Conduit Length", "Allowable Length versus Arc Voltage", "Impedance versus Current",
-    "Magnetic Field and Permeability", "Conduit with Suppl. Ground Conductor",
-    "Allowable Circuit Length w/o Conduit", "Fault Current at Source Power",
+    "Allowable Conduit Length",        "Allowable Length versus Arc Voltage",  "Impedance versus Current",
+    "Magnetic Field and Permeability", "Conduit with Suppl. Ground Conductor", "Allowable Circuit Length w/o Conduit",
+    "Fault Current at Source Power",
 };
 
 }  // namespace mainwin
@@ -47,7 +47,8 @@ const ModeLayout kModeLayouts[kModeCount] = {
 // A component's library selection on the captions of its two buttons. The conductor selection may switch
 // the program's units: the controls are then written again in the units now in force (what was typed is
 // read first in the unit it was typed in), so that no position is read with the other unit's factor.
-void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* c, int typeButton, int sizeButton) {
+void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* c, int typeButton, int sizeButton)
+{
     if (!form || typeButton >= form->m_nButtons || sizeButton >= form->m_nButtons) return;
     const int units = g_iUnitSystem;
     CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
@@ -70,7 +71,8 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     s->RepaintDrawing();
 }
 
-void RunWithReport(void* userData, int kind) {
+void RunWithReport(void* userData, int kind)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_iReportKind = kind;
@@ -86,7 +88,8 @@ void OnRunClicked(CxDialog*, void* userData) { RunWithReport(userData, 0); }
 void OnImpedanceTableClicked(CxDialog*, void* userData) { RunWithReport(userData, 1); }
 void OnImpedancePlotClicked(CxDialog*, void* userData) { RunWithReport(userData, 2); }
 
-void OnUnitSystemChanged(CxDialog* form, void* userData) {
+void OnUnitSystemChanged(CxDialog* form, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_bUpdatingControls = 1;
@@ -99,7 +102,8 @@ void OnUnitSystemChanged(CxDialog* form, void* userData) {
     s->m_bUpdatingControls = 0;
 }
 
-void OnModeChanged(CxDialog* form, void* userData) {
+void OnModeChanged(CxDialog* form, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s || !form) return;
     const int mode = RadioPosition(form, kButtonFirstMode, kModeCount);
@@ -145,19 +149,24 @@ void OnModeChanged(CxDialog* form, void* userData) {
     s->UpdateFaultCurrentHighlight();
 }
 
-void OnConduitSelectClicked(CxDialog* form, void* userData) {
-    if (CSingleCircuitStudy* s = Study(userData)) SelectComponent(form, s, s->Conduit(), kButtonConduitType, kButtonConduitSize);
+void OnConduitSelectClicked(CxDialog* form, void* userData)
+{
+    if (CSingleCircuitStudy* s = Study(userData))
+        SelectComponent(form, s, s->Conduit(), kButtonConduitType, kButtonConduitSize);
 }
-void OnPhaseSelectClicked(CxDialog* form, void* userData) {
+void OnPhaseSelectClicked(CxDialog* form, void* userData)
+{
     if (CSingleCircuitStudy* s = Study(userData))
         SelectComponent(form, s, s->PhaseConductor(), kButtonPhaseType, kButtonPhaseSize);
 }
-void OnGroundSelectClicked(CxDialog* form, void* userData) {
+void OnGroundSelectClicked(CxDialog* form, void* userData)
+{
     if (CSingleCircuitStudy* s = Study(userData))
         SelectComponent(form, s, s->GroundConductor(), kButtonGroundType, kButtonGroundSize);
 }
 
-void OnCenterPhaseClicked(CxDialog*, void* userData) {
+void OnCenterPhaseClicked(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->SetEditText(kEditPhaseX, "0.00");
@@ -165,7 +174,8 @@ void OnCenterPhaseClicked(CxDialog*, void* userData) {
     s->RepaintDrawing();
 }
 
-void OnResetGroundClicked(CxDialog*, void* userData) {
+void OnResetGroundClicked(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_bUpdatingControls = 1;
@@ -178,44 +188,53 @@ void OnResetGroundClicked(CxDialog*, void* userData) {
     s->m_bUpdatingControls = 0;
 }
 
-void OnFitViewClicked(CxDialog*, void* userData) {
+void OnFitViewClicked(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->FitView();
     s->RepaintDrawing();
 }
 
-void OnDisplayOptionChanged(CxDialog*, void* userData) {
+void OnDisplayOptionChanged(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->TransferControlsToData();
     s->RepaintDrawing();
 }
 
-void OnLinePlotClicked(CxDialog*, void* userData) {
+void OnLinePlotClicked(CxDialog*, void* userData)
+{
     if (CSingleCircuitStudy* s = Study(userData)) s->ToggleLinePlot();
 }
 // The engine's windows open beside the main window.
-static RECT MainWindowRect(CxDialog* form) {
+static RECT MainWindowRect(CxDialog* form)
+{
     RECT r{0, 0, 0, 0};
     if (form) form->GetWindowRect(&r);
     return r;
 }
 
-void OnMatrixViewerClicked(CxDialog* form, void* userData) {
+void OnMatrixViewerClicked(CxDialog* form, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_pFea->ToggleMatrixViewer(MainWindowRect(form));
 }
 
-void OnAlgorithmControlClicked(CxDialog* form, void* userData) {
+void OnAlgorithmControlClicked(CxDialog* form, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
-    if (!g_bDevelopmentLayout) s->SetStatusText("Development Use Only");
-    else s->m_pFea->ToggleAlgorithmControl(MainWindowRect(form), &s->m_bUsePhasorEquation);
+    if (!g_bDevelopmentLayout)
+        s->SetStatusText("Development Use Only");
+    else
+        s->m_pFea->ToggleAlgorithmControl(MainWindowRect(form), &s->m_bUsePhasorEquation);
 }
 
-void OnConduitDefaultsClicked(CxDialog*, void* userData) {
+void OnConduitDefaultsClicked(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     CComponentSection* conduit = s->Conduit();
@@ -248,7 +267,8 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData) {
         ground->m_sSizeName = oldGroundSize;
         phase->UpdateFromLibrary();
         ground->UpdateFromLibrary();
-        s->SetStatusText("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) + " not in library");
+        s->SetStatusText("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) +
+                         " not in library");
         s->m_bUpdatingControls = 0;
         return;
     }
@@ -268,7 +288,8 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData) {
     s->m_bUpdatingControls = 0;
 }
 
-void OnPositionChanged(CxDialog*, void* userData) {
+void OnPositionChanged(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s || s->m_bUpdatingControls) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
@@ -286,7 +307,8 @@ void OnPositionChanged(CxDialog*, void* userData) {
     s->RepaintDrawing();
 }
 
-void OnDeviceRatingChanged(CxDialog*, void* userData) {
+void OnDeviceRatingChanged(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     const double rating = ReadNumber(s->GetEditText(kEditRating));
@@ -298,18 +320,21 @@ void OnDeviceRatingChanged(CxDialog*, void* userData) {
     s->ClearResults();
 }
 
-void OnFaultCurrentChanged(CxDialog*, void* userData) {
+void OnFaultCurrentChanged(CxDialog*, void* userData)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
 }
 
-void OnInputChanged(CxDialog*, void* userData) {
+void OnInputChanged(CxDialog*, void* userData)
+{
     if (CSingleCircuitStudy* s = Study(userData)) s->ClearResults();
 }
 
-void BindCallbacks(CxDialog& form) {
+void BindCallbacks(CxDialog& form)
+{
     auto click = [&form](std::initializer_list<int> ids, CxNotifyCallback cb) {
         for (int id : ids)
             if (id < form.m_nButtons) form.m_vButtons[id]->m_pOnClick = cb;

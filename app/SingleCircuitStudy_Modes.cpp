@@ -2,8 +2,8 @@
 // listed components and turns its matrices (or its field) into the mode's results.
 #include "SingleCircuitStudy.h"
 
-#include "CircuitFormulas.h"
 #include "AppSettings.h"
+#include "CircuitFormulas.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "numerics/CMatrix.h"
@@ -19,7 +19,8 @@ const char* const kCompletedText = "Analysis Completed";
 }  // namespace
 
 // Fails with the reason shown when the text is not empty.
-static bool Refuse(CSingleCircuitStudy& study, const CString& reason) {
+static bool Refuse(CSingleCircuitStudy& study, const CString& reason)
+{
     if (reason.IsEmpty()) return false;
     study.SetStatusText(reason);
     return true;
@@ -27,7 +28,8 @@ static bool Refuse(CSingleCircuitStudy& study, const CString& reason) {
 
 // The drivers index the engine's matrices by list position: phase conductor, then the conduit, then the
 // ground conductor, as far as each is active. A list of another shape would be read out of bounds.
-static bool ComponentsMisfit(CSingleCircuitStudy& study, bool conduit, bool ground) {
+static bool ComponentsMisfit(CSingleCircuitStudy& study, bool conduit, bool ground)
+{
     if ((study.Conduit()->m_bActive != 0) == conduit && (study.GroundConductor()->m_bActive != 0) == ground)
         return false;
     study.SetStatusText("The active components do not fit this analysis mode");
@@ -35,25 +37,28 @@ static bool ComponentsMisfit(CSingleCircuitStudy& study, bool conduit, bool grou
 }
 
 // Loop impedance of the two listed components at the base frequency; false after a message when it is zero.
-static bool LoopOf(CSingleCircuitStudy& study, LoopImpedance& z) {
+static bool LoopOf(CSingleCircuitStudy& study, LoopImpedance& z)
+{
     CAnalysisEngine& e = study.Analysis();
     z = ComputeLoopImpedance(e.ResistanceMatrix(), e.InductanceMatrix(), g_dBaseFrequency);
     return !Refuse(study, CheckImpedance(z.MagnitudeSquared()));
 }
 
 // The longest circuit for the current through the loop of the two listed components, into m_dResult.
-static int StoreLoopLength(CSingleCircuitStudy& study, double current) {
+static int StoreLoopLength(CSingleCircuitStudy& study, double current)
+{
     LoopImpedance z;
     if (!LoopOf(study, z)) return 0;
-    const double l = MaximumLength(current, study.m_dArcVoltage, study.m_dOperatingVoltage, z.r, z.x,
-                                   study.m_bUsePhasorEquation);
+    const double l =
+        MaximumLength(current, study.m_dArcVoltage, study.m_dOperatingVoltage, z.r, z.x, study.m_bUsePhasorEquation);
     if (Refuse(study, CheckResult(l))) return 0;
     study.m_dResult = l;
     study.SetStatusText(kCompletedText);
     return 1;
 }
 
-int CSingleCircuitStudy::ComputeAllowableConduitLength() {
+int CSingleCircuitStudy::ComputeAllowableConduitLength()
+{
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
     if (ComponentsMisfit(*this, true, false) || Refuse(*this, CheckCurrent(current)) ||
@@ -65,7 +70,8 @@ int CSingleCircuitStudy::ComputeAllowableConduitLength() {
     return StoreLoopLength(*this, current);
 }
 
-int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
+int CSingleCircuitStudy::ComputeLengthVsArcVoltage()
+{
     SetStatusText(kFiniteElementText);
     CollectActiveComponents();
     double currents[4];
@@ -91,8 +97,8 @@ int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
         std::vector<double>& lengths = m_vdLengths[i];
         lengths.resize(m_vdArcVoltages.size());
         for (size_t j = 0; j < m_vdArcVoltages.size(); j++) {
-            lengths[j] = MaximumLength(current, m_vdArcVoltages[j], m_dOperatingVoltage, z.r, z.x,
-                                       m_bUsePhasorEquation);
+            lengths[j] =
+                MaximumLength(current, m_vdArcVoltages[j], m_dOperatingVoltage, z.r, z.x, m_bUsePhasorEquation);
             if (Refuse(*this, CheckResult(lengths[j]))) return 0;
         }
     }
@@ -101,7 +107,8 @@ int CSingleCircuitStudy::ComputeLengthVsArcVoltage() {
     return 1;
 }
 
-int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
+int CSingleCircuitStudy::ComputeImpedanceVsCurrent()
+{
     CollectActiveComponents();
     const std::vector<double> currents = ImpedanceSweepCurrents(m_iReportKind, m_dCurrentStart, m_dCurrentStep);
     // The run button asks for no report: only the table and plot buttons give this mode something to show.
@@ -133,7 +140,8 @@ int CSingleCircuitStudy::ComputeImpedanceVsCurrent() {
     return 1;
 }
 
-int CSingleCircuitStudy::ComputeFieldProfile() {
+int CSingleCircuitStudy::ComputeFieldProfile()
+{
     CollectActiveComponents();
     if (ComponentsMisfit(*this, true, false)) return 0;
     const double current = m_dFaultCurrent;
@@ -222,7 +230,8 @@ int CSingleCircuitStudy::ComputeFieldProfile() {
     return 1;
 }
 
-int CSingleCircuitStudy::ComputeWithSupplementaryGround() {
+int CSingleCircuitStudy::ComputeWithSupplementaryGround()
+{
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
     if (ComponentsMisfit(*this, true, true) || Refuse(*this, CheckCurrent(current)) ||
@@ -255,7 +264,8 @@ int CSingleCircuitStudy::ComputeWithSupplementaryGround() {
     return 1;
 }
 
-int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
+int CSingleCircuitStudy::ComputeLengthWithoutConduit()
+{
     SetStatusText("Working...");
     CollectActiveComponents();
     const double current = m_dFaultCurrent;
@@ -277,7 +287,8 @@ int CSingleCircuitStudy::ComputeLengthWithoutConduit() {
     return StoreLoopLength(*this, current);
 }
 
-int CSingleCircuitStudy::ComputeSourceFaultCurrent() {
+int CSingleCircuitStudy::ComputeSourceFaultCurrent()
+{
     CollectActiveComponents();
     SetStatusText(kFiniteElementText);
     m_dResult = 0;

@@ -26,8 +26,7 @@ constexpr int kQuantityButtons[] = {1, 2, 3, -1};
 
 void SetText(CxDialog* form, int id, const CString& text)
 {
-    if (id < 0 || id >= form->m_nTextBoxes)
-        return;
+    if (id < 0 || id >= form->m_nTextBoxes) return;
     form->m_vTextBoxes[id]->m_sText = text;
     form->m_vTextBoxes[id]->Redraw(0);
 }
@@ -36,7 +35,10 @@ CxPlot* Plot0(CxDialog* form) { return form->m_nPlots > 0 ? form->m_vPlots[0] : 
 
 // Milliohms per 100 feet or per 30 metres, from ohms per metre.
 double ImpedanceFactor() { return g_iUnitSystem == 1 ? 30480.000000000033 : 30000; }
-const char* ImpedanceTitle() { return g_iUnitSystem == 1 ? "100 foot Circuit Impedance" : "30 meter Circuit Impedance"; }
+const char* ImpedanceTitle()
+{
+    return g_iUnitSystem == 1 ? "100 foot Circuit Impedance" : "30 meter Circuit Impedance";
+}
 
 CString ConductorText(const CComponentSection* c) { return c->m_sTypeName + " " + c->m_sSizeName + " "; }
 CString ConduitText(const CComponentSection* c) { return c->m_sSizeName + " " + c->m_sTypeName; }
@@ -45,8 +47,7 @@ CString ConduitText(const CComponentSection* c) { return c->m_sSizeName + " " + 
 // the report forgotten; the form deletes itself once its window is gone.
 void Closed(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy::*report)
 {
-    if (study->m_cHooks.transferControlsToData)
-        study->m_cHooks.transferControlsToData();
+    if (study->m_cHooks.transferControlsToData) study->m_cHooks.transferControlsToData();
     study->WriteConfiguration();
     study->*report = nullptr;
 }
@@ -85,8 +86,7 @@ CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, CxCloseCallba
     form->m_sCaption = form->m_sProgramCode;
     form->m_iHelpId = 0;
     form->m_pOnClose = onClose;
-    for (CxButton* b : form->m_vButtons)
-        b->m_bRedrawAfterClick = 0;
+    for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
     // Beside the main window: the report's top-left corner at its top-right corner.
     if (study->m_pMainWindow && study->m_pMainWindow->IsWindow()) {
         RECT r;
@@ -121,11 +121,9 @@ static void ShowReport(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy
         return;
     }
     CxDialog* form = LoadReport(study, path, onClose);
-    if (!form)
-        return;
+    if (!form) return;
     study->*report = form;
-    if (prepare)
-        prepare(form);
+    if (prepare) prepare(form);
     (study->*fill)();
     form->CreateModeless();
 }
@@ -163,8 +161,7 @@ void CSingleCircuitStudy::ShowFieldProfileReport()
 void CSingleCircuitStudy::FillLengthVsArcVoltageReport()
 {
     CxDialog* form = m_pLengthReport;
-    if (!form)
-        return;
+    if (!form) return;
     const double factor = g_iUnitSystem == 1 ? 3.28083989501312 : 1;
     const CString unit = g_iUnitSystem == 1 ? "(feet)" : "(meters)";
     for (int i = 0; i < 4; i++)
@@ -172,14 +169,15 @@ void CSingleCircuitStudy::FillLengthVsArcVoltageReport()
     SetText(form, 3, unit);
     const CComponentSection* phase = PhaseConductor();
     const CComponentSection* conduit = Conduit();
-    SetText(form, 1, FormatString("%s %s at %.2f C^0", phase->m_sTypeName.GetString(), phase->m_sSizeName.GetString(),
-                                  phase->m_dTemperature));
-    SetText(form, 0, FormatString("%s %s at %.2f C^0", conduit->m_sTypeName.GetString(),
-                                  conduit->m_sSizeName.GetString(), conduit->m_dTemperature));
+    SetText(form, 1,
+            FormatString("%s %s at %.2f C^0", phase->m_sTypeName.GetString(), phase->m_sSizeName.GetString(),
+                         phase->m_dTemperature));
+    SetText(form, 0,
+            FormatString("%s %s at %.2f C^0", conduit->m_sTypeName.GetString(), conduit->m_sSizeName.GetString(),
+                         conduit->m_dTemperature));
     SetText(form, 2, FormatString("%.2f Volts", m_dOperatingVoltage));
     CxPlot* plot = Plot0(form);
-    if (!plot)
-        return;
+    if (!plot) return;
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         SetPlotFrame(plot, 0, 0);
@@ -204,31 +202,27 @@ void CSingleCircuitStudy::FillLengthVsArcVoltageReport()
 void CSingleCircuitStudy::FillImpedanceTableReport()
 {
     CxDialog* form = m_pImpedanceTable;
-    if (!form)
-        return;
+    if (!form) return;
     const double factor = ImpedanceFactor();
     SetText(form, 2, ImpedanceTitle());
     SetText(form, 1, ConductorText(PhaseConductor()));
     SetText(form, 0, ConduitText(Conduit()));
     SetText(form, 4, FormatString("%.2f", PhaseConductor()->m_dTemperature));
     SetText(form, 3, FormatString("%.2f", Conduit()->m_dTemperature));
-    if (form->m_nPinaxes < 1)
-        return;
+    if (form->m_nPinaxes < 1) return;
     CxPinax* table = form->m_vPinaxes[0];
     const int n = static_cast<int>(std::min(m_vdCurrents.size(), m_vzImpedances.size()));
     table->SetSize(n, 5);
     // The columns' titles and units go with the copy and the printed listing as well.
     const char* headers[5] = {"Current (A)", "|Z| (mOhm)", "Angle (deg)", "R (mOhm)", "X (mOhm)"};
-    for (int c = 0; c < 5; c++)
-        table->m_vColumnHeader[c] = headers[c];
+    for (int c = 0; c < 5; c++) table->m_vColumnHeader[c] = headers[c];
     table->m_sTitle = "Impedance";
     for (int i = 0; i < n; i++) {
         const std::complex<double> z = m_vzImpedances[i];
         const CString cells[5] = {FormatString("%.1f", m_vdCurrents[i]), FormatString("%.3f", factor * std::abs(z)),
                                   FormatString("%.3f", std::atan2(z.imag(), z.real()) * 57.29577951308232),
                                   FormatString("%.3f", factor * z.real()), FormatString("%.3f", factor * z.imag())};
-        for (int c = 0; c < 5; c++)
-            table->m_vCell[c + i * 5] = cells[c];
+        for (int c = 0; c < 5; c++) table->m_vCell[c + i * 5] = cells[c];
     }
     table->UpdateScrollBars();
     table->Redraw(0);
@@ -237,15 +231,13 @@ void CSingleCircuitStudy::FillImpedanceTableReport()
 void CSingleCircuitStudy::FillImpedancePlotReport()
 {
     CxDialog* form = m_pImpedancePlot;
-    if (!form)
-        return;
+    if (!form) return;
     const double factor = ImpedanceFactor();
     SetText(form, 0, ImpedanceTitle());
     SetText(form, 2, ConductorText(PhaseConductor()));
     SetText(form, 1, ConduitText(Conduit()));
     CxPlot* plot = Plot0(form);
-    if (!plot)
-        return;
+    if (!plot) return;
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         SetPlotFrame(plot, 1, 0);
@@ -267,8 +259,7 @@ void CSingleCircuitStudy::FillImpedancePlotReport()
 void CSingleCircuitStudy::FillFieldProfileReport()
 {
     CxDialog* form = m_pFieldReport;
-    if (!form)
-        return;
+    if (!form) return;
     SetText(form, 2, ConductorText(PhaseConductor()));
     SetText(form, 1, ConduitText(Conduit()));
     // The current that the profile was computed with: the fault current, not rating x multiplier.
@@ -294,8 +285,7 @@ void CSingleCircuitStudy::FillFieldProfileReport()
     SetText(form, 6, row.line2);
     const double factor = g_iUnitSystem == 1 ? 39.37007874015747 : 1000;
     CxPlot* plot = Plot0(form);
-    if (!plot)
-        return;
+    if (!plot) return;
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         SetPlotFrame(plot, 0, 1);
@@ -328,8 +318,7 @@ void CSingleCircuitStudy::ConnectReportHooks()
 void CSingleCircuitStudy::CloseReports()
 {
     for (CxDialog* report : {m_pLengthReport, m_pImpedanceTable, m_pImpedancePlot, m_pFieldReport})
-        if (report)
-            report->Finish();
+        if (report) report->Finish();
 }
 
 void CSingleCircuitStudy::DropReports()
@@ -337,8 +326,7 @@ void CSingleCircuitStudy::DropReports()
     for (CxDialog** report : {&m_pLengthReport, &m_pImpedanceTable, &m_pImpedancePlot, &m_pFieldReport}) {
         CxDialog* form = *report;
         *report = nullptr;
-        if (!form)
-            continue;
+        if (!form) continue;
         form->m_pOnClose = nullptr;
         form->m_pUserData = nullptr;
         form->Finish();

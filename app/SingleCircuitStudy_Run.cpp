@@ -4,17 +4,20 @@
 #include "AppSettings.h"
 #include "fea/ConduitFEA.h"
 
-CAnalysisEngine& CSingleCircuitStudy::Analysis() {
+CAnalysisEngine& CSingleCircuitStudy::Analysis()
+{
     if (m_pAnalysis) return *m_pAnalysis;
     if (!m_pFeaAnalysis) m_pFeaAnalysis = std::make_unique<CFeaAnalysisEngine>(m_pFea);
     return *m_pFeaAnalysis;
 }
 
-void CSingleCircuitStudy::SetStatusText(const CString& text) {
+void CSingleCircuitStudy::SetStatusText(const CString& text)
+{
     if (m_cHooks.status) m_cHooks.status(text);
 }
 
-void CSingleCircuitStudy::RunAnalysis() {
+void CSingleCircuitStudy::RunAnalysis()
+{
     m_iShownMode = -1;
     // An edit of the algorithm-control form takes effect at this run.
     m_pFea->ReadAlgorithmControlForm();

@@ -20,11 +20,13 @@ namespace {
 
 CSingleCircuitStudy* Study(void* userData) { return static_cast<CSingleCircuitStudy*>(userData); }
 
-void OnCrossSectionPaint(CDC* dc, CxDialog*, void* userData, int left, int top, int right, int bottom) {
+void OnCrossSectionPaint(CDC* dc, CxDialog*, void* userData, int left, int top, int right, int bottom)
+{
     if (CSingleCircuitStudy* s = Study(userData)) s->DrawCrossSection(dc, left, top, right, bottom);
 }
 
-void OnCrossSectionLButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x, int y) {
+void OnCrossSectionLButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x, int y)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     if (s->PathButtonDown(x, y)) {
@@ -42,7 +44,8 @@ void OnCrossSectionLButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x
     s->RepaintDrawing();
 }
 
-void OnCrossSectionMouseMove(CDC*, CxDialog* form, void* userData, UINT flags, int x, int y) {
+void OnCrossSectionMouseMove(CDC*, CxDialog* form, void* userData, UINT flags, int x, int y)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     if (s->PathMouseMove(flags, x, y)) {
@@ -73,7 +76,8 @@ void OnCrossSectionMouseMove(CDC*, CxDialog* form, void* userData, UINT flags, i
     (void)form;
 }
 
-void OnCrossSectionLButtonUp(CDC*, CxDialog*, void* userData, UINT, int, int) {
+void OnCrossSectionLButtonUp(CDC*, CxDialog*, void* userData, UINT, int, int)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     ReleaseCapture();
@@ -85,7 +89,8 @@ void OnCrossSectionLButtonUp(CDC*, CxDialog*, void* userData, UINT, int, int) {
     }
 }
 
-void OnCrossSectionRButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x, int y) {
+void OnCrossSectionRButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x, int y)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_bPanning = 1;
@@ -96,7 +101,8 @@ void OnCrossSectionRButtonDown(CDC*, CxDialog* form, void* userData, UINT, int x
     platform::SetWindowCursor(form, platform::kCursorOpenHand);
 }
 
-void OnCrossSectionRButtonUp(CDC*, CxDialog* form, void* userData, UINT, int, int) {
+void OnCrossSectionRButtonUp(CDC*, CxDialog* form, void* userData, UINT, int, int)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     ReleaseCapture();
@@ -105,28 +111,34 @@ void OnCrossSectionRButtonUp(CDC*, CxDialog* form, void* userData, UINT, int, in
     s->RepaintDrawing();
 }
 
-void OnCrossSectionMouseWheel(CDC*, CxDialog*, void* userData, UINT, int delta, int x, int y) {
+void OnCrossSectionMouseWheel(CDC*, CxDialog*, void* userData, UINT, int delta, int x, int y)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_cView.ZoomByWheel(static_cast<short>(delta), POINT{x, y});
     s->RepaintDrawing();
 }
 
-void OnCrossSectionLButtonDblClk(CDC*, CxDialog* form, void* userData, UINT, int x, int y) {
+void OnCrossSectionLButtonDblClk(CDC*, CxDialog* form, void* userData, UINT, int x, int y)
+{
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     CComponentSection* hit = s->HitTestComponents(x, y);
     if (!hit) return;
-    if (hit == s->Conduit()) OnConduitSelectClicked(form, userData);
-    else if (hit == s->PhaseConductor()) OnPhaseSelectClicked(form, userData);
-    else OnGroundSelectClicked(form, userData);
+    if (hit == s->Conduit())
+        OnConduitSelectClicked(form, userData);
+    else if (hit == s->PhaseConductor())
+        OnPhaseSelectClicked(form, userData);
+    else
+        OnGroundSelectClicked(form, userData);
 }
 
 }  // namespace
 
 namespace mainwin {
 
-void BindDrawingCallbacks(CxDialog& form) {
+void BindDrawingCallbacks(CxDialog& form)
+{
     if (form.m_vDrawBoxes.empty()) return;
     CxDrawBox* box = form.m_vDrawBoxes[0];
     box->m_pOnPaint = OnCrossSectionPaint;
@@ -141,13 +153,16 @@ void BindDrawingCallbacks(CxDialog& form) {
 
 }  // namespace mainwin
 
-void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right, int bottom) {
+void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right, int bottom)
+{
     CViewport& v = m_cView;
     v.m_pDC = dc;
     const RECT r{left, top, right, bottom};
     // The printing flag comes with the context, so the page gets the picture of the screen.
-    if (dc && dc->IsPrinting()) v.BeginPrinting(r);
-    else v.SetScreenRect(r);
+    if (dc && dc->IsPrinting())
+        v.BeginPrinting(r);
+    else
+        v.SetScreenRect(r);
     if (m_bFitPending) {
         FitView();
         m_bFitPending = 0;
@@ -178,7 +193,8 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
     DrawIntegrationPath();
 }
 
-void CSingleCircuitStudy::FitView() {
+void CSingleCircuitStudy::FitView()
+{
     // An inverted box: the first component sets it, so the world origin is not taken in.
     const double inf = std::numeric_limits<double>::infinity();
     double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
@@ -200,7 +216,8 @@ void CSingleCircuitStudy::FitView() {
     m_bViewFitted = 1;
 }
 
-CComponentSection* CSingleCircuitStudy::HitTestComponents(int x, int y) {
+CComponentSection* CSingleCircuitStudy::HitTestComponents(int x, int y)
+{
     CxDialog* f = m_pMainWindow;
     const int captions[3] = {kTextConduitCaption, kTextPhaseCaption, kTextGroundCaption};
     auto caption = [f](int id, COLORREF c) {

@@ -1,7 +1,7 @@
 // The main window of the study: opening and running it, the transfer between its controls and the study
 // with the unit factors, the result display, the conduit fill and the small state-dependent refreshes.
-#include "MainWindow.h"
 #include "AppSettings.h"
+#include "MainWindow.h"
 #include "SingleCircuitStudy.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
@@ -28,7 +28,8 @@ double SmallLengthFactor(int unitSystem) { return unitSystem == 0 ? 1000.0 : 39.
 const char* LengthUnitName(int unitSystem) { return unitSystem == 0 ? "meters" : "feet"; }
 const char* SmallLengthUnitName(int unitSystem) { return unitSystem == 0 ? "mm" : "inches"; }
 
-double ReadNumber(const CString& text) {
+double ReadNumber(const CString& text)
+{
     const double v = std::atof(text.GetString());
     return std::isfinite(v) ? v : 0.0;
 }
@@ -41,51 +42,59 @@ namespace {
 // current has its value whatever the order the windows were made in.
 class CMainWindowForm : public CxDialog {
 public:
-    BOOL OnInitDialog() override {
+    BOOL OnInitDialog() override
+    {
         BOOL r = CxDialog::OnInitDialog();
         if (m_pUserData) OnDeviceRatingChanged(this, m_pUserData);
         return r;
     }
 };
 
-CxTextBox* TextBox(CxDialog* f, int id) {
+CxTextBox* TextBox(CxDialog* f, int id)
+{
     return f && id < static_cast<int>(f->m_vTextBoxes.size()) ? f->m_vTextBoxes[id] : nullptr;
 }
-CxButton* Button(CxDialog* f, int id) {
+CxButton* Button(CxDialog* f, int id)
+{
     return f && id < static_cast<int>(f->m_vButtons.size()) ? f->m_vButtons[id] : nullptr;
 }
-CxEditBox* Edit(CxDialog* f, int id) {
+CxEditBox* Edit(CxDialog* f, int id)
+{
     return f && id < static_cast<int>(f->m_vEditBoxes.size()) ? f->m_vEditBoxes[id] : nullptr;
 }
 
-void SetText(CxDialog* f, int id, const CString& text, bool repaint = true) {
+void SetText(CxDialog* f, int id, const CString& text, bool repaint = true)
+{
     if (CxTextBox* t = TextBox(f, id)) {
         t->m_sText = text;
         if (repaint) t->Redraw(0);
     }
 }
 
-void SetCaption(CxDialog* f, int id, const CString& caption) {
+void SetCaption(CxDialog* f, int id, const CString& caption)
+{
     if (CxButton* b = Button(f, id)) {
         b->m_sCaption = caption;
         b->Redraw(0);
     }
 }
 
-
-void SetCheck(CxDialog* f, int id, int on) {
+void SetCheck(CxDialog* f, int id, int on)
+{
     if (CxButton* b = Button(f, id)) {
         b->m_iCheck = on ? 1 : 0;
         b->Redraw(0);
     }
 }
 
-int Checked(CxDialog* f, int id) {
+int Checked(CxDialog* f, int id)
+{
     CxButton* b = Button(f, id);
     return b && b->m_iCheck ? 1 : 0;
 }
 
-void ShowGroup(CxDialog* f, int group, bool visible) {
+void ShowGroup(CxDialog* f, int group, bool visible)
+{
     for (CxObject* o : f->m_vItems)
         if (o->m_iGroup == group) o->m_bVisible = visible ? 1 : 0;
 }
@@ -94,22 +103,27 @@ void ShowGroup(CxDialog* f, int group, bool visible) {
 
 namespace mainwin {
 
-int RadioPosition(CxDialog* f, int first, int count) {
+int RadioPosition(CxDialog* f, int first, int count)
+{
     for (int k = 0; k < count; ++k)
         if (CxButton* b = Button(f, first + k); b && b->m_iCheck) return k;
     return -1;
 }
 
-void SetEditEnabled(CxDialog* f, int id, bool enabled) {
+void SetEditEnabled(CxDialog* f, int id, bool enabled)
+{
     CxEditBox* e = Edit(f, id);
     if (!e) return;
     e->m_bEditEnabled = enabled ? 1 : 0;
-    if (e->m_bHighlight) e->m_crBackground = kRed;
-    else e->m_crBackground = enabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
+    if (e->m_bHighlight)
+        e->m_crBackground = kRed;
+    else
+        e->m_crBackground = enabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
     e->Redraw(0);
 }
 
-void SetButtonEnabled(CxDialog* f, int id, bool enabled) {
+void SetButtonEnabled(CxDialog* f, int id, bool enabled)
+{
     if (CxButton* b = Button(f, id)) {
         b->m_bEnabled = enabled ? 1 : 0;
         b->Redraw(0);
@@ -118,24 +132,28 @@ void SetButtonEnabled(CxDialog* f, int id, bool enabled) {
 
 }  // namespace mainwin
 
-void CSingleCircuitStudy::SetEditText(int id, const CString& text) {
+void CSingleCircuitStudy::SetEditText(int id, const CString& text)
+{
     CxEditBox* e = Edit(m_pMainWindow, id);
     if (!e) return;
     e->m_sText = text;
     e->SetWindowText(text);
 }
 
-CString CSingleCircuitStudy::GetEditText(int id) const {
+CString CSingleCircuitStudy::GetEditText(int id) const
+{
     CxEditBox* e = Edit(m_pMainWindow, id);
     if (!e) return CString();
     return e->m_hWnd || e->HasPendingText() ? e->GetWindowText() : e->m_sText;
 }
 
-void CSingleCircuitStudy::RepaintDrawing() {
+void CSingleCircuitStudy::RepaintDrawing()
+{
     if (m_pMainWindow && !m_pMainWindow->m_vDrawBoxes.empty()) m_pMainWindow->m_vDrawBoxes[0]->Redraw(0);
 }
 
-void CSingleCircuitStudy::ShowMainWindow() {
+void CSingleCircuitStudy::ShowMainWindow()
+{
     if (m_pMainWindow) {
         AfxMessageBox("Single Circuit Window Already Open", MB_OK);
         return;
@@ -204,7 +222,8 @@ void CSingleCircuitStudy::ShowMainWindow() {
     delete form;
 }
 
-void CSingleCircuitStudy::TransferDataToControls() {
+void CSingleCircuitStudy::TransferDataToControls()
+{
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     const double lf = LengthFactor(g_iUnitSystem), sf = SmallLengthFactor(g_iUnitSystem);
@@ -251,7 +270,8 @@ void CSingleCircuitStudy::TransferDataToControls() {
     ComputeConduitFill();
 }
 
-void CSingleCircuitStudy::TransferControlsToData() {
+void CSingleCircuitStudy::TransferControlsToData()
+{
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     m_bShowFieldMap = Checked(f, kButtonFieldMap);
@@ -264,7 +284,8 @@ void CSingleCircuitStudy::TransferControlsToData() {
     ReadEditValues(g_iUnitSystem);
 }
 
-void CSingleCircuitStudy::ReadEditValues(int unitSystem) {
+void CSingleCircuitStudy::ReadEditValues(int unitSystem)
+{
     if (!m_pMainWindow) return;
     const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
     auto value = [this](int id) { return ReadNumber(GetEditText(id)); };
@@ -289,7 +310,8 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem) {
     ground->m_dTemperature = value(kEditGroundTemperature);
 }
 
-void CSingleCircuitStudy::ShowResults() {
+void CSingleCircuitStudy::ShowResults()
+{
     CxDialog* f = m_pMainWindow;
     if (!f || m_iShownMode < 0 || m_iShownMode > 6) return;
     double factor = 1;
@@ -307,21 +329,25 @@ void CSingleCircuitStudy::ShowResults() {
     SetText(f, kTextGroundCurrent, FormatSIPrefixed(m_dConductorCurrents[1]) + "A");
 }
 
-void CSingleCircuitStudy::ClearResults() {
+void CSingleCircuitStudy::ClearResults()
+{
     if (m_iShownMode < 0) return;
     m_iShownMode = -1;
     ClearShownResult();
 }
 
-void CSingleCircuitStudy::ClearShownResult() {
+void CSingleCircuitStudy::ClearShownResult()
+{
     m_pFea->m_bResultsValid = 0;
     m_pFea->m_bFilamentMatrixValid = 0;
     if (CxDialog* f = m_pMainWindow)
-        for (int id : {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
+        for (int id :
+             {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
             SetText(f, id, "");
 }
 
-void CSingleCircuitStudy::ComputeConduitFill() {
+void CSingleCircuitStudy::ComputeConduitFill()
+{
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     CComponentSection* conduit = Conduit();
@@ -341,7 +367,8 @@ void CSingleCircuitStudy::ComputeConduitFill() {
     SetText(f, kTextFill, FormatString("%.2f %%", 100 * sum / area));
 }
 
-void CSingleCircuitStudy::UpdateGroundControls() {
+void CSingleCircuitStudy::UpdateGroundControls()
+{
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     const bool on = GroundConductor()->m_bActive != 0;
@@ -352,7 +379,8 @@ void CSingleCircuitStudy::UpdateGroundControls() {
     ComputeConduitFill();
 }
 
-void CSingleCircuitStudy::UpdateFaultCurrentHighlight() {
+void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
+{
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     CxEditBox* multiplier = Edit(f, kEditMultiplier);
@@ -369,9 +397,11 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight() {
     if (multiplier) multiplier->Redraw(0);
 }
 
-void CSingleCircuitStudy::ShowSelectedPosition() {
-    CComponentSection* c = m_iSelectedComponent == kPhaseConductor ? PhaseConductor()
-                           : m_iSelectedComponent == kGroundConductor ? GroundConductor() : nullptr;
+void CSingleCircuitStudy::ShowSelectedPosition()
+{
+    CComponentSection* c = m_iSelectedComponent == kPhaseConductor    ? PhaseConductor()
+                           : m_iSelectedComponent == kGroundConductor ? GroundConductor()
+                                                                      : nullptr;
     if (!c || !m_pMainWindow) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
     const bool phase = m_iSelectedComponent == kPhaseConductor;

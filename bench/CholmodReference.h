@@ -39,8 +39,7 @@ public:
     }
     ~CholmodSystem()
     {
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
+        if (m_L) cholmod_free_factor(&m_L, &m_c);
         cholmod_finish(&m_c);
     }
     CholmodSystem(const CholmodSystem&) = delete;
@@ -48,8 +47,7 @@ public:
 
     void Analyse()
     {
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
+        if (m_L) cholmod_free_factor(&m_L, &m_c);
         m_L = cholmod_analyze(&m_A, &m_c);
     }
     // The solution is kept for a comparison.

@@ -3,9 +3,9 @@
 // it. A benchmark that compares single-thread times sets both and starts itself again.
 #pragma once
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 inline void RestartSingleThreaded(char** argv)
 {
@@ -13,20 +13,19 @@ inline void RestartSingleThreaded(char** argv)
         const char* v = std::getenv(name);
         return v && std::strcmp(v, "1") == 0;
     };
-    if (one("OMP_NUM_THREADS") && one("OMP_THREAD_LIMIT"))
-        return;
+    if (one("OMP_NUM_THREADS") && one("OMP_THREAD_LIMIT")) return;
     setenv("OMP_NUM_THREADS", "1", 1);
     setenv("OMP_THREAD_LIMIT", "1", 1);
     execv("/proc/self/exe", argv);
 }
 
 // The main of a benchmark program that compares single-thread times.
-#define ORVA_SINGLE_THREAD_BENCHMARK_MAIN()      \
-    int main(int argc, char** argv)              \
-    {                                            \
-        RestartSingleThreaded(argv);             \
-        benchmark::Initialize(&argc, argv);      \
-        benchmark::RunSpecifiedBenchmarks();     \
-        benchmark::Shutdown();                   \
-        return 0;                                \
+#define ORVA_SINGLE_THREAD_BENCHMARK_MAIN()  \
+    int main(int argc, char** argv)          \
+    {                                        \
+        RestartSingleThreaded(argv);         \
+        benchmark::Initialize(&argc, argv);  \
+        benchmark::RunSpecifiedBenchmarks(); \
+        benchmark::Shutdown();               \
+        return 0;                            \
     }

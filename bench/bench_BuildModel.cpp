@@ -21,7 +21,10 @@ namespace {
 
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<CGAL::Exact_predicates_inexact_constructions_kernel>;
 
-struct Settings { int conductorLayers, insulationLayers, wallLayers, conduitSlices; double tolerance; };
+struct Settings {
+    int conductorLayers, insulationLayers, wallLayers, conduitSlices;
+    double tolerance;
+};
 // Index 0: defaults; 1: about 10x; 2: about 100x the vertices.
 const Settings kSettings[] = {{4, 2, 3, 100, 1e-4}, {5, 4, 16, 630, 2e-5}, {8, 8, 50, 2000, 5e-6}};
 
@@ -77,8 +80,7 @@ void BM_BuildModel(benchmark::State& state)
         state.PauseTiming();
         std::vector<Cdt::Point> points;
         points.reserve(fea.m_vVertices.size());
-        for (const CFeaVertex* v : fea.m_vVertices)
-            points.emplace_back(v->m_dX, v->m_dY);
+        for (const CFeaVertex* v : fea.m_vVertices) points.emplace_back(v->m_dX, v->m_dY);
         std::vector<std::pair<std::size_t, std::size_t>> segments;
         for (const CFeaLoop* loop : fea.m_vLoops) {
             const size_t m = loop->m_vVertices.size();
@@ -102,9 +104,8 @@ void BM_BuildModel(benchmark::State& state)
     state.counters["vertices"] = n;
     state.counters["triangles"] = static_cast<double>(fea.m_vTriangles.size());
     // Seconds per n log2 n, shown with its SI prefix (for example "150n" then "s").
-    state.counters["time_per_nlogn"] = benchmark::Counter(n * std::log2(std::max(2.0, n)),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+    state.counters["time_per_nlogn"] = benchmark::Counter(
+        n * std::log2(std::max(2.0, n)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Dense complex factorisation, substitution and inversion of a filament impedance matrix against Eigen on
 // the same matrix, the two interleaved, single-threaded. Prints the ratios project time / Eigen time.
+#include "SingleThread.h"
 #include "numerics/Matrix.h"
 #include "tests/support/DenseFilamentMatrix.h"
-#include "SingleThread.h"
 
-#include <Eigen/Dense>
 #include <benchmark/benchmark.h>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <chrono>
@@ -35,8 +35,7 @@ const CCMatrix& ProjectMatrix()
         CCMatrix c;
         c.SetSize(kSize);
         for (int i = 0; i < kSize; ++i)
-            for (int j = 0; j < kSize; ++j)
-                c[i][j] = z(i, j);
+            for (int j = 0; j < kSize; ++j) c[i][j] = z(i, j);
         return c;
     }();
     return m;
@@ -45,8 +44,7 @@ const CCMatrix& ProjectMatrix()
 Eigen::VectorXcd RightSide()
 {
     Eigen::VectorXcd b(kSize);
-    for (int i = 0; i < kSize; ++i)
-        b(i) = Complex(std::cos(0.1 * i), std::sin(0.3 * i));
+    for (int i = 0; i < kSize; ++i) b(i) = Complex(std::cos(0.1 * i), std::sin(0.3 * i));
     return b;
 }
 
@@ -81,11 +79,9 @@ void FactorSubstitute(benchmark::State& state)
     for (auto _ : state) {
         CCMatrix m = ProjectMatrix();
         CCVector x(kSize);
-        for (int i = 0; i < kSize; ++i)
-            x[i] = b(i);
+        for (int i = 0; i < kSize; ++i) x[i] = b(i);
         const Clock::time_point t0 = Clock::now();
-        if (m.Factor() != 1 || m.Substitute(x) != 1)
-            state.SkipWithError("factorisation failed");
+        if (m.Factor() != 1 || m.Substitute(x) != 1) state.SkipWithError("factorisation failed");
         const Clock::time_point t1 = Clock::now();
         benchmark::DoNotOptimize(x.pElements);
         Eigen::PartialPivLU<Eigen::MatrixXcd> lu(FilamentImpedance());
@@ -105,8 +101,7 @@ void FastInvert(benchmark::State& state)
     for (auto _ : state) {
         CCMatrix m = ProjectMatrix();
         const Clock::time_point t0 = Clock::now();
-        if (m.FastInvert() != 0)
-            state.SkipWithError("inversion failed");
+        if (m.FastInvert() != 0) state.SkipWithError("inversion failed");
         const Clock::time_point t1 = Clock::now();
         benchmark::DoNotOptimize(m.pEntries);
         Eigen::MatrixXcd y = FilamentImpedance().inverse();
@@ -130,8 +125,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nN = %d, project time / Eigen time (interleaved; totals, fastest runs):\n", kSize);
-    for (const auto& [name, r] : Pair::g_ratios)
-        std::printf("  %-18s %6.2f %6.2f\n", name.c_str(), r.first, r.second);
+    for (const auto& [name, r] : Pair::g_ratios) std::printf("  %-18s %6.2f %6.2f\n", name.c_str(), r.first, r.second);
     benchmark::Shutdown();
     return 0;
 }

@@ -17,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -134,8 +134,7 @@ void AllowableLengthRun(benchmark::State& state)
         state.PauseTiming();
         // The matrix of a Newton pass, at the final solution (a converged solve leaves the secant values in
         // the matrix and the factors of the last pass's Jacobian): factorised by the engine and by CHOLMOD.
-        for (CFeaTriangle* t : s.fea.m_vNonlinearTriangles)
-            t->UpdateNonlinear(1);
+        for (CFeaTriangle* t : s.fea.m_vNonlinearTriangles) t->UpdateNonlinear(1);
         if (!s.fea.FactorSystemMatrix()) {
             state.SkipWithError("Newton matrix singular");
             return;
@@ -190,8 +189,7 @@ void FilamentInversion(benchmark::State& state)
     }
     Eigen::MatrixXcd ez(n, n);
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            ez(i, j) = z[i][j];
+        for (int j = 0; j < n; j++) ez(i, j) = z[i][j];
     double ours = 1e30, eigen = 1e30;
     for (auto _ : state) {
         CCMatrix y = z;

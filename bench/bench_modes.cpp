@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 // An installation tree holding the staged data library (build/dist beside build/bench).
 class InstallTree {
 public:
-    InstallTree() {
+    InstallTree()
+    {
         const fs::path dist = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "dist";
         std::string tmpl = (fs::temp_directory_path() / "orva-bench-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) return;
@@ -47,7 +48,8 @@ public:
         LoadConduitLibrary();
         LoadConductorLibrary();
     }
-    ~InstallTree() {
+    ~InstallTree()
+    {
         std::error_code ec;
         if (!m_root.empty()) fs::remove_all(m_root, ec);
     }
@@ -57,13 +59,15 @@ private:
     fs::path m_root;
 };
 
-InstallTree& Tree() {
+InstallTree& Tree()
+{
     static InstallTree tree;
     return tree;
 }
 
 // The default study in the given mode with the phase conductor in the conduit; false without a data library.
-bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode, int reportKind) {
+bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode, int reportKind)
+{
     if (!Tree().Ready()) {
         state.SkipWithError("no data library beside the build");
         return false;
@@ -77,7 +81,8 @@ bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode,
     return true;
 }
 
-void RunMode(benchmark::State& state, int mode, int reportKind) {
+void RunMode(benchmark::State& state, int mode, int reportKind)
+{
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, mode, reportKind)) return;
     CConduitFEA& fea = *study.m_pFea;
@@ -101,7 +106,8 @@ void RunMode(benchmark::State& state, int mode, int reportKind) {
 
 // Mode 2 started cold (each current from the secant matrix of the previous one) and warm (each excitation
 // from its own previous solution scaled to the new current), alternating in one loop; ratio cold / warm.
-void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
+void BM_ImpedancePlot60WarmStart(benchmark::State& state)
+{
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, 2, 2)) return;
     CConduitFEA& fea = *study.m_pFea;
@@ -131,7 +137,8 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state) {
 }
 
 // Mode 2 warm-started on one thread and on state.range(0) threads, alternating; ratio one / many.
-void BM_ImpedancePlot60Threads(benchmark::State& state) {
+void BM_ImpedancePlot60Threads(benchmark::State& state)
+{
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, 2, 2)) return;
     auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());

@@ -40,7 +40,8 @@ int main()
     for (int k = 0; k < kCurves; ++k) plot.m_nPoints[k] = kPoints;
     plot.AllocateCurves();
     for (int k = 0; k < kCurves; ++k)
-        for (int i = 0; i < kPoints; ++i) plot.m_pY[k][i] = k + 0.8 * std::sin(i * 0.002 * (1 + k % 7)) + 0.1 * std::sin(i * 0.37);
+        for (int i = 0; i < kPoints; ++i)
+            plot.m_pY[k][i] = k + 0.8 * std::sin(i * 0.002 * (1 + k % 7)) + 0.1 * std::sin(i * 0.37);
     CxTransform t;
 
     // The polylines the plot sends to the platform, from one recorded draw: its 256-point pieces, and
@@ -58,7 +59,8 @@ int main()
             for (size_t i = 0; i + 1 < r.args.size(); i += 2) l.points.push_back(POINT{r.args[i], r.args[i + 1]});
             pieces.push_back(l);
             if (!whole.empty() && whole.size() <= static_cast<size_t>(kCurves) && whole.back().colour == l.colour &&
-                whole.back().points.back().x == l.points.front().x && whole.back().points.back().y == l.points.front().y &&
+                whole.back().points.back().x == l.points.front().x &&
+                whole.back().points.back().y == l.points.front().y &&
                 whole.back().points.size() < static_cast<size_t>(kPoints))
                 whole.back().points.insert(whole.back().points.end(), l.points.begin() + 1, l.points.end());
             else
@@ -75,7 +77,10 @@ int main()
     dc.CreateMemory(screen);
     std::vector<double> tPlot, tPieces, tWhole;
     for (int r = 0; r < kRounds; ++r) {
-        tPlot.push_back(Seconds([&] { plot.Draw(&dc, &t); dc.GetImage(); }));
+        tPlot.push_back(Seconds([&] {
+            plot.Draw(&dc, &t);
+            dc.GetImage();
+        }));
         tPieces.push_back(Seconds([&] { DrawPolylinesDirect(reference, pieces); }));
         tWhole.push_back(Seconds([&] { DrawPolylinesDirect(reference, whole); }));
     }

@@ -25,25 +25,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 FeLaplacian& Matrix(int cells)
 {
     static std::map<int, std::unique_ptr<FeLaplacian>> cache;
     std::unique_ptr<FeLaplacian>& m = cache[cells];
-    if (!m)
-        m = std::make_unique<FeLaplacian>(MakeFeLaplacian(cells, cells, 0.2));
+    if (!m) m = std::make_unique<FeLaplacian>(MakeFeLaplacian(cells, cells, 0.2));
     return *m;
 }
 
 std::vector<double> Source(int n)
 {
     std::vector<double> b(n);
-    for (int i = 0; i < n; ++i)
-        b[i] = 1.0 + std::sin(0.37 * i);
+    for (int i = 0; i < n; ++i) b[i] = 1.0 + std::sin(0.37 * i);
     return b;
 }
 
@@ -68,15 +63,13 @@ public:
     explicit UmfpackSystem(FeLaplacian& fe) : m_fe(fe), m_b(Source(fe.n)), m_x(fe.n) {}
     ~UmfpackSystem()
     {
-        if (m_symbolic)
-            umfpack_di_free_symbolic(&m_symbolic);
+        if (m_symbolic) umfpack_di_free_symbolic(&m_symbolic);
     }
     void Analyse()
     {
-        if (m_symbolic)
-            umfpack_di_free_symbolic(&m_symbolic);
-        umfpack_di_symbolic(m_fe.n, m_fe.n, m_fe.colStart.data(), m_fe.rowIndex.data(), m_fe.values.data(),
-                            &m_symbolic, nullptr, nullptr);
+        if (m_symbolic) umfpack_di_free_symbolic(&m_symbolic);
+        umfpack_di_symbolic(m_fe.n, m_fe.n, m_fe.colStart.data(), m_fe.rowIndex.data(), m_fe.values.data(), &m_symbolic,
+                            nullptr, nullptr);
     }
     void FactorSolve()
     {
@@ -139,8 +132,7 @@ void OrderFactorSolve(benchmark::State& state)
         std::vector<CSpatrixEntry*> p = fe.Pointers();
         m.SpatrixCreate(fe.n, p);
         const Clock::time_point t0 = Clock::now();
-        if (!m.SpatrixFactor())
-            state.SkipWithError("factorisation failed");
+        if (!m.SpatrixFactor()) state.SkipWithError("factorisation failed");
         m.SpatrixSolve(b, x);
         const Clock::time_point t1 = Clock::now();
         ldlt->Analyse();
@@ -180,8 +172,7 @@ void RefactorSolve(benchmark::State& state)
     Times times;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        if (!m.SpatrixFactor())
-            state.SkipWithError("refactorisation failed");
+        if (!m.SpatrixFactor()) state.SkipWithError("refactorisation failed");
         m.SpatrixSolve(b, x);
         const Clock::time_point t1 = Clock::now();
         ldlt->FactorSolve();

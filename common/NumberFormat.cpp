@@ -5,11 +5,15 @@
 namespace {
 
 // |x| below a row's limit (and not below an earlier one) selects its format; the last row has no limit.
-struct Row { double limit; const char* format; };
+struct Row {
+    double limit;
+    const char* format;
+};
 
 constexpr double kNoLimit = HUGE_VAL;
 
-CString ByRows(double x, const Row* rows, int n) {
+CString ByRows(double x, const Row* rows, int n)
+{
     double a = std::fabs(x);
     int i = 0;
     while (i < n - 1 && !(a < rows[i].limit)) ++i;
@@ -18,40 +22,49 @@ CString ByRows(double x, const Row* rows, int n) {
 }
 
 const Row kNumber[] = {
-    {1e-7, "0"}, {9.9e-6, "%.7f"}, {9.99e-5, "%.7f"}, {9.999e-4, "%.6f"}, {0.0099999, "%.5f"},
-    {0.0999999, "%.4f"}, {0.9999999, "%.3f"}, {9.9999999, "%.2f"}, {99.999999, "%.1f"},
-    {999.99999, "%.1f"}, {1e9, "%.1f"}, {kNoLimit, "%.3e"},
+    {1e-7, "0"},         {9.9e-6, "%.7f"},    {9.99e-5, "%.7f"},   {9.999e-4, "%.6f"},
+    {0.0099999, "%.5f"}, {0.0999999, "%.4f"}, {0.9999999, "%.3f"}, {9.9999999, "%.2f"},
+    {99.999999, "%.1f"}, {999.99999, "%.1f"}, {1e9, "%.1f"},       {kNoLimit, "%.3e"},
 };
 const Row kPrecise[] = {
-    {1e-7, "%.4e"}, {9.9e-6, "%.9f"}, {9.99e-5, "%.8f"}, {9.999e-4, "%.7f"}, {0.0099999, "%.6f"},
-    {0.0999999, "%.5f"}, {0.9999999, "%.4f"}, {9.9999999, "%.3f"}, {99.999999, "%.2f"},
-    {999.99999, "%.1f"}, {1e9, "%.1f"}, {kNoLimit, "%.4e"},
+    {1e-7, "%.4e"},      {9.9e-6, "%.9f"},    {9.99e-5, "%.8f"},   {9.999e-4, "%.7f"},
+    {0.0099999, "%.6f"}, {0.0999999, "%.5f"}, {0.9999999, "%.4f"}, {9.9999999, "%.3f"},
+    {99.999999, "%.2f"}, {999.99999, "%.1f"}, {1e9, "%.1f"},       {kNoLimit, "%.4e"},
 };
 const Row kFixed[] = {
-    {1e-7, "%.2f"}, {9.9e-6, "%.9f"}, {9.99e-5, "%.9f"}, {9.999e-4, "%.8f"}, {0.0099999, "%.7f"},
-    {0.0999999, "%.6f"}, {0.9999999, "%.5f"}, {9.9999999, "%.4f"}, {99.999999, "%.3f"},
-    {999.99999, "%.2f"}, {1e9, "%.1f"}, {kNoLimit, "%.1f"},
+    {1e-7, "%.2f"},      {9.9e-6, "%.9f"},    {9.99e-5, "%.9f"},   {9.999e-4, "%.8f"},
+    {0.0099999, "%.7f"}, {0.0999999, "%.6f"}, {0.9999999, "%.5f"}, {9.9999999, "%.4f"},
+    {99.999999, "%.3f"}, {999.99999, "%.2f"}, {1e9, "%.1f"},       {kNoLimit, "%.1f"},
 };
 
 template <size_t N>
-int Count(const Row (&)[N]) { return static_cast<int>(N); }
+int Count(const Row (&)[N])
+{
+    return static_cast<int>(N);
+}
 
 }  // namespace
 
 CString FormatNumber(double x) { return ByRows(x, kNumber, Count(kNumber)); }
 
-CString FormatNumberPrecise(double x) {
+CString FormatNumberPrecise(double x)
+{
     if (x == 0.0) return CString("0");
     return ByRows(x, kPrecise, Count(kPrecise));
 }
 
 CString FormatNumberFixed(double x) { return ByRows(x, kFixed, Count(kFixed)); }
 
-CString FormatSIPrefixed(double x) {
-    struct Prefix { double limit; double scale; const char* text; };
+CString FormatSIPrefixed(double x)
+{
+    struct Prefix {
+        double limit;
+        double scale;
+        const char* text;
+    };
     static const Prefix kPrefixes[] = {
-        {1e-9, 1e12, "p"}, {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"}, {1.0, 1e3, "m"}, {1e3, 1.0, ""},
-        {1e6, 1e-3, "k"}, {1e9, 1e-6, "M"}, {1e12, 1e-9, "G"}, {1e15, 1e-12, "T"},
+        {1e-9, 1e12, "p"}, {1e-6, 1e9, "n"}, {1e-3, 1e6, "u"},  {1.0, 1e3, "m"},    {1e3, 1.0, ""},
+        {1e6, 1e-3, "k"},  {1e9, 1e-6, "M"}, {1e12, 1e-9, "G"}, {1e15, 1e-12, "T"},
     };
     double a = std::fabs(x);
     double scaled = x;
@@ -59,7 +72,10 @@ CString FormatSIPrefixed(double x) {
     if (x != 0.0) {
         const Prefix* found = nullptr;
         for (const Prefix& p : kPrefixes)
-            if (a < p.limit) { found = &p; break; }
+            if (a < p.limit) {
+                found = &p;
+                break;
+            }
         if (!found) return CString("N/A");  // also NaN and infinity
         scaled = x * found->scale;
         prefix = found->text;

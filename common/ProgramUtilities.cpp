@@ -6,7 +6,8 @@ CString g_sInstallRoot;
 int g_bDevelopmentLayout = 1;
 CString g_sVersion;
 
-void ResolveInstallRootFromPath(const CString& programPath, CString& root, int& developmentLayout) {
+void ResolveInstallRootFromPath(const CString& programPath, CString& root, int& developmentLayout)
+{
     CString path = programPath;
     path.Replace('/', '\\');
     path.MakeUpper();
@@ -24,13 +25,15 @@ void ResolveInstallRootFromPath(const CString& programPath, CString& root, int& 
     root = last >= 0 ? path.Left(last + 1) : CString();
 }
 
-void ResolveInstallRoot() {
+void ResolveInstallRoot()
+{
     ResolveInstallRootFromPath(platform::GetProgramPath(), g_sInstallRoot, g_bDevelopmentLayout);
 }
 
 CString GetConfigFolder() { return g_sInstallRoot + "APPS\\ORVA\\"; }
 
-int SplitTokens(CString line, CString* fields, int n) {
+int SplitTokens(CString line, CString* fields, int n)
+{
     std::string& s = line.str();
     for (char& c : s) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -50,44 +53,51 @@ int SplitTokens(CString line, CString* fields, int n) {
     return count;
 }
 
-int FindOrAddString(std::vector<CString>& list, const CString& text) {
+int FindOrAddString(std::vector<CString>& list, const CString& text)
+{
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == text) return static_cast<int>(i);
     list.push_back(text);
     return static_cast<int>(list.size()) - 1;
 }
 
-CString GetPathFolder(const CString& path) {
+CString GetPathFolder(const CString& path)
+{
     int p = path.ReverseFind('\\');
     return p > 0 ? path.Left(p + 1) : path;
 }
 
 namespace {
 // The last dot of the file name part: a dot inside a folder name is no extension.
-int ExtensionDot(const CString& path) {
+int ExtensionDot(const CString& path)
+{
     int dot = path.ReverseFind('.');
     return dot > path.ReverseFind('\\') ? dot : -1;
 }
 }  // namespace
 
-CString RemoveExtension(const CString& path) {
+CString RemoveExtension(const CString& path)
+{
     int p = ExtensionDot(path);
     return p > 0 ? path.Left(p) : path;
 }
 
-CString GetPathFileName(const CString& path) {
+CString GetPathFileName(const CString& path)
+{
     int p = path.ReverseFind('\\');
     return p > 0 ? path.Mid(p + 1) : path;
 }
 
-CString GetExtension(const CString& path) {
+CString GetExtension(const CString& path)
+{
     int p = ExtensionDot(path);
     if (p < 0) return CString();
     CString ext = path.Mid(p + 1);
     return ext.Trim();
 }
 
-CString GetTextAfterFirstBlank(const CString& text) {
+CString GetTextAfterFirstBlank(const CString& text)
+{
     CString t = text;
     t.Trim();
     int blank = t.Find(' ');
@@ -98,20 +108,26 @@ CString GetTextAfterFirstBlank(const CString& text) {
     return rest.Trim();
 }
 
-CString GetTextAfterUnderscore(const CString& text) {
+CString GetTextAfterUnderscore(const CString& text)
+{
     int p = text.ReverseFind('_');
     return p > 0 ? text.Mid(p + 1) : CString();
 }
 
-CString& MakeIdentifier(CString& text) {
+CString& MakeIdentifier(CString& text)
+{
     text.Trim();
     static const char kReserved[] = "/\\:*?\"<>|";
     for (char& c : text.str()) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 32 || u >= 128) c = '_';
+        if (u <= 32 || u >= 128)
+            c = '_';
         else
             for (const char* r = kReserved; *r; ++r)
-                if (c == *r) { c = '_'; break; }
+                if (c == *r) {
+                    c = '_';
+                    break;
+                }
     }
     if (text == "." || text == "..") text.Replace('.', '_');
     return text;

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-extern CString g_sInstallRoot;     // upper case, backslash path, ends with "\" (or empty)
-extern int g_bDevelopmentLayout;   // 1 when the program runs from its development tree
+extern CString g_sInstallRoot;    // upper case, backslash path, ends with "\" (or empty)
+extern int g_bDevelopmentLayout;  // 1 when the program runs from its development tree
 extern CString g_sVersion;
 
 // Sets g_sInstallRoot and g_bDevelopmentLayout from the running program's path.

@@ -22,7 +22,8 @@ namespace {
 CxDialog* g_pOpenPropertyForm = nullptr;
 
 // Runs the form modally; true for OK.
-bool RunModal(CxDialog& f) {
+bool RunModal(CxDialog& f)
+{
     CxDialog* outer = g_pOpenPropertyForm;
     g_pOpenPropertyForm = &f;
     bool ok = f.DoModal() == IDOK;
@@ -35,27 +36,33 @@ struct Units {
     const char* lengthWord;
     const char* positionWord;
 };
-Units CurrentUnits() {
-    return g_iUnitSystem == 0 ? Units{1000, 1, "mm", "m"} : Units{39.37007874015747, 3.28083989501312, "inches", "feet"};
+Units CurrentUnits()
+{
+    return g_iUnitSystem == 0 ? Units{1000, 1, "mm", "m"}
+                              : Units{39.37007874015747, 3.28083989501312, "inches", "feet"};
 }
 
-void SetEdit(CxDialog& f, int id, const CString& text) {
+void SetEdit(CxDialog& f, int id, const CString& text)
+{
     if (id >= f.m_nEditBoxes) return;
     CxEditBox* e = f.m_vEditBoxes[id];
     e->m_sText = text;
     if (e->m_hWnd) e->SetWindowText(text);
 }
-CString GetEdit(CxDialog& f, int id) {
+CString GetEdit(CxDialog& f, int id)
+{
     if (id >= f.m_nEditBoxes) return CString();
     CxEditBox* e = f.m_vEditBoxes[id];
     return e->m_hWnd ? e->GetWindowText() : e->m_sText;
 }
-void SetText(CxDialog& f, int id, const CString& text) {
+void SetText(CxDialog& f, int id, const CString& text)
+{
     if (id >= f.m_nTextBoxes) return;
     f.m_vTextBoxes[id]->m_sText = text;
     f.m_vTextBoxes[id]->Redraw(FALSE);
 }
-void SetCaption(CxDialog& f, int id, const CString& text) {
+void SetCaption(CxDialog& f, int id, const CString& text)
+{
     if (id >= f.m_nButtons) return;
     CxButton* b = f.m_vButtons[id];
     b->m_sCaption = text;
@@ -64,7 +71,8 @@ void SetCaption(CxDialog& f, int id, const CString& text) {
 }
 
 // A number typed into the form; text that is no finite number leaves the value as it was.
-void ReadNumber(CxDialog& f, int id, double factor, double& value) {
+void ReadNumber(CxDialog& f, int id, double factor, double& value)
+{
     CString t = GetEdit(f, id);
     t.Trim();
     char* end = nullptr;
@@ -72,7 +80,8 @@ void ReadNumber(CxDialog& f, int id, double factor, double& value) {
     if (t.IsEmpty() || *end != '\0' || !std::isfinite(v)) return;
     value = v / factor;
 }
-CString Upper(CString text) {
+CString Upper(CString text)
+{
     text.Trim();
     text.MakeUpper();
     return text;
@@ -87,7 +96,8 @@ enum { kPipeType = 0, kPipeSize = 1, kPipeOk = 2, kPipeCancel = 3 };
 enum { kPipePhase = 0, kPipeSecond, kPipeGroup, kPipeTemperature, kPipeX, kPipeY };
 enum { kPipeBore = 0, kPipeWall, kPipeMaterial, kPipePositionUnit, kPipeLengthUnit };
 
-void RefreshConductor(CxDialog& f, CConductorSection& c) {
+void RefreshConductor(CxDialog& f, CConductorSection& c)
+{
     Units u = CurrentUnits();
     SetCaption(f, kCondType, c.m_sTypeName);
     SetCaption(f, kCondSize, c.m_sSizeName);
@@ -96,7 +106,8 @@ void RefreshConductor(CxDialog& f, CConductorSection& c) {
     SetText(f, kCondStrands, FormatString("%d / %d", c.m_nMainStrands, c.m_nCoreStrands));
 }
 
-void RefreshConduit(CxDialog& f, CConduitSection& c) {
+void RefreshConduit(CxDialog& f, CConduitSection& c)
+{
     Units u = CurrentUnits();
     SetCaption(f, kPipeType, c.m_sTypeName);
     SetCaption(f, kPipeSize, c.m_sSizeName);
@@ -105,7 +116,8 @@ void RefreshConduit(CxDialog& f, CConduitSection& c) {
     SetText(f, kPipeMaterial, c.m_sMaterialName);
 }
 
-void ChooseTypeAndSize(CxDialog* f, CComponentSection& c, void (*refresh)(CxDialog&, CComponentSection&)) {
+void ChooseTypeAndSize(CxDialog* f, CComponentSection& c, void (*refresh)(CxDialog&, CComponentSection&))
+{
     CString type = c.m_sTypeName, size = c.m_sSizeName;
     if (!c.SelectTypeAndSize(&type, &size)) return;
     c.m_sTypeName = type;
@@ -117,10 +129,17 @@ void ChooseTypeAndSize(CxDialog* f, CComponentSection& c, void (*refresh)(CxDial
 void RefreshConductorAny(CxDialog& f, CComponentSection& c) { RefreshConductor(f, static_cast<CConductorSection&>(c)); }
 void RefreshConduitAny(CxDialog& f, CComponentSection& c) { RefreshConduit(f, static_cast<CConduitSection&>(c)); }
 
-void OnConductorTypeOrSize(CxDialog* f, void* c) { ChooseTypeAndSize(f, *static_cast<CComponentSection*>(c), RefreshConductorAny); }
-void OnConduitTypeOrSize(CxDialog* f, void* c) { ChooseTypeAndSize(f, *static_cast<CComponentSection*>(c), RefreshConduitAny); }
+void OnConductorTypeOrSize(CxDialog* f, void* c)
+{
+    ChooseTypeAndSize(f, *static_cast<CComponentSection*>(c), RefreshConductorAny);
+}
+void OnConduitTypeOrSize(CxDialog* f, void* c)
+{
+    ChooseTypeAndSize(f, *static_cast<CComponentSection*>(c), RefreshConduitAny);
+}
 
-void OnConductorInsulation(CxDialog* f, void* user) {
+void OnConductorInsulation(CxDialog* f, void* user)
+{
     auto& c = *static_cast<CConductorSection*>(user);
     CString name = c.m_sInsulationName;
     if (!SelectInsulatingMaterial(name)) return;
@@ -132,8 +151,12 @@ void OnConductorInsulation(CxDialog* f, void* user) {
 // What the buttons may change, restored on Cancel.
 struct LibraryChoice {
     CString type, size, insulation;
-    explicit LibraryChoice(const CComponentSection& c) : type(c.m_sTypeName), size(c.m_sSizeName), insulation(c.m_sInsulationName) {}
-    void Restore(CComponentSection& c) const {
+    explicit LibraryChoice(const CComponentSection& c)
+        : type(c.m_sTypeName), size(c.m_sSizeName), insulation(c.m_sInsulationName)
+    {
+    }
+    void Restore(CComponentSection& c) const
+    {
         c.m_sTypeName = type;
         c.m_sSizeName = size;
         c.m_sInsulationName = insulation;
@@ -141,7 +164,8 @@ struct LibraryChoice {
     }
 };
 
-bool LoadPropertyForm(CxDialog& f, const char* file, CComponentSection* c) {
+bool LoadPropertyForm(CxDialog& f, const char* file, CComponentSection* c)
+{
     f.m_sFormPath = g_sInstallRoot + "APPS\\ORVA\\" + file;
     if (!f.LoadForm()) return false;
     f.m_sProgramCode = GetWindowTitle();
@@ -149,12 +173,14 @@ bool LoadPropertyForm(CxDialog& f, const char* file, CComponentSection* c) {
     return true;
 }
 
-void ShowNames(CxDialog& f, const CComponentSection& c, int phase) {
+void ShowNames(CxDialog& f, const CComponentSection& c, int phase)
+{
     SetEdit(f, phase, c.m_sPhaseName);
     SetEdit(f, phase + 1, c.m_sSecondName);
     SetEdit(f, phase + 2, c.m_sGroupName);
 }
-void ReadNames(CxDialog& f, CComponentSection& c, int phase) {
+void ReadNames(CxDialog& f, CComponentSection& c, int phase)
+{
     c.m_sPhaseName = Upper(GetEdit(f, phase));
     c.m_sSecondName = Upper(GetEdit(f, phase + 1));
     c.m_sGroupName = GetEdit(f, phase + 2);
@@ -165,7 +191,8 @@ void ReadNames(CxDialog& f, CComponentSection& c, int phase) {
 
 CxDialog* GetOpenPropertyForm() { return g_pOpenPropertyForm; }
 
-int CConductorSection::EditProperties() {
+int CConductorSection::EditProperties()
+{
     CxDialog f;
     if (!LoadPropertyForm(f, "ORVA_CONDUCTOR_PROP.QFM", this)) return 0;
     Units u = CurrentUnits();
@@ -198,7 +225,8 @@ int CConductorSection::EditProperties() {
     return 1;
 }
 
-int CConduitSection::EditProperties() {
+int CConduitSection::EditProperties()
+{
     CxDialog f;
     if (!LoadPropertyForm(f, "ORVA_CONDUIT_PROP.QFM", this)) return 0;
     Units u = CurrentUnits();

@@ -13,7 +13,8 @@ namespace {
 
 // A name taken from the rest of a line: control bytes become blanks so that the name cannot break the
 // line structure when it is written back; separators at either end are dropped.
-CString CleanName(CString s) {
+CString CleanName(CString s)
+{
     for (int i = 0; i < s.GetLength(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 32 || c == 127) s.SetAt(i, ' ');
@@ -23,7 +24,8 @@ CString CleanName(CString s) {
     return s;
 }
 
-bool ReadFinite(const CString& field, double& value) {
+bool ReadFinite(const CString& field, double& value)
+{
     double v = StringToDouble(field);
     if (!std::isfinite(v)) return false;
     value = v;
@@ -34,7 +36,8 @@ bool ReadFinite(const CString& field, double& value) {
 
 CComponentSection::~CComponentSection() = default;
 
-void CComponentSection::CopyDataFrom(const CComponentSection& o) {
+void CComponentSection::CopyDataFrom(const CComponentSection& o)
+{
     m_iIndex = o.m_iIndex;
     m_iElementType = o.m_iElementType;
     m_bDragging = o.m_bDragging;
@@ -70,19 +73,22 @@ void CComponentSection::CopyDataFrom(const CComponentSection& o) {
     m_sSecondName = o.m_sSecondName;
 }
 
-int CComponentSection::CreateInternalNodes() {
+int CComponentSection::CreateInternalNodes()
+{
     AfxMessageBox("ERROR : CComponentSection::CreateInternalNodes() Called", MB_OK);
     return 0;
 }
 
-void CComponentSection::ClearMesh() {
+void CComponentSection::ClearMesh()
+{
     m_vTriangles.clear();
     m_vVertices.clear();
     m_pInnerLoop = nullptr;
     m_pOuterLoop = nullptr;
 }
 
-void CComponentSection::ExpandExtents(double* xmin, double* ymin, double* xmax, double* ymax) const {
+void CComponentSection::ExpandExtents(double* xmin, double* ymin, double* xmax, double* ymax) const
+{
     const double r = m_dRadius + m_dThickness;
     if (m_dCenterX - r < *xmin) *xmin = m_dCenterX - r;
     if (m_dCenterY - r < *ymin) *ymin = m_dCenterY - r;
@@ -90,19 +96,22 @@ void CComponentSection::ExpandExtents(double* xmin, double* ymin, double* xmax, 
     if (m_dCenterY + r > *ymax) *ymax = m_dCenterY + r;
 }
 
-bool CComponentSection::IsCenterWithin(const CComponentSection& other) const {
+bool CComponentSection::IsCenterWithin(const CComponentSection& other) const
+{
     if (&other == this) return false;
     return std::hypot(m_dCenterX - other.m_dCenterX, m_dCenterY - other.m_dCenterY) < other.m_dRadius;
 }
 
 CString CComponentSection::GetPhaseLetter() const { return m_sPhaseName.Right(1); }
 
-void CComponentSection::ReplaceNamePrefix(CString& name, const CString& head) {
+void CComponentSection::ReplaceNamePrefix(CString& name, const CString& head)
+{
     const int p = name.ReverseFind('_');
     if (p >= 0) name = head + name.Mid(p);
 }
 
-void CComponentSection::PropagateNamePrefixes() {
+void CComponentSection::PropagateNamePrefixes()
+{
     if (!m_pOwnerFEA) return;
     auto head = [](const CString& name) {
         CString h = name.Left(name.ReverseFind('_'));
@@ -118,7 +127,8 @@ void CComponentSection::PropagateNamePrefixes() {
     }
 }
 
-void CComponentSection::WriteSection(CStdioFile& file) const {
+void CComponentSection::WriteSection(CStdioFile& file) const
+{
     // Lines end in CR LF on disk, as everywhere in the configuration file.
     CString s;
     s.Format("\tELEMENT_TYPE %d\r\n", m_iElementType);
@@ -136,7 +146,8 @@ void CComponentSection::WriteSection(CStdioFile& file) const {
     file.WriteString("\tEND_SECTION\r\n");
 }
 
-int CComponentSection::ReadSection(CStdioFile& file) {
+int CComponentSection::ReadSection(CStdioFile& file)
+{
     CString line;
     CString f[8];
     while (file.ReadString(line)) {
@@ -172,18 +183,22 @@ int CComponentSection::ReadSection(CStdioFile& file) {
     return 1;
 }
 
-void CComponentSection::ReportMessage(const CString& text) const {
+void CComponentSection::ReportMessage(const CString& text) const
+{
     if (m_pOwnerFEA)
         m_pOwnerFEA->ShowMessage(text);
     else
         AfxMessageBox(text, MB_OK);
 }
 
-void CComponentSection::ReportZeroArea() const { ReportMessage("Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName); }
+void CComponentSection::ReportZeroArea() const
+{
+    ReportMessage("Zero Conductive Area at " + m_sTypeName + " " + m_sSizeName);
+}
 
-double CComponentSection::GetMeshedArea() const {
+double CComponentSection::GetMeshedArea() const
+{
     double area = 0;
-    for (const CFeaTriangle* t : m_vTriangles)
-        area += t->m_dArea;
+    for (const CFeaTriangle* t : m_vTriangles) area += t->m_dArea;
     return area;
 }

@@ -95,7 +95,8 @@ public:
 
     // The electric problem: entries (row, each corner's state + 2) of sigma x area / 3 into plus and their
     // negatives into minus, for every own triangle; 0 when there is none to add.
-    virtual int AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus, std::vector<CSpatrixEntry>& minus) = 0;
+    virtual int AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus,
+                                        std::vector<CSpatrixEntry>& minus) = 0;
     // The source current at the constrained states of the own vertices (values: one per constrained
     // state); 0 after a message when a vertex's state is not a constrained one.
     virtual int SetStateValues(std::vector<double>& values);
@@ -104,8 +105,8 @@ public:
     virtual int EditProperties() { return 0; }
 
     // Meshing slots of the model build.
-    virtual int TriangulateSolidArea() = 0;      // the component's own metal and insulation
-    virtual int CreateExternalNodes() = 0;       // free nodes outside the component
+    virtual int TriangulateSolidArea() = 0;  // the component's own metal and insulation
+    virtual int CreateExternalNodes() = 0;   // free nodes outside the component
     // Before meshing: 0, with the setting to change, when the settings refine this component's mesh
     // past what the vertex tolerance and the least triangle area allow.
     virtual int CheckMeshSpacing() const { return 1; }
@@ -115,17 +116,17 @@ public:
     double GetOuterRadius() const { return m_dRadius + m_dThickness; }
 
     // Library data, resistance and current density of the component.
-    virtual int UpdateFromLibrary() = 0;                       // 1 when the type and size were found
+    virtual int UpdateFromLibrary() = 0;  // 1 when the type and size were found
     // The library's selection form on the names; 1 when the user chose a type and size, which the names
     // and the component then hold.
     virtual int SelectTypeAndSize(CString* type, CString* size) = 0;
     virtual int ApplyCurrentDensity(std::vector<double>& load) = 0;  // load: one element per free state
-    virtual double GetFillArea() const = 0;                     // m²
-    virtual double GetConductiveArea() const = 0;               // m²
-    virtual int GetComponentResistance(double& r) = 0;          // ohm/m at m_dTemperature
+    virtual double GetFillArea() const = 0;                          // m²
+    virtual double GetConductiveArea() const = 0;                    // m²
+    virtual int GetComponentResistance(double& r) = 0;               // ohm/m at m_dTemperature
 
     // The cross-section view (pixels of the viewport's transform).
-    virtual int ContainsPoint(double x, double y) const = 0;    // the point lies in the metal
+    virtual int ContainsPoint(double x, double y) const = 0;               // the point lies in the metal
     virtual int HitTest(const CViewport* view, int px, int py) const = 0;  // the mouse point hits it
     virtual void Draw(CViewport* view, int bLabels) = 0;
     // Pixel rectangle of the outer circle, rounded half away from zero.
@@ -138,8 +139,8 @@ public:
 protected:
     // A failure message: to the engine's message callback, or a message box when there is no engine.
     void ReportMessage(const CString& text) const;
-    void ReportZeroArea() const;     // "Zero Conductive Area at <type> <size>"
-    double GetMeshedArea() const;    // the sum of the component's triangle areas
+    void ReportZeroArea() const;                        // "Zero Conductive Area at <type> <size>"
+    double GetMeshedArea() const;                       // the sum of the component's triangle areas
     void CopyDataFrom(const CComponentSection& other);  // every member but the mesh and the owner
 
     // Shared drawing steps. Fills show only while no field map lies under the components.

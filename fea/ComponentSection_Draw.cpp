@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-void CComponentSection::GetScreenRect(const CViewport* view, RECT* rect) const {
+void CComponentSection::GetScreenRect(const CViewport* view, RECT* rect) const
+{
     const double r = GetOuterRadius();
     const double s = view->m_dScale;
     rect->left = CViewport::Round((m_dCenterX - r) * s + view->m_dOriginX);
@@ -19,7 +20,8 @@ void CComponentSection::GetScreenRect(const CViewport* view, RECT* rect) const {
     rect->bottom = CViewport::Round(view->m_dOriginY - (m_dCenterY - r) * s);
 }
 
-void CComponentSection::BeginDrag(const CViewport* view, int px, int py) {
+void CComponentSection::BeginDrag(const CViewport* view, int px, int py)
+{
     m_bDragging = 1;
     if (!view->IsUsable()) {
         m_dGrabX = m_dGrabY = 0;
@@ -29,10 +31,10 @@ void CComponentSection::BeginDrag(const CViewport* view, int px, int py) {
     m_dGrabY = m_dCenterY - view->ToWorldY(py);
 }
 
-void CComponentSection::DragTo(const CViewport* view, int px, int py) {
+void CComponentSection::DragTo(const CViewport* view, int px, int py)
+{
     // A view that cannot map pixels back would put NaN or infinity into the model.
-    if (!view->IsUsable())
-        return;
+    if (!view->IsUsable()) return;
     double x = view->ToWorldX(px) + m_dGrabX;
     double y = view->ToWorldY(py) + m_dGrabY;
     // The mouse is captured while dragging and can run far outside the box; a conductor left out of
@@ -42,17 +44,15 @@ void CComponentSection::DragTo(const CViewport* view, int px, int py) {
         x = std::clamp(x, xmin, xmax);
         y = std::clamp(y, ymin, ymax);
     }
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     m_dCenterX = x;
     m_dCenterY = y;
 }
 
-bool CComponentSection::FillsShown() const {
-    return !(m_pOwnerFEA && m_pOwnerFEA->m_bFieldMapDrawn);
-}
+bool CComponentSection::FillsShown() const { return !(m_pOwnerFEA && m_pOwnerFEA->m_bFieldMapDrawn); }
 
-void CComponentSection::GetOutlinePen(int& width, unsigned& colour) const {
+void CComponentSection::GetOutlinePen(int& width, unsigned& colour) const
+{
     width = 0;
     colour = RGB(0, 0, 0);
     if (m_bDragging) {
@@ -63,15 +63,16 @@ void CComponentSection::GetOutlinePen(int& width, unsigned& colour) const {
     }
 }
 
-bool CComponentSection::DrawAsMarkers(const CViewport* view) const {
-    if (view->ToPixels(GetOuterRadius()) >= 5)
-        return false;
+bool CComponentSection::DrawAsMarkers(const CViewport* view) const
+{
+    if (view->ToPixels(GetOuterRadius()) >= 5) return false;
     view->DrawPointMarker(m_dCenterX, m_dCenterY);
     view->DrawCrossMarker(m_dCenterX, m_dCenterY);
     return true;
 }
 
-void CComponentSection::DrawDisc(const CViewport* view, double x, double y, double radius) {
+void CComponentSection::DrawDisc(const CViewport* view, double x, double y, double radius)
+{
     const double s = view->m_dScale;
     view->m_pDC->Ellipse(CViewport::Truncate((x - radius) * s + view->m_dOriginX),
                          CViewport::Truncate(view->m_dOriginY - (y + radius) * s),

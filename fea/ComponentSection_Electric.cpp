@@ -15,7 +15,8 @@ int CComponentSection::SetStateValues(std::vector<double>& values)
         if (k < 0 || k >= constrained || k >= static_cast<int>(values.size())) {
             const int cut = m_sPhaseName.ReverseFind('_');
             const CString letter = cut >= 0 ? m_sPhaseName.Mid(cut + 1) : m_sPhaseName;
-            ReportMessage(FormatString("Phase %s Conductor State Index Out of Range (%d)", letter.GetString(), v->m_iState));
+            ReportMessage(
+                FormatString("Phase %s Conductor State Index Out of Range (%d)", letter.GetString(), v->m_iState));
             return 0;
         }
         values[k] = m_dSourceCurrent;
@@ -23,7 +24,8 @@ int CComponentSection::SetStateValues(std::vector<double>& values)
     return 1;
 }
 
-int CConductorSection::AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus, std::vector<CSpatrixEntry>& minus)
+int CConductorSection::AddCurrentCouplingTerms(int row, std::vector<CSpatrixEntry>& plus,
+                                               std::vector<CSpatrixEntry>& minus)
 {
     if (m_vTriangles.empty()) return 0;
     for (const CFeaTriangle* t : m_vTriangles)

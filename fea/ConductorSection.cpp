@@ -1,6 +1,7 @@
 #include "ConductorSection.h"
 
-CConductorSection::CConductorSection(CConduitFEA* owner) {
+CConductorSection::CConductorSection(CConduitFEA* owner)
+{
     m_pOwnerFEA = owner;
     m_iElementType = kConductor;
     m_sTypeName = "COPPER";
@@ -9,7 +10,8 @@ CConductorSection::CConductorSection(CConduitFEA* owner) {
     m_sInsulationName = "PVC";
 }
 
-std::unique_ptr<CComponentSection> CConductorSection::CopyFor(CConduitFEA* owner) const {
+std::unique_ptr<CComponentSection> CConductorSection::CopyFor(CConduitFEA* owner) const
+{
     auto c = std::make_unique<CConductorSection>(owner);
     c->CopyDataFrom(*this);
     c->m_nMainStrands = m_nMainStrands;

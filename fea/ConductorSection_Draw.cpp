@@ -16,11 +16,13 @@ constexpr int kStrandLayers[] = {1, 6, 11, 17, 24, 32, 41};
 constexpr int kLayerCount = 7;
 }  // namespace
 
-int CConductorSection::ContainsPoint(double x, double y) const {
+int CConductorSection::ContainsPoint(double x, double y) const
+{
     return std::hypot(x - m_dCenterX, y - m_dCenterY) <= m_dRadius;
 }
 
-int CConductorSection::HitTest(const CViewport* view, int px, int py) const {
+int CConductorSection::HitTest(const CViewport* view, int px, int py) const
+{
     const int cx = CViewport::Round(m_dCenterX * view->m_dScale + view->m_dOriginX);
     const int cy = CViewport::Round(view->m_dOriginY - m_dCenterY * view->m_dScale);
     const int r = view->ToPixels(GetOuterRadius());
@@ -28,7 +30,8 @@ int CConductorSection::HitTest(const CViewport* view, int px, int py) const {
     return CViewport::Truncate(d) < std::max(r, 5);
 }
 
-void CConductorSection::Draw(CViewport* view, int bLabels) {
+void CConductorSection::Draw(CViewport* view, int bLabels)
+{
     CDC* dc = view->m_pDC;
     const bool fill = FillsShown();
     const COLORREF metal = m_sTypeName.Find("COP") >= 0 ? RGB(225, 192, 128) : RGB(128, 192, 192);
@@ -43,8 +46,7 @@ void CConductorSection::Draw(CViewport* view, int bLabels) {
     if (!DrawAsMarkers(view)) {
         const double r = m_dRadius;
         if (m_dThickness > 0) {
-            if (fill)
-                dc->SelectObject(&black);
+            if (fill) dc->SelectObject(&black);
             DrawDisc(view, m_dCenterX, m_dCenterY, r + m_dThickness);
         }
         dc->SelectObject(fill ? &white : &outline);
@@ -55,8 +57,7 @@ void CConductorSection::Draw(CViewport* view, int bLabels) {
             double rho = 0;
             for (int i = 0, total = 0; i < kLayerCount; ++i) {
                 total += kStrandLayers[i];
-                if (total < n)
-                    rho = std::sqrt((std::sqrt(3.0) + rho) * (std::sqrt(3.0) + rho) + 1);
+                if (total < n) rho = std::sqrt((std::sqrt(3.0) + rho) * (std::sqrt(3.0) + rho) + 1);
             }
             const double s = r / (rho + 1);
             dc->SelectObject(!fill ? &outline : m_nCoreStrands > 0 ? &core : &main);
@@ -70,9 +71,9 @@ void CConductorSection::Draw(CViewport* view, int bLabels) {
                     DrawDisc(view, cx + layerRadius * std::cos(a), cy + layerRadius * std::sin(a), s);
                 }
                 drawn += m;
-                if (fill && drawn >= m_nCoreStrands)
-                    dc->SelectObject(&main);
-                layerRadius = std::sqrt((std::sqrt(3.0) * s + layerRadius) * (std::sqrt(3.0) * s + layerRadius) + s * s);
+                if (fill && drawn >= m_nCoreStrands) dc->SelectObject(&main);
+                layerRadius =
+                    std::sqrt((std::sqrt(3.0) * s + layerRadius) * (std::sqrt(3.0) * s + layerRadius) + s * s);
             }
         }
     }

@@ -31,10 +31,8 @@ FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle,
 
 int CConductorSection::TriangulateSolidArea()
 {
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1)
-        return TriangulateForMagneticField();
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
-        return TriangulateForElectricField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1) return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0) return TriangulateForElectricField();
     ReportMessage("Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
     return 0;
 }
@@ -49,16 +47,20 @@ int CConductorSection::AddInsulationRings(FeaPointList& surface, int count, doub
     // that needs more insulation than a ring is thick.
     const double outer = rho + width;
     if (rings > 0 && !(outer * std::sin(step / 2) * (outer * std::cos(step / 2) - rho) >= CFeaTriangle::kMinArea)) {
-        ReportMessage(FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
-                               "Insulation Layers", m_sTypeName.GetString(), m_sSizeName.GetString()));
+        ReportMessage(
+            FormatString("Insulation Layers Too Thin to Mesh at %s %s: use more Conductor Layers or fewer "
+                         "Insulation Layers",
+                         m_sTypeName.GetString(), m_sSizeName.GetString()));
         return 0;
     }
     for (int i = 0; i < rings; i++) {
         rho += width;
         FeaPointList ring = Ring(m_dCenterX, m_dCenterY, rho, count, step / 2, step);
         for (int k = 0; k < count; k++) {
-            if (!e->AddTriangle(surface[k + 1].data(), surface[k].data(), ring[k].data(), this, m_pInsulationMaterial, 0) ||
-                !e->AddTriangle(surface[k + 1].data(), ring[k].data(), ring[k + 1].data(), this, m_pInsulationMaterial, 0))
+            if (!e->AddTriangle(surface[k + 1].data(), surface[k].data(), ring[k].data(), this, m_pInsulationMaterial,
+                                0) ||
+                !e->AddTriangle(surface[k + 1].data(), ring[k].data(), ring[k + 1].data(), this, m_pInsulationMaterial,
+                                0))
                 return 0;
         }
         surface = std::move(ring);
@@ -80,8 +82,7 @@ int CConductorSection::TriangulateForElectricField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const int nI = std::min(e->m_nInsulationLayers, int(CConduitFEA::kMaxRadialWidths));
     if (!(m_dRadius > 0) || !std::isfinite(m_dRadius) || !(m_dThickness >= 0) || !std::isfinite(m_dThickness)) {
         ReportMessage("Invalid Conductor Dimensions at " + m_sTypeName + " " + m_sSizeName);
@@ -108,11 +109,9 @@ std::vector<double> CConductorSection::RingWidths(int nL, int nI) const
 {
     const double R = m_dRadius, t = m_dThickness;
     std::vector<double> widths;
-    for (int i = 0; i < nL; i++)
-        widths.push_back(0.2 / (1 - std::pow(0.8, nL)) * R * std::pow(0.8, i));
+    for (int i = 0; i < nL; i++) widths.push_back(0.2 / (1 - std::pow(0.8, nL)) * R * std::pow(0.8, i));
     if (t > 0 && nI >= 1)
-        for (int i = 0; i < nI; i++)
-            widths.push_back(t / nI);
+        for (int i = 0; i < nI; i++) widths.push_back(t / nI);
     if (widths.size() > static_cast<size_t>(CConduitFEA::kMaxRadialWidths))
         widths.resize(CConduitFEA::kMaxRadialWidths);
     return widths;
@@ -123,8 +122,7 @@ int CConductorSection::CheckMeshSpacing() const
     const CConduitFEA* e = m_pOwnerFEA;
     const double R = m_dRadius, t = m_dThickness;
     // Settings and dimensions the mesher refuses are left to it to report.
-    if (!e || !(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t))
-        return 1;
+    if (!e || !(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t)) return 1;
     const int nI = e->m_nInsulationLayers;
     const char* kLayers = "Conductor Layers";
     CMeshSpacing m;
@@ -133,8 +131,7 @@ int CConductorSection::CheckMeshSpacing() const
     std::vector<double> insulation;  // ring widths outside the surface
     if (e->m_iComputedField == 1) {
         const int nL = e->m_nConductorLayers;
-        if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0)
-            return 1;
+        if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) return 1;
         const std::vector<double> widths = RingWidths(nL, nI);
         count = 3;
         step = 2 * kPi / 3;
@@ -162,8 +159,7 @@ int CConductorSection::CheckMeshSpacing() const
         kLayers = "Conductor Slices";
         m.Pair(R, 0, R, step, step, count, kLayers);
         const int rings = std::min(nI, int(CConduitFEA::kMaxRadialWidths));
-        if (t != 0 && rings > 0)
-            insulation.assign(rings, t / rings);
+        if (t != 0 && rings > 0) insulation.assign(rings, t / rings);
     } else {
         return 1;
     }
@@ -182,8 +178,7 @@ int CConductorSection::CheckMeshSpacing() const
         rho = r2;
     }
     CString message;
-    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message))
-        return 1;
+    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message)) return 1;
     ReportMessage(message);
     return 0;
 }
@@ -192,13 +187,13 @@ int CConductorSection::TriangulateForMagneticField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const int nL = e->m_nConductorLayers, nI = e->m_nInsulationLayers;
     const double R = m_dRadius, t = m_dThickness;
     // Out of these bounds the widths divide by zero or stop short of the radius.
     if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) {
-        ReportMessage(FormatString("Invalid Triangulation Settings: %d Conductor Layers, %d Insulation Layers", nL, nI));
+        ReportMessage(
+            FormatString("Invalid Triangulation Settings: %d Conductor Layers, %d Insulation Layers", nL, nI));
         return 0;
     }
     if (!(R > 0) || !std::isfinite(R) || !(t >= 0) || !std::isfinite(t)) {
@@ -217,8 +212,7 @@ int CConductorSection::TriangulateForMagneticField()
     double step = 2 * kPi / 3;
     FeaPointList prev = Ring(cx, cy, rho, count, 0, step);
     CFeaTriangle* tri = e->AddTriangle(prev[0].data(), prev[1].data(), prev[2].data(), this, m_pMaterial, nonlinear);
-    if (!tri)
-        return 0;
+    if (!tri) return 0;
     m_vTriangles.push_back(tri);
 
     for (int i = 1; i < metalRings; i++) {
@@ -232,8 +226,7 @@ int CConductorSection::TriangulateForMagneticField()
                                            {prev[k + 1].data(), ring[2 * k + 1].data(), ring[2 * k + 2].data()}};
             for (auto& c : corners) {
                 tri = e->AddTriangle(c[0], c[1], c[2], this, m_pMaterial, nonlinear);
-                if (!tri)
-                    return 0;
+                if (!tri) return 0;
                 m_vTriangles.push_back(tri);
             }
         }
@@ -247,8 +240,7 @@ int CConductorSection::TriangulateForMagneticField()
     }
     m_pInnerLoop->m_dSpacing = step * rho;
 
-    return AddInsulationRings(prev, count, step, rho, insulationRings,
-                              insulationRings ? widths[metalRings] : 0);
+    return AddInsulationRings(prev, count, step, rho, insulationRings, insulationRings ? widths[metalRings] : 0);
 }
 
 int CConductorSection::GetTouchPoint(const CComponentSection& other, double point[2]) const

@@ -52,19 +52,15 @@ int CConductorSection::UpdateFromLibrary()
     m_sMaterialName = GetMaterialName(m_pMaterial);
     m_sCoreMaterialName = GetMaterialName(m_pCoreMaterial);
     m_pInsulationMaterial = FindMaterial(m_sInsulationName);
-    if (m_pInsulationMaterial)
-        m_dRelPermittivity = m_pInsulationMaterial->m_dPermittivity;
+    if (m_pInsulationMaterial) m_dRelPermittivity = m_pInsulationMaterial->m_dPermittivity;
     if (m_pMaterial) {
-        if (m_pMaterial->m_dPermeability > 0)
-            m_dRelPermeability = m_pMaterial->m_dPermeability;
-        if (m_pMaterial->m_dConductivity > 0)
-            m_dConductivity = m_pMaterial->m_dConductivity;
+        if (m_pMaterial->m_dPermeability > 0) m_dRelPermeability = m_pMaterial->m_dPermeability;
+        if (m_pMaterial->m_dConductivity > 0) m_dConductivity = m_pMaterial->m_dConductivity;
     }
     // The coefficient compares the library's DC resistance with solid metal: only a found size has one. A
     // size without a DC resistance has no finite coefficient, which the resistance refuses.
     m_dPackingCoef = 1.0;
-    if (!size)
-        return 0;
+    if (!size) return 0;
     const double solid = kPi * m_dRadius * m_dRadius * m_dConductivity * rdc;
     m_dPackingCoef = solid > 0 && std::isfinite(solid) ? 1.0 / solid : HUGE_VAL;
     return 1;
@@ -96,8 +92,8 @@ int CConductorSection::GetComponentResistance(double& r)
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     // A metal that does not conduct (or a temperature beyond the linear law) has no finite resistance.
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
-        ReportMessage(FormatString("Conductor Conductivity Not Positive at %s %s: %.5g S/m",
-                                         m_sTypeName.GetString(), m_sSizeName.GetString(), sigmaT));
+        ReportMessage(FormatString("Conductor Conductivity Not Positive at %s %s: %.5g S/m", m_sTypeName.GetString(),
+                                   m_sSizeName.GetString(), sigmaT));
         return 0;
     }
     const double area = GetConductiveArea();
@@ -120,14 +116,12 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
     }
     const double I = m_dSourceCurrent;
     if (std::fabs(I) < 1e-5) {
-        for (CFeaTriangle* t : m_vTriangles)
-            t->m_dJ = 0;
+        for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
     const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
     if (model == 0) {
-        for (CFeaTriangle* t : m_vTriangles)
-            t->m_dJ = I / area;
+        for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
         const double f = m_pOwnerFEA->m_dFrequency;
         std::vector<double> p(m_vTriangles.size());
@@ -142,10 +136,8 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
             ReportZeroArea();
             return 0;
         }
-        for (size_t i = 0; i < m_vTriangles.size(); i++)
-            m_vTriangles[i]->m_dJ = I * p[i] / s;
+        for (size_t i = 0; i < m_vTriangles.size(); i++) m_vTriangles[i]->m_dJ = I * p[i] / s;
     }
-    for (const CFeaTriangle* t : m_vTriangles)
-        t->AddSourceLoad(load);
+    for (const CFeaTriangle* t : m_vTriangles) t->AddSourceLoad(load);
     return 1;
 }

@@ -7,7 +7,8 @@
 
 #include <chrono>
 
-CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner) {
+CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner)
+{
     using Clock = std::chrono::steady_clock;
     m_bTimerAvailable = 1;
     m_dTimerMsPerTick = 1000.0 * Clock::period::num / Clock::period::den;
@@ -21,7 +22,8 @@ CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner) {
     SetDefaultSettings();
 }
 
-CConduitFEA::~CConduitFEA() {
+CConduitFEA::~CConduitFEA()
+{
     // The open line plot calls back into this engine: it goes first, without its callbacks.
     if (m_pLinePlotForm) {
         CxDialog* form = m_pLinePlotForm;
@@ -33,7 +35,8 @@ CConduitFEA::~CConduitFEA() {
     Reset();
 }
 
-void CConduitFEA::SetDefaultSettings() {
+void CConduitFEA::SetDefaultSettings()
+{
     m_bSparsityOrdering = 1;
     m_bSparsityPivoting = 0;
     m_bInterpolation = 1;
@@ -60,7 +63,8 @@ void CConduitFEA::SetDefaultSettings() {
     m_bShowSteps = 0;
 }
 
-void CConduitFEA::CopySettingsFrom(const CConduitFEA& o) {
+void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
+{
     m_bSparsityOrdering = o.m_bSparsityOrdering;
     m_bSparsityPivoting = o.m_bSparsityPivoting;
     m_bInterpolation = o.m_bInterpolation;
@@ -85,7 +89,8 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o) {
     m_bWarmStart = o.m_bWarmStart;
 }
 
-void CConduitFEA::Reset() {
+void CConduitFEA::Reset()
+{
     CloseWindows();
     m_vCouplingEntries.clear();
     // The components are the owner's: deleting them here would free them twice.
@@ -100,16 +105,21 @@ void CConduitFEA::Reset() {
     m_bFilamentMatrixValid = 0;
 }
 
-void CConduitFEA::ApplyAssignedCurrents() {
+void CConduitFEA::ApplyAssignedCurrents()
+{
     for (CComponentSection* c : m_vActiveSections) c->m_dSourceCurrent = c->m_dAssignedCurrent;
 }
 
-void CConduitFEA::ShowMessage(const CString& text) const {
+void CConduitFEA::ShowMessage(const CString& text) const
+{
     if (m_bQuiet) return;
-    if (m_pfnMessage) m_pfnMessage(m_pOwner, text.GetString());
-    else AfxMessageBox(text, MB_OK);
+    if (m_pfnMessage)
+        m_pfnMessage(m_pOwner, text.GetString());
+    else
+        AfxMessageBox(text, MB_OK);
 }
 
-void CConduitFEA::NotifyResultsChanged() const {
+void CConduitFEA::NotifyResultsChanged() const
+{
     if (m_pfnResultsChanged) m_pfnResultsChanged(m_pOwner);
 }

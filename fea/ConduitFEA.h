@@ -8,9 +8,9 @@
 #include "FeaLoop.h"
 #include "FeaPath.h"
 #include "FeaPathPiece.h"
+#include "mesher/Triangulate.h"
 #include "numerics/Matrix.h"
 #include "numerics/Spatrix.h"
-#include "mesher/Triangulate.h"
 
 #include <complex>
 #include <cstdint>
@@ -124,7 +124,7 @@ public:
     int m_nDofPerVertex = 1;
     int m_nFreeStates = 0;
     int m_nNewtonIterations = 0;
-    double m_dFrequency = 60.0;         // skin effect, filaments and earth return; the owner keeps it current
+    double m_dFrequency = 60.0;  // skin effect, filaments and earth return; the owner keeps it current
     double m_dEarthResistivity = 100.0;
 
     // Components of the run, listed by the owner, which owns them.
@@ -165,10 +165,10 @@ public:
     std::vector<CFeaVertex*> m_vVertices;
     std::vector<CFeaVertex*> m_vNonlinearVertices;
     std::vector<CFeaLoop*> m_vLoops;
-    std::vector<CFeaLoop*> m_vMeshLoops;      // loops of the next mesh-generator run (not owned)
-    std::vector<CFeaFreeNode> m_vFreeNodes;   // free nodes of the next mesh-generator run
-    CFeaLoop* m_pUniverseLoop = nullptr;      // the outer boundary in walking order
-    triangulateio m_cMeshIn{}, m_cMeshOut{};  // the mesh generator's records; empty between runs
+    std::vector<CFeaLoop*> m_vMeshLoops;                // loops of the next mesh-generator run (not owned)
+    std::vector<CFeaFreeNode> m_vFreeNodes;             // free nodes of the next mesh-generator run
+    CFeaLoop* m_pUniverseLoop = nullptr;                // the outer boundary in walking order
+    triangulateio m_cMeshIn{}, m_cMeshOut{};            // the mesh generator's records; empty between runs
     static void ClearTriangulateIO(triangulateio& io);  // every pointer and count 0 (frees nothing)
     // Coupling entries of the electric problem (the components' AddCurrentCouplingTerms); the magnetic
     // analyses leave them empty.
@@ -191,8 +191,8 @@ public:
     int AddFreeNode(double x, double y, double h, CComponentSection* owner);
     CFeaVertex* FindOrAddVertex(CMaterial* material, int bNonlinear, double x, double y);
     CFeaVertex* FindVertex(const double p[2]);
-    void ClearMesh();            // deletes the vertices and triangles
-    void ClearBoundaryLoops();   // deletes the loops and empties the run's loop list
+    void ClearMesh();           // deletes the vertices and triangles
+    void ClearBoundaryLoops();  // deletes the loops and empties the run's loop list
 
     // Magnetostatic solution (ConduitFEA_Solve.cpp). The system holds relative reluctivities; the source
     // of a free state is mu0 J area / 3 summed over its triangles.
@@ -203,7 +203,7 @@ public:
     std::vector<double> m_vSolution;
     std::vector<double> m_vResidual;
     std::vector<double> m_vCorrection;
-    double m_dMaxFieldH = 0;   // largest |H| and |B| over the corners
+    double m_dMaxFieldH = 0;  // largest |H| and |B| over the corners
     double m_dMaxFieldB = 0;
     double m_dMinPotential = 0;  // smallest and largest A over the free vertices
     double m_dMaxPotential = 0;
@@ -227,7 +227,7 @@ public:
     int m_bWarmStart = 1;
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;
-    int m_nWarmStarts = 0;    // solves that converged from a warm start, for the benchmark and tests
+    int m_nWarmStarts = 0;  // solves that converged from a warm start, for the benchmark and tests
     // Puts a solved model back to a state of its own sweep: these warm starts and this solution, the
     // saturable elements' secant values of it and the system matrix summed afresh from the elements, so
     // that what follows does not depend on what was solved in between (in-place updates round).
@@ -298,7 +298,7 @@ public:
     void DrawFieldMap(CViewport* view);
     // Colour channels (0 .. m_iColourChannelMax) of a value on the map's scale.
     void GetFieldMapColour(double v, unsigned short rgb[3]) const;
-    double m_dColourMinimum = 0;   // the map's range, set by DrawFieldMap
+    double m_dColourMinimum = 0;  // the map's range, set by DrawFieldMap
     double m_dColourMiddle = 0;
     double m_dColourMaximum = 0;
     int m_iColourChannelMax = 65000;

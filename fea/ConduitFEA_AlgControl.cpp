@@ -14,8 +14,18 @@ namespace {
 
 constexpr const char* kAlgControlPath = "Apps\\Orva\\ORVA_ALG_CONTROL.qfm";
 
-enum { kGrowthRatioEdit, kToleranceEdit, kConductorLayersEdit, kConductorSlicesEdit, kInsulationLayersEdit,
-       kWallLayersEdit, kConduitSlicesEdit, kUniverseRadiusEdit, kBaseFrequencyEdit, kPermToleranceEdit };
+enum {
+    kGrowthRatioEdit,
+    kToleranceEdit,
+    kConductorLayersEdit,
+    kConductorSlicesEdit,
+    kInsulationLayersEdit,
+    kWallLayersEdit,
+    kConduitSlicesEdit,
+    kUniverseRadiusEdit,
+    kBaseFrequencyEdit,
+    kPermToleranceEdit
+};
 enum { kOrderingCheck = 2, kWeightingCheck = 3, kDefaultsButton = 8, kEarthPathCheck = 13, kPivotingCheck = 14 };
 const int kGrowthRadios[] = {0, 1, -1};
 const int kPermeabilityRadios[] = {4, 5, -1};
@@ -51,16 +61,23 @@ int RadioValue(CxDialog* form, const int* ids)
 class CSettingReader {
 public:
     explicit CSettingReader(CxDialog* form) : m_pForm(form) {}
-    CString Text(int edit) const { return edit < m_pForm->m_nEditBoxes ? m_pForm->m_vEditBoxes[edit]->m_sText : CString(); }
+    CString Text(int edit) const
+    {
+        return edit < m_pForm->m_nEditBoxes ? m_pForm->m_vEditBoxes[edit]->m_sText : CString();
+    }
     void Int(int v, int lo, int hi, int& member, const char* name)
     {
-        if (v >= lo && v <= hi) member = v;
-        else Refuse(name, FormatString("%d", member));
+        if (v >= lo && v <= hi)
+            member = v;
+        else
+            Refuse(name, FormatString("%d", member));
     }
     void Real(double v, double lo, double hi, double& member, const char* name, double shownScale = 1)
     {
-        if (v >= lo && v <= hi) member = v;  // NaN fails both tests
-        else Refuse(name, FormatString("%g", member * shownScale));
+        if (v >= lo && v <= hi)
+            member = v;  // NaN fails both tests
+        else
+            Refuse(name, FormatString("%g", member * shownScale));
     }
     void Radio(const int* ids, int hi, int& member, const char* name)
     {

@@ -17,8 +17,7 @@ constexpr double kMu0Third = FEA_MU0 / 3;
 
 double TimerMs(const CConduitFEA& e)
 {
-    if (!e.m_bTimerAvailable)
-        return 0;
+    if (!e.m_bTimerAvailable) return 0;
     const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
     return static_cast<double>(now - e.m_nTimerStart) * e.m_dTimerMsPerTick;
 }
@@ -32,8 +31,7 @@ bool FilamentsMatchModel(const CConduitFEA& e)
     size_t i = 0;
     for (const CComponentSection* c : e.m_vActiveSections)
         for (const CFeaTriangle* t : c->m_vTriangles)
-            if (i >= e.m_vFilaments.size() || e.m_vFilaments[i++] != t)
-                return false;
+            if (i >= e.m_vFilaments.size() || e.m_vFilaments[i++] != t) return false;
     return i == e.m_vFilaments.size() && e.m_cFilamentMatrix.nRows == static_cast<int>(i);
 }
 
@@ -43,13 +41,9 @@ int CConduitFEA::PrepareCurrentDensityDistributionModel()
 {
     switch (m_iCurrentDensity) {
     case 0:
-    case 1:
-        return 1;
-    case 2:
-        return ComputeFilamentImpedanceMatrix();
-    default:
-        ShowMessage("Invalid m_iCurrentDensity in PrepareCurrentDensityDistributionModel");
-        return 0;
+    case 1: return 1;
+    case 2: return ComputeFilamentImpedanceMatrix();
+    default: ShowMessage("Invalid m_iCurrentDensity in PrepareCurrentDensityDistributionModel"); return 0;
     }
 }
 
@@ -81,7 +75,8 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
         m_cFilamentMatrix[i][i] = {1 / (a->m_dSigma * a->m_dArea), k * (-std::log(r) + 0.25 / a->m_dNuR)};
         for (int j = i + 1; j < n; j++) {
             const CFeaTriangle* b = m_vFilaments[j];
-            const double d = PointDistance({a->m_dCentroid[0], a->m_dCentroid[1]}, {b->m_dCentroid[0], b->m_dCentroid[1]});
+            const double d =
+                PointDistance({a->m_dCentroid[0], a->m_dCentroid[1]}, {b->m_dCentroid[0], b->m_dCentroid[1]});
             const std::complex<double> z(0, k * std::log(1 / d));
             m_cFilamentMatrix[i][j] = z;
             m_cFilamentMatrix[j][i] = z;
@@ -107,8 +102,7 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
             std::complex<double> sum = 0;
             for (int i = i0; i < i1; i++) {
                 const std::complex<double>* row = m_cFilamentMatrix[i];
-                for (int j = j0; j < j1; j++)
-                    sum += row[j];
+                for (int j = j0; j < j1; j++) sum += row[j];
             }
             m_cCompactMatrix[I][J] = sum;
         }
@@ -126,8 +120,7 @@ int CConduitFEA::ComputeFilamentCurrents()
 {
     // The filaments point into the mesh they were made from; a model rebuilt since has other triangles
     // and needs its own matrices.
-    if (!FilamentsMatchModel(*this) && !ComputeFilamentImpedanceMatrix())
-        return 0;
+    if (!FilamentsMatchModel(*this) && !ComputeFilamentImpedanceMatrix()) return 0;
     const int m = static_cast<int>(m_vActiveSections.size());
     const int n = static_cast<int>(m_vFilaments.size());
     // The voltage drop per metre of each component (common to its filaments), then the filament currents.
@@ -137,40 +130,32 @@ int CConduitFEA::ComputeFilamentCurrents()
     CCVector v;
     if (m_bFilamentPhasors) {
         CCVector phasors(m);
-        for (int I = 0; I < m; I++)
-            phasors[I] = m_vActiveSections[I]->m_cPhasorCurrent;
+        for (int I = 0; I < m; I++) phasors[I] = m_vActiveSections[I]->m_cPhasorCurrent;
         v = m_cCompactMatrix * phasors;
     } else {
         CVector current(m);
-        for (int I = 0; I < m; I++)
-            current[I] = m_vActiveSections[I]->m_dSourceCurrent;
+        for (int I = 0; I < m; I++) current[I] = m_vActiveSections[I]->m_dSourceCurrent;
         v = m_cCompactMatrix * current;
     }
     CCVector u(n);
     for (int I = 0, i = 0; I < m; I++)
-        for (; i < m_vFilamentEnds[I]; i++)
-            u[i] = v[I];
+        for (; i < m_vFilamentEnds[I]; i++) u[i] = v[I];
     CCVector f;
     f = m_cFilamentMatrix * u;
-    if (f.nCount != n)
-        return 0;
+    if (f.nCount != n) return 0;
     if (m_bFilamentPhasors) {
         const std::complex<double> peak = std::sqrt(2.0) * std::polar(1.0, m_dFilamentPhaseAngle);
-        for (int i = 0; i < n; i++)
-            f[i] *= peak;
+        for (int i = 0; i < n; i++) f[i] *= peak;
     }
     std::vector<double> current(m);
-    for (int I = 0; I < m; I++)
-        current[I] = m_vActiveSections[I]->m_dSourceCurrent;
+    for (int I = 0; I < m; I++) current[I] = m_vActiveSections[I]->m_dSourceCurrent;
     for (int I = 0; I < m; I++) {
         const int i0 = I ? m_vFilamentEnds[I - 1] : 0, i1 = m_vFilamentEnds[I];
         double s = 0;
-        for (int i = i0; i < i1; i++)
-            s += f[i].real();
+        for (int i = i0; i < i1; i++) s += f[i].real();
         if (std::fabs(s) > 1e-8) {
             const double scale = current[I] / s;
-            for (int i = i0; i < i1; i++)
-                f[i] *= scale;
+            for (int i = i0; i < i1; i++) f[i] *= scale;
         }
     }
     m_vSource.assign(m_nFreeStates, 0.0);
@@ -192,16 +177,12 @@ int CConduitFEA::ApplyCurrentDensityDistributionModel()
     case 1:
         m_vSource.assign(m_nFreeStates, 0.0);
         for (CComponentSection* c : m_vActiveSections)
-            if (!c->ApplyCurrentDensity(m_vSource))
-                return 0;
+            if (!c->ApplyCurrentDensity(m_vSource)) return 0;
         break;
     case 2:
-        if (!ComputeFilamentCurrents())
-            return 0;
+        if (!ComputeFilamentCurrents()) return 0;
         break;
-    default:
-        ShowMessage("Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel");
-        return 0;
+    default: ShowMessage("Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel"); return 0;
     }
     // The largest magnitude: the density map shows |J|, and a return conductor may carry the denser current.
     m_dMaxCurrentDensity = 0;

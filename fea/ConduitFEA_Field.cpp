@@ -74,8 +74,7 @@ int CConduitFEA::GetQuantityRange(double& minimum, double& maximum) const
         minimum = 0;
         maximum = m_dMaxCurrentDensity;
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -96,13 +95,11 @@ int CConduitFEA::GetQuantityLabels(CString& title, CString& label, CString& unit
         return 0;
     };
     if (m_bRmsDisplay) {
-        if (find(kRmsQuantities))
-            return 1;
+        if (find(kRmsQuantities)) return 1;
         title = "RMS value of Selected Field is Unavailable";
         return 0;
     }
-    if (find(kQuantities))
-        return 1;
+    if (find(kQuantities)) return 1;
     title = "Display Option Unavailable";
     return 0;
 }
@@ -110,8 +107,7 @@ int CConduitFEA::GetQuantityLabels(CString& title, CString& label, CString& unit
 double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
 {
     const int n = static_cast<int>(m_vTriangles.size());
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     // A remembered triangle of an earlier mesh says nothing about this one: start from the first.
     if (m_iFieldSearchIndex < 0 || m_iFieldSearchIndex >= n ||
         m_vTriangles[m_iFieldSearchIndex] != m_pFieldSearchTriangle)
@@ -119,22 +115,18 @@ double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
     for (int step = 0; step < n; step++) {
         const int i = (m_iFieldSearchIndex + step) % n;
         const CFeaTriangle& t = *m_vTriangles[i];
-        if (!TriangleHolds(t, p))
-            continue;
+        if (!TriangleHolds(t, p)) continue;
         m_iFieldSearchIndex = i;
         m_pFieldSearchTriangle = &t;
         const int q = m_iDisplayQuantity;
         switch (m_iLinePlotComponent) {
-        case 0:
-            return t.EvaluateAt(p, q);
-        case 1:
-            return t.EvaluateProjectedAt(p, d, q);
+        case 0: return t.EvaluateAt(p, q);
+        case 1: return t.EvaluateProjectedAt(p, d, q);
         case 2: {
             const double across[2] = {-d[1], d[0]};
             return t.EvaluateProjectedAt(p, across, q);
         }
-        default:
-            return 0;
+        default: return 0;
         }
     }
     // Outside the mesh only the electric problem would have a value (a component's potential), and the

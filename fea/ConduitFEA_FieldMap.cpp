@@ -35,8 +35,7 @@ void CConduitFEA::DrawFieldMap(CViewport* view)
     const std::vector<CFeaTriangle*>& triangles = m_iDisplayQuantity == 6 ? m_vConductingTriangles : m_vTriangles;
     double minimum, maximum;
     // A quantity without a range (relative permeability, permittivity) has nothing to map.
-    if (!GetQuantityRange(minimum, maximum) || !(maximum - minimum >= 1e-12))
-        return;
+    if (!GetQuantityRange(minimum, maximum) || !(maximum - minimum >= 1e-12)) return;
     m_dColourMinimum = minimum;
     m_dColourMaximum = maximum;
     m_dColourMiddle = (minimum + maximum) / 2;

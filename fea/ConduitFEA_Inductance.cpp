@@ -13,8 +13,7 @@
 static int PrepareInductanceRun(CConduitFEA& e, double current)
 {
     e.m_cMatrixL.Resize(static_cast<int>(e.m_vSections.size()));
-    if (!e.PrepareModel())
-        return 0;
+    if (!e.PrepareModel()) return 0;
     for (CComponentSection* c : e.m_vActiveSections) {
         c->m_cPhasorCurrent = current;
         c->m_dSourceCurrent = 0;
@@ -61,8 +60,7 @@ int CConduitFEA::RunInductanceAnalysisPhasors(double scale, const std::complex<d
 int CConduitFEA::RunFullAnalysis()
 {
     int first = 1;
-    if (!PrepareInductanceRun(*this, m_dExcitationCurrent) || !ComputeEnergyInductanceMatrix(1, first))
-        return 0;
+    if (!PrepareInductanceRun(*this, m_dExcitationCurrent) || !ComputeEnergyInductanceMatrix(1, first)) return 0;
     ReportLineIntegral();
     UpdateCurrentTable();
     NotifyResultsChanged();
@@ -83,21 +81,17 @@ int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
 {
     m_nNewtonIterations = 0;
     const int n = static_cast<int>(m_vActiveSections.size());
-    if (n == 0)
-        return 1;
+    if (n == 0) return 1;
     m_cMatrixL.Resize(n);
     for (int j = 0; j < n; j++)
-        for (int k = 0; k < n; k++)
-            m_cMatrixL[j][k] = 0;
+        for (int k = 0; k < n; k++) m_cMatrixL[j][k] = 0;
     int step = 0;
     for (int j = 0; j < n; j++) {
         CComponentSection* cj = m_vActiveSections[j];
         const double c = std::max(1.0, std::abs(cj->m_cPhasorCurrent));
         cj->m_dSourceCurrent = c;
-        if (!SolveStep(*this, step++, first))
-            return 0;
-        if (showSteps)
-            ShowExcitationStep(j, -1);
+        if (!SolveStep(*this, step++, first)) return 0;
+        if (showSteps) ShowExcitationStep(j, -1);
         m_cMatrixL[j][j] = GetTotalEnergy() / (c * c);
         for (int k = j + 1; k < n; k++) {
             CComponentSection* ck = m_vActiveSections[k];
@@ -105,10 +99,8 @@ int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
             const double m = std::sqrt(p);
             cj->m_dSourceCurrent = m;
             ck->m_dSourceCurrent = -m;
-            if (!SolveStep(*this, step++, first))
-                return 0;
-            if (showSteps)
-                ShowExcitationStep(j, k);
+            if (!SolveStep(*this, step++, first)) return 0;
+            if (showSteps) ShowExcitationStep(j, k);
             m_cMatrixL[j][k] = GetTotalEnergy() / (m * m);  // the loop inductance of the pair, for now
             ck->m_dSourceCurrent = 0;
         }
@@ -125,8 +117,7 @@ int CConduitFEA::ComputeEnergyInductanceMatrix(int showSteps, int& first)
 
 void CConduitFEA::ShowExcitationStep(int j, int k)
 {
-    if (!m_bShowSteps)
-        return;
+    if (!m_bShowSteps) return;
     CString text;
     if (k < 0)
         text.Format("Self %s", m_vActiveSections[j]->m_sPhaseName.GetString());
@@ -175,7 +166,8 @@ int CConduitFEA::ComputeCoaxialInductanceMatrix()
     // permeability (its air share is already in ln(D/a)).
     const double selfWire = 2e-7 * (std::log(D / a) + 0.25 + (mr - 1) * lbc);
     const double t = 1e-7 * std::log(D / b) + w * ((b2 * b2 - 4 * b2 * c2 + 3 * c2 * c2) / 4 + c2 * c2 * lbc);
-    const double loopPart = 1e-7 * (std::log(c / a) + 0.25) + w * ((4 * b2 * c2 - 3 * b2 * b2 - c2 * c2) / 4 + b2 * b2 * lbc);
+    const double loopPart =
+        1e-7 * (std::log(c / a) + 0.25) + w * ((4 * b2 * c2 - 3 * b2 * b2 - c2 * c2) / 4 + b2 * b2 * lbc);
     const double mutual = t + selfWire / 2 - loopPart;
     m_cMatrixL[ia][ia] = selfWire;
     m_cMatrixL[ic][ic] = 2 * t;
@@ -191,10 +183,8 @@ int CConduitFEA::ComputeAnalyticInductanceMatrix()
     m_cMatrixL.Free();
     m_cMatrixL.Resize(n);
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            m_cMatrixL[i][j] = 0;
-    if (ComputeCoaxialInductanceMatrix())
-        return 1;
+        for (int j = 0; j < n; j++) m_cMatrixL[i][j] = 0;
+    if (ComputeCoaxialInductanceMatrix()) return 1;
     const double D = m_dUniverseRadius;
     for (int i = 0; i < n; i++) {
         const CComponentSection& ci = *m_vActiveSections[i];

@@ -34,8 +34,7 @@ constexpr int kResetButton = 8, kInterpolationBox = 14, kMarkBox = 15;
 int QuantityPosition(int quantity)
 {
     for (int i = 0; i < 5; i++)
-        if (kQuantities[i] == quantity)
-            return i;
+        if (kQuantities[i] == quantity) return i;
     return -1;
 }
 
@@ -43,20 +42,15 @@ int QuantityPosition(int quantity)
 int CheckedPosition(const CxDialog& form, const int* ids)
 {
     for (int k = 0; ids[k] >= 0; k++)
-        if (ids[k] < form.m_nButtons && form.m_vButtons[ids[k]]->m_iCheck)
-            return k;
+        if (ids[k] < form.m_nButtons && form.m_vButtons[ids[k]]->m_iCheck) return k;
     return -1;
 }
 
-int IsChecked(const CxDialog& form, int id)
-{
-    return id < form.m_nButtons && form.m_vButtons[id]->m_iCheck ? 1 : 0;
-}
+int IsChecked(const CxDialog& form, int id) { return id < form.m_nButtons && form.m_vButtons[id]->m_iCheck ? 1 : 0; }
 
 void SetCheck(CxDialog& form, int id, int check)
 {
-    if (id >= form.m_nButtons)
-        return;
+    if (id >= form.m_nButtons) return;
     form.m_vButtons[id]->m_iCheck = check ? 1 : 0;
     form.m_vButtons[id]->Redraw(0);
 }
@@ -64,8 +58,7 @@ void SetCheck(CxDialog& form, int id, int check)
 void SetClick(CxDialog& form, const int* ids, CxNotifyCallback callback)
 {
     for (int k = 0; ids[k] >= 0; k++)
-        if (ids[k] < form.m_nButtons)
-            form.m_vButtons[ids[k]]->m_pOnClick = callback;
+        if (ids[k] < form.m_nButtons) form.m_vButtons[ids[k]]->m_pOnClick = callback;
 }
 
 // Σ N_k(p) v_k of a corner field held as 3 x-components, then 3 y-components.
@@ -83,8 +76,7 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
     name.Empty();
     unit.Empty();
     m_vPathPieces.clear();
-    for (CFeaTriangle* t : m_vMarkedTriangles)
-        t->m_iMark = 0;
+    for (CFeaTriangle* t : m_vMarkedTriangles) t->m_iMark = 0;
     m_vMarkedTriangles.clear();
     for (CFeaTriangle* t : m_vTriangles) {
         if (m_iPathType == 0)
@@ -92,16 +84,14 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
         else if (m_iPathType == 1)
             t->IntersectCircle(p1, p2);
     }
-    if (m_vPathPieces.empty())
-        return 0;
+    if (m_vPathPieces.empty()) return 0;
 
     // The change of the potential along the pieces: Σ (Δx b_k + Δy c_k) u_k. A triangle whose corner the
     // path clips by less than the tolerance adds no piece; the short gap it leaves between two pieces is
     // bridged in the triangle that holds it, so that the sum still telescopes to u(P2) - u(P1).
     const auto change = [](const CFeaTriangle& t, double x0, double y0, double x1, double y1) {
         double sum = 0;
-        for (int k = 0; k < 3; k++)
-            sum += ((x1 - x0) * t.m_dB[k] + (y1 - y0) * t.m_dC[k]) * t.CornerSolution(k);
+        for (int k = 0; k < 3; k++) sum += ((x1 - x0) * t.m_dB[k] + (y1 - y0) * t.m_dC[k]) * t.CornerSolution(k);
         return sum;
     };
     const auto potentialChange = [&] {
@@ -109,21 +99,18 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
         std::vector<std::pair<double, const CFeaPathPiece*>> order;
         for (const CFeaPathPiece& piece : m_vPathPieces) {
             sum += change(*piece.m_pTriangle, piece.m_dX0, piece.m_dY0, piece.m_dX1, piece.m_dY1);
-            const double position = m_iPathType == 0
-                ? std::hypot(piece.m_dX0 - p1[0], piece.m_dY0 - p1[1])
-                : std::atan2(piece.m_dY0 - p1[1], piece.m_dX0 - p1[0]);
+            const double position = m_iPathType == 0 ? std::hypot(piece.m_dX0 - p1[0], piece.m_dY0 - p1[1])
+                                                     : std::atan2(piece.m_dY0 - p1[1], piece.m_dX0 - p1[0]);
             order.push_back({position, &piece});
         }
         std::sort(order.begin(), order.end());
         const double bridge = m_dVertexTolerance;
         for (size_t i = 0; i < order.size(); i++) {
-            if (m_iPathType == 0 && i + 1 == order.size())
-                break;
+            if (m_iPathType == 0 && i + 1 == order.size()) break;
             const CFeaPathPiece& a = *order[i].second;
             const CFeaPathPiece& b = *order[(i + 1) % order.size()].second;
             const double gap = std::hypot(b.m_dX0 - a.m_dX1, b.m_dY0 - a.m_dY1);
-            if (gap <= 0 || gap > bridge)
-                continue;
+            if (gap <= 0 || gap > bridge) continue;
             const double m[2] = {0.5 * (a.m_dX1 + b.m_dX0), 0.5 * (a.m_dY1 + b.m_dY0)};
             const CFeaTriangle* holder = a.m_pTriangle;
             for (const CFeaTriangle* t : m_vTriangles)
@@ -183,8 +170,7 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
 
 void CConduitFEA::ReportLineIntegral()
 {
-    if (!m_pLinePlotForm)
-        return;
+    if (!m_pLinePlotForm) return;
     const double p1[2] = {m_cPath.m_dX1, m_cPath.m_dY1}, p2[2] = {m_cPath.m_dX2, m_cPath.m_dY2};
     double value;
     CString name, unit;
@@ -217,24 +203,20 @@ void CConduitFEA::ToggleLinePlot(const RECT& opener)
     form->m_pOnClose = OnLinePlotClosed;
     form->m_iLeft = opener.right;
     form->m_iTop = opener.top;
-    for (CxButton* b : form->m_vButtons)
-        b->m_bRedrawAfterClick = 0;
+    for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
     form->SetRadioGroup(kQuantityButtons, QuantityPosition(m_iDisplayQuantity));
     form->SetRadioGroup(kPathTypeButtons, m_iPathType);
     form->SetRadioGroup(kComponentButtons, m_iLinePlotComponent);
     form->SetRadioGroup(kKeepRangeButtons, m_bKeepPlotRange);
     for (const int* group : {kQuantityButtons, kPathTypeButtons, kComponentButtons, kKeepRangeButtons})
         SetClick(*form, group, OnLinePlotSelectionChanged);
-    if (kResetButton < form->m_nButtons)
-        form->m_vButtons[kResetButton]->m_pOnClick = OnLinePlotResetPath;
+    if (kResetButton < form->m_nButtons) form->m_vButtons[kResetButton]->m_pOnClick = OnLinePlotResetPath;
     SetCheck(*form, kInterpolationBox, m_bInterpolation);
     if (kInterpolationBox < form->m_nButtons)
         form->m_vButtons[kInterpolationBox]->m_pOnClick = OnLinePlotInterpolationClicked;
     SetCheck(*form, kMarkBox, m_bMarkPathTriangles);
-    if (kMarkBox < form->m_nButtons)
-        form->m_vButtons[kMarkBox]->m_pOnClick = OnLinePlotOptionClicked;
-    if (form->m_nPlots > 0)
-        form->m_vPlots[0]->m_pOnCursor = OnLinePlotCursorMoved;
+    if (kMarkBox < form->m_nButtons) form->m_vButtons[kMarkBox]->m_pOnClick = OnLinePlotOptionClicked;
+    if (form->m_nPlots > 0) form->m_vPlots[0]->m_pOnCursor = OnLinePlotCursorMoved;
     m_pLinePlotForm = form;
     UpdateLinePlot();
     form->CreateModeless();
@@ -243,8 +225,7 @@ void CConduitFEA::ToggleLinePlot(const RECT& opener)
 int CConduitFEA::ReadLinePlotForm()
 {
     CxDialog* form = m_pLinePlotForm;
-    if (!form || form->m_bInitializing)
-        return 0;
+    if (!form || form->m_bInitializing) return 0;
     const int position = CheckedPosition(*form, kQuantityButtons);
     if (position >= 0 && kQuantities[position] != m_iDisplayQuantity) {
         m_iDisplayQuantity = kQuantities[position];
@@ -261,8 +242,7 @@ int CConduitFEA::ReadLinePlotForm()
 void CConduitFEA::UpdateLinePlot()
 {
     CxDialog* form = m_pLinePlotForm;
-    if (!form)
-        return;
+    if (!form) return;
     CString title, label, unit;
     double scale;
     GetQuantityLabels(title, label, unit, scale);
@@ -300,7 +280,8 @@ void CConduitFEA::UpdateLinePlot()
                     const double step = 0.006289474781961547;  // 2 pi / 999
                     for (int i = 0; i < kPoints; i++) {
                         const double a = i * step;
-                        const double p[2] = {m_cPath.m_dX1 + length * std::cos(a), m_cPath.m_dY1 + length * std::sin(a)};
+                        const double p[2] = {m_cPath.m_dX1 + length * std::cos(a),
+                                             m_cPath.m_dY1 + length * std::sin(a)};
                         const double d[2] = {-std::sin(a), std::cos(a)};
                         x[i] = a * 57.29577951308232;
                         y[i] = scale * EvaluateFieldAtPoint(p, d);
@@ -326,11 +307,9 @@ void CConduitFEA::ResetPath()
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
-    for (const CComponentSection* c : m_vSections)
-        c->ExpandExtents(&xmin, &ymin, &xmax, &ymax);
+    for (const CComponentSection* c : m_vSections) c->ExpandExtents(&xmin, &ymin, &xmax, &ymax);
     // Before the first run no component is listed: an empty box would put the path at infinity.
-    if (!(xmin <= xmax && ymin <= ymax) || !std::isfinite(xmax - xmin) || !std::isfinite(ymax - ymin))
-        return;
+    if (!(xmin <= xmax && ymin <= ymax) || !std::isfinite(xmax - xmin) || !std::isfinite(ymax - ymin)) return;
     const double ymid = 0.5 * (ymin + ymax);
     if (m_iPathType == 1) {
         m_cPath.m_dX1 = 0.5 * (xmin + xmax);
@@ -368,8 +347,7 @@ void CConduitFEA::OnLinePlotOptionClicked(CxDialog*, void* engine)
 void CConduitFEA::OnLinePlotClosed(CxDialog*, void* engine, int bOk)
 {
     auto* e = static_cast<CConduitFEA*>(engine);
-    if (bOk)
-        e->ReadLinePlotForm();
+    if (bOk) e->ReadLinePlotForm();
     e->m_pLinePlotForm = nullptr;
     e->NotifyResultsChanged();
 }

@@ -25,8 +25,7 @@ public:
     T* New(A&&... args)
     {
         const size_t b = m_used / kBlock;
-        if (b == m_blocks.size())
-            m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
+        if (b == m_blocks.size()) m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
         T* p = new (&m_blocks[b][m_used % kBlock]) T(std::forward<A>(args)...);
         m_used++;
         return p;
@@ -77,16 +76,14 @@ bool Matches(const CFeaVertex* v, double x, double y, double tol)
 CFeaMeshIndex& VertexIndex(CConduitFEA& e)
 {
     CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
-    if (!idx)
-        idx = new CFeaMeshIndex;
+    if (!idx) idx = new CFeaMeshIndex;
     // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
     const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
         idx->cells.clear();
         idx->count = 0;
         idx->cell = cell;
-        for (size_t i = 0; i < e.m_vVertices.size(); i++)
-            idx->Add(e.m_vVertices[i], static_cast<int>(i));
+        for (size_t i = 0; i < e.m_vVertices.size(); i++) idx->Add(e.m_vVertices[i], static_cast<int>(i));
     }
     return *idx;
 }
@@ -103,10 +100,10 @@ int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
     for (int64_t cx = x0; cx <= x1; cx++)
         for (int64_t cy = y0; cy <= y1; cy++) {
             auto it = idx.cells.find(CFeaMeshIndex::Key(cx, cy));
-            if (it == idx.cells.end())
-                continue;
+            if (it == idx.cells.end()) continue;
             for (int i : it->second)
-                if (Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance) && (best < 0 || (newest ? i > best : i < best)))
+                if (Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance) &&
+                    (best < 0 || (newest ? i > best : i < best)))
                     best = i;
         }
     return best;
@@ -154,8 +151,7 @@ void CConduitFEA::ClearMesh()
 
 void CConduitFEA::ClearBoundaryLoops()
 {
-    for (CFeaLoop* l : m_vLoops)
-        delete l;
+    for (CFeaLoop* l : m_vLoops) delete l;
     m_vLoops.clear();
     m_vMeshLoops.clear();
 }
@@ -210,24 +206,21 @@ CFeaTriangle* CConduitFEA::AddTriangle(const double p1[2], const double p2[2], c
     return t;
 }
 
-CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points,
-                                       CComponentSection* owner, int bNewVertices)
+CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points, CComponentSection* owner,
+                                       int bNewVertices)
 {
-    if (points.size() < 4)
-        return nullptr;
+    if (points.size() < 4) return nullptr;
     std::vector<CFeaVertex*> vertices;
     vertices.reserve(points.size() - 1);
     for (size_t i = 0; i + 1 < points.size(); i++) {
-        CFeaVertex* v = bNewVertices ? FindOrAddVertex(nullptr, 0, points[i][0], points[i][1])
-                                     : FindVertex(points[i].data());
-        if (!v)
-            return nullptr;  // a loop point that belongs to no triangle: no loop rather than a gap in it
+        CFeaVertex* v =
+            bNewVertices ? FindOrAddVertex(nullptr, 0, points[i][0], points[i][1]) : FindVertex(points[i].data());
+        if (!v) return nullptr;  // a loop point that belongs to no triangle: no loop rather than a gap in it
         vertices.push_back(v);
     }
     CFeaLoop* loop = new CFeaLoop(this);
     loop->m_vVertices = std::move(vertices);
-    for (CFeaVertex* v : loop->m_vVertices)
-        v->m_pOwner = owner;
+    for (CFeaVertex* v : loop->m_vVertices) v->m_pOwner = owner;
     loop->m_dHoleX = holeX;
     loop->m_dHoleY = holeY;
     m_vLoops.push_back(loop);
@@ -237,16 +230,13 @@ CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPoin
 int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
 {
     for (const CComponentSection* c : m_vActiveSections) {
-        if (c == owner)
-            continue;
+        if (c == owner) continue;
         const double d = std::hypot(c->m_dCenterX - x, c->m_dCenterY - y);
-        if (d < c->m_dRadius + c->m_dThickness + h)
-            return 0;
+        if (d < c->m_dRadius + c->m_dThickness + h) return 0;
     }
 
     for (CFeaFreeNode& f : m_vFreeNodes) {
-        if (f.m_pOwner == owner)
-            continue;
+        if (f.m_pOwner == owner) continue;
         const double d = std::hypot(f.m_dX - x, f.m_dY - y);
         if (h < f.m_dSpacing) {
             if (f.m_dSpacing > 2 * d) {
@@ -264,8 +254,7 @@ int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* ow
 int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
 {
     size_t loopPoints = 0;
-    for (const CFeaLoop* l : m_vMeshLoops)
-        loopPoints += l->m_vVertices.size();
+    for (const CFeaLoop* l : m_vMeshLoops) loopPoints += l->m_vVertices.size();
     if (m_vFreeNodes.empty() && (bRequireFreeNodes || loopPoints == 0)) {
         ShowMessage("Internal Error in UpdateTriangulationVectors() - No Free Nodes Defined");
         return 0;
@@ -322,12 +311,10 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
     // Only points that some triangle uses become vertices: a point left in a hole or repeating another
     // would be a vertex without an element, a free state the system cannot solve for.
     std::vector<char> used(out.numberofpoints, 0);
-    for (int i = 0; i < 3 * out.numberoftriangles; i++)
-        used[out.trianglelist[i]] = 1;
+    for (int i = 0; i < 3 * out.numberoftriangles; i++) used[out.trianglelist[i]] = 1;
     std::vector<CFeaVertex*> map(out.numberofpoints, nullptr);
     for (int i = 0; i < out.numberofpoints; i++)
-        if (used[i])
-            map[i] = FindOrAddVertex(nullptr, 0, out.pointlist[2 * i], out.pointlist[2 * i + 1]);
+        if (used[i]) map[i] = FindOrAddVertex(nullptr, 0, out.pointlist[2 * i], out.pointlist[2 * i + 1]);
     const int n0 = static_cast<int>(m_vTriangles.size());
     CFeaMeshIndex& store = VertexIndex(*this);
     for (int t = 0; t < out.numberoftriangles; t++) {
@@ -368,22 +355,19 @@ int CConduitFEA::IdentifyUniverseBoundary()
         for (int i = 0; i < 3; i++)
             sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t, 3 * t + i};
     }
-    std::sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) {
-        return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
-    });
+    std::sort(sides.begin(), sides.end(),
+              [](const Side& a, const Side& b) { return a.key != b.key ? a.key < b.key : a.triangle < b.triangle; });
     // Where each side's list starts in the sorted array.
     std::vector<int> listOf(sides.size());
     for (size_t k = 0, first = 0; k < sides.size(); k++) {
-        if (sides[k].key != sides[first].key)
-            first = k;
+        if (sides[k].key != sides[first].key) first = k;
         listOf[sides[k].side] = static_cast<int>(first);
     }
     // The first other triangle on side i of triangle t, in list order; -1 for none.
     auto otherOnSide = [&](int t, int i) {
         const size_t first = listOf[3 * t + i];
         for (size_t k = first; k < sides.size() && sides[k].key == sides[first].key; k++)
-            if (sides[k].triangle != t)
-                return sides[k].triangle;
+            if (sides[k].triangle != t) return sides[k].triangle;
         return -1;
     };
     for (int t = 0; t < nt; t++) {
@@ -397,33 +381,27 @@ int CConduitFEA::IdentifyUniverseBoundary()
             const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
             const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
             const int u = otherOnSide(t, i);
-            if (u < 0)
-                continue;
+            if (u < 0) continue;
             CFeaTriangle* other = m_vTriangles[u];
             tri->m_pNeighbor[i] = other;
             tri->m_iNeighbor[i] = u;
             for (int k = 0; k < 3; k++)
-                if (other->m_pVertex[k] != a && other->m_pVertex[k] != b)
-                    other->m_iNeighbor[k] = t;
+                if (other->m_pVertex[k] != a && other->m_pVertex[k] != b) other->m_iNeighbor[k] = t;
         }
     }
 
     for (CFeaTriangle* tri : m_vTriangles)
-        if (!tri->SetupGeometry())
-            return 0;
+        if (!tri->SetupGeometry()) return 0;
 
-    if (!m_pUniverseLoop)
-        m_pUniverseLoop = new CFeaLoop(this);
+    if (!m_pUniverseLoop) m_pUniverseLoop = new CFeaLoop(this);
     m_pUniverseLoop->m_vVertices.clear();
-    for (CFeaVertex* v : m_vVertices)
-        v->m_bBoundary = 0;  // a repeated call walks afresh
+    for (CFeaVertex* v : m_vVertices) v->m_bBoundary = 0;  // a repeated call walks afresh
 
     CFeaVertex* start = nullptr;
     size_t openSides = 0;
     for (CFeaTriangle* tri : m_vTriangles)
         for (int i = 0; i < 3; i++) {
-            if (tri->m_pNeighbor[i])
-                continue;
+            if (tri->m_pNeighbor[i]) continue;
             CFeaVertex* from = tri->m_pVertex[(i + 1) % 3];
             CFeaVertex* to = tri->m_pVertex[(i + 2) % 3];
             from->m_pNext = to;
@@ -440,8 +418,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
     CFeaVertex* v = start;
     do {
         if (!v || m_pUniverseLoop->m_vVertices.size() >= openSides || v->m_bBoundary) {
-            for (CFeaVertex* b : m_pUniverseLoop->m_vVertices)
-                b->m_bBoundary = 0;
+            for (CFeaVertex* b : m_pUniverseLoop->m_vVertices) b->m_bBoundary = 0;
             m_pUniverseLoop->m_vVertices.clear();
             ShowMessage("Failed to Identify Universe Boundary");
             return 0;
@@ -453,8 +430,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
     // The magnetic problem holds the potential on one outer boundary; open sides off that cycle would be
     // an unmeshed gap. The electric problem has the conductors' surfaces as further boundaries.
     if (m_iComputedField == 1 && m_pUniverseLoop->m_vVertices.size() != openSides) {
-        for (CFeaVertex* b : m_pUniverseLoop->m_vVertices)
-            b->m_bBoundary = 0;
+        for (CFeaVertex* b : m_pUniverseLoop->m_vVertices) b->m_bBoundary = 0;
         m_pUniverseLoop->m_vVertices.clear();
         ShowMessage("Failed to Identify Universe Boundary");
         return 0;
@@ -474,12 +450,10 @@ int CConduitFEA::IdentifyUniverseBoundary()
     for (CComponentSection* c : m_vActiveSections)
         for (CFeaTriangle* tri : c->m_vTriangles) {
             m_vConductingTriangles.push_back(tri);
-            if (tri->m_bNonlinear)
-                m_vNonlinearTriangles.push_back(tri);
+            if (tri->m_bNonlinear) m_vNonlinearTriangles.push_back(tri);
         }
     for (CFeaVertex* vx : m_vVertices)
-        if (vx->m_bNonlinear)
-            m_vNonlinearVertices.push_back(vx);
+        if (vx->m_bNonlinear) m_vNonlinearVertices.push_back(vx);
     return 1;
 }
 
@@ -488,17 +462,14 @@ int CConduitFEA::UpdateStateNumbering()
     m_nDofPerVertex = 1;
     if (m_iComputedField == 1) {
         m_nFreeStates = 0;
-        for (CFeaVertex* v : m_vVertices)
-            v->m_iState = v->m_bBoundary ? -1 : m_nFreeStates++;
+        for (CFeaVertex* v : m_vVertices) v->m_iState = v->m_bBoundary ? -1 : m_nFreeStates++;
     } else if (m_iComputedField == 0) {
         int n = 0;
         for (CFeaVertex* v : m_vVertices)
-            if (!v->m_pOwner)
-                v->m_iState = n++;
+            if (!v->m_pOwner) v->m_iState = n++;
         m_nFreeStates = n;
         for (CFeaVertex* v : m_vVertices)
-            if (v->m_pOwner)
-                v->m_iState = n++;
+            if (v->m_pOwner) v->m_iState = n++;
         m_nTotalStates = n;
         m_nConstrainedStates = m_nTotalStates - m_nFreeStates;
     } else {
@@ -506,8 +477,7 @@ int CConduitFEA::UpdateStateNumbering()
         return 0;
     }
     for (CFeaTriangle* t : m_vTriangles)
-        for (int k = 0; k < 3; k++)
-            t->m_iState[k] = t->m_pVertex[k]->m_iState;
+        for (int k = 0; k < 3; k++) t->m_iState[k] = t->m_pVertex[k]->m_iState;
     return 1;
 }
 
@@ -519,12 +489,10 @@ int CConduitFEA::ValidateGeometry()
         return 0;
     }
     for (const CComponentSection* c : m_vActiveSections) {
-        if (c->m_iElementType != CComponentSection::kConductor)
-            continue;
+        if (c->m_iElementType != CComponentSection::kConductor) continue;
         bool inside = false;
         for (const CComponentSection* d : m_vActiveSections)
-            if (d->m_iElementType == CComponentSection::kConduit && c->IsCenterWithin(*d))
-                inside = true;
+            if (d->m_iElementType == CComponentSection::kConduit && c->IsCenterWithin(*d)) inside = true;
         if (!inside) {
             ShowMessage("Conductors outside conduits not presently permitted");
             return 0;
@@ -532,19 +500,15 @@ int CConduitFEA::ValidateGeometry()
     }
     ClearMesh();
     ClearBoundaryLoops();
-    if (m_pUniverseLoop)
-        m_pUniverseLoop->m_vVertices.clear();
-    for (CComponentSection* c : m_vSections)
-        c->ClearMesh();
-    for (CComponentSection* c : m_vActiveSections)
-        c->ClearMesh();
+    if (m_pUniverseLoop) m_pUniverseLoop->m_vVertices.clear();
+    for (CComponentSection* c : m_vSections) c->ClearMesh();
+    for (CComponentSection* c : m_vActiveSections) c->ClearMesh();
     return 1;
 }
 
 int CConduitFEA::BuildModel()
 {
-    if (!ValidateGeometry())
-        return 0;
+    if (!ValidateGeometry()) return 0;
 
     const size_t n = m_vActiveSections.size();
     int touching = 0, overlapping = 0;
@@ -568,8 +532,7 @@ int CConduitFEA::BuildModel()
                 overlap = d + b.GetOuterRadius() >= a.m_dRadius + tol;
             else
                 overlap = d <= a.GetOuterRadius() + b.GetOuterRadius() - tol;
-            if (overlap)
-                overlapping++;
+            if (overlap) overlapping++;
         }
     if (touching > 0) {
         ShowMessage(FormatString("ERROR: Conductors/Conduits touching at %d location(s)", touching));
@@ -588,18 +551,15 @@ int CConduitFEA::BuildModel()
 
     for (int kind : {int(CComponentSection::kConductor), int(CComponentSection::kConduit)})
         for (CComponentSection* c : m_vActiveSections)
-            if (c->m_iElementType == kind && !c->TriangulateSolidArea())
-                return 0;
+            if (c->m_iElementType == kind && !c->TriangulateSolidArea()) return 0;
 
     for (CComponentSection* c : m_vActiveSections) {
-        if (c->m_iElementType != CComponentSection::kConduit)
-            continue;
+        if (c->m_iElementType != CComponentSection::kConduit) continue;
         m_vFreeNodes.clear();
         const int ok = c->CreateInternalNodes() && UpdateTriangulationVectors(0);
         m_vFreeNodes.clear();
         m_vMeshLoops.clear();
-        if (!ok)
-            return 0;
+        if (!ok) return 0;
     }
 
     if (m_iComputedField == 1) {
@@ -608,13 +568,11 @@ int CConduitFEA::BuildModel()
         // A conduit that cannot seed its rings has reported why; meshing on would hide that.
         int ok = 1;
         for (CComponentSection* c : m_vActiveSections)
-            if (ok && c->m_iElementType == CComponentSection::kConduit && !c->CreateExternalNodes())
-                ok = 0;
+            if (ok && c->m_iElementType == CComponentSection::kConduit && !c->CreateExternalNodes()) ok = 0;
         ok = ok && UpdateTriangulationVectors(1);
         m_vFreeNodes.clear();
         m_vMeshLoops.clear();
-        if (!ok)
-            return 0;
+        if (!ok) return 0;
     }
 
     return IdentifyUniverseBoundary() && UpdateStateNumbering() ? 1 : 0;

@@ -29,16 +29,14 @@ int CConduitFEA::ComputeResistanceMatrix(double current)
     m_vSections[0]->m_cPhasorCurrent = current;
     m_vSections[1]->m_cPhasorCurrent = -current;
     // A failed solve leaves the current densities of an earlier one: no resistance from those.
-    if (!SolveAtPhaseAngle(0))
-        return 0;
+    if (!SolveAtPhaseAngle(0)) return 0;
     return BuildResistanceMatrix();
 }
 
 int CConduitFEA::ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v)
 {
     SetCurrentsFromPhasors(scale, v);
-    if (!SolveAtPhaseAngle(0))
-        return 0;
+    if (!SolveAtPhaseAngle(0)) return 0;
     return BuildResistanceMatrix();
 }
 
@@ -50,18 +48,15 @@ int CConduitFEA::BuildResistanceMatrix()
     m_cMatrixR.Free();
     m_cMatrixR.Resize(n);
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            m_cMatrixR[i][j] = 0;
+        for (int j = 0; j < n; j++) m_cMatrixR[i][j] = 0;
     for (int i = 0; i < n; i++) {
         CComponentSection& ci = *m_vActiveSections[i];
         double r = 0;
-        if (!ci.GetComponentResistance(r))
-            return 0;
+        if (!ci.GetComponentResistance(r)) return 0;
         if (m_bEarthPath)
             r += EarthReturnResistance(std::fabs(2 * ci.m_dCenterY), 0, m_dFrequency, m_dEarthResistivity);
         m_cMatrixR[i][i] = r;
-        if (!m_bEarthPath)
-            continue;
+        if (!m_bEarthPath) continue;
         for (int j = i + 1; j < n; j++) {
             const CComponentSection& cj = *m_vActiveSections[j];
             const double dx = std::fabs(ci.m_dCenterX - cj.m_dCenterX);

@@ -19,8 +19,7 @@ constexpr const char* kSingularMessage = "FEM Algorithm Failed - Singular System
 bool AllFinite(const std::vector<double>& v)
 {
     for (double x : v)
-        if (!std::isfinite(x))
-            return false;
+        if (!std::isfinite(x)) return false;
     return true;
 }
 
@@ -28,12 +27,10 @@ bool AllFinite(const std::vector<double>& v)
 // fresh triangles that hold no entries.
 bool HoldsAssembly(const CConduitFEA& e)
 {
-    if (e.m_cMatrixJ.nDimension != e.m_nFreeStates || e.m_vMatrixEntries.empty())
-        return false;
+    if (e.m_cMatrixJ.nDimension != e.m_nFreeStates || e.m_vMatrixEntries.empty()) return false;
     for (const CFeaTriangle* t : e.m_vTriangles)
         for (int k = 0; k < 3; k++)
-            if (t->m_iState[k] >= 0)
-                return t->m_pEntry[4 * k] != nullptr;
+            if (t->m_iState[k] >= 0) return t->m_pEntry[4 * k] != nullptr;
     return false;
 }
 
@@ -43,15 +40,13 @@ int CConduitFEA::PrepareModel()
 {
     m_iComputedField = 1;
     m_vActiveSections = m_vSections;
-    for (size_t i = 0; i < m_vActiveSections.size(); i++)
-        m_vActiveSections[i]->m_iIndex = static_cast<int>(i);
+    for (size_t i = 0; i < m_vActiveSections.size(); i++) m_vActiveSections[i]->m_iIndex = static_cast<int>(i);
     m_nNewtonIterations = 0;
     m_cMatrixJ.iOptOrdMethod = 2 * m_bSparsityOrdering;
     m_cMatrixJ.iPivotMethod = 2 * m_bSparsityPivoting;
     m_bFilamentMatrixValid = 0;
     m_mWarmStarts.clear();
-    if (!BuildModel())
-        return 0;
+    if (!BuildModel()) return 0;
     m_vSolution.assign(m_nFreeStates, 0.0);
     m_vResidual.assign(m_nFreeStates, 0.0);
     m_vCorrection.assign(m_nFreeStates, 0.0);
@@ -62,8 +57,7 @@ int CConduitFEA::PrepareModel()
 int CConduitFEA::SolveAssignedCurrents()
 {
     ShowMessage("");
-    if (!PrepareModel())
-        return 0;
+    if (!PrepareModel()) return 0;
     int first = 1;
     return SolveFEM(first);
 }
@@ -72,8 +66,8 @@ int CConduitFEA::SolveAtPhaseAngle(double angle)
 {
     m_iComputedField = 1;
     for (CComponentSection* c : m_vActiveSections)
-        c->m_dSourceCurrent = std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) *
-                              std::cos(std::arg(c->m_cPhasorCurrent) + angle);
+        c->m_dSourceCurrent =
+            std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) * std::cos(std::arg(c->m_cPhasorCurrent) + angle);
     int first = 0;
     m_bFilamentPhasors = 1;
     m_dFilamentPhaseAngle = angle;
@@ -81,8 +75,7 @@ int CConduitFEA::SolveAtPhaseAngle(double angle)
     const int solved = SolveFEM(first);
     m_iExcitation = -1;
     m_bFilamentPhasors = 0;
-    if (!solved)
-        return 0;
+    if (!solved) return 0;
     m_bResultsValid = 1;
     return 1;
 }
@@ -91,8 +84,7 @@ void CConduitFEA::ClearMatrixEntries()
 {
     m_vMatrixEntries.clear();
     m_vEntryStore.clear();
-    for (CFeaTriangle* t : m_vTriangles)
-        std::fill(std::begin(t->m_pEntry), std::end(t->m_pEntry), nullptr);
+    for (CFeaTriangle* t : m_vTriangles) std::fill(std::begin(t->m_pEntry), std::end(t->m_pEntry), nullptr);
 }
 
 int CConduitFEA::FactorSystemMatrix()
@@ -112,15 +104,13 @@ int CConduitFEA::FactorSystemMatrix()
 
 void CConduitFEA::Speak(const CString& text) const
 {
-    if (m_pfnSpeak)
-        m_pfnSpeak(m_pOwner, text.GetString());
+    if (m_pfnSpeak) m_pfnSpeak(m_pOwner, text.GetString());
 }
 
 double CConduitFEA::GetTotalEnergy() const
 {
     double w = 0;
-    for (const CFeaTriangle* t : m_vTriangles)
-        w += t->m_dEnergy;
+    for (const CFeaTriangle* t : m_vTriangles) w += t->m_dEnergy;
     return w;
 }
 
@@ -128,8 +118,7 @@ double CConduitFEA::GetTotalEnergy() const
 // magnitudes), the residual left in m_vResidual. An all-zero source with an all-zero residual is solved.
 static double SecantResidualPercent(CConduitFEA& e)
 {
-    for (CFeaTriangle* t : e.m_vNonlinearTriangles)
-        t->UpdateNonlinear(0);
+    for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
     e.m_cMatrixJ.MultiplyInput(e.m_vSolution, e.m_vResidual);
     double s = 0, r = 0;
     for (int i = 0; i < e.m_nFreeStates; i++) {
@@ -137,10 +126,8 @@ static double SecantResidualPercent(CConduitFEA& e)
         s += std::fabs(e.m_vSource[i]);
         r += std::fabs(e.m_vResidual[i]);
     }
-    if (!std::isfinite(r) || !std::isfinite(s))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (s == 0)
-        return r == 0 ? 0.0 : std::numeric_limits<double>::infinity();
+    if (!std::isfinite(r) || !std::isfinite(s)) return std::numeric_limits<double>::quiet_NaN();
+    if (s == 0) return r == 0 ? 0.0 : std::numeric_limits<double>::infinity();
     return 100.0 / s * r;
 }
 
@@ -156,18 +143,15 @@ int CConduitFEA::IterateNonlinear(int& converged)
         converged = 1;
         return 1;
     }
-    for (CFeaTriangle* t : m_vNonlinearTriangles)
-        t->UpdateNonlinear(1);
-    if (!FactorSystemMatrix())
-        return 0;
+    for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(1);
+    if (!FactorSystemMatrix()) return 0;
     m_cMatrixJ.SpatrixSolve(m_vResidual, m_vCorrection);
     if (!AllFinite(m_vCorrection)) {
         m_bFactorValid = 0;
         ShowMessage(kSingularMessage);
         return 0;
     }
-    for (int i = 0; i < m_nFreeStates; i++)
-        m_vSolution[i] -= m_vCorrection[i];
+    for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] -= m_vCorrection[i];
     return 1;
 }
 
@@ -180,8 +164,7 @@ static double WarmStartScale(const CConduitFEA& e, const CConduitFEA::CWarmStart
     if (!e.m_bWarmStart || e.m_iExcitation < 0 || !e.m_bVariablePermeability || e.m_vNonlinearTriangles.empty())
         return 0;
     const auto it = e.m_mWarmStarts.find(e.m_iExcitation);
-    if (it == e.m_mWarmStarts.end() || it->second.source.size() != e.m_vSource.size())
-        return 0;
+    if (it == e.m_mWarmStarts.end() || it->second.source.size() != e.m_vSource.size()) return 0;
     const std::vector<double>& old = it->second.source;
     double oo = 0, os = 0, ss = 0;
     for (size_t i = 0; i < old.size(); i++) {
@@ -189,16 +172,14 @@ static double WarmStartScale(const CConduitFEA& e, const CConduitFEA::CWarmStart
         os += old[i] * e.m_vSource[i];
         ss += e.m_vSource[i] * e.m_vSource[i];
     }
-    if (!(oo > 0) || !(ss > 0))
-        return 0;
+    if (!(oo > 0) || !(ss > 0)) return 0;
     const double scale = os / oo;
     double rr = 0;
     for (size_t i = 0; i < old.size(); i++) {
         const double r = e.m_vSource[i] - scale * old[i];
         rr += r * r;
     }
-    if (!(rr <= 1e-2 * ss) || scale == 0)
-        return 0;
+    if (!(rr <= 1e-2 * ss) || scale == 0) return 0;
     warm = &it->second;
     return scale;
 }
@@ -208,29 +189,22 @@ void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std:
     m_mWarmStarts = warm;
     m_vSolution = solution;
     m_bFactorValid = 0;
-    if (!HoldsAssembly(*this) || static_cast<int>(solution.size()) != m_nFreeStates)
-        return;
-    for (CFeaTriangle* t : m_vNonlinearTriangles)
-        t->ComputeStiffness(0);
-    for (const CSpatrixEntry* e : m_vMatrixEntries)
-        m_cMatrixJ.InputValue(e->slot) = 0;
+    if (!HoldsAssembly(*this) || static_cast<int>(solution.size()) != m_nFreeStates) return;
+    for (CFeaTriangle* t : m_vNonlinearTriangles) t->ComputeStiffness(0);
+    for (const CSpatrixEntry* e : m_vMatrixEntries) m_cMatrixJ.InputValue(e->slot) = 0;
     for (const CFeaTriangle* t : m_vTriangles)
         for (int k = 0; k < 9; k++)
-            if (t->m_pEntry[k])
-                m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
+            if (t->m_pEntry[k]) m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
 }
 
 int CConduitFEA::RunNewton(double& percent)
 {
     int converged = 0;
     for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
-        if (!IterateNonlinear(converged))
-            return 0;
-        if (converged)
-            m_nNewtonIterations = pass - 1;
+        if (!IterateNonlinear(converged)) return 0;
+        if (converged) m_nNewtonIterations = pass - 1;
     }
-    if (converged)
-        return 1;
+    if (converged) return 1;
     // The last pass corrected without testing: test the final iterate with its own secant values, which the
     // fields then use whatever the outcome.
     percent = SecantResidualPercent(*this);
@@ -245,10 +219,8 @@ int CConduitFEA::RunNewton(double& percent)
 int CConduitFEA::SolveFEM(int& first)
 {
     m_iComputedField = 1;
-    if (!ApplyCurrentDensityDistributionModel())
-        return 0;
-    if (!first && !HoldsAssembly(*this))
-        first = 1;
+    if (!ApplyCurrentDensityDistributionModel()) return 0;
+    if (!first && !HoldsAssembly(*this)) first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);
     m_vResidual.resize(m_nFreeStates, 0.0);
     m_vCorrection.resize(m_nFreeStates, 0.0);
@@ -257,8 +229,7 @@ int CConduitFEA::SolveFEM(int& first)
     const double scale = first ? 0.0 : WarmStartScale(*this, warm);
     bool solved = false;
     if (warm) {
-        for (int i = 0; i < m_nFreeStates; i++)
-            m_vSolution[i] = scale * warm->solution[i];
+        for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = scale * warm->solution[i];
         double percent = 0;
         m_bQuiet = 1;
         const int newton = RunNewton(percent);
@@ -268,8 +239,7 @@ int CConduitFEA::SolveFEM(int& first)
             m_nWarmStarts++;
         } else {
             // The usual start from the secant matrix of the scaled solution.
-            for (int i = 0; i < m_nFreeStates; i++)
-                m_vSolution[i] = scale * warm->solution[i];
+            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = scale * warm->solution[i];
             m_bFactorValid = 0;
         }
     }
@@ -287,8 +257,7 @@ int CConduitFEA::SolveFEM(int& first)
                 continue;
             }
             t->m_bNonlinear = 0;
-            if (m_bVariablePermeability &&
-                std::find(refused.begin(), refused.end(), t->m_pMaterial) == refused.end()) {
+            if (m_bVariablePermeability && std::find(refused.begin(), refused.end(), t->m_pMaterial) == refused.end()) {
                 refused.push_back(t->m_pMaterial);
                 ShowMessage("Saturation curve of material " + t->m_pMaterial->m_sName +
                             " is not usable (SAT_PERM_PARAM): material taken as linear");
@@ -297,14 +266,12 @@ int CConduitFEA::SolveFEM(int& first)
         m_vNonlinearTriangles.swap(nonlinear);
 
         ClearMatrixEntries();
-        for (CFeaTriangle* t : m_vTriangles)
-            t->AssembleElement();
+        for (CFeaTriangle* t : m_vTriangles) t->AssembleElement();
         if (!m_cMatrixJ.SpatrixCreate(m_nFreeStates, m_vMatrixEntries)) {
             ShowMessage("m_cMatrixJ First Setup Failed");
             return 0;
         }
-        if (!FactorSystemMatrix())
-            return 0;
+        if (!FactorSystemMatrix()) return 0;
         first = 0;
     } else {
         // With a fixed permeability the values are those at zero field: once the matrix holds them (it may
@@ -319,10 +286,8 @@ int CConduitFEA::SolveFEM(int& first)
                 }
         }
         if (update)
-            for (CFeaTriangle* t : m_vNonlinearTriangles)
-                t->UpdateNonlinear(0);
-        if ((update || !m_bFactorValid) && !FactorSystemMatrix())
-            return 0;
+            for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(0);
+        if ((update || !m_bFactorValid) && !FactorSystemMatrix()) return 0;
     }
 
     if (!solved) {
@@ -335,8 +300,7 @@ int CConduitFEA::SolveFEM(int& first)
         if (m_bVariablePermeability) {
             double percent = 0;
             const int newton = RunNewton(percent);
-            if (newton == 0)
-                return 0;
+            if (newton == 0) return 0;
             if (newton < 0) {
                 ComputeFields();
                 ShowMessage(FormatString("Newton iteration did not converge (residual %.3g %%)", percent));
@@ -345,8 +309,7 @@ int CConduitFEA::SolveFEM(int& first)
         }
     }
 
-    if (!ComputeFields())
-        return 0;
+    if (!ComputeFields()) return 0;
     if (m_iExcitation >= 0 && m_bVariablePermeability) {
         CWarmStart& w = m_mWarmStarts[m_iExcitation];
         w.source = m_vSource;
@@ -363,18 +326,13 @@ int CConduitFEA::ComputeFields()
     m_dMinPotential = std::numeric_limits<double>::infinity();
     m_dMaxPotential = -std::numeric_limits<double>::infinity();
     for (CFeaVertex* v : m_vVertices)
-        if (!v->PrepareBoundary())
-            return 0;
-    for (CFeaTriangle* t : m_vTriangles)
-        t->ComputeGradient();
+        if (!v->PrepareBoundary()) return 0;
+    for (CFeaTriangle* t : m_vTriangles) t->ComputeGradient();
     // The sums become averages in place: tangential H, normal B and the current density at the vertex.
     for (CFeaVertex* v : m_vVertices) {
-        if (v->m_nFieldCount > 0)
-            v->m_dNormalSum /= v->m_nFieldCount;
-        if (v->m_dWeightSum > 0)
-            v->m_dTangentialSum /= v->m_dWeightSum;
-        if (v->m_nCurrentDensityCount > 0)
-            v->m_dCurrentDensitySum /= v->m_nCurrentDensityCount;
+        if (v->m_nFieldCount > 0) v->m_dNormalSum /= v->m_nFieldCount;
+        if (v->m_dWeightSum > 0) v->m_dTangentialSum /= v->m_dWeightSum;
+        if (v->m_nCurrentDensityCount > 0) v->m_dCurrentDensitySum /= v->m_nCurrentDensityCount;
         if (v->m_iState >= 0 && v->m_iState < static_cast<int>(m_vSolution.size())) {
             const double a = m_vSolution[v->m_iState];
             m_dMinPotential = std::min(m_dMinPotential, a);
@@ -388,10 +346,8 @@ int CConduitFEA::ComputeFields()
                 v->m_nPermeabilityCount++;
             }
         for (CFeaTriangle* t : m_vNonlinearTriangles)
-            for (CFeaVertex* v : t->m_pVertex)
-                v->m_dPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
+            for (CFeaVertex* v : t->m_pVertex) v->m_dPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
     }
-    for (CFeaTriangle* t : m_vTriangles)
-        t->ComputeFluxAndField();
+    for (CFeaTriangle* t : m_vTriangles) t->ComputeFluxAndField();
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "ConduitSection.h"
 
-CConduitSection::CConduitSection(CConduitFEA* owner) {
+CConduitSection::CConduitSection(CConduitFEA* owner)
+{
     m_iElementType = kConduit;
     m_sTypeName = "EMT";
     m_sSizeName = "2INCH(53)";
@@ -9,7 +10,8 @@ CConduitSection::CConduitSection(CConduitFEA* owner) {
     m_dAuxValue = 0;
 }
 
-std::unique_ptr<CComponentSection> CConduitSection::CopyFor(CConduitFEA* owner) const {
+std::unique_ptr<CComponentSection> CConduitSection::CopyFor(CConduitFEA* owner) const
+{
     auto c = std::make_unique<CConduitSection>(owner);
     c->CopyDataFrom(*this);
     return c;

@@ -9,12 +9,14 @@
 
 #include <cmath>
 
-int CConduitSection::ContainsPoint(double x, double y) const {
+int CConduitSection::ContainsPoint(double x, double y) const
+{
     const double d = std::hypot(x - m_dCenterX, y - m_dCenterY);
     return m_dRadius <= d && d <= m_dRadius + m_dThickness;
 }
 
-int CConduitSection::HitTest(const CViewport* view, int px, int py) const {
+int CConduitSection::HitTest(const CViewport* view, int px, int py) const
+{
     const int cx = CViewport::Round(m_dCenterX * view->m_dScale + view->m_dOriginX);
     const int cy = CViewport::Round(view->m_dOriginY - m_dCenterY * view->m_dScale);
     const int d = CViewport::Truncate(std::hypot(double(px) - cx, double(py) - cy));
@@ -24,7 +26,8 @@ int CConduitSection::HitTest(const CViewport* view, int px, int py) const {
     return inner - 5 < d && d < outer + 5;
 }
 
-void CConduitSection::Draw(CViewport* view, int bLabels) {
+void CConduitSection::Draw(CViewport* view, int bLabels)
+{
     CDC* dc = view->m_pDC;
     const bool fill = FillsShown();
     int penWidth;
@@ -36,11 +39,9 @@ void CConduitSection::Draw(CViewport* view, int bLabels) {
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&outline);
     if (!DrawAsMarkers(view)) {
-        if (fill)
-            dc->SelectObject(&wall);
+        if (fill) dc->SelectObject(&wall);
         DrawDisc(view, m_dCenterX, m_dCenterY, m_dRadius + m_dThickness);
-        if (fill)
-            dc->SelectObject(&bore);
+        if (fill) dc->SelectObject(&bore);
         DrawDisc(view, m_dCenterX, m_dCenterY, m_dRadius);
     }
     if (bLabels) {

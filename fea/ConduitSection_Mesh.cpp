@@ -20,10 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 int CConduitSection::TriangulateSolidArea()
 {
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1)
-        return TriangulateForMagneticField();
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0)
-        return TriangulateForElectricField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1) return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0) return TriangulateForElectricField();
     ReportMessage("Invalid m_iComputedField in CConduitSection::TriangulateSolidArea()");
     return 0;
 }
@@ -32,8 +30,7 @@ int CConduitSection::TriangulateForMagneticField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const int nW = e->m_nWallLayers, nS = e->m_nConduitSlices;
     if (nW < 1 || nS < CConduitFEA::kMinSlices) {
         ReportMessage(FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices", nW, nS));
@@ -47,7 +44,8 @@ int CConduitSection::TriangulateForMagneticField()
     // A wall without its material would be meshed as air and still carry the conduit current.
     CMaterial* material = FindMaterial(m_sMaterialName);
     if (!material) {
-        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName + ")");
+        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName +
+                      ")");
         return 0;
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
@@ -77,17 +75,13 @@ int CConduitSection::TriangulateForMagneticField()
             if ((k + l) % 2 == 1) {
                 const auto a = at(F, k + 1), b = at(E, k), c = at(F, k - 1);
                 tri = e->AddTriangle(a.data(), b.data(), c.data(), this, material, nonlinear);
-                if (!tri)
-                    return 0;
-                if (l == 0)
-                    bore->m_vVertices.push_back(tri->m_pVertex[1]);
+                if (!tri) return 0;
+                if (l == 0) bore->m_vVertices.push_back(tri->m_pVertex[1]);
             } else {
                 const auto a = at(F, k), b = at(E, k + 1), c = at(E, k - 1);
                 tri = e->AddTriangle(a.data(), b.data(), c.data(), this, material, nonlinear);
-                if (!tri)
-                    return 0;
-                if (l == nW - 1 && outerFill > 0)
-                    outer->m_vVertices[--outerFill] = tri->m_pVertex[0];
+                if (!tri) return 0;
+                if (l == nW - 1 && outerFill > 0) outer->m_vVertices[--outerFill] = tri->m_pVertex[0];
             }
             m_vTriangles.push_back(tri);
         }
@@ -102,14 +96,12 @@ int CConduitSection::CheckMeshSpacing() const
     const double r = m_dRadius, t = m_dThickness;
     const int nW = e ? e->m_nWallLayers : 0, nS = e ? e->m_nConduitSlices : 0;
     // Settings and dimensions the mesher refuses are left to it to report.
-    if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r))
-        return 1;
+    if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r)) return 1;
     CMeshSpacing m;
     if (e->m_iComputedField == 0) {
         m.Pair(r, 0, r, 2 * kPi / nS, 2 * kPi / nS, nS, "Conduit Slices");
     } else if (e->m_iComputedField == 1) {
-        if (nW < 1 || !(t > 0) || !std::isfinite(t))
-            return 1;
+        if (nW < 1 || !(t > 0) || !std::isfinite(t)) return 1;
         // Ring j of the wall (radius r + j t / nW) has its nS points at the angles k f with k + j odd.
         const double f = kPi / nS, h = t / nW;
         auto offset = [f](int j) { return ((j + 1) % 2) * f; };
@@ -125,15 +117,13 @@ int CConduitSection::CheckMeshSpacing() const
                 const double q = j % 2;
                 m.Triangle(F, q * f, E, (q + 1) * f, E, (q - 1) * f, "Wall Layers or Conduit Slices");
             }
-            if (j + 2 <= nW)
-                m.Pair(E, o, E + 2 * h, o, 2 * f, nS, "Wall Layers");
+            if (j + 2 <= nW) m.Pair(E, o, E + 2 * h, o, 2 * f, nS, "Wall Layers");
         }
     } else {
         return 1;
     }
     CString message;
-    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message))
-        return 1;
+    if (m.Check(e->m_dVertexTolerance, m_sTypeName + " " + m_sSizeName, message)) return 1;
     ReportMessage(message);
     return 0;
 }
@@ -142,8 +132,7 @@ int CConduitSection::TriangulateForElectricField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const int n = e->m_nConduitSlices;
     if (n < CConduitFEA::kMinSlices || !(m_dRadius > 0) || !std::isfinite(m_dRadius) || !std::isfinite(m_dThickness)) {
         ReportMessage(FormatString("Invalid Triangulation Settings: %d Conduit Slices", n));
@@ -152,11 +141,11 @@ int CConduitSection::TriangulateForElectricField()
     // Only the bore surface, which holds the given potential.
     FeaPointList points;
     for (int k = 0; k < n; k++)
-        points.push_back({m_dCenterX + m_dRadius * std::cos(k * 2 * kPi / n), m_dCenterY + m_dRadius * std::sin(k * 2 * kPi / n)});
+        points.push_back(
+            {m_dCenterX + m_dRadius * std::cos(k * 2 * kPi / n), m_dCenterY + m_dRadius * std::sin(k * 2 * kPi / n)});
     points.push_back(points.front());
     CFeaLoop* loop = e->AddBoundaryLoop(m_dCenterX + 1.2 * m_dThickness + 1.2 * m_dRadius, m_dCenterY, points, this, 1);
-    if (!loop)
-        return 0;
+    if (!loop) return 0;
     loop->m_dSpacing = 2 * kPi / n * m_dRadius;
     m_pInnerLoop = m_pOuterLoop = loop;
     m_vVertices = loop->m_vVertices;
@@ -175,8 +164,7 @@ int CConduitSection::CreateInternalNodes()
     double h = m_pInnerLoop->m_dSpacing;
     const double r = m_dRadius;
     for (CComponentSection* c : e->m_vActiveSections) {
-        if (c == this || !c->m_pOuterLoop)
-            continue;
+        if (c == this || !c->m_pOuterLoop) continue;
         if (std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY) < r) {
             e->m_vMeshLoops.push_back(c->m_pOuterLoop);
             h = std::max(h, c->m_pOuterLoop->m_dSpacing);
@@ -184,22 +172,19 @@ int CConduitSection::CreateInternalNodes()
     }
     // Fewer than two grid lines give no spacing; the bore is then meshed from its loops alone.
     const int n = static_cast<int>(h > 0 ? std::min(50.0, std::floor(2 * r / h)) : 50.0);
-    if (n < 2)
-        return 1;
+    if (n < 2) return 1;
     const double g = 2 * r / (n - 1);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             const double x = m_dCenterX - r + i * g;
             const double y = m_dCenterY - r + j * g + (i % 2 ? g / 2 : 0);
-            if (std::hypot(x - m_dCenterX, y - m_dCenterY) > r - g / 2)
-                continue;
+            if (std::hypot(x - m_dCenterX, y - m_dCenterY) > r - g / 2) continue;
             bool clear = true;
             for (const CComponentSection* c : e->m_vActiveSections)
                 if (c->m_iElementType == kConductor &&
                     std::hypot(x - c->m_dCenterX, y - c->m_dCenterY) - c->GetOuterRadius() < g / 2)
                     clear = false;
-            if (clear)
-                e->AddFreeNode(x, y, 0, this);
+            if (clear) e->AddFreeNode(x, y, 0, this);
         }
     return 1;
 }
@@ -207,8 +192,7 @@ int CConduitSection::CreateInternalNodes()
 int CConduitSection::CreateExternalNodes()
 {
     CConduitFEA* e = m_pOwnerFEA;
-    if (!e || !m_pOuterLoop)
-        return 0;
+    if (!e || !m_pOuterLoop) return 0;
     e->m_vMeshLoops.push_back(m_pOuterLoop);
     const int nS = e->m_nConduitSlices;
     const int mode = e->m_iGrowthMode;
@@ -237,8 +221,7 @@ int CConduitSection::CreateExternalNodes()
             count = std::max(6, static_cast<int>(std::lround(realCount)));
             f = 2 * kPi / count;
         }
-        if (rho > e->m_dUniverseRadius)
-            break;
+        if (rho > e->m_dUniverseRadius) break;
     }
     return 1;
 }

@@ -28,25 +28,21 @@ std::vector<std::complex<double>> WallFilamentCurrents(const CConduitFEA& e, int
     const int m = static_cast<int>(x.size()), n = static_cast<int>(e.m_vFilaments.size());
     std::vector<std::complex<double>> v(m), u(n);
     for (int I = 0; I < m; I++) {
-        for (int J = 0; J < m; J++)
-            v[I] += e.m_cCompactMatrix[I][J] * x[J];
+        for (int J = 0; J < m; J++) v[I] += e.m_cCompactMatrix[I][J] * x[J];
         v[I] *= c;
     }
     for (int I = 0, j = 0; I < m; I++)
-        for (; j < e.m_vFilamentEnds[I]; j++)
-            u[j] = v[I];
+        for (; j < e.m_vFilamentEnds[I]; j++) u[j] = v[I];
     const int i0 = wall ? e.m_vFilamentEnds[wall - 1] : 0, i1 = e.m_vFilamentEnds[wall];
     std::vector<std::complex<double>> f(i1 - i0);
     double s = 0;
     for (int i = i0; i < i1; i++) {
         const std::complex<double>* row = e.m_cFilamentMatrix[i];
-        for (int j = 0; j < n; j++)
-            f[i - i0] += row[j] * u[j];
+        for (int j = 0; j < n; j++) f[i - i0] += row[j] * u[j];
         s += f[i - i0].real();
     }
     if (std::fabs(s) > 1e-8)
-        for (std::complex<double>& z : f)
-            z *= current / s;
+        for (std::complex<double>& z : f) z *= current / s;
     return f;
 }
 
@@ -71,12 +67,10 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
     std::vector<std::complex<double>> phasors(m), instant(m);
     for (int I = 0, i = 0; I < m; I++) {
         phasors[I] = e.m_vActiveSections[I]->m_cPhasorCurrent;
-        for (; i < e.m_vFilamentEnds[I]; i++)
-            instant[I] += e.m_vFilaments[i]->m_dJ * e.m_vFilaments[i]->m_dArea;
+        for (; i < e.m_vFilamentEnds[I]; i++) instant[I] += e.m_vFilaments[i]->m_dJ * e.m_vFilaments[i]->m_dArea;
     }
     double largest = 0;
-    for (const CFeaTriangle* t : wall.m_vTriangles)
-        largest = std::max(largest, std::fabs(t->m_dJ * t->m_dArea));
+    for (const CFeaTriangle* t : wall.m_vTriangles) largest = std::max(largest, std::fabs(t->m_dJ * t->m_dArea));
     const double current = instant[w].real();
     const std::vector<std::complex<double>> candidates[2] = {
         WallFilamentCurrents(e, w, phasors, std::sqrt(2.0) * std::polar(1.0, e.m_dFilamentPhaseAngle), current),
@@ -84,11 +78,11 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
     for (const std::vector<std::complex<double>>& f : candidates) {
         double misfit = 0;
         for (size_t k = 0; k < f.size(); k++)
-            misfit = std::max(misfit, std::fabs(f[k].real() - wall.m_vTriangles[k]->m_dJ * wall.m_vTriangles[k]->m_dArea));
+            misfit =
+                std::max(misfit, std::fabs(f[k].real() - wall.m_vTriangles[k]->m_dJ * wall.m_vTriangles[k]->m_dArea));
         if (misfit <= 1e-6 * largest) {
             q.resize(f.size());
-            for (size_t k = 0; k < f.size(); k++)
-                q[k] = f[k].imag();
+            for (size_t k = 0; k < f.size(); k++) q[k] = f[k].imag();
             return true;
         }
     }
@@ -102,8 +96,7 @@ void ReturnShares(const CConduitSection& wall, double& a, double& b)
 {
     double inside = 0;
     for (const CComponentSection* c : wall.m_pOwnerFEA->m_vSections)
-        if (c->IsCenterWithin(wall))
-            inside += c->m_dSourceCurrent;
+        if (c->IsCenterWithin(wall)) inside += c->m_dSourceCurrent;
     a = std::fabs(wall.m_dSourceCurrent + inside);
     b = std::fabs(inside);
     if (a + b > 0) {
@@ -127,8 +120,7 @@ int CConduitSection::SelectTypeAndSize(CString* type, CString* size)
 int CConduitSection::UpdateFromLibrary()
 {
     CConduitSize* size = FindConduitSize(m_sTypeName, m_sSizeName);
-    if (!size)
-        return 0;
+    if (!size) return 0;
     m_dRadius = size->m_dInnerDiameter / 2;
     m_dThickness = (size->m_dOuterDiameter - size->m_dInnerDiameter) / 2;
     m_sMaterialName = size->m_sMaterial;
@@ -136,10 +128,8 @@ int CConduitSection::UpdateFromLibrary()
     m_dRelPermeability = 1;
     m_dConductivity = 5.8e7;
     if (m_pMaterial) {
-        if (m_pMaterial->m_dPermeability > 0)
-            m_dRelPermeability = m_pMaterial->m_dPermeability;
-        if (m_pMaterial->m_dConductivity > 0)
-            m_dConductivity = m_pMaterial->m_dConductivity;
+        if (m_pMaterial->m_dPermeability > 0) m_dRelPermeability = m_pMaterial->m_dPermeability;
+        if (m_pMaterial->m_dConductivity > 0) m_dConductivity = m_pMaterial->m_dConductivity;
     }
     // A missing wall material is reported when the wall is meshed or its resistance asked for.
     return 1;
@@ -154,16 +144,16 @@ int CConduitSection::GetComponentResistance(double& r)
     // Without its material the wall would have an infinite resistance: not a result to report as valid.
     const CMaterial* material = FindMaterial(m_sMaterialName);
     if (!material) {
-        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " +
-                                m_sSizeName + ")");
+        ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName +
+                      ")");
         return 0;
     }
     const double sigma = std::max(0.0, material->m_dConductivity);
     const double alpha = std::max(0.0, (m_pMaterial ? m_pMaterial : material)->m_dResTempCoef);
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
-        ReportMessage(FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m",
-                                         m_sTypeName.GetString(), m_sSizeName.GetString(), sigmaT));
+        ReportMessage(FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m", m_sTypeName.GetString(),
+                                   m_sSizeName.GetString(), sigmaT));
         return 0;
     }
     const double area = GetConductiveArea();
@@ -179,14 +169,12 @@ int CConduitSection::GetComponentResistance(double& r)
     }
     if (model == 1) {
         double mu = m_vTriangles.front()->m_dMu;
-        for (const CFeaTriangle* t : m_vTriangles)
-            mu = std::min(mu, t->m_dMu);
+        for (const CFeaTriangle* t : m_vTriangles) mu = std::min(mu, t->m_dMu);
         // The ratio of the current the wall carries: split as its current density (last solve), so that a
         // wall carrying the return of the conductors inside has the ratio of a current crowding to the bore.
         double a, b;
         ReturnShares(*this, a, b);
-        if (!(a + b > 0))
-            a = 1;  // no current anywhere: the wall alone
+        if (!(a + b > 0)) a = 1;  // no current anywhere: the wall alone
         r *= TubeReturnResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT,
                                        mu / kMu0, a, b);
     } else if (model == 2) {
@@ -194,8 +182,7 @@ int CConduitSection::GetComponentResistance(double& r)
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
         // come from the filament matrices.
         std::vector<double> q;
-        if (!WallFilamentQuadrature(*m_pOwnerFEA, *this, q))
-            q.assign(m_vTriangles.size(), 0.0);
+        if (!WallFilamentQuadrature(*m_pOwnerFEA, *this, q)) q.assign(m_vTriangles.size(), 0.0);
         double sumI = 0, sumQ = 0, sumAbs = 0, loss = 0;
         for (size_t k = 0; k < m_vTriangles.size(); k++) {
             const CFeaTriangle* t = m_vTriangles[k];
@@ -225,18 +212,15 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
     }
     const double I = m_dSourceCurrent;
     if (std::fabs(I) < 1e-4) {
-        for (CFeaTriangle* t : m_vTriangles)
-            t->m_dJ = 0;
+        for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
     const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
     if (model == 0) {
-        for (CFeaTriangle* t : m_vTriangles)
-            t->m_dJ = I / area;
+        for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
         double muArea = 0;
-        for (const CFeaTriangle* t : m_vTriangles)
-            muArea += t->m_dMu * t->m_dArea;
+        for (const CFeaTriangle* t : m_vTriangles) muArea += t->m_dMu * t->m_dArea;
         const double mur = muArea / (kMu0 * area);
         double a, b;
         ReturnShares(*this, a, b);
@@ -254,10 +238,8 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
             ReportZeroArea();
             return 0;
         }
-        for (size_t i = 0; i < m_vTriangles.size(); i++)
-            m_vTriangles[i]->m_dJ = I * p[i] / s;
+        for (size_t i = 0; i < m_vTriangles.size(); i++) m_vTriangles[i]->m_dJ = I * p[i] / s;
     }
-    for (const CFeaTriangle* t : m_vTriangles)
-        t->AddSourceLoad(load);
+    for (const CFeaTriangle* t : m_vTriangles) t->AddSourceLoad(load);
     return 1;
 }

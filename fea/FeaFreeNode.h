@@ -7,7 +7,9 @@ class CFeaFreeNode {
 public:
     CFeaFreeNode() = default;
     CFeaFreeNode(double x, double y, double h, CComponentSection* owner)
-        : m_dX(x), m_dY(y), m_dSpacing(h), m_pOwner(owner) {}
+        : m_dX(x), m_dY(y), m_dSpacing(h), m_pOwner(owner)
+    {
+    }
 
     double m_dX = 0;
     double m_dY = 0;

@@ -15,7 +15,7 @@ public:
     explicit CFeaLoop(CConduitFEA* engine = nullptr) : m_pEngine(engine) {}
 
     std::vector<CFeaVertex*> m_vVertices;  // not owned, in loop order, first not repeated
-    double m_dHoleX = 0;    // a point inside the loop that the mesh generator leaves empty
+    double m_dHoleX = 0;                   // a point inside the loop that the mesh generator leaves empty
     double m_dHoleY = 0;
     double m_dSpacing = 0;  // typical vertex distance along the loop, metres
     CConduitFEA* m_pEngine = nullptr;

@@ -50,15 +50,11 @@ bool Finite(double a, double b, double c, double d)
 }
 }  // namespace
 
-double CFeaPath::Length() const
-{
-    return std::hypot(m_dX2 - m_dX1, m_dY2 - m_dY1);
-}
+double CFeaPath::Length() const { return std::hypot(m_dX2 - m_dX1, m_dY2 - m_dY1); }
 
 void CFeaPath::DrawSegment(CViewport* view) const
 {
-    if (!view || !view->m_pDC || !Finite(m_dX1, m_dY1, m_dX2, m_dY2))
-        return;
+    if (!view || !view->m_pDC || !Finite(m_dX1, m_dY1, m_dX2, m_dY2)) return;
     PathPen pen(view->m_pDC, m_iDragMode);
     view->DrawLine(m_dX1, m_dY1, m_dX2, m_dY2);
     pen.Marker(view, m_dX1, m_dY1);
@@ -69,15 +65,13 @@ void CFeaPath::DrawSegment(CViewport* view) const
         const double mx = 0.5 * (m_dX1 + m_dX2), my = 0.5 * (m_dY1 + m_dY2);
         const double shaft = 15 / view->m_dScale;
         view->DrawArrow(mx, my, mx + shaft * dx, my + shaft * dy);
-        if (m_dCursor >= 0 && m_dCursor <= len)
-            pen.Marker(view, m_dX1 + m_dCursor * dx, m_dY1 + m_dCursor * dy);
+        if (m_dCursor >= 0 && m_dCursor <= len) pen.Marker(view, m_dX1 + m_dCursor * dx, m_dY1 + m_dCursor * dy);
     }
 }
 
 void CFeaPath::DrawCircle(CViewport* view) const
 {
-    if (!view || !view->m_pDC || !Finite(m_dX1, m_dY1, m_dX2, m_dY2))
-        return;
+    if (!view || !view->m_pDC || !Finite(m_dX1, m_dY1, m_dX2, m_dY2)) return;
     PathPen pen(view->m_pDC, m_iDragMode);
     const double r = Length();
     pen.HollowBrush();
@@ -98,8 +92,7 @@ void CFeaPath::DrawCircle(CViewport* view) const
 
 int CFeaPath::HitTest(CViewport* view, int px, int py, int pathType)
 {
-    if (pathType != 0 && pathType != 1)
-        return 0;
+    if (pathType != 0 && pathType != 1) return 0;
     if (!view || !view->IsUsable()) {
         m_iDragMode = 0;
         return 0;
@@ -115,8 +108,7 @@ int CFeaPath::HitTest(CViewport* view, int px, int py, int pathType)
         if (pathType == 0) {
             const double ex = m_dX1 - m_dX2, ey = m_dY1 - m_dY2, l2 = ex * ex + ey * ey;
             double t = 0;
-            if (l2 > 1e-8)
-                t = std::fmax(0.0, std::fmin(1.0, ((wx - m_dX2) * ex + (wy - m_dY2) * ey) / l2));
+            if (l2 > 1e-8) t = std::fmax(0.0, std::fmin(1.0, ((wx - m_dX2) * ex + (wy - m_dY2) * ey) / l2));
             distance = std::hypot(wx - (m_dX2 + t * ex), wy - (m_dY2 + t * ey));
         } else {
             distance = std::fabs(std::hypot(wx - m_dX1, wy - m_dY1) - Length());
@@ -136,8 +128,7 @@ void CFeaPath::BeginDrag(double x, double y)
 
 void CFeaPath::DragTo(double x, double y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (m_iDragMode == 1 || m_iDragMode == 3) {
         m_dX1 = x + m_dGrabX1;
         m_dY1 = y + m_dGrabY1;

@@ -10,8 +10,8 @@ public:
     double m_dX2 = 0, m_dY2 = 0;  // segment end, or a point on the circle
     // Offsets of the two ends from the grab point while the path is dragged.
     double m_dGrabX1 = 0, m_dGrabY1 = 0, m_dGrabX2 = 0, m_dGrabY2 = 0;
-    int m_iDragMode = 0;          // 0 none, 1 first point, 2 second point, 3 the whole path
-    double m_dCursor = -1;        // metres from P1 (segment) or radians (circle); negative: none drawn
+    int m_iDragMode = 0;    // 0 none, 1 first point, 2 second point, 3 the whole path
+    double m_dCursor = -1;  // metres from P1 (segment) or radians (circle); negative: none drawn
 
     double Length() const;
     void DrawSegment(CViewport* view) const;

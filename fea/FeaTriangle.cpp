@@ -22,8 +22,7 @@ struct PathPoint {
 void AddDistinct(std::vector<PathPoint>& points, const PathPoint& q, double tol)
 {
     for (const PathPoint& p : points)
-        if (std::hypot(p.x - q.x, p.y - q.y) <= tol)
-            return;
+        if (std::hypot(p.x - q.x, p.y - q.y) <= tol) return;
     points.push_back(q);
 }
 
@@ -73,8 +72,9 @@ int CFeaTriangle::SetupGeometry()
     for (const CFeaVertex* v : m_pVertex)
         if (!v) {
             m_iMark = 2;
-            ReportTriangleMessage(m_pEngine, "Triangulation Failed - Please check conductor arrangement\r\n"
-                                             "(Nonpositive Triangle Area)");
+            ReportTriangleMessage(m_pEngine,
+                                  "Triangulation Failed - Please check conductor arrangement\r\n"
+                                  "(Nonpositive Triangle Area)");
             return 0;
         }
     const double x0 = m_pVertex[0]->m_dX, y0 = m_pVertex[0]->m_dY;
@@ -92,8 +92,9 @@ int CFeaTriangle::SetupGeometry()
     m_dArea = d / 2;
     if (!(m_dArea >= kMinArea)) {
         m_iMark = 2;
-        ReportTriangleMessage(m_pEngine, "Triangulation Failed - Please check conductor arrangement\r\n"
-                                         "(Nonpositive Triangle Area)");
+        ReportTriangleMessage(m_pEngine,
+                              "Triangulation Failed - Please check conductor arrangement\r\n"
+                              "(Nonpositive Triangle Area)");
         return 0;
     }
     m_dB[0] = (y1 - y2) / d;
@@ -106,8 +107,7 @@ int CFeaTriangle::SetupGeometry()
     m_dA[1] = (x2 * y0 - x0 * y2) / d;
     m_dA[2] = (x0 * y1 - x1 * y0) / d;
     for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            m_dK0[3 * i + j] = (m_dB[i] * m_dB[j] + m_dC[i] * m_dC[j]) * m_dArea;
+        for (int j = 0; j < 3; j++) m_dK0[3 * i + j] = (m_dB[i] * m_dB[j] + m_dC[i] * m_dC[j]) * m_dArea;
     return 1;
 }
 
@@ -121,16 +121,14 @@ void CFeaTriangle::AddSourceLoad(std::vector<double>& load) const
     constexpr double kMu0Third = 4.188790204786391e-7;  // mu0 / 3: each corner's share
     for (int k = 0; k < 3; k++) {
         const int state = m_iState[k];
-        if (state >= 0 && state < static_cast<int>(load.size()))
-            load[state] += kMu0Third * m_dJ * m_dArea;
+        if (state >= 0 && state < static_cast<int>(load.size())) load[state] += kMu0Third * m_dJ * m_dArea;
     }
 }
 
 double CFeaTriangle::Interpolate(const double v[3], const double p[2]) const
 {
     double sum = 0;
-    for (int k = 0; k < 3; k++)
-        sum += v[k] * ShapeFunction(k, p[0], p[1]);
+    for (int k = 0; k < 3; k++) sum += v[k] * ShapeFunction(k, p[0], p[1]);
     return sum;
 }
 
@@ -142,11 +140,9 @@ bool CFeaTriangle::ContainsPoint(const double p[2], double tol) const
         const CFeaVertex* d = m_pVertex[(k + 1) % 3];
         const double gx = d->m_dX - c->m_dX, gy = d->m_dY - c->m_dY;
         const double len = std::hypot(gx, gy);
-        if (len <= 0)
-            return false;
+        if (len <= 0) return false;
         const double h = (gx * (p[1] - c->m_dY) - gy * (p[0] - c->m_dX)) / len;
-        if (h < -tol)
-            return false;
+        if (h < -tol) return false;
     }
     return true;
 }
@@ -156,10 +152,9 @@ int CFeaTriangle::FindSegmentPiece(const double p1[2], const double p2[2], doubl
 {
     const double ex = p2[0] - p1[0], ey = p2[1] - p1[1];
     const double len = std::hypot(ex, ey);
-    if (!(len > tol))
-        return 0;
+    if (!(len > tol)) return 0;
     const double ux = ex / len, uy = ey / len;  // path direction
-    const double nx = -uy, ny = ux;              // its left normal
+    const double nx = -uy, ny = ux;             // its left normal
     auto along = [&](double x, double y) { return (x - p1[0]) * ux + (y - p1[1]) * uy; };
     auto across = [&](double x, double y) { return (x - p1[0]) * nx + (y - p1[1]) * ny; };
     auto pathPoint = [&](double s) {
@@ -176,29 +171,26 @@ int CFeaTriangle::FindSegmentPiece(const double p1[2], const double p2[2], doubl
             // The path runs along this side, so the whole triangle lies on one side of it. The piece
             // belongs to the triangle on the path's left only: its side runs in the path's direction.
             const double sc = along(c->m_dX, c->m_dY), sd = along(d->m_dX, d->m_dY);
-            if (sd <= sc)
-                return 0;
+            if (sd <= sc) return 0;
             const double s0 = std::max(0.0, sc), s1 = std::min(len, sd);
-            if (s1 - s0 <= tol)
-                return 0;
+            if (s1 - s0 <= tol) return 0;
             const PathPoint a = pathPoint(s0), b = pathPoint(s1);
-            entry[0] = a.x; entry[1] = a.y;
-            exit[0] = b.x; exit[1] = b.y;
+            entry[0] = a.x;
+            entry[1] = a.y;
+            exit[0] = b.x;
+            exit[1] = b.y;
             return 1;
         }
-        if ((hc > tol && hd > tol) || (hc < -tol && hd < -tol))
-            continue;
+        if ((hc > tol && hd > tol) || (hc < -tol && hd < -tol)) continue;
         double lambda = hc / (hc - hd);
         lambda = std::clamp(lambda, 0.0, 1.0);
         const double xx = c->m_dX + lambda * (d->m_dX - c->m_dX);
         const double yy = c->m_dY + lambda * (d->m_dY - c->m_dY);
         const double s = along(xx, yy);
-        if (s < -tol || s > len + tol)
-            continue;
+        if (s < -tol || s > len + tol) continue;
         AddDistinct(points, pathPoint(s), tol);
     }
-    if (points.empty())
-        return 0;
+    if (points.empty()) return 0;
 
     PathPoint a = points.front(), b = points.front();
     if (points.size() >= 2) {
@@ -218,15 +210,14 @@ int CFeaTriangle::FindSegmentPiece(const double p1[2], const double p2[2], doubl
                 break;
             }
         }
-        if (!found)
-            return 0;
-        if (b.s < a.s)
-            std::swap(a, b);
+        if (!found) return 0;
+        if (b.s < a.s) std::swap(a, b);
     }
-    if (b.s - a.s <= tol)
-        return 0;
-    entry[0] = a.x; entry[1] = a.y;
-    exit[0] = b.x; exit[1] = b.y;
+    if (b.s - a.s <= tol) return 0;
+    entry[0] = a.x;
+    entry[1] = a.y;
+    exit[0] = b.x;
+    exit[1] = b.y;
     return 1;
 }
 
@@ -234,10 +225,11 @@ int CFeaTriangle::FindCirclePiece(const double centre[2], const double onCircle[
                                   double exit[2]) const
 {
     std::vector<std::array<double, 4>> pieces;
-    if (!FindCirclePieces(centre, onCircle, tol, pieces))
-        return 0;
-    entry[0] = pieces[0][0]; entry[1] = pieces[0][1];
-    exit[0] = pieces[0][2]; exit[1] = pieces[0][3];
+    if (!FindCirclePieces(centre, onCircle, tol, pieces)) return 0;
+    entry[0] = pieces[0][0];
+    entry[1] = pieces[0][1];
+    exit[0] = pieces[0][2];
+    exit[1] = pieces[0][3];
     return 1;
 }
 
@@ -247,8 +239,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
     pieces.clear();
     const double mx = centre[0], my = centre[1];
     const double radius = std::hypot(onCircle[0] - mx, onCircle[1] - my);
-    if (!(radius > tol))
-        return 0;
+    if (!(radius > tol)) return 0;
 
     std::vector<PathPoint> points;
     for (int k = 0; k < 3; k++) {
@@ -257,8 +248,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
         const double gx = d->m_dX - c->m_dX, gy = d->m_dY - c->m_dY;
         const double fx = c->m_dX - mx, fy = c->m_dY - my;
         const double a = gx * gx + gy * gy;
-        if (a <= 0)
-            continue;
+        if (a <= 0) continue;
         const double glen = std::sqrt(a);
         const double b = fx * gx + fy * gy;
         const double cc = fx * fx + fy * fy - radius * radius;
@@ -269,8 +259,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
             // Passing just outside: a tangent within the tolerance still touches the side.
             const double l0 = -b / a;
             const double hx = fx + l0 * gx, hy = fy + l0 * gy;
-            if (std::hypot(hx, hy) - radius <= tol)
-                lambdas[n++] = l0;
+            if (std::hypot(hx, hy) - radius <= tol) lambdas[n++] = l0;
         } else {
             const double root = std::sqrt(disc);
             lambdas[n++] = (-b - root) / a;
@@ -278,8 +267,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
         }
         for (int i = 0; i < n; i++) {
             const double l = lambdas[i];
-            if (l * glen < -tol || (l - 1) * glen > tol)
-                continue;
+            if (l * glen < -tol || (l - 1) * glen > tol) continue;
             const double lc = std::clamp(l, 0.0, 1.0);
             const double xx = c->m_dX + lc * gx, yy = c->m_dY + lc * gy;
             // Back onto the circle, so the piece's ends are points of the path.
@@ -287,8 +275,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
             AddDistinct(points, PathPoint{mx + radius * std::cos(th), my + radius * std::sin(th), th}, tol);
         }
     }
-    if (points.size() < 2)
-        return 0;
+    if (points.size() < 2) return 0;
 
     // The points cut the circle into arcs; the pieces are those whose middle lies strictly inside, so an arc
     // bulging beyond a side between two corners counts only in the triangle on the other side of it. A
@@ -301,8 +288,7 @@ int CFeaTriangle::FindCirclePieces(const double centre[2], const double onCircle
         const double span = WrapAngle(to.s - from.s);
         const double mid = from.s + span / 2;
         const double m[2] = {mx + radius * std::cos(mid), my + radius * std::sin(mid)};
-        if (span > 0 && ContainsPoint(m, 0.0))
-            pieces.push_back({from.x, from.y, to.x, to.y});
+        if (span > 0 && ContainsPoint(m, 0.0)) pieces.push_back({from.x, from.y, to.x, to.y});
     }
     return static_cast<int>(pieces.size());
 }

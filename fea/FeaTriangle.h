@@ -103,34 +103,34 @@ public:
     void PotentialGradient(double& ax, double& ay) const;
 
     CConduitFEA* m_pEngine = nullptr;
-    CComponentSection* m_pOwner = nullptr;    // null for a mesh-generator triangle
-    CMaterial* m_pMaterial = nullptr;         // null for air
-    CFeaVertex* m_pVertex[3] = {nullptr, nullptr, nullptr};  // counter-clockwise
-    int m_bNonlinear = 0;                     // the material has a saturation curve
+    CComponentSection* m_pOwner = nullptr;                       // null for a mesh-generator triangle
+    CMaterial* m_pMaterial = nullptr;                            // null for air
+    CFeaVertex* m_pVertex[3] = {nullptr, nullptr, nullptr};      // counter-clockwise
+    int m_bNonlinear = 0;                                        // the material has a saturation curve
     CFeaTriangle* m_pNeighbor[3] = {nullptr, nullptr, nullptr};  // across the side opposite corner k
-    int m_iNeighbor[3] = {-1, -1, -1};        // positions of the neighbours in the engine's list
-    int m_iState[3] = {-1, -1, -1};           // state numbers of the corners, -1 constrained
-    int m_iIndex = -1;                        // position in the engine's triangle list
-    int m_iMark = 0;                          // 2 = marked (path or failed set-up)
-    double m_dB[3] = {0, 0, 0};               // dN_k/dx, 1/m
-    double m_dC[3] = {0, 0, 0};               // dN_k/dy
-    double m_dA[3] = {0, 0, 0};               // constant terms
-    double m_dK0[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // (b_i b_j + c_i c_j) area, row by row
-    double m_dK[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};   // the values in the system matrix
+    int m_iNeighbor[3] = {-1, -1, -1};                           // positions of the neighbours in the engine's list
+    int m_iState[3] = {-1, -1, -1};                              // state numbers of the corners, -1 constrained
+    int m_iIndex = -1;                                           // position in the engine's triangle list
+    int m_iMark = 0;                                             // 2 = marked (path or failed set-up)
+    double m_dB[3] = {0, 0, 0};                                  // dN_k/dx, 1/m
+    double m_dC[3] = {0, 0, 0};                                  // dN_k/dy
+    double m_dA[3] = {0, 0, 0};                                  // constant terms
+    double m_dK0[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};               // (b_i b_j + c_i c_j) area, row by row
+    double m_dK[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};                // the values in the system matrix
     CSpatrixEntry* m_pEntry[9] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    double m_dBox[4] = {0, 0, 0, 0};          // x min, x max, y min, y max, widened by 1e-9 m
+    double m_dBox[4] = {0, 0, 0, 0};  // x min, x max, y min, y max, widened by 1e-9 m
     double m_dCentroid[2] = {0, 0};
-    double m_dArea = 0;                       // m²
-    double m_dSigma = 0;                      // S/m
-    double m_dEpsilon = FEA_EPS0;             // F/m
-    double m_dMu = FEA_MU0;                   // H/m
-    double m_dNuR = 1;                        // relative reluctivity mu0/mu
-    double m_dJ = 0;                          // current density, A/m²
-    double m_dElemD[2] = {0, 0};              // electric flux density and field of the element
+    double m_dArea = 0;            // m²
+    double m_dSigma = 0;           // S/m
+    double m_dEpsilon = FEA_EPS0;  // F/m
+    double m_dMu = FEA_MU0;        // H/m
+    double m_dNuR = 1;             // relative reluctivity mu0/mu
+    double m_dJ = 0;               // current density, A/m²
+    double m_dElemD[2] = {0, 0};   // electric flux density and field of the element
     double m_dElemE[2] = {0, 0};
-    double m_dElemB[2] = {0, 0};              // flux density and field intensity of the element
+    double m_dElemB[2] = {0, 0};  // flux density and field intensity of the element
     double m_dElemH[2] = {0, 0};
-    double m_dEnergy = 0;                     // B.H x area
+    double m_dEnergy = 0;  // B.H x area
     // Vertex-averaged fields at the corners: 3 x-components, then 3 y-components.
     double m_dCornerD[6] = {0, 0, 0, 0, 0, 0};
     double m_dCornerE[6] = {0, 0, 0, 0, 0, 0};

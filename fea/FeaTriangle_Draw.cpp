@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-void CFeaTriangle::DrawMesh(CViewport* view) const {
+void CFeaTriangle::DrawMesh(CViewport* view) const
+{
     CDC* dc = view->m_pDC;
     POINT corner[3];
     for (int k = 0; k < 3; ++k)
@@ -31,8 +32,7 @@ void CFeaTriangle::DrawMesh(CViewport* view) const {
     const CFeaVertex &a = *m_pVertex[0], &b = *m_pVertex[1], &c = *m_pVertex[2];
     const double f = std::fabs((b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (c.m_dX - a.m_dX) * (b.m_dY - a.m_dY)) *
                      view->m_dScale * view->m_dScale;
-    if (f >= 250)
-        dc->Rectangle(centre.x - 2, centre.y - 2, centre.x + 3, centre.y + 3);
+    if (f >= 250) dc->Rectangle(centre.x - 2, centre.y - 2, centre.x + 3, centre.y + 3);
     if (f > 2000 && marked) {
         const int height = CViewport::Truncate(0.08 * std::sqrt(f));
         for (int k = 0; k < 3; ++k) {
@@ -43,21 +43,19 @@ void CFeaTriangle::DrawMesh(CViewport* view) const {
     }
 }
 
-void CFeaTriangle::DrawContours(CViewport* view) const {
+void CFeaTriangle::DrawContours(CViewport* view) const
+{
     const RECT& area = view->GetDrawingRect();
     const int left = CViewport::Round(view->PixelX(m_dBox[0])), right = CViewport::Round(view->PixelX(m_dBox[1]));
     const int top = CViewport::Round(view->PixelY(m_dBox[3])), bottom = CViewport::Round(view->PixelY(m_dBox[2]));
-    if (left >= area.right || right < area.left || top >= area.bottom || bottom < area.top)
-        return;
+    if (left >= area.right || right < area.left || top >= area.bottom || bottom < area.top) return;
     double minimum, maximum;
-    if (!m_pEngine || !m_pEngine->GetQuantityRange(minimum, maximum))
-        return;
+    if (!m_pEngine || !m_pEngine->GetQuantityRange(minimum, maximum)) return;
     const double step = (maximum - minimum) / 19;
     struct Corner {
         double v, x, y;
     } c[3];
-    for (int k = 0; k < 3; ++k)
-        c[k] = {GetVertexValue(k), m_pVertex[k]->m_dX, m_pVertex[k]->m_dY};
+    for (int k = 0; k < 3; ++k) c[k] = {GetVertexValue(k), m_pVertex[k]->m_dX, m_pVertex[k]->m_dY};
     std::sort(c, c + 3, [](const Corner& p, const Corner& q) { return p.v < q.v; });
     const Corner &low = c[0], &mid = c[1], &high = c[2];
     // The point at level L on the side from u to w.
@@ -82,7 +80,8 @@ void CFeaTriangle::DrawContours(CViewport* view) const {
     }
 }
 
-void DrawRotatedText(CDC* dc, POINT from, POINT towards, const char* text, int height) {
+void DrawRotatedText(CDC* dc, POINT from, POINT towards, const char* text, int height)
+{
     const double theta = std::atan2(-double(towards.y - from.y), double(towards.x - from.x));
     const int escapement = CViewport::Round(theta * 10 * 57.29577951308232);
     CFont font;

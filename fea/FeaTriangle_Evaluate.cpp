@@ -17,10 +17,8 @@ double CFeaTriangle::CornerSolution(int k) const
 {
     const CConduitFEA* e = m_pEngine;
     const int s = m_iState[k];
-    if (!e || s < 0)
-        return 0;
-    if (s < e->m_nFreeStates)
-        return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
+    if (!e || s < 0) return 0;
+    if (s < e->m_nFreeStates) return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
     const int given = s - e->m_nFreeStates;
     if (e->m_iComputedField == 0 && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
         return e->m_vSource[given];
@@ -62,8 +60,7 @@ int CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const
 static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d, int quantity)
 {
     const CConduitFEA* e = t.m_pEngine;
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const bool interpolate = e->m_bInterpolation != 0;
     double v[2];
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
@@ -74,17 +71,11 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             t.PotentialAt(p, a);
             return a;
         }
-        case kB:
-            t.FluxDensityAt(p[0], p[1], v);
-            return vector();
-        case kH:
-            t.MagneticFieldAt(p[0], p[1], v);
-            return vector();
+        case kB: t.FluxDensityAt(p[0], p[1], v); return vector();
+        case kH: t.MagneticFieldAt(p[0], p[1], v); return vector();
         case kJ: {
-            if (t.m_dJ == 0)
-                return 0;
-            if (!interpolate)
-                return t.m_dJ;
+            if (t.m_dJ == 0) return 0;
+            if (!interpolate) return t.m_dJ;
             double corners[3];
             for (int k = 0; k < 3; k++) {
                 const CFeaVertex* c = t.m_pVertex[k];
@@ -100,10 +91,8 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             }
             return t.m_dMu / FEA_MU0;
         }
-        case kEpsR:
-            return d ? t.m_dEpsilon / FEA_EPS0 : 0;
-        default:
-            return 0;
+        case kEpsR: return d ? t.m_dEpsilon / FEA_EPS0 : 0;
+        default: return 0;
         }
     }
     if (e->m_iComputedField == 0) {
@@ -113,25 +102,18 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             t.PotentialAt(p, a);
             return a;
         }
-        case kE:
-            t.ElectricFieldAt(p, v);
-            return vector();
-        case kD:
-            t.ElectricFluxDensityAt(p, v);
-            return vector();
+        case kE: t.ElectricFieldAt(p, v); return vector();
+        case kD: t.ElectricFluxDensityAt(p, v); return vector();
         case kMuR:
-            if (!d)
-                return 0;
+            if (!d) return 0;
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
                                            t.m_pVertex[2]->m_dPermeability};
                 return t.Interpolate(corners, p) / FEA_MU0;
             }
             return t.m_dMu / FEA_MU0;
-        case kEpsR:
-            return t.m_dEpsilon / FEA_EPS0;
-        default:
-            return 0;
+        case kEpsR: return t.m_dEpsilon / FEA_EPS0;
+        default: return 0;
         }
     }
     return 0;
@@ -147,8 +129,7 @@ double CFeaTriangle::EvaluateProjectedAt(const double p[2], const double d[2], i
 double CFeaTriangle::GetVertexValue(int k) const
 {
     const CConduitFEA* e = m_pEngine;
-    if (!e)
-        return 0;
+    if (!e) return 0;
     const int q = e->m_iDisplayQuantity;
     if (e->m_iComputedField == 1) {
         switch (q) {

@@ -17,54 +17,41 @@ double KneeRadicand(const double* p, double h) { return p[4] * p[4] + 4 * p[3] *
 
 bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
 {
-    if (!material)
-        return true;
+    if (!material) return true;
     const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0)
-        return true;  // no curve: linear
+    if (p[1] <= 0 || p[2] <= 0) return true;  // no curve: linear
     for (int i = 0; i < 7; i++)
-        if (!std::isfinite(p[i]))
-            return false;
+        if (!std::isfinite(p[i])) return false;
     const double mr = material->m_dPermeability;
-    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0)
-        return false;
+    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0) return false;
     // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
     // radicand is linear in h, so both ends decide whether its root is real throughout.
     const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
-    if (!(hHigh > hLow))
-        return false;
-    if (KneeRadicand(p, hLow) < 0 || KneeRadicand(p, hHigh) < 0)
-        return false;
+    if (!(hHigh > hLow)) return false;
+    if (KneeRadicand(p, hLow) < 0 || KneeRadicand(p, hHigh) < 0) return false;
     // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
     // throughout; a negative one would make the stiffness indefinite.
-    if (!((std::sqrt(KneeRadicand(p, hLow)) - p[4]) / (2 * p[3]) > 0))
-        return false;
+    if (!((std::sqrt(KneeRadicand(p, hLow)) - p[4]) / (2 * p[3]) > 0)) return false;
     // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
     return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
 }
 
 double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dNu)
 {
-    if (dNu)
-        *dNu = 0;
-    if (!material)
-        return 1;
+    if (dNu) *dNu = 0;
+    if (!material) return 1;
     const double mr = material->m_dPermeability;
     const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0)
-        return mr > 0 ? 1 / mr : 1;
-    if (FEA_MU0 * mr * p[1] > b)
-        return 1 / mr;
+    if (p[1] <= 0 || p[2] <= 0) return mr > 0 ? 1 / mr : 1;
+    if (FEA_MU0 * mr * p[1] > b) return 1 / mr;
     if (b < FEA_MU0 * (p[0] * p[2] + p[6])) {
         // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
         const double s = std::sqrt(std::max(0.0, KneeRadicand(p, b / FEA_MU0)));
         const double h = (s - p[4]) / (2 * p[3]);
-        if (dNu && s > 0)
-            *dNu = 1 / (s * b) + FEA_MU0 * (p[4] - s) / (2 * p[3] * b * b);
+        if (dNu && s > 0) *dNu = 1 / (s * b) + FEA_MU0 * (p[4] - s) / (2 * p[3] * b * b);
         return FEA_MU0 * h / b;
     }
-    if (dNu)
-        *dNu = FEA_MU0 * p[6] / (p[0] * b * b);
+    if (dNu) *dNu = FEA_MU0 * p[6] / (p[0] * b * b);
     return (b - FEA_MU0 * p[6]) / (p[0] * b);
 }
 
@@ -106,23 +93,19 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
 {
     const bool variable = m_pEngine->m_bVariablePermeability != 0;
     double ax = 0, ay = 0;
-    if (variable)
-        PotentialGradient(ax, ay);
+    if (variable) PotentialGradient(ax, ay);
     const double b = variable ? std::hypot(ax, ay) : 0.0;
     double g = 0;
     m_dNuR = Reluctivity(m_pMaterial, b, &g);
     m_dMu = FEA_MU0 / m_dNuR;
-    for (int k = 0; k < 9; k++)
-        m_dK[k] = m_dNuR * m_dK0[k];
+    for (int k = 0; k < 9; k++) m_dK[k] = m_dNuR * m_dK0[k];
     if (bWithJacobian && variable && std::fabs(g) >= 1e-9 && b > 0) {
         // d(nu K0 A)/dA: the reluctivity follows |B|, which follows the corner potentials.
         double d[3];
-        for (int i = 0; i < 3; i++)
-            d[i] = m_dB[i] * ax + m_dC[i] * ay;
+        for (int i = 0; i < 3; i++) d[i] = m_dB[i] * ax + m_dC[i] * ay;
         const double f = g / b * m_dArea;
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                m_dK[3 * i + j] += f * d[i] * d[j];
+            for (int j = 0; j < 3; j++) m_dK[3 * i + j] += f * d[i] * d[j];
     }
 }
 
@@ -130,12 +113,10 @@ void CFeaTriangle::UpdateNonlinear(int bWithJacobian)
 {
     CSpatrix& m = m_pEngine->m_cMatrixJ;
     for (int k = 0; k < 9; k++)
-        if (m_pEntry[k])
-            m.InputValue(m_pEntry[k]->slot) -= m_dK[k];
+        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) -= m_dK[k];
     ComputeStiffness(bWithJacobian);
     for (int k = 0; k < 9; k++)
-        if (m_pEntry[k])
-            m.InputValue(m_pEntry[k]->slot) += m_dK[k];
+        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) += m_dK[k];
 }
 
 void CFeaTriangle::ComputeGradient()

@@ -6,13 +6,14 @@ class CComponentSection;
 class CConduitFEA;
 class CMaterial;
 
-constexpr double FEA_MU0 = 1.2566370614359173e-6;    // H/m
-constexpr double FEA_EPS0 = 8.854185336732027e-12;   // F/m
+constexpr double FEA_MU0 = 1.2566370614359173e-6;   // H/m
+constexpr double FEA_EPS0 = 8.854185336732027e-12;  // F/m
 
 class CFeaVertex {
 public:
-    explicit CFeaVertex(CConduitFEA* engine = nullptr, double x = 0, double y = 0)
-        : m_pEngine(engine), m_dX(x), m_dY(y) {}
+    explicit CFeaVertex(CConduitFEA* engine = nullptr, double x = 0, double y = 0) : m_pEngine(engine), m_dX(x), m_dY(y)
+    {
+    }
 
     // Clears the averaging sums and sets the tangent and normal along its boundary loop
     // (FeaVertex_Solve.cpp); 0 after a message for an outer-boundary vertex without neighbours.
@@ -21,13 +22,13 @@ public:
     CConduitFEA* m_pEngine = nullptr;
     double m_dX = 0;
     double m_dY = 0;
-    int m_iIndex = -1;          // position in the engine's vertex list
-    int m_iState = -1;          // state number; -1 = constrained
-    int m_bBoundary = 0;        // 1 on the outer boundary
-    int m_bNonlinear = 0;       // claimed by a triangle of saturable material
-    CMaterial* m_pMaterial = nullptr;   // of the triangle that created or last claimed it as nonlinear
+    int m_iIndex = -1;                      // position in the engine's vertex list
+    int m_iState = -1;                      // state number; -1 = constrained
+    int m_bBoundary = 0;                    // 1 on the outer boundary
+    int m_bNonlinear = 0;                   // claimed by a triangle of saturable material
+    CMaterial* m_pMaterial = nullptr;       // of the triangle that created or last claimed it as nonlinear
     CComponentSection* m_pOwner = nullptr;  // set by a boundary loop through it
-    CFeaVertex* m_pPrevious = nullptr;  // neighbours along a boundary loop or the outer boundary
+    CFeaVertex* m_pPrevious = nullptr;      // neighbours along a boundary loop or the outer boundary
     CFeaVertex* m_pNext = nullptr;
 
     // Vertex averages of the solution; cleared before each use.

@@ -51,7 +51,8 @@ void CConduitFEA::ShowResistanceMatrix()
     d.m_vRowNames.clear();
     for (int i = 0; i < n && i < static_cast<int>(m_vActiveSections.size()); ++i) {
         const CComponentSection* c = m_vActiveSections[i];
-        d.m_vRowNames.push_back(c->m_iElementType == CComponentSection::kConduit ? CString("Conduit") : c->m_sPhaseName);
+        d.m_vRowNames.push_back(c->m_iElementType == CComponentSection::kConduit ? CString("Conduit")
+                                                                                 : c->m_sPhaseName);
     }
     d.m_vColumnNames = d.m_vRowNames;
     d.m_sTitle = "Resistance Matrix (milliOhms/m)";
@@ -70,8 +71,8 @@ void CConduitFEA::UpdateCurrentTable()
         const int base = i * table->m_nColumns;
         if (table->m_nColumns > 0) table->m_vCell[base] = FormatString("%.2f", c->m_dAssignedCurrent);
         if (table->m_nColumns > 1 && (c->m_iElementType == 1 || c->m_iElementType == 2))
-            table->m_vCell[base + 1] = FormatString("%s, Phase %s", c->m_sSizeName.GetString(),
-                                                    c->GetPhaseLetter().GetString());
+            table->m_vCell[base + 1] =
+                FormatString("%s, Phase %s", c->m_sSizeName.GetString(), c->GetPhaseLetter().GetString());
     }
     table->m_iSelRow = table->m_iSelCol = -1;
     table->m_iFirstRow = 0;

@@ -40,8 +40,7 @@ int RadioPosition(CxDialog* form, std::initializer_list<int> ids)
 
 CxDrawBox* PictureBox(CxDialog* form)
 {
-    return form && form->m_nDrawBoxes > CMatrixViewer::kPicture ? form->m_vDrawBoxes[CMatrixViewer::kPicture]
-                                                                 : nullptr;
+    return form && form->m_nDrawBoxes > CMatrixViewer::kPicture ? form->m_vDrawBoxes[CMatrixViewer::kPicture] : nullptr;
 }
 
 void RedrawPicture(CxDialog* form)

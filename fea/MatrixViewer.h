@@ -42,10 +42,24 @@ public:
     static constexpr const char* kFormName = "MATRIX_TOPOLOGY.qfm";
     // Item ids of the form.
     enum { kPicture = 0 };
-    enum { kDimensionText = 0, kDensityText = 1, kFillText = 2, kRowText = 3, kColumnText = 4, kRowNumberText = 5,
-           kInputText = 6, kFactorText = 7 };
-    enum { kFactorsCheck = 1, kEntryOrderRadio = 2, kStoredOrderRadio = 3, kBlackRadio = 4, kWhiteRadio = 5,
-           kResetButton = 6 };
+    enum {
+        kDimensionText = 0,
+        kDensityText = 1,
+        kFillText = 2,
+        kRowText = 3,
+        kColumnText = 4,
+        kRowNumberText = 5,
+        kInputText = 6,
+        kFactorText = 7
+    };
+    enum {
+        kFactorsCheck = 1,
+        kEntryOrderRadio = 2,
+        kStoredOrderRadio = 3,
+        kBlackRadio = 4,
+        kWhiteRadio = 5,
+        kResetButton = 6
+    };
 
     // Loads and shows the form with its top-left corner at the rectangle's top-right corner.
     void Open(const RECT& rect);

@@ -11,8 +11,7 @@ void CMeshSpacing::Pair(double a, double alpha, double b, double beta, double s,
     // direction (which sets |dx| + |dy|) turns.
     const std::complex<double> v = std::polar(b, beta) - std::polar(a, alpha);
     const double d = std::abs(v), phi = std::arg(v);
-    if (!(d > 0))
-        return;
+    if (!(d > 0)) return;
     double least = HUGE_VAL;
     for (int k = 0; k < count; k++)
         least = std::min(least, std::fabs(std::cos(phi + k * s)) + std::fabs(std::sin(phi + k * s)));
@@ -35,17 +34,19 @@ void CMeshSpacing::Triangle(double r1, double t1, double r2, double t2, double r
 int CMeshSpacing::Check(double tolerance, const CString& where, CString& message) const
 {
     if (!(area >= CFeaTriangle::kMinArea)) {
-        message = FormatString("Mesh Too Fine at %s: Triangles of %.6f mm^2 Below the Least Area of %.6f mm^2: "
-                               "use fewer %s",
-                               where.GetString(), area * 1e6, CFeaTriangle::kMinArea * 1e6, areaSetting);
+        message = FormatString(
+            "Mesh Too Fine at %s: Triangles of %.6f mm^2 Below the Least Area of %.6f mm^2: "
+            "use fewer %s",
+            where.GetString(), area * 1e6, CFeaTriangle::kMinArea * 1e6, areaSetting);
         return 0;
     }
     // The vertex search merges points within the tolerance; with every triangle large enough a finer
     // tolerance alone mends it.
     if (spacing <= tolerance) {
-        message = FormatString("Vertex Tolerance of %.6f mm Too Coarse for the Mesh Spacing of %.6f mm at %s: "
-                               "use a finer Vertex Tolerance or fewer %s",
-                               tolerance * 1000, spacing * 1000, where.GetString(), spacingSetting);
+        message = FormatString(
+            "Vertex Tolerance of %.6f mm Too Coarse for the Mesh Spacing of %.6f mm at %s: "
+            "use a finer Vertex Tolerance or fewer %s",
+            tolerance * 1000, spacing * 1000, where.GetString(), spacingSetting);
         return 0;
     }
     return 1;

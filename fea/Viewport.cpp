@@ -11,21 +11,14 @@ constexpr double kPixelLimit = 1 << 27;
 
 double HoldInRange(double v)
 {
-    if (std::isnan(v))
-        return 0;
+    if (std::isnan(v)) return 0;
     return std::clamp(v, -kPixelLimit, kPixelLimit);
 }
 }  // namespace
 
-int CViewport::Round(double v)
-{
-    return static_cast<int>(std::lround(HoldInRange(v)));
-}
+int CViewport::Round(double v) { return static_cast<int>(std::lround(HoldInRange(v))); }
 
-int CViewport::Truncate(double v)
-{
-    return static_cast<int>(HoldInRange(v));
-}
+int CViewport::Truncate(double v) { return static_cast<int>(HoldInRange(v)); }
 
 bool CViewport::IsUsable() const
 {
@@ -34,8 +27,7 @@ bool CViewport::IsUsable() const
 
 bool CViewport::GetWorldRange(double& xmin, double& ymin, double& xmax, double& ymax) const
 {
-    if (!IsUsable() || IsRectEmpty(m_rcScreen))
-        return false;
+    if (!IsUsable() || IsRectEmpty(m_rcScreen)) return false;
     xmin = ToWorldX(m_rcScreen.left);
     xmax = ToWorldX(m_rcScreen.right);
     ymin = ToWorldY(m_rcScreen.bottom);
@@ -119,19 +111,14 @@ void CViewport::DrawCenteredText(double x, double y, double k, const CString& te
 
 void CViewport::ZoomByWheel(short delta, POINT p)
 {
-    if (delta == 0 || !IsUsable())
-        return;
+    if (delta == 0 || !IsUsable()) return;
     double f = 1 + delta * 0.001;
     double limit = 0;
-    if (delta > 0 && m_dMaxScale > 0 && f >= m_dMaxScale / m_dScale)
-        limit = m_dMaxScale;
-    if (delta < 0 && m_dMinScale > 0 && f <= m_dMinScale / m_dScale)
-        limit = m_dMinScale;
-    if (limit > 0)
-        f = limit / m_dScale;
+    if (delta > 0 && m_dMaxScale > 0 && f >= m_dMaxScale / m_dScale) limit = m_dMaxScale;
+    if (delta < 0 && m_dMinScale > 0 && f <= m_dMinScale / m_dScale) limit = m_dMinScale;
+    if (limit > 0) f = limit / m_dScale;
     // Before the first fit there is no lower limit: a turn of more than 1000 would flip or null the scale.
-    if (!(f > 0))
-        return;
+    if (!(f > 0)) return;
     m_dOriginX = p.x - (p.x - m_dOriginX) * f;
     m_dOriginY = p.y + (m_dOriginY - p.y) * f;
     m_dScale = limit > 0 ? limit : m_dScale * f;

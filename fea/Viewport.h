@@ -9,10 +9,10 @@ class CDC;
 
 class CViewport {
 public:
-    CDC* m_pDC = nullptr;       // the context of the current paint or print; null outside one
-    double m_dOriginX = 0;      // pixel of the world point (0, 0)
+    CDC* m_pDC = nullptr;   // the context of the current paint or print; null outside one
+    double m_dOriginX = 0;  // pixel of the world point (0, 0)
     double m_dOriginY = 0;
-    double m_dScale = 1;        // pixels per metre
+    double m_dScale = 1;  // pixels per metre
     // The screen transform, kept while the drawing is mapped onto a printed page.
     double m_dSavedOriginX = 0;
     double m_dSavedOriginY = 0;
@@ -20,8 +20,8 @@ public:
     // Zoom limits of ZoomByWheel; 0 (the state before the view is first fitted) means no limit.
     double m_dMinScale = 0;
     double m_dMaxScale = 0;
-    RECT m_rcScreen{};          // the drawing box's inner rectangle at the last screen paint
-    RECT m_rcPage{};            // the drawing's rectangle on the printed page while printing
+    RECT m_rcScreen{};  // the drawing box's inner rectangle at the last screen paint
+    RECT m_rcPage{};    // the drawing's rectangle on the printed page while printing
     int m_bPrinting = 0;
 
     // World to pixel, unrounded, and rounded half away from zero; pixel to world.
@@ -51,8 +51,8 @@ public:
     void SetZoomLimits(double fittedScale);
 
     // Primitives on m_pDC with its selected pen and brush.
-    void DrawPointMarker(double x, double y) const;   // a 9 x 9 pixel circle
-    void DrawCrossMarker(double x, double y) const;   // arms of 7 pixels left and up, 8 right and down
+    void DrawPointMarker(double x, double y) const;  // a 9 x 9 pixel circle
+    void DrawCrossMarker(double x, double y) const;  // arms of 7 pixels left and up, 8 right and down
     void DrawLine(double x1, double y1, double x2, double y2) const;
     // A filled triangle pointing from the base point B to the tip T, 2/2.75 of the shaft's length wide.
     void DrawArrow(double bx, double by, double tx, double ty) const;

@@ -21,7 +21,9 @@ struct Geometry {
     int l, t, r, b;
     double w, h;
     explicit Geometry(const RECT& rc)
-        : l(rc.left), t(rc.top), r(rc.right), b(rc.bottom), w(rc.right - rc.left), h(rc.bottom - rc.top) {}
+        : l(rc.left), t(rc.top), r(rc.right), b(rc.bottom), w(rc.right - rc.left), h(rc.bottom - rc.top)
+    {
+    }
 };
 
 // Selects the label font for the life of the object, with a one-pixel tick pen and transparent text.
@@ -95,8 +97,14 @@ void YTitle(CDC* dc, const CxAxis& a, const Geometry& g, int x)
 }
 
 // Minor positions inside decade j of n across a span from `start`, as the grid draws them.
-int MinorX(double left, double dw, int j, int k) { return static_cast<int>(std::log10(k) * dw + static_cast<int>(j * dw + left)); }
-int MinorY(double bottom, double dh, int j, int k) { return static_cast<int>(static_cast<int>(bottom - j * dh) - std::log10(k) * dh); }
+int MinorX(double left, double dw, int j, int k)
+{
+    return static_cast<int>(std::log10(k) * dw + static_cast<int>(j * dw + left));
+}
+int MinorY(double bottom, double dh, int j, int k)
+{
+    return static_cast<int>(static_cast<int>(bottom - j * dh) - std::log10(k) * dh);
+}
 }  // namespace
 
 const CString& ScaleError() { return g_sScaleError; }
@@ -153,18 +161,30 @@ CString FormatXLabel(double v, int integerLabels)
 {
     CString s;
     double a = std::fabs(v);
-    if (integerLabels) s.Format("%.0f", v);
-    else if (a == 0) s = "     0.00";
-    else if (a < 1e-4) s.Format("%.3e", v);
-    else if (a < 0.001) s.Format("%.7f", v);
-    else if (a < 0.01) s.Format("%.6f", v);
-    else if (a < 0.1) s.Format("%.5f", v);
-    else if (a < 1) s.Format("%.4f", v);
-    else if (a < 10) s.Format("%.3f", v);
-    else if (a < 100) s.Format("%.2f", v);
-    else if (a < 1000) s.Format("%.1f", v);
-    else if (a < 100000) s.Format("%.0f", v);
-    else s.Format("%9.3e", v);
+    if (integerLabels)
+        s.Format("%.0f", v);
+    else if (a == 0)
+        s = "     0.00";
+    else if (a < 1e-4)
+        s.Format("%.3e", v);
+    else if (a < 0.001)
+        s.Format("%.7f", v);
+    else if (a < 0.01)
+        s.Format("%.6f", v);
+    else if (a < 0.1)
+        s.Format("%.5f", v);
+    else if (a < 1)
+        s.Format("%.4f", v);
+    else if (a < 10)
+        s.Format("%.3f", v);
+    else if (a < 100)
+        s.Format("%.2f", v);
+    else if (a < 1000)
+        s.Format("%.1f", v);
+    else if (a < 100000)
+        s.Format("%.0f", v);
+    else
+        s.Format("%9.3e", v);
     return s.Trim();
 }
 
@@ -173,15 +193,24 @@ CString FormatYLabel(double v)
     // The thresholds are single precision: 0.09999999999999999 reads as 0.1.
     float a = std::fabs(static_cast<float>(v));
     CString s;
-    if (a < 1e-5f) s = "0.00";
-    else if (a < 1e-4f) s.Format("%9.6f", v);
-    else if (a < 0.001f) s.Format("%9.5f", v);
-    else if (a < 0.01f) s.Format("%9.4f", v);
-    else if (a < 0.1f) s.Format("%9.3f", v);
-    else if (a < 10.0f) s.Format("%9.2f", v);
-    else if (a < 100.0f) s.Format("%9.1f", v);
-    else if (a < 100000.0f) s.Format("%9.0f", v);
-    else s = "***";
+    if (a < 1e-5f)
+        s = "0.00";
+    else if (a < 1e-4f)
+        s.Format("%9.6f", v);
+    else if (a < 0.001f)
+        s.Format("%9.5f", v);
+    else if (a < 0.01f)
+        s.Format("%9.4f", v);
+    else if (a < 0.1f)
+        s.Format("%9.3f", v);
+    else if (a < 10.0f)
+        s.Format("%9.2f", v);
+    else if (a < 100.0f)
+        s.Format("%9.1f", v);
+    else if (a < 100000.0f)
+        s.Format("%9.0f", v);
+    else
+        s = "***";
     return s.Trim();
 }
 

@@ -16,14 +16,14 @@ const CString& ScaleError();
 
 // What a tick-label painter needs of its axis.
 struct CxAxis {
-    RECT rc{};               // left, top, right, bottom of the rectangle the ticks start from
+    RECT rc{};  // left, top, right, bottom of the rectangle the ticks start from
     CString title;
     double max = 0;
-    int side = 0;            // 0 bottom or left axis, 1 right axis
+    int side = 0;  // 0 bottom or left axis, 1 right axis
     COLORREF tick = 0;
     int fontHeight = 12;
     int face = 0, weight = 0, italic = 0;
-    int integerLabels = 0;   // linear x axis only
+    int integerLabels = 0;  // linear x axis only
 };
 
 void DrawPlotGrid(CDC* dc, int xDivisions, const RECT& r, int yDivisions, COLORREF colour, int logX, int logY,

@@ -57,8 +57,10 @@ CString CxBitmap::GetDataFolderOf(const CString& modulePath)
     CString vtr = sep + "kaldora" + sep + "vtr" + sep, pdk = sep + "kaldora" + sep + "pdk" + sep;
     CString folder;
     int i = lower.Find(vtr);
-    if (i >= 0) folder = modulePath.Left(i + 9);
-    else if ((i = lower.Find(pdk)) >= 0) folder = modulePath.Left(i + pdk.GetLength());
+    if (i >= 0)
+        folder = modulePath.Left(i + 9);
+    else if ((i = lower.Find(pdk)) >= 0)
+        folder = modulePath.Left(i + pdk.GetLength());
     else {
         int j = std::max(modulePath.ReverseFind('\\'), modulePath.ReverseFind('/'));
         folder = j >= 0 ? modulePath.Left(j + 1) : modulePath;
@@ -76,16 +78,23 @@ bool CxBitmap::LoadImage()
     // never "." or "..", so no name in a form can reach outside the installation.
     CString file = m_sImageName.Mid(std::max(m_sImageName.ReverseFind('\\'), m_sImageName.ReverseFind('/')) + 1);
     if (file.IsEmpty() || file == "." || file == "..") return false;
-    if (!m_sImagePath.IsEmpty()) path = m_sImagePath;
-    else if (m_bDataFolder) path = GetDataFolder() + file;
-    else if (m_pDialog) path = GetFolder(m_pDialog->m_sFormPath) + file;
-    else return false;
+    if (!m_sImagePath.IsEmpty())
+        path = m_sImagePath;
+    else if (m_bDataFolder)
+        path = GetDataFolder() + file;
+    else if (m_pDialog)
+        path = GetFolder(m_pDialog->m_sFormPath) + file;
+    else
+        return false;
     return m_cImage.Load(path);
 }
 
 void CxBitmap::BlitImage(CDC* dc, int left, int right, int top, int bottom)
 {
-    left += 2; right -= 2; top += 2; bottom -= 2;
+    left += 2;
+    right -= 2;
+    top += 2;
+    bottom -= 2;
     if (right <= left || bottom <= top || m_cImage.IsNull()) return;
     static const int kModes[4] = {COLORONCOLOR, HALFTONE, BLACKONWHITE, WHITEONBLACK};
     if (m_iStretchMode >= 0 && m_iStretchMode <= 3) dc->SetStretchBltMode(kModes[m_iStretchMode]);
@@ -96,23 +105,29 @@ void CxBitmap::BlitImage(CDC* dc, int left, int right, int top, int bottom)
     // that nothing outside the image is read.
     auto copyPart = [&](int sx, int sy) {
         int dx = left, dy = top, cw = w, ch = h;
-        if (sx < 0) { dx -= sx; cw += sx; sx = 0; }
-        if (sy < 0) { dy -= sy; ch += sy; sy = 0; }
+        if (sx < 0) {
+            dx -= sx;
+            cw += sx;
+            sx = 0;
+        }
+        if (sy < 0) {
+            dy -= sy;
+            ch += sy;
+            sy = 0;
+        }
         cw = std::min(cw, W - sx);
         ch = std::min(ch, H - sy);
         if (cw > 0 && ch > 0) dc->DrawImage(m_cImage, dx, dy, cw, ch, sx, sy, cw, ch, tr);
     };
     switch (m_iFitMode) {
     case 0:
-        if (tr) dc->DrawImage(m_cImage, left, top, w, h, 0, 0, W, H, true);
-        else copyPart(0, 0);
+        if (tr)
+            dc->DrawImage(m_cImage, left, top, w, h, 0, 0, W, H, true);
+        else
+            copyPart(0, 0);
         break;
-    case 1:
-        copyPart((W - w) / 2, (H - h) / 2);
-        break;
-    case 2:
-        dc->DrawImage(m_cImage, left, top, w, h, 0, 0, W, H, tr);
-        break;
+    case 1: copyPart((W - w) / 2, (H - h) / 2); break;
+    case 2: dc->DrawImage(m_cImage, left, top, w, h, 0, 0, W, H, tr); break;
     case 3: {
         int s = h * W / w;
         if (H < s) {

@@ -109,17 +109,24 @@ bool CxButton::Draw(CDC* dc, CxTransform* t)
             CBrush white(0xFFFFFF);
             dc->SelectObject(&black);
             dc->SelectObject(&white);
-            if (IsRadio()) dc->Ellipse(mark); else dc->Rectangle(mark);
+            if (IsRadio())
+                dc->Ellipse(mark);
+            else
+                dc->Rectangle(mark);
             if (GetCheck()) {
                 int in = static_cast<int>(4 * ratio);
                 CBrush blk(0);
                 dc->SelectObject(&blk);
                 CRect inner(mark.left + in, mark.top + in, mark.right - in, mark.bottom - in);
-                if (IsRadio()) dc->Ellipse(inner); else dc->Rectangle(inner);
+                if (IsRadio())
+                    dc->Ellipse(inner);
+                else
+                    dc->Rectangle(inner);
             }
             dc->SetBkMode(TRANSPARENT);
             CRect rest(box.left + 2 * side, box.top, box.right, box.bottom);
-            dc->ExtTextOut(rest.left, static_cast<int>(0.15 * box.bottom + 0.85 * box.top), ETO_CLIPPED, &rest, m_sCaption);
+            dc->ExtTextOut(rest.left, static_cast<int>(0.15 * box.bottom + 0.85 * box.top), ETO_CLIPPED, &rest,
+                           m_sCaption);
             dc->SetBkMode(OPAQUE);
         } else {
             dc->Rectangle(box);
@@ -146,7 +153,8 @@ void CxButton::DrawItem(CDC* dc, const RECT& r, BOOL pressed)
 void CxButton::DrawFace(CDC* dc, const RECT& rc, bool pressed)
 {
     RECT edge = rc;
-    if (pressed) dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+    if (pressed)
+        dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
     else {
         static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
         if (m_iEdgeStyle >= 0 && m_iEdgeStyle <= 3) dc->DrawEdge(&edge, kEdges[m_iEdgeStyle], BF_RECT);

@@ -59,8 +59,10 @@ void CxDialog::Close(int bOk)
     if (m_pOnClose) m_pOnClose(this, m_pUserData, bOk);
     if (m_bKeepOpen) return;
     if (bOk) UpdateValues();
-    if (m_bModeless) DestroyWindow();
-    else EndDialog(bOk ? IDOK : IDCANCEL);
+    if (m_bModeless)
+        DestroyWindow();
+    else
+        EndDialog(bOk ? IDOK : IDCANCEL);
 }
 
 void CxDialog::OnOK() { Close(1); }
@@ -97,8 +99,8 @@ BOOL CxDialog::OnInitDialog()
         o->m_pDialog = this;
         o->m_pUserData = m_pUserData;
     }
-    static const int kCreateOrder[] = {kKindEditBox, kKindListBox, kKindButton, kKindPinax, kKindEditTable,
-                                       kKindDrawBox, kKindOglBox, kKindPlot};
+    static const int kCreateOrder[] = {kKindEditBox,   kKindListBox, kKindButton, kKindPinax,
+                                       kKindEditTable, kKindDrawBox, kKindOglBox, kKindPlot};
     for (int kind : kCreateOrder)
         for (CxObject* o : m_vByKind[kind]) o->Create();
     SetWindowText(m_sCaption);
@@ -128,7 +130,8 @@ BOOL CxDialog::OnInitDialog()
     GetClientRect(&m_rcClient);
     ComputeTransform();
     for (int kind : {kKindPlot, kKindPinax, kKindEditTable, kKindOglBox})
-        if (const KindHandler* h = FindKind(kind); h && h->initialised && !m_vByKind[kind].empty()) h->initialised(*this);
+        if (const KindHandler* h = FindKind(kind); h && h->initialised && !m_vByKind[kind].empty())
+            h->initialised(*this);
     m_bInitializing = 0;
     if (m_bStartHidden) ShowWindow(SW_HIDE);
     return TRUE;
@@ -196,8 +199,10 @@ bool CxDialog::ComputeTransform()
 CRect CxDialog::MapTitleStrip(const CxTransform& t) const
 {
     // Truncated, not rounded as item corners are.
-    return CRect(static_cast<int>(m_rcExtent.left * t.m_dScaleX + t.m_dOffsetX), static_cast<int>(m_iStripTop * t.m_dScaleY + t.m_dOffsetY),
-                 static_cast<int>(m_rcExtent.right * t.m_dScaleX + t.m_dOffsetX), static_cast<int>(m_rcExtent.bottom * t.m_dScaleY + t.m_dOffsetY));
+    return CRect(static_cast<int>(m_rcExtent.left * t.m_dScaleX + t.m_dOffsetX),
+                 static_cast<int>(m_iStripTop * t.m_dScaleY + t.m_dOffsetY),
+                 static_cast<int>(m_rcExtent.right * t.m_dScaleX + t.m_dOffsetX),
+                 static_cast<int>(m_rcExtent.bottom * t.m_dScaleY + t.m_dOffsetY));
 }
 
 bool CxDialog::PaintForm(CDC* pDC) { return PaintFormWith(pDC, &m_cTransform, m_rcTitleStrip); }
@@ -206,7 +211,8 @@ bool CxDialog::PaintFormWith(CDC* pDC, CxTransform* t, const CRect& strip)
 {
     if (!m_pFormWords || !pDC) return false;
     if (t->m_bPrinting) {
-        CRect bg(t->X(m_rcExtent.left - 16), t->Y(m_rcExtent.top - 16), t->X(m_rcExtent.right + 16), t->Y(m_rcExtent.bottom + 16));
+        CRect bg(t->X(m_rcExtent.left - 16), t->Y(m_rcExtent.top - 16), t->X(m_rcExtent.right + 16),
+                 t->Y(m_rcExtent.bottom + 16));
         pDC->FillSolidRect(bg, m_crBackground);
     }
     if (s_pOneShotPainter) {
@@ -228,12 +234,8 @@ void CxDialog::DrawTitleStrip(CDC* pDC, const CRect& strip)
     pDC->SetTextColor(0xFFFFFF);
     int oldMode = pDC->SetBkMode(TRANSPARENT);
     switch (m_iTitleStyle) {
-    case 1:
-        DrawTextFit(pDC, strip, "Program " + m_sProgramCode + " - Form " + m_sFormName, 0, 1, 0, 0);
-        break;
-    case 2:
-        DrawTextFit(pDC, strip, m_sProgramCode + " - Form: " + m_sFormName + " - " + m_sNotice, 0, 1, 0, 0);
-        break;
+    case 1: DrawTextFit(pDC, strip, "Program " + m_sProgramCode + " - Form " + m_sFormName, 0, 1, 0, 0); break;
+    case 2: DrawTextFit(pDC, strip, m_sProgramCode + " - Form: " + m_sFormName + " - " + m_sNotice, 0, 1, 0, 0); break;
     case 3:
         DrawTextFit(pDC, strip, m_sCompany, 0, 1, 0, 0);
         DrawTextFit(pDC, strip, "Form " + m_sFormName + " - " + m_sNotice, 0, 1, 0, 2);

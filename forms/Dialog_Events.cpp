@@ -16,7 +16,10 @@ bool Inside(const CRect& r, CPoint p) { return p.x >= r.left && p.x <= r.right &
 class HandlerDC {
 public:
     explicit HandlerDC(CxDialog* d) : m_d(d), m_dc(d->GetDC()) {}
-    ~HandlerDC() { if (m_dc) m_d->ReleaseDC(m_dc); }
+    ~HandlerDC()
+    {
+        if (m_dc) m_d->ReleaseDC(m_dc);
+    }
     CDC* get() const { return m_dc; }
 
 private:
@@ -66,8 +69,14 @@ void CxDialog::OnButton(int controlId)
         return;
     }
     CxButton* b = m_vButtons[id];
-    if (b->m_iStyle == 4) { OnOK(); return; }
-    if (b->m_iStyle == 5) { OnCancel(); return; }
+    if (b->m_iStyle == 4) {
+        OnOK();
+        return;
+    }
+    if (b->m_iStyle == 5) {
+        OnCancel();
+        return;
+    }
     if (b->m_pOnClick && m_pUserData) b->m_pOnClick(this, m_pUserData);
     if (m_hWnd && b->m_bRedrawAfterClick) Invalidate(TRUE);
 }
@@ -144,7 +153,8 @@ void CxDialog::RouteMouse(MouseEvent event, UINT flags, CPoint p)
 {
     HandlerDC dc(this);
     auto others = [&](int kind) {
-        if (const KindHandler* h = FindKind(kind); h && h->mouse && !m_vByKind[kind].empty()) h->mouse(*this, event, dc.get(), flags, p);
+        if (const KindHandler* h = FindKind(kind); h && h->mouse && !m_vByKind[kind].empty())
+            h->mouse(*this, event, dc.get(), flags, p);
     };
     others(kKindPlot);
     const bool captured = GetCapture() == this;
@@ -152,8 +162,14 @@ void CxDialog::RouteMouse(MouseEvent event, UINT flags, CPoint p)
         CxMouseCallback cb = nullptr;
         bool needsInside = false;
         switch (event) {
-        case kLButtonDown: cb = b->m_pOnLButtonDown; needsInside = true; break;
-        case kRButtonDown: cb = b->m_pOnRButtonDown; needsInside = true; break;
+        case kLButtonDown:
+            cb = b->m_pOnLButtonDown;
+            needsInside = true;
+            break;
+        case kRButtonDown:
+            cb = b->m_pOnRButtonDown;
+            needsInside = true;
+            break;
         case kLButtonUp: cb = b->m_pOnLButtonUp; break;
         case kRButtonUp: cb = b->m_pOnRButtonUp; break;
         case kLButtonDblClk: cb = b->m_pOnLButtonDblClk; break;

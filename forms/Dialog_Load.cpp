@@ -96,8 +96,7 @@ bool CxDialog::ReadFormFile()
     delete[] m_pFormWords;
     m_nFormWords = static_cast<int>(got / 2);
     m_pFormWords = new short[static_cast<size_t>(m_nFormWords) + 1];
-    for (int i = 0; i < m_nFormWords; ++i)
-        m_pFormWords[i] = static_cast<short>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (int i = 0; i < m_nFormWords; ++i) m_pFormWords[i] = static_cast<short>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     if (m_sFormName.IsEmpty()) {
         m_sFormName = RemoveExtension(GetPathFileName(m_sFormPath));
         m_sFormName.MakeUpper();
@@ -122,8 +121,16 @@ bool CxDialog::ParseForm()
 {
     for (CxObject* o : m_vItems) delete o;
     m_vItems.clear();
-    m_vTextBoxes.clear(); m_vStatBoxes.clear(); m_vPlots.clear(); m_vEditBoxes.clear(); m_vListBoxes.clear();
-    m_vButtons.clear(); m_vDrawBoxes.clear(); m_vOglBoxes.clear(); m_vPinaxes.clear(); m_vEditTables.clear();
+    m_vTextBoxes.clear();
+    m_vStatBoxes.clear();
+    m_vPlots.clear();
+    m_vEditBoxes.clear();
+    m_vListBoxes.clear();
+    m_vButtons.clear();
+    m_vDrawBoxes.clear();
+    m_vOglBoxes.clear();
+    m_vPinaxes.clear();
+    m_vEditTables.clear();
     m_vBitmaps.clear();
     for (auto& v : m_vByKind) v.clear();
     m_nItems = m_nPlots = m_nTextBoxes = m_nStatBoxes = m_nEditBoxes = m_nListBoxes = m_nButtons = 0;
@@ -145,7 +152,10 @@ bool CxDialog::ParseForm()
             ok = false;
             break;
         }
-        if (p + len > n) { ok = false; break; }  // the record runs past the end of the file
+        if (p + len > n) {
+            ok = false;
+            break;
+        }  // the record runs past the end of the file
         const short* rec = m_pFormWords + p;
         int kind = rec[1];
         p += len;
@@ -161,7 +171,10 @@ bool CxDialog::ParseForm()
         case kKindPolygon: item = new CxPolygon; break;
         case kKindDrawBox: item = new CxDrawBox; break;
         case kKindListBox: item = new CxListBox; break;
-        case kKindPlot: case kKindPinax: case kKindEditTable: case kKindOglBox:
+        case kKindPlot:
+        case kKindPinax:
+        case kKindEditTable:
+        case kKindOglBox:
             if (const KindHandler* h = FindKind(kind); h && h->create) item = h->create();
             break;
         default: break;  // kind 3 and kinds outside the table are passed over, whatever is registered
@@ -182,8 +195,12 @@ bool CxDialog::ParseForm()
         default: break;  // shapes have no list; registered kinds are filed in id order below
         }
     }
-    SortById(m_vButtons); SortById(m_vTextBoxes); SortById(m_vEditBoxes); SortById(m_vStatBoxes);
-    SortById(m_vDrawBoxes); SortById(m_vListBoxes);
+    SortById(m_vButtons);
+    SortById(m_vTextBoxes);
+    SortById(m_vEditBoxes);
+    SortById(m_vStatBoxes);
+    SortById(m_vDrawBoxes);
+    SortById(m_vListBoxes);
     for (int k = 0; k < 16; ++k)
         if (k != kKindBitmap) SortById(m_vByKind[k]);
     for (int k : {kKindPlot, kKindPinax, kKindEditTable, kKindOglBox})
@@ -212,17 +229,18 @@ bool CxDialog::ParseForm()
 // Images are never looked up by id and keep their file order.
 bool CxDialog::CheckIds()
 {
-    static const int kKinds[] = {kKindButton, kKindTextBox, kKindEditBox, kKindStatBox, kKindPlot, kKindPinax,
-                                 kKindDrawBox, kKindEditTable, kKindListBox, kKindOglBox};
+    static const int kKinds[] = {kKindButton, kKindTextBox, kKindEditBox,   kKindStatBox, kKindPlot,
+                                 kKindPinax,  kKindDrawBox, kKindEditTable, kKindListBox, kKindOglBox};
     for (int kind : kKinds) {
         const auto& list = m_vByKind[kind];
         for (size_t i = 0; i < list.size(); ++i) {
             if (list[i]->m_iId == static_cast<int>(i)) continue;
             int id = list[i]->m_iId;
-            CString what = id < 0 ? FormatString("id %d is not valid", id)
+            CString what = id < 0                     ? FormatString("id %d is not valid", id)
                            : id < static_cast<int>(i) ? FormatString("id %d is used twice", id)
                                                       : FormatString("id %d is missing", static_cast<int>(i));
-            AfxMessageBox(FormatString("Form %s: %s %s", m_sFormPath.GetString(), KindName(kind), what.GetString()), MB_OK);
+            AfxMessageBox(FormatString("Form %s: %s %s", m_sFormPath.GetString(), KindName(kind), what.GetString()),
+                          MB_OK);
             return false;
         }
     }

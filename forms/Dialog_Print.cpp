@@ -72,8 +72,10 @@ void CxDialog::OnPrint()
         int page = 1;
         for (size_t i = 0; ok && i < m_vPinaxes.size(); ++i)
             ok = s_pPrintTableListing && s_pPrintTableListing(m_vPinaxes[i], dc.get(), &page);
-        if (ok) dc->EndDoc();
-        else if (docStarted) dc->AbortDoc();
+        if (ok)
+            dc->EndDoc();
+        else if (docStarted)
+            dc->AbortDoc();
     }
     dc.reset();
     m_cPrintTransform.m_bPrinting = 0;

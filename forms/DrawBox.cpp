@@ -27,8 +27,10 @@ bool CxDrawBox::Draw(CDC* dc, CxTransform* t)
     box.NormalizeRect();
     CRect bmp = box;
     if (m_bMapBackground) {
-        bmp = CRect(static_cast<int>(box.left * m_dMapScale + m_dMapOffsetX), static_cast<int>(box.top * m_dMapScale + m_dMapOffsetY),
-                    static_cast<int>(box.right * m_dMapScale + m_dMapOffsetX), static_cast<int>(box.bottom * m_dMapScale + m_dMapOffsetY));
+        bmp = CRect(static_cast<int>(box.left * m_dMapScale + m_dMapOffsetX),
+                    static_cast<int>(box.top * m_dMapScale + m_dMapOffsetY),
+                    static_cast<int>(box.right * m_dMapScale + m_dMapOffsetX),
+                    static_cast<int>(box.bottom * m_dMapScale + m_dMapOffsetY));
     }
     m_rcInner = CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
     m_rcPixel = box;
@@ -61,9 +63,11 @@ void CxDrawBox::DrawContent(CDC* dc, const CRect& bitmapRect)
     }
     if (m_bIndicator) DrawIndicator(dc);
     if (m_pUserData) {
-        if (m_pOnPaint) m_pOnPaint(dc, m_pDialog, m_pUserData, m_rcInner.left, m_rcInner.top, m_rcInner.right, m_rcInner.bottom);
+        if (m_pOnPaint)
+            m_pOnPaint(dc, m_pDialog, m_pUserData, m_rcInner.left, m_rcInner.top, m_rcInner.right, m_rcInner.bottom);
         if (m_pOnPaintId)
-            m_pOnPaintId(dc, m_pDialog, m_pUserData, m_rcInner.left, m_rcInner.top, m_rcInner.right, m_rcInner.bottom, m_iId);
+            m_pOnPaintId(dc, m_pDialog, m_pUserData, m_rcInner.left, m_rcInner.top, m_rcInner.right, m_rcInner.bottom,
+                         m_iId);
     }
 }
 
@@ -76,13 +80,17 @@ void CxDrawBox::DrawIndicator(CDC* dc)
     dc->SelectStockObject(NULL_PEN);
     switch (m_iIndicatorType) {
     case 0:
-        if (v > 0) dc->FillSolidRect(CRect(static_cast<int>(L), static_cast<int>(T), static_cast<int>(L + m + (R - L - 2 * m) * v), static_cast<int>(B)), red);
+        if (v > 0)
+            dc->FillSolidRect(CRect(static_cast<int>(L), static_cast<int>(T),
+                                    static_cast<int>(L + m + (R - L - 2 * m) * v), static_cast<int>(B)),
+                              red);
         break;
     case 1: {
         double x = L + m + (R - L - 2 * m) * v;
         int y0 = static_cast<int>(T + static_cast<int>(0.2 * (B - T)));
         dc->FillSolidRect(CRect(static_cast<int>(x - 3), y0, static_cast<int>(x + 3), static_cast<int>(B)), grey);
-        dc->FillSolidRect(CRect(static_cast<int>(x - 3) - 2, y0 - 3, static_cast<int>(x + 3) - 2, static_cast<int>(B)), red);
+        dc->FillSolidRect(CRect(static_cast<int>(x - 3) - 2, y0 - 3, static_cast<int>(x + 3) - 2, static_cast<int>(B)),
+                          red);
         break;
     }
     case 2: {
@@ -103,8 +111,13 @@ void CxDrawBox::DrawIndicator(CDC* dc)
         const double lx = (R - L) * 0.83 / 1.1, ly = (B - T) * 0.83 * 0.5;
         double angle = v * M_PI / 2;
         CString label;
-        if (v > 1) { angle = M_PI / 2; label = "Overflow"; }
-        else if (v < -1) { angle = -M_PI / 2; label = "Underflow"; }
+        if (v > 1) {
+            angle = M_PI / 2;
+            label = "Overflow";
+        } else if (v < -1) {
+            angle = -M_PI / 2;
+            label = "Underflow";
+        }
         double tx = std::cos(angle) * lx, ty = -std::sin(angle) * ly;
         CPen shadow(PS_SOLID, 2, 0xC0C0C0), needle(PS_SOLID, 3, red);
         dc->SelectObject(&shadow);
@@ -117,7 +130,8 @@ void CxDrawBox::DrawIndicator(CDC* dc)
         CBrush hubBrush(grey);
         dc->SelectStockObject(NULL_PEN);
         dc->SelectObject(&hubBrush);
-        dc->Ellipse(static_cast<int>(px - hub), static_cast<int>(py - hub), static_cast<int>(px + hub), static_cast<int>(py + hub));
+        dc->Ellipse(static_cast<int>(px - hub), static_cast<int>(py - hub), static_cast<int>(px + hub),
+                    static_cast<int>(py + hub));
         if (!label.IsEmpty()) {
             int d = static_cast<int>((R - L) / 20);
             double cx = (L + R) / 2, o = v > 1 ? -(B - T) / 4 : (B - T) / 4;
@@ -126,7 +140,8 @@ void CxDrawBox::DrawIndicator(CDC* dc)
             CFont* old = dc->SelectObject(&font);
             dc->SetTextColor(red);
             dc->SetBkMode(TRANSPARENT);
-            CRect lr(static_cast<int>(cx - 7 * d), static_cast<int>(py + o - d), static_cast<int>(cx + d), static_cast<int>(py + o + d));
+            CRect lr(static_cast<int>(cx - 7 * d), static_cast<int>(py + o - d), static_cast<int>(cx + d),
+                     static_cast<int>(py + o + d));
             DrawTextInRect(dc, lr, label, 0);
             dc->SelectObject(old);
         }

@@ -7,12 +7,30 @@
 void GetFontByIndex(int face, int weight, int& pitchAndFamily, int& weightValue, CString& faceName)
 {
     switch (face) {
-    case 0: faceName = "Arial"; pitchAndFamily = FF_SWISS; break;
-    case 1: faceName = "Times"; pitchAndFamily = FF_ROMAN; break;
-    case 2: faceName = "Courier"; pitchAndFamily = FF_MODERN; break;
-    case 3: faceName = "Symbol"; pitchAndFamily = FF_DONTCARE; break;
-    case 4: faceName = "Script MT Bold"; pitchAndFamily = FF_DONTCARE; break;
-    default: faceName = ""; pitchAndFamily = FF_SCRIPT; break;
+    case 0:
+        faceName = "Arial";
+        pitchAndFamily = FF_SWISS;
+        break;
+    case 1:
+        faceName = "Times";
+        pitchAndFamily = FF_ROMAN;
+        break;
+    case 2:
+        faceName = "Courier";
+        pitchAndFamily = FF_MODERN;
+        break;
+    case 3:
+        faceName = "Symbol";
+        pitchAndFamily = FF_DONTCARE;
+        break;
+    case 4:
+        faceName = "Script MT Bold";
+        pitchAndFamily = FF_DONTCARE;
+        break;
+    default:
+        faceName = "";
+        pitchAndFamily = FF_SCRIPT;
+        break;
     }
     switch (weight) {
     case 0: weightValue = FW_NORMAL; break;
@@ -108,23 +126,32 @@ void DrawScript(CDC* dc, int x, int y, const CString& text, ScriptMode mode, con
         CSize ext = dc->GetTextExtent(p.text);
         int px = x, py = y;
         if (p.script) {
-            if (mode == ScriptMode::Vertical) px = x + ext.cy * p.k / 4;
-            else py = y + ext.cy * p.k / 5;
+            if (mode == ScriptMode::Vertical)
+                px = x + ext.cy * p.k / 4;
+            else
+                py = y + ext.cy * p.k / 5;
         } else {
             lastCy = ext.cy;
         }
         if (!p.text.IsEmpty()) {
-            if (mode == ScriptMode::Clipped) dc->ExtTextOut(px, py, ETO_CLIPPED, clip, p.text);
-            else dc->TextOut(px, py, p.text);
+            if (mode == ScriptMode::Clipped)
+                dc->ExtTextOut(px, py, ETO_CLIPPED, clip, p.text);
+            else
+                dc->TextOut(px, py, p.text);
         }
-        if (mode == ScriptMode::Vertical) y -= ext.cx + ext.cy / 12;
-        else x += ext.cx + ext.cy / 12;
+        if (mode == ScriptMode::Vertical)
+            y -= ext.cx + ext.cy / 12;
+        else
+            x += ext.cx + ext.cy / 12;
         if (p.script) dc->SelectObject(normal);
     }
 }
 }  // namespace
 
-void DrawScriptText(CDC* dc, int x, int y, const CString& text) { DrawScript(dc, x, y, text, ScriptMode::Plain, nullptr); }
+void DrawScriptText(CDC* dc, int x, int y, const CString& text)
+{
+    DrawScript(dc, x, y, text, ScriptMode::Plain, nullptr);
+}
 void DrawScriptTextVertical(CDC* dc, int x, int y, const CString& text)
 {
     DrawScript(dc, x, y, text, ScriptMode::Vertical, nullptr);
@@ -177,8 +204,8 @@ void DrawMultilineText(CDC* dc, const RECT& r, const CString& text, int align, i
     }
 }
 
-void DrawComboText(CDC* dc, const RECT& r, const CString& text, int face, int weight, int italic,
-                   COLORREF textColour, COLORREF boxColour, COLORREF buttonColour, int align)
+void DrawComboText(CDC* dc, const RECT& r, const CString& text, int face, int weight, int italic, COLORREF textColour,
+                   COLORREF boxColour, COLORREF buttonColour, int align)
 {
     dc->SetTextColor(textColour);
     CBrush box(boxColour);
@@ -211,18 +238,30 @@ CString FormatValue(double x)
 {
     double a = std::fabs(x);
     CString s;
-    if (a == 0) s = "     0.00";
-    else if (a < 1e-4) s.Format("%.4e", x);
-    else if (a < 0.001) s.Format("%.8f", x);
-    else if (a < 0.01) s.Format("%.7f", x);
-    else if (a < 0.1) s.Format("%.6f", x);
-    else if (a < 1) s.Format("%.5f", x);
-    else if (a < 10) s.Format("%.4f", x);
-    else if (a < 100) s.Format("%.3f", x);
-    else if (a < 1000) s.Format("%.2f", x);
-    else if (a < 10000) s.Format("%.1f", x);
-    else if (a < 1e6) s.Format("%.0f", x);
-    else s.Format("%.4e", x);
+    if (a == 0)
+        s = "     0.00";
+    else if (a < 1e-4)
+        s.Format("%.4e", x);
+    else if (a < 0.001)
+        s.Format("%.8f", x);
+    else if (a < 0.01)
+        s.Format("%.7f", x);
+    else if (a < 0.1)
+        s.Format("%.6f", x);
+    else if (a < 1)
+        s.Format("%.5f", x);
+    else if (a < 10)
+        s.Format("%.4f", x);
+    else if (a < 100)
+        s.Format("%.3f", x);
+    else if (a < 1000)
+        s.Format("%.2f", x);
+    else if (a < 10000)
+        s.Format("%.1f", x);
+    else if (a < 1e6)
+        s.Format("%.0f", x);
+    else
+        s.Format("%.4e", x);
     return s.Trim();
 }
 
@@ -230,16 +269,26 @@ CString FormatEngineering(double x)
 {
     double a = std::fabs(x);
     CString s;
-    if (a == 0) s = "     0";
-    else if (a < 1e-12) s.Format("%.3fp", x * 1e12);
-    else if (a < 1e-9) s.Format("%.0fp", x * 1e12);
-    else if (a < 1e-6) s.Format("%.3fn", x * 1e9);
-    else if (a < 0.001) s.Format("%.0fu", x * 1e6);
-    else if (a < 1) s.Format("%.0fm", x * 1000);
-    else if (a < 1000) s.Format("%.0f", x);
-    else if (a < 1e6) s.Format("%.0fk", x * 0.001);
-    else if (a < 1e9) s.Format("%.0fM", x * 1e-6);
-    else s.Format("%.0fG", x * 1e-9);
+    if (a == 0)
+        s = "     0";
+    else if (a < 1e-12)
+        s.Format("%.3fp", x * 1e12);
+    else if (a < 1e-9)
+        s.Format("%.0fp", x * 1e12);
+    else if (a < 1e-6)
+        s.Format("%.3fn", x * 1e9);
+    else if (a < 0.001)
+        s.Format("%.0fu", x * 1e6);
+    else if (a < 1)
+        s.Format("%.0fm", x * 1000);
+    else if (a < 1000)
+        s.Format("%.0f", x);
+    else if (a < 1e6)
+        s.Format("%.0fk", x * 0.001);
+    else if (a < 1e9)
+        s.Format("%.0fM", x * 1e-6);
+    else
+        s.Format("%.0fG", x * 1e-9);
     return s.Trim();
 }
 
@@ -261,9 +310,16 @@ int GetDataRange(const double* values, int count, double& min, double& max, int 
         double mid = (max + min) * 0.5;
         // A range of zero width is widened too: nothing could be scaled on it.
         if (std::fabs(mid) * 0.1 > max - min || max == min) {
-            if (mid > 1e-10) { min = 0.899 * mid; max = 1.099 * mid; }
-            else if (mid < -1e-10) { min = 1.099 * mid; max = 0.899 * mid; }
-            else { min = -1; max = 1; }
+            if (mid > 1e-10) {
+                min = 0.899 * mid;
+                max = 1.099 * mid;
+            } else if (mid < -1e-10) {
+                min = 1.099 * mid;
+                max = 0.899 * mid;
+            } else {
+                min = -1;
+                max = 1;
+            }
         }
     }
     return result;

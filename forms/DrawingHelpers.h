@@ -34,8 +34,8 @@ int GetScriptTextWidth(CDC* dc, const CString& text);
 // Lines end at a carriage return, a line feed or both together; other control characters are dropped.
 std::vector<CString> SplitTextLines(const CString& text);
 void DrawMultilineText(CDC* dc, const RECT& r, const CString& text, int align, int lineCount);
-void DrawComboText(CDC* dc, const RECT& r, const CString& text, int face, int weight, int italic,
-                   COLORREF textColour, COLORREF boxColour, COLORREF buttonColour, int align);
+void DrawComboText(CDC* dc, const RECT& r, const CString& text, int face, int weight, int italic, COLORREF textColour,
+                   COLORREF boxColour, COLORREF buttonColour, int align);
 
 CString FormatValue(double x);
 CString FormatEngineering(double x);

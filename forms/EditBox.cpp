@@ -58,9 +58,12 @@ bool CxEditBox::Create()
     if (m_iMaxChars > 0) LimitText(m_iMaxChars);
     EnableWindow(m_bEditEnabled);
     if (m_bShowScrollBars) {
-        if (m_bHScroll && m_bVScroll) ShowScrollBar(SB_BOTH);
-        else if (m_bHScroll) ShowScrollBar(SB_HORZ);
-        else if (m_bVScroll) ShowScrollBar(SB_VERT);
+        if (m_bHScroll && m_bVScroll)
+            ShowScrollBar(SB_BOTH);
+        else if (m_bHScroll)
+            ShowScrollBar(SB_HORZ);
+        else if (m_bVScroll)
+            ShowScrollBar(SB_VERT);
     }
     return true;
 }
@@ -68,9 +71,12 @@ bool CxEditBox::Create()
 void CxEditBox::CtlColor(COLORREF& text, COLORREF& background) const
 {
     text = m_crText;
-    if (m_bHighlight) background = 0x0000FF;
-    else if (m_bEditEnabled) background = m_crBackground;
-    else background = GetSysColor(COLOR_BTNFACE);
+    if (m_bHighlight)
+        background = 0x0000FF;
+    else if (m_bEditEnabled)
+        background = m_crBackground;
+    else
+        background = GetSysColor(COLOR_BTNFACE);
 }
 
 bool CxEditBox::Draw(CDC* dc, CxTransform* t)

@@ -17,8 +17,8 @@ public:
     COLORREF m_crBackground = 0xFFFFFF;
     int m_bEditEnabled = 1;
     int m_bHighlight = 0;
-    int m_iEdgeStyle = 3, m_iUnused = 0, m_iMaxChars = 0, m_iFontHeight = 0, m_iFace = 0, m_iWeight = 0,
-        m_bItalic = 0, m_iAlign = 0, m_iPitchAndFamily = 0, m_iWeightValue = FW_NORMAL;
+    int m_iEdgeStyle = 3, m_iUnused = 0, m_iMaxChars = 0, m_iFontHeight = 0, m_iFace = 0, m_iWeight = 0, m_bItalic = 0,
+        m_iAlign = 0, m_iPitchAndFamily = 0, m_iWeightValue = FW_NORMAL;
     DWORD m_dwWindowStyle = 0;
     int m_nLines = 1;
     int m_bHScroll = 0, m_bVScroll = 0, m_bShowScrollBars = 0, m_bUpperCase = 0, m_bKeepSelection = 0;

@@ -255,7 +255,10 @@ void CxEditTable::CellAt(CPoint p, int& row, int& column) const
     int r = m_iFirstRow + static_cast<int>((p.y - m_iRowsTop) / m_dRowHeight);
     if (p.y >= m_iRowsTop && r >= 0 && r < m_nRows) row = r;
     for (size_t c = 0; c + 1 < m_vColumnEdge.size(); ++c)
-        if (p.x >= m_vColumnEdge[c] && p.x < m_vColumnEdge[c + 1]) { column = static_cast<int>(c); break; }
+        if (p.x >= m_vColumnEdge[c] && p.x < m_vColumnEdge[c + 1]) {
+            column = static_cast<int>(c);
+            break;
+        }
 }
 
 bool CxEditTable::BlockHoldsSeveralCells() const
@@ -267,16 +270,20 @@ bool CxEditTable::BlockHoldsSeveralCells() const
 void CxEditTable::Invalidate(bool wholeForm)
 {
     if (!m_pDialog || !m_pDialog->m_hWnd) return;
-    if (wholeForm) m_pDialog->Invalidate(TRUE);
-    else m_pDialog->InvalidateRect(&m_rcPixel, TRUE);
+    if (wholeForm)
+        m_pDialog->Invalidate(TRUE);
+    else
+        m_pDialog->InvalidateRect(&m_rcPixel, TRUE);
 }
 
 void CxEditTable::AfterMove()
 {
     m_bCellPending = 1;
     if (m_pOnCellClick) {
-        if (m_pDialog) m_pOnCellClick(m_pDialog, m_pDialog->m_pUserData);
-        else if (m_pAltOwner) AfxMessageBox("Internal Error 42", MB_OK);
+        if (m_pDialog)
+            m_pOnCellClick(m_pDialog, m_pDialog->m_pUserData);
+        else if (m_pAltOwner)
+            AfxMessageBox("Internal Error 42", MB_OK);
     }
     Invalidate(m_pOnCellClick && m_bInvalidateForm);
 }
@@ -319,10 +326,15 @@ BOOL CxEditTable::OnEditorKey(UINT key)
     int row = m_iSelRow, col = m_iSelCol;
     switch (key) {
     case VK_TAB:
-        if (col + 1 < m_nColumns) ++col;
-        else if (row + 1 < m_nRows) { ++row; col = 0; }
+        if (col + 1 < m_nColumns)
+            ++col;
+        else if (row + 1 < m_nRows) {
+            ++row;
+            col = 0;
+        }
         break;
-    case VK_RETURN: case VK_DOWN:
+    case VK_RETURN:
+    case VK_DOWN:
         if (row + 1 < m_nRows) ++row;
         break;
     case VK_UP:
@@ -380,8 +392,8 @@ void CxEditTable::FillDemo()
 {
     SetSize(50);
     UpdateScrollInfo();
-    static const char* kDemo[15] = {"13.8 kV", "1.294", "105.7", "405.4", "20.2", "115 kV", "1.302", "235.1",
-                                    "372.4", "31.7", "230 kV", "0.983", "135.1", "772.4", "39.1"};
+    static const char* kDemo[15] = {"13.8 kV", "1.294", "105.7",  "405.4", "20.2",  "115 kV", "1.302", "235.1",
+                                    "372.4",   "31.7",  "230 kV", "0.983", "135.1", "772.4",  "39.1"};
     for (int i = 0; i < 15 && i < m_nCells; ++i) m_vCell[static_cast<size_t>(i)] = kDemo[i];
 }
 
@@ -389,8 +401,10 @@ namespace {
 void RouteGridMouse(CxDialog& form, CxDialog::MouseEvent event, CDC*, UINT flags, CPoint p)
 {
     for (CxEditTable* g : form.m_vEditTables) {
-        if (event == CxDialog::kLButtonDown) g->OnLButtonDown(p);
-        else if (event == CxDialog::kMouseMove && (flags & MK_LBUTTON)) g->OnDrag(p);
+        if (event == CxDialog::kLButtonDown)
+            g->OnLButtonDown(p);
+        else if (event == CxDialog::kMouseMove && (flags & MK_LBUTTON))
+            g->OnDrag(p);
     }
 }
 

@@ -40,13 +40,13 @@ public:
 
     int m_nCells = 0;
     CxEditCell m_cEditor{this};
-    std::vector<int> m_vColumnEdge;        // left edge of each column, then the right edge of the last
-    std::vector<COLORREF> m_vRowColor;     // text colour of each row; 0: the record's cell text colour
-    int m_iSelRow = -1, m_iSelCol = -1;    // where the editor goes
-    int m_iCurCell = -1;                   // cell shown in the editor (column + row * columns), -1 none
-    int m_bCellPending = 0;                // a cell was selected: drawings keep the editor on it
-    int m_bInvalidateForm = 1;             // after a click or key callback, invalidate the whole form
-    int m_bModified = 0;                   // a cell was changed through the editor or emptied by Delete
+    std::vector<int> m_vColumnEdge;      // left edge of each column, then the right edge of the last
+    std::vector<COLORREF> m_vRowColor;   // text colour of each row; 0: the record's cell text colour
+    int m_iSelRow = -1, m_iSelCol = -1;  // where the editor goes
+    int m_iCurCell = -1;                 // cell shown in the editor (column + row * columns), -1 none
+    int m_bCellPending = 0;              // a cell was selected: drawings keep the editor on it
+    int m_bInvalidateForm = 1;           // after a click or key callback, invalidate the whole form
+    int m_bModified = 0;                 // a cell was changed through the editor or emptied by Delete
     int m_iScrollMax = 0, m_iScrollPage = 0;
     int m_iFirstRow = 0;
     int m_iBlockRow1 = -1, m_iBlockRow2 = -1, m_iBlockCol1 = -1, m_iBlockCol2 = -1;
@@ -63,7 +63,7 @@ public:
     int m_iNumberWidth = 0, m_iScrollWidth = 0;
     int m_iColumnWidth[kMaxColumns] = {};
     int m_bBlockSelect = 0;
-    std::vector<CString> m_vCell;          // element column + row * m_nColumns
+    std::vector<CString> m_vCell;  // element column + row * m_nColumns
     CxNotifyCallback m_pOnCellChange = nullptr;
     CxNotifyCallback m_pOnCellClick = nullptr;
 
@@ -96,6 +96,6 @@ private:
     void Invalidate(bool wholeForm);
     CFont m_cCellFont;
     std::unique_ptr<CxEditTableScrollBar> m_pScrollBar;
-    CRect m_rcGrid;                        // the pixel box of the last screen drawing
-    CRect m_rcEditor;                      // where the editor was last placed
+    CRect m_rcGrid;    // the pixel box of the last screen drawing
+    CRect m_rcEditor;  // where the editor was last placed
 };

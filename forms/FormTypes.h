@@ -1,8 +1,8 @@
 // Shared declarations of the forms engine: callback types, the form-to-pixel transform and the item kinds.
 #pragma once
 
-#include "platform/qt/DC.h"
 #include "platform/WinTypes.h"
+#include "platform/qt/DC.h"
 
 class CxDialog;
 class CxObject;
@@ -13,8 +13,8 @@ using CxMessageCallback = void (*)(CxDialog* form, void* userData, WPARAM w, LPA
 using CxHelpCallback = void (*)(int helpId, const char* topic);
 using CxCellCallback = void (*)(CxDialog* form, void* userData, int row, int column);
 using CxPaintCallback = void (*)(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom);
-using CxPaintIdCallback = void (*)(CDC* dc, CxDialog* form, void* userData, int left, int top, int right,
-                                   int bottom, int id);
+using CxPaintIdCallback = void (*)(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom,
+                                   int id);
 using CxMouseCallback = void (*)(CDC* dc, CxDialog* form, void* userData, UINT flags, int x, int y);
 using CxWheelCallback = void (*)(CDC* dc, CxDialog* form, void* userData, UINT flags, int delta, int x, int y);
 using CxCursorCallback = void (*)(CDC* dc, CxDialog* form, void* userData, double x, const POINT* mouse);
@@ -31,15 +31,21 @@ struct CxTransform {
 };
 
 // Hit tests of the form's routing: all four edges belong to the box.
-inline bool PointInBox(const RECT& r, POINT p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+inline bool PointInBox(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
 
 // The position a scroll bar's action asks for: line and page moves are one step; the thumb gives its own.
 inline int ScrollTarget(UINT code, int current, int thumb, int largest)
 {
     switch (code) {
-    case SB_LINEDOWN: case SB_PAGEDOWN: return current + 1;
-    case SB_LINEUP: case SB_PAGEUP: return current - 1;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: return thumb;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: return current + 1;
+    case SB_LINEUP:
+    case SB_PAGEUP: return current - 1;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return thumb;
     case SB_TOP: return 0;
     case SB_BOTTOM: return largest;
     default: return current;
@@ -48,9 +54,20 @@ inline int ScrollTarget(UINT code, int current, int thumb, int largest)
 
 // Record kinds of a form file.
 enum CxKind {
-    kKindButton = 1, kKindBitmap = 2, kKindTextBox = 4, kKindEditBox = 5, kKindStatBox = 6, kKindPlot = 7,
-    kKindRectangle = 8, kKindEllipse = 9, kKindPolygon = 10, kKindPinax = 11, kKindDrawBox = 12,
-    kKindEditTable = 13, kKindListBox = 14, kKindOglBox = 15,
+    kKindButton = 1,
+    kKindBitmap = 2,
+    kKindTextBox = 4,
+    kKindEditBox = 5,
+    kKindStatBox = 6,
+    kKindPlot = 7,
+    kKindRectangle = 8,
+    kKindEllipse = 9,
+    kKindPolygon = 10,
+    kKindPinax = 11,
+    kKindDrawBox = 12,
+    kKindEditTable = 13,
+    kKindListBox = 14,
+    kKindOglBox = 15,
 };
 
 // Window items get control id 1024 + their id; the form handles ids 1024 to 1124.
@@ -58,8 +75,14 @@ constexpr int kControlIdBase = 1024;
 constexpr int kMaxWindowItemId = 100;
 
 // Menu commands of every form window.
-enum : int { ID_FORM_COPY = 32775, ID_FORM_PRINT = 32776, ID_FORM_HELP = 32777, ID_FORM_OPTIONS = 32778,
-             ID_FORM_ABOUT = 32774, ID_PLATFORM_HELP = 57670 };
+enum : int {
+    ID_FORM_COPY = 32775,
+    ID_FORM_PRINT = 32776,
+    ID_FORM_HELP = 32777,
+    ID_FORM_OPTIONS = 32778,
+    ID_FORM_ABOUT = 32774,
+    ID_PLATFORM_HELP = 57670
+};
 
 // The private messages a form answers.
 constexpr UINT kMsgUser110 = WM_USER + 110;

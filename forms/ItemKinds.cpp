@@ -14,8 +14,7 @@ template <class T>
 void FileById(std::vector<T*>& list, CxObject* item)
 {
     auto* t = static_cast<T*>(item);
-    auto at = std::upper_bound(list.begin(), list.end(), t,
-                               [](const T* a, const T* b) { return a->m_iId < b->m_iId; });
+    auto at = std::upper_bound(list.begin(), list.end(), t, [](const T* a, const T* b) { return a->m_iId < b->m_iId; });
     list.insert(at, t);
 }
 }  // namespace

@@ -65,7 +65,8 @@ bool CxOglBox::Draw(CDC* dc, CxTransform* t)
         CImage frame;
         if (!target.IsRectEmpty()) {
             if (m_hWnd && GrabFrame(frame) && frame.GetWidth() > 0 && frame.GetHeight() > 0)
-                dc->DrawImage(frame, target.left, target.top, target.Width(), target.Height(), 0, 0, frame.GetWidth(), frame.GetHeight());
+                dc->DrawImage(frame, target.left, target.top, target.Width(), target.Height(), 0, 0, frame.GetWidth(),
+                              frame.GetHeight());
             else
                 dc->FillSolidRect(target, ClearColourRef());
         }
@@ -158,7 +159,9 @@ void CxOglBox::MoveCamera(UINT flags, int x, int y)
     const int dx = x - m_iLastX, dy = y - m_iLastY;
     m_iLastX = x;
     m_iLastY = y;
-    auto wrap = [](float& a) { if (a > 360 || a < -360) a = 0; };
+    auto wrap = [](float& a) {
+        if (a > 360 || a < -360) a = 0;
+    };
     if (flags & MK_LBUTTON) {
         m_fTurnX += dy * 0.5f;
         m_fTurnY += dx * 0.5f;

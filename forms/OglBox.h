@@ -14,17 +14,17 @@ public:
 
     int m_bContextMade = 0;
     int m_iEdgeStyle = 3;
-    CRect m_rcCurrent;                 // where the window was last placed
+    CRect m_rcCurrent;  // where the window was last placed
     int m_iLastX = 0, m_iLastY = 0;
     float m_fCameraX = 0, m_fCameraY = 0, m_fCameraZ = -2;
     float m_fTurnX = 0, m_fTurnY = 0;  // degrees
     float m_fStep = 0.2f;
-    short m_iClearColour = 0;          // red in the low byte, green in the high byte; negative: blue
+    short m_iClearColour = 0;  // red in the low byte, green in the high byte; negative: blue
     double m_dLightDistance = 20;
-    double m_dLightAngle = 30;         // radians, about the vertical axis
+    double m_dLightAngle = 30;  // radians, about the vertical axis
     double m_dAmbient = 1, m_dDiffuse = 1, m_dSpecular = 1;
     CxNotifyCallback m_pOnGlDraw = nullptr;
-    CRect m_rcTarget;                  // the pixel box inset by 2 pixels, from each drawing
+    CRect m_rcTarget;  // the pixel box inset by 2 pixels, from each drawing
 
     // How the form loads, files and routes views (the wheel moves every view's camera).
     static CxDialog::KindHandler KindHandler();

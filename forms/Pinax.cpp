@@ -114,8 +114,10 @@ bool CxPinax::UpdateScrollBars()
     m_iLastBarPage = page;
     m_iFirstColumn = std::clamp(m_iFirstColumn, 0, std::max(0, m_nColumns));
     const int lastFirst = std::max(0, m_nRows - m_nVisibleRows + 2);
-    if (m_iSelRow1 > 1) m_iFirstRow = std::min(m_iSelRow1 - 1, lastFirst);
-    else m_iFirstRow = std::clamp(m_iFirstRow, 0, lastFirst);
+    if (m_iSelRow1 > 1)
+        m_iFirstRow = std::min(m_iSelRow1 - 1, lastFirst);
+    else
+        m_iFirstRow = std::clamp(m_iFirstRow, 0, lastFirst);
     if (m_pHBar) {
         m_pHBar->SetScrollInfo(0, m_nColumns, 1);
         m_pHBar->SetScrollPos(m_iFirstColumn);
@@ -131,11 +133,11 @@ int CxPinax::DataColumnWidth(CDC* dc, int column, double r)
 {
     int widest = 0;
     for (const CString& line : SplitTextLines(At(m_vColumnHeader, column))) {
-            CString plain;
-            for (int i = 0; i < line.GetLength(); ++i)
-                if (line[i] != '^') plain += line[i];
-            widest = std::max(widest, static_cast<int>(dc->GetTextExtent(plain).cx));
-        }
+        CString plain;
+        for (int i = 0; i < line.GetLength(); ++i)
+            if (line[i] != '^') plain += line[i];
+        widest = std::max(widest, static_cast<int>(dc->GetTextExtent(plain).cx));
+    }
     for (int row = 0; row < m_nRows; ++row) {
         size_t k = static_cast<size_t>(row) * static_cast<size_t>(m_nColumns) + static_cast<size_t>(column);
         if (k >= m_vCell.size()) break;
@@ -276,7 +278,8 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
         for (int i = 0; i < shownColumns; ++i) {
             int c = firstColumn + i;
             int e = i + labelColumns;
-            RECT cell{edges[static_cast<size_t>(e)], y0, std::min(edges[static_cast<size_t>(e) + 1], table.right), dataTop};
+            RECT cell{edges[static_cast<size_t>(e)], y0, std::min(edges[static_cast<size_t>(e) + 1], table.right),
+                      dataTop};
             dc->SetTextColor(marks && Between(c, selC1, selC2) ? kSelectedMark : m_crHeaderText);
             DrawMultilineText(dc, cell, At(m_vColumnHeader, c), m_iHeaderAlign, headerLines);
         }
@@ -354,8 +357,8 @@ bool CxPinax::CellAt(CPoint pt, int& row, int& column) const
 bool CxPinax::CellRect(int row, int column, CRect& r) const
 {
     const int k = row - m_iFirstRow, e = column - m_iFirstColumn + m_iFirstEdgeColumn;
-    if (m_dPitch <= 0 || k < 0 || k >= VisibleDataRows() || row >= m_nRows || column < m_iFirstColumn || column >= m_nColumns ||
-        e + 1 >= static_cast<int>(m_vEdges.size()))
+    if (m_dPitch <= 0 || k < 0 || k >= VisibleDataRows() || row >= m_nRows || column < m_iFirstColumn ||
+        column >= m_nColumns || e + 1 >= static_cast<int>(m_vEdges.size()))
         return false;
     r = CRect(m_vEdges[static_cast<size_t>(e)], static_cast<int>(m_iDataTop + k * m_dPitch + 0.5),
               std::min(m_vEdges[static_cast<size_t>(e) + 1], static_cast<int>(m_rcTable.right)),
@@ -366,8 +369,10 @@ bool CxPinax::CellRect(int row, int column, CRect& r) const
 void CxPinax::InvalidateSelf(bool wholeForm)
 {
     if (!m_pDialog || !m_pDialog->m_hWnd) return;
-    if (wholeForm) m_pDialog->Invalidate(TRUE);
-    else m_pDialog->InvalidateRect(&m_rcPixel, TRUE);
+    if (wholeForm)
+        m_pDialog->Invalidate(TRUE);
+    else
+        m_pDialog->InvalidateRect(&m_rcPixel, TRUE);
 }
 
 void CxPinax::OnLButtonDown(CPoint p)
@@ -381,9 +386,20 @@ void CxPinax::OnLButtonDown(CPoint p)
         (m_iSelectMode == 2 || Between(column, m_iSelCol1, m_iSelCol2)))
         return;
     switch (m_iSelectMode) {
-    case 1: m_iSelRow1 = m_iSelRow2 = row; m_iSelCol1 = m_iSelCol2 = column; break;
-    case 2: m_iSelRow1 = m_iSelRow2 = row; m_iSelCol1 = 0; m_iSelCol2 = m_nColumns - 1; break;
-    case 3: m_iSelRow1 = 0; m_iSelRow2 = m_nRows - 1; m_iSelCol1 = m_iSelCol2 = column; break;
+    case 1:
+        m_iSelRow1 = m_iSelRow2 = row;
+        m_iSelCol1 = m_iSelCol2 = column;
+        break;
+    case 2:
+        m_iSelRow1 = m_iSelRow2 = row;
+        m_iSelCol1 = 0;
+        m_iSelCol2 = m_nColumns - 1;
+        break;
+    case 3:
+        m_iSelRow1 = 0;
+        m_iSelRow2 = m_nRows - 1;
+        m_iSelCol1 = m_iSelCol2 = column;
+        break;
     default: return;
     }
     if (m_pOnSelect) {
@@ -412,8 +428,10 @@ void CxPinax::OnScrollBar(bool vertical, UINT code, int pos)
     const int largest = vertical ? m_nRows / s : m_nColumns;
     b->SetScrollPos(ScrollTarget(code, b->GetScrollPos(), pos, largest));
     const int cur = b->GetScrollPos();
-    if (vertical) m_iFirstRow = cur * s;
-    else m_iFirstColumn = cur;
+    if (vertical)
+        m_iFirstRow = cur * s;
+    else
+        m_iFirstColumn = cur;
     InvalidateSelf(false);
 }
 
@@ -434,9 +452,13 @@ CString CxPinax::PlainHeader(const CString& header)
 
 int CxPinax::UsedRows() const
 {
-    for (int row = std::min(m_nRows, m_nColumns > 0 ? static_cast<int>(m_vCell.size() / static_cast<size_t>(m_nColumns)) : 0) - 1; row >= 0; --row)
+    for (int row = std::min(m_nRows,
+                            m_nColumns > 0 ? static_cast<int>(m_vCell.size() / static_cast<size_t>(m_nColumns)) : 0) -
+                   1;
+         row >= 0; --row)
         for (int c = 0; c < m_nColumns; ++c)
-            if (!m_vCell[static_cast<size_t>(row) * static_cast<size_t>(m_nColumns) + static_cast<size_t>(c)].IsEmpty()) return row + 1;
+            if (!m_vCell[static_cast<size_t>(row) * static_cast<size_t>(m_nColumns) + static_cast<size_t>(c)].IsEmpty())
+                return row + 1;
     return 0;
 }
 
@@ -445,7 +467,10 @@ CString CxPinax::ClipboardText() const
     bool labels = false;
     if (m_bRowLabels)
         for (const CString& l : m_vRowLabel)
-            if (!l.IsEmpty()) { labels = true; break; }
+            if (!l.IsEmpty()) {
+                labels = true;
+                break;
+            }
     std::string text;
     if (m_bColumnHeaders) {
         if (labels) text += '\t';

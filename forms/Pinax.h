@@ -34,14 +34,14 @@ public:
     int m_nRows = 0, m_nColumns = 0;
     std::vector<CString> m_vColumnHeader;  // "\n" starts a further header line; "^" and "~" mark scripts
     std::vector<CString> m_vRowLabel;
-    std::vector<CString> m_vCell;          // element column + row * m_nColumns
-    std::vector<COLORREF> m_vRowColor;     // 0: the table's cell text colour
+    std::vector<CString> m_vCell;       // element column + row * m_nColumns
+    std::vector<COLORREF> m_vRowColor;  // 0: the table's cell text colour
     int m_bHasData = 0;
-    CString m_sTitle;                      // names the printout; "Table" when empty
-    int m_iSelectMode = 0;                 // 0 none, 1 cell, 2 row, 3 column
+    CString m_sTitle;       // names the printout; "Table" when empty
+    int m_iSelectMode = 0;  // 0 none, 1 cell, 2 row, 3 column
     int m_iSelRow1 = -1, m_iSelRow2 = -1, m_iSelCol1 = -1, m_iSelCol2 = -1;
     int m_iFirstRow = 0, m_iFirstColumn = 0;
-    int m_nVisibleRows = 0;                // rows that fit, header lines included (each screen draw)
+    int m_nVisibleRows = 0;  // rows that fit, header lines included (each screen draw)
     CxNotifyCallback m_pOnSelect = nullptr, m_pOnDblClick = nullptr;
     CxCellCallback m_pOnCellDblClick = nullptr, m_pOnCellRDblClick = nullptr;
     // After the select callback the whole form is invalidated instead of the table alone.
@@ -60,7 +60,10 @@ public:
 
     // How the form loads, files and routes tables.
     static CxDialog::KindHandler KindHandler();
-    static bool PrintListing(CxPinax* table, CDC* printer, int* page) { return table->PrintAll(printer, nullptr, page); }
+    static bool PrintListing(CxPinax* table, CDC* printer, int* page)
+    {
+        return table->PrintAll(printer, nullptr, page);
+    }
 
     void SetSize(int rows, int columns);
     bool ReadRecord(const short* rec) override;
@@ -108,8 +111,8 @@ private:
     int m_nHeaderLines = 0;
     int m_iDataTop = 0;
     CRect m_rcTable;
-    std::vector<int> m_vEdges;            // left edges of the shown columns, then the right edge of the last
-    int m_iFirstEdgeColumn = 0;           // edge index of the first data column (1 with row labels)
+    std::vector<int> m_vEdges;   // left edges of the shown columns, then the right edge of the last
+    int m_iFirstEdgeColumn = 0;  // edge index of the first data column (1 with row labels)
     // Fitted widths are measured once per contents, font and ratio.
     std::vector<int> m_vFitWidths;
     size_t m_uFitKey = 0;

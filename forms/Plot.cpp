@@ -37,7 +37,7 @@ int DecadesOf(double min, double max) { return std::max(1, static_cast<int>(std:
 CxPlot::CxPlot()
 {
     m_iKind = kKindPlot;
-    static const COLORREF kColours[6] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 192, 0),
+    static const COLORREF kColours[6] = {RGB(255, 0, 0),   RGB(0, 0, 255),   RGB(0, 192, 0),
                                          RGB(128, 128, 0), RGB(0, 128, 128), RGB(128, 0, 128)};
     for (int k = 0; k < kMaxCurves; ++k) {
         m_crCurve[k] = k < 6 ? kColours[k] : 0;
@@ -79,7 +79,10 @@ bool CxPlot::AllocateCurves()
         m_pMarkerStep[k] = MakeArray<int>(n);
         if (m_bBarColors) m_pBarColor[k] = MakeArray<COLORREF>(n);
         if (n > 0 && (!m_pX[k] || !m_pY[k] || !m_pMarkerStep[k] || (m_bBarColors && !m_pBarColor[k]))) {
-            delete[] m_pX[k]; delete[] m_pY[k]; delete[] m_pMarkerStep[k]; delete[] m_pBarColor[k];
+            delete[] m_pX[k];
+            delete[] m_pY[k];
+            delete[] m_pMarkerStep[k];
+            delete[] m_pBarColor[k];
             m_pX[k] = m_pY[k] = nullptr;
             m_pMarkerStep[k] = nullptr;
             m_pBarColor[k] = nullptr;
@@ -155,10 +158,14 @@ void CxPlot::FillDemo()
 void CxPlot::AxisUnitTitle(CString& title, const CString& unit, double& min, double& max)
 {
     if (unit.IsEmpty()) return;
-    struct Prefix { double below; const char* text; double factor; };
+    struct Prefix {
+        double below;
+        const char* text;
+        double factor;
+    };
     static const Prefix kPrefixes[] = {{1.01e-9, "p", 1e12}, {1.01e-6, "n", 1e9}, {0.00101, "u", 1e6},
-                                       {1.01, "m", 1000},   {1010, "", 1},       {1.01e6, "k", 0.001},
-                                       {1.01e9, "M", 1e-6}, {1.01e12, "G", 1e-9}};
+                                       {1.01, "m", 1000},    {1010, "", 1},       {1.01e6, "k", 0.001},
+                                       {1.01e9, "M", 1e-6},  {1.01e12, "G", 1e-9}};
     double a = std::max(std::fabs(min), std::fabs(max));
     const char* prefix = "T";
     double factor = 1e-12;
@@ -175,18 +182,29 @@ void CxPlot::AxisUnitTitle(CString& title, const CString& unit, double& min, dou
 
 void CxPlot::CurveRange(int k, double& y0, double& y1) const
 {
-    if (m_iCurveAxis[k] == 0) { y0 = m_dYMin; y1 = m_dYMax; }
-    else { y0 = m_dY2Min; y1 = m_dY2Max; }
+    if (m_iCurveAxis[k] == 0) {
+        y0 = m_dYMin;
+        y1 = m_dYMax;
+    } else {
+        y0 = m_dY2Min;
+        y1 = m_dY2Max;
+    }
 }
 
 bool CxPlot::ComputeRanges()
 {
     m_sMessage.Empty();
     const int n = CurveCount();
-    if (n <= 0) { m_sMessage = "No plot data defined..."; return false; }
+    if (n <= 0) {
+        m_sMessage = "No plot data defined...";
+        return false;
+    }
     bool any = false;
     for (int k = 0; k < n; ++k) any = any || HasData(k);
-    if (!any) { m_sMessage = "No plot data..."; return false; }
+    if (!any) {
+        m_sMessage = "No plot data...";
+        return false;
+    }
 
     double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf, z0 = kInf, z1 = -kInf;
     if (m_iY2Axis == 0)
@@ -202,38 +220,68 @@ bool CxPlot::ComputeRanges()
         return true;
     };
     if (m_iY2Axis != 0 && n == 2) {
-        if (!HasData(0) || !take(0, true, x0, x1)) { m_sMessage = "Invalid X-Coordinate Data (Left)"; return false; }
-        if (!take(0, false, y0, y1)) { m_sMessage = "Invalid Left Y-Axis Data"; return false; }
-        if (!HasData(1) || !take(1, true, x0, x1)) { m_sMessage = "Invalid X-Coordinate Data (Right)"; return false; }
-        if (!take(1, false, z0, z1)) { m_sMessage = "Invalid Right Y-Axis Data"; return false; }
+        if (!HasData(0) || !take(0, true, x0, x1)) {
+            m_sMessage = "Invalid X-Coordinate Data (Left)";
+            return false;
+        }
+        if (!take(0, false, y0, y1)) {
+            m_sMessage = "Invalid Left Y-Axis Data";
+            return false;
+        }
+        if (!HasData(1) || !take(1, true, x0, x1)) {
+            m_sMessage = "Invalid X-Coordinate Data (Right)";
+            return false;
+        }
+        if (!take(1, false, z0, z1)) {
+            m_sMessage = "Invalid Right Y-Axis Data";
+            return false;
+        }
         if (m_iCurveAxis[0] == 0 && m_iCurveAxis[1] == 0) m_iCurveAxis[1] = 1;
     } else {
         for (int pass = 0; pass < 2; ++pass)
             for (int k = 0; k < n; ++k) {
                 if ((m_iCurveAxis[k] != 0) != (pass == 1) || !HasData(k)) continue;
-                if (!take(k, true, x0, x1)) { m_sMessage = "Invalid X-Coordinate Data"; return false; }
+                if (!take(k, true, x0, x1)) {
+                    m_sMessage = "Invalid X-Coordinate Data";
+                    return false;
+                }
                 bool right = m_iCurveAxis[k] != 0;
-                if (!take(k, false, right ? z0 : y0, right ? z1 : y1)) { m_sMessage = "Invalid Y-Coordinate Data"; return false; }
+                if (!take(k, false, right ? z0 : y0, right ? z1 : y1)) {
+                    m_sMessage = "Invalid Y-Coordinate Data";
+                    return false;
+                }
             }
     }
 
     // Minimum spans of linear axes, before scaling.
-    if (m_iXAxis <= 1 && m_bAutoRangeX && x1 - x0 < m_dMinSpanX) { x0 -= m_dMinSpanX; x1 += m_dMinSpanX; }
-    if (m_iYAxis < 2 && m_bAutoRangeY && y1 - y0 < m_dMinSpanY) { y0 -= m_dMinSpanY; y1 += m_dMinSpanY; }
-    if (m_iY2Axis == 1 && m_bAutoRangeY && z1 - z0 < m_dMinSpanY2) { z0 -= m_dMinSpanY2; z1 += m_dMinSpanY2; }
+    if (m_iXAxis <= 1 && m_bAutoRangeX && x1 - x0 < m_dMinSpanX) {
+        x0 -= m_dMinSpanX;
+        x1 += m_dMinSpanX;
+    }
+    if (m_iYAxis < 2 && m_bAutoRangeY && y1 - y0 < m_dMinSpanY) {
+        y0 -= m_dMinSpanY;
+        y1 += m_dMinSpanY;
+    }
+    if (m_iY2Axis == 1 && m_bAutoRangeY && z1 - z0 < m_dMinSpanY2) {
+        z0 -= m_dMinSpanY2;
+        z1 += m_dMinSpanY2;
+    }
 
     // Scaling. A logarithmic axis needs positive ends whether it is scaled or not.
     auto scale = [&](bool log, int autoFlag, double& lo, double& hi, int& divisions, const char* name) {
         bool ok = true;
-        if (autoFlag) ok = log ? AdjustLScale(&lo, &hi, &divisions) != 0 : AdjustScale(&lo, &hi, divisions) != 0;
-        else if (log) ok = lo > 0 && hi >= lo;
+        if (autoFlag)
+            ok = log ? AdjustLScale(&lo, &hi, &divisions) != 0 : AdjustScale(&lo, &hi, divisions) != 0;
+        else if (log)
+            ok = lo > 0 && hi >= lo;
         if (!ok) m_sMessage.Format(log ? "error in AdjustLScale (%s)" : "error in AdjustScale (%s)", name);
         return ok;
     };
     if (!scale(IsLogX(), m_bAutoRangeX, x0, x1, m_nXDivisions, "X")) return false;
     if (!scale(m_iYAxis == 2, m_bAutoRangeY, y0, y1, m_nYDivisions, "Y1")) return false;
     m_nY2Divisions = m_nYDivisions;
-    if (m_iY2Axis != 0 && !scale(m_iY2Axis == 2, m_bAutoRangeY, z0, z1, m_iY2Axis == 2 ? m_nY2Divisions : m_nYDivisions, "Y2"))
+    if (m_iY2Axis != 0 &&
+        !scale(m_iY2Axis == 2, m_bAutoRangeY, z0, z1, m_iY2Axis == 2 ? m_nY2Divisions : m_nYDivisions, "Y2"))
         return false;
     if (m_iY2Axis != 2) m_nY2Divisions = m_nYDivisions;
 
@@ -248,7 +296,11 @@ bool CxPlot::ComputeRanges()
     // Equal ends: a logarithmic axis by a decade each way, so that it stays positive.
     auto equalEnds = [](bool log, double& lo, double& hi) {
         if (lo != hi) return;
-        if (log) { lo /= 10; hi *= 10; return; }
+        if (log) {
+            lo /= 10;
+            hi *= 10;
+            return;
+        }
         double d = std::max(1.0, std::fabs(lo));
         lo -= d;
         hi += d;
@@ -258,7 +310,10 @@ bool CxPlot::ComputeRanges()
     equalEnds(m_iY2Axis == 2, z0, z1);
 
     // A range that no curve reached, or that overflowed, has nothing to map on.
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !(x1 > x0)) { m_sMessage = "Invalid X-Coordinate Data"; return false; }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !(x1 > x0)) {
+        m_sMessage = "Invalid X-Coordinate Data";
+        return false;
+    }
     if (!std::isfinite(y0) || !std::isfinite(y1) || !(y1 > y0) ||
         (m_iY2Axis != 0 && (!std::isfinite(z0) || !std::isfinite(z1) || !(z1 > z0)))) {
         m_sMessage = "Invalid Y-Coordinate Data";
@@ -268,11 +323,16 @@ bool CxPlot::ComputeRanges()
     // equal-ends rule may have widened it after the scaling counted.
     if (IsLogX()) m_nXDivisions = DecadesOf(x0, x1);
     if (m_iYAxis == 2) m_nYDivisions = DecadesOf(y0, y1);
-    if (m_iY2Axis == 2) m_nY2Divisions = DecadesOf(z0, z1);
-    else m_nY2Divisions = m_nYDivisions;
+    if (m_iY2Axis == 2)
+        m_nY2Divisions = DecadesOf(z0, z1);
+    else
+        m_nY2Divisions = m_nYDivisions;
 
-    m_dXMin = x0; m_dXMax = x1;
-    m_dYMin = y0; m_dYMax = y1;
-    m_dY2Min = z0; m_dY2Max = z1;
+    m_dXMin = x0;
+    m_dXMax = x1;
+    m_dYMin = y0;
+    m_dYMax = y1;
+    m_dY2Min = z0;
+    m_dY2Max = z1;
     return true;
 }

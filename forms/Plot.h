@@ -43,9 +43,9 @@ public:
     double* m_pX[kMaxCurves] = {};
     double* m_pY[kMaxCurves] = {};
     COLORREF m_crCurve[kMaxCurves] = {};
-    int m_iCurveWidth[kMaxCurves] = {};   // pen width; -1 dotted, -2 dashed, -3 dash-dotted
-    int m_iCurveAxis[kMaxCurves] = {};    // 0 left y axis, other values the right one
-    int m_iMarker[kMaxCurves] = {};       // 0 line; 1 square, 2 circle, 3 plus, 4 cross, others a T
+    int m_iCurveWidth[kMaxCurves] = {};  // pen width; -1 dotted, -2 dashed, -3 dash-dotted
+    int m_iCurveAxis[kMaxCurves] = {};   // 0 left y axis, other values the right one
+    int m_iMarker[kMaxCurves] = {};      // 0 line; 1 square, 2 circle, 3 plus, 4 cross, others a T
     int* m_pMarkerStep[kMaxCurves] = {};
     int m_iHighlight[kMaxCurves] = {};
     int m_iCurveTextBox[kMaxCurves] = {};
@@ -81,7 +81,7 @@ public:
     int m_iPickCurve = -1;
 
     // Modes no shipped form selects
-    int m_iLineMode = 1;          // 0: a curve breaks wherever x repeats
+    int m_iLineMode = 1;  // 0: a curve breaks wherever x repeats
     int m_bBars = 0;
     double m_dBarScale = 1;
     int m_bBarColors = 0;
@@ -94,20 +94,20 @@ public:
     // Drawing state
     double m_dXMin = 0, m_dXMax = 1, m_dXViewMin = 0, m_dXViewMax = 1;
     double m_dYMin = 0, m_dYMax = 1, m_dY2Min = 0, m_dY2Max = 1;
-    int m_nY2Divisions = 4;       // a logarithmic right axis counts its own decades
-    double m_dKept[6];            // remembered ranges: x, y, y2 (min, max)
+    int m_nY2Divisions = 4;  // a logarithmic right axis counts its own decades
+    double m_dKept[6];       // remembered ranges: x, y, y2 (min, max)
     int m_bZoomActive = 0;
-    double m_dZoomCentre = 0;     // offset of the visible window's centre from the x minimum
+    double m_dZoomCentre = 0;  // offset of the visible window's centre from the x minimum
     CRect m_rcData;
-    CString m_sMessage;           // the refusal shown by the last draw, empty when it drew curves
+    CString m_sMessage;  // the refusal shown by the last draw, empty when it drew curves
 
     // Cursor state
     int m_iCursorX = -1, m_iCursorY = -1;
     int m_iCursorCurveY[kMaxCurves];
     int m_iPanAnchor = -1;
     double m_dPanStart = 0;
-    int m_bTracking = 0;          // a left-button cursor is being dragged
-    int m_iCursorIndex = -1;      // bars: the point of curve 0 under the cursor
+    int m_bTracking = 0;      // a left-button cursor is being dragged
+    int m_iCursorIndex = -1;  // bars: the point of curve 0 under the cursor
 
     // Cursor, readouts, zoom and pan
     void TrackCursor(CDC* dc, const POINT* point, CxTextBox* const* boxes, int count);

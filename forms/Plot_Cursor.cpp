@@ -28,8 +28,10 @@ bool CxPlot::FindBracket(const double* v, int& lo, double x, int& hi)
     if (rising ? (x < v[lo] || x > v[hi]) : (x > v[lo] || x < v[hi])) return false;
     while (hi - lo > 1) {
         int mid = (lo + hi) / 2;
-        if (rising ? x < v[mid] : x > v[mid]) hi = mid;
-        else lo = mid;
+        if (rising ? x < v[mid] : x > v[mid])
+            hi = mid;
+        else
+            lo = mid;
     }
     return true;
 }
@@ -47,8 +49,10 @@ bool CxPlot::InterpolateCurve(int k, double x, double& y)
         return true;
     }
     double t = (x - px[lo]) / (px[hi] - px[lo]);
-    if (m_bBars) y = t < 0.5 ? py[lo] : py[hi];
-    else y = (1 - t) * py[lo] + t * py[hi];
+    if (m_bBars)
+        y = t < 0.5 ? py[lo] : py[hi];
+    else
+        y = (1 - t) * py[lo] + t * py[hi];
     return std::isfinite(y);
 }
 
@@ -58,17 +62,21 @@ double CxPlot::CursorDataX()
     const CRect& d = m_rcData;
     if (d.Width() <= 0) return 0;
     double f = static_cast<double>(m_iCursorX - d.left) / d.Width();
-    double x = IsLogX() ? m_dXMin * std::exp(std::log(m_dXMax / m_dXMin) * f)
-                        : m_dXViewMin + f * (m_dXViewMax - m_dXViewMin);
+    double x =
+        IsLogX() ? m_dXMin * std::exp(std::log(m_dXMax / m_dXMin) * f) : m_dXViewMin + f * (m_dXViewMax - m_dXViewMin);
     if (m_bBars && HasData(0)) {
         // Bars snap to the nearest x of curve 0, ties to the upper point.
         const double* px = m_pX[0];
         const int n = m_nPoints[0];
         int lo = 0, hi = n - 1;
-        if (n == 1 || !(px[0] < px[n - 1]) || x <= px[0]) m_iCursorIndex = 0;
-        else if (x >= px[n - 1]) m_iCursorIndex = n - 1;
-        else if (FindBracket(px, lo, x, hi)) m_iCursorIndex = x - px[lo] < px[hi] - x ? lo : hi;
-        else m_iCursorIndex = 0;
+        if (n == 1 || !(px[0] < px[n - 1]) || x <= px[0])
+            m_iCursorIndex = 0;
+        else if (x >= px[n - 1])
+            m_iCursorIndex = n - 1;
+        else if (FindBracket(px, lo, x, hi))
+            m_iCursorIndex = x - px[lo] < px[hi] - x ? lo : hi;
+        else
+            m_iCursorIndex = 0;
         return px[m_iCursorIndex];
     }
     return x;
@@ -145,8 +153,10 @@ void CxPlot::TrackCursor(CDC* dc, const POINT* point, CxTextBox* const* boxes, i
     if (d.IsRectEmpty()) return;
     // The caller's point serves the form's other items too: only a copy is clamped.
     POINT q = *point;
-    if (m_bTracking && m_iCursorX >= 0) q.x = std::clamp(q.x, static_cast<int>(d.left), static_cast<int>(d.right));
-    else if (!SpansX(d, q.x) || (!m_bCursorAnyHeight && (q.y < d.top || q.y > d.bottom))) return;
+    if (m_bTracking && m_iCursorX >= 0)
+        q.x = std::clamp(q.x, static_cast<int>(d.left), static_cast<int>(d.right));
+    else if (!SpansX(d, q.x) || (!m_bCursorAnyHeight && (q.y < d.top || q.y > d.bottom)))
+        return;
 
     DrawCursor(dc);
     m_iCursorX = q.x;
@@ -193,8 +203,10 @@ void CxPlot::TrackCursorAlt(CDC* dc, const POINT* point, CxTextBox* const* boxes
     }
     if (d.IsRectEmpty()) return;
     POINT q = *point;
-    if (m_bTracking && m_iCursorY >= 0) q.y = std::clamp(q.y, static_cast<int>(d.top), static_cast<int>(d.bottom));
-    else if (q.y < d.top || q.y > d.bottom || (!m_bCursorAnyHeight && !SpansX(d, q.x))) return;
+    if (m_bTracking && m_iCursorY >= 0)
+        q.y = std::clamp(q.y, static_cast<int>(d.top), static_cast<int>(d.bottom));
+    else if (q.y < d.top || q.y > d.bottom || (!m_bCursorAnyHeight && !SpansX(d, q.x)))
+        return;
     DrawCursor(dc);
     m_iCursorY = q.y;
     m_bTracking = 1;
@@ -259,7 +271,8 @@ void CxPlot::TrackCursorContour(CDC* dc, const POINT* point, CxTextBox* const* b
         int i = std::clamp(static_cast<int>(fx), 0, nx - 2), j = std::clamp(static_cast<int>(fy), 0, ny - 2);
         double s = fx - i, u = fy - j;
         double** g = m_pContourGrid;
-        double v = (1 - s) * (1 - u) * g[i][j] + s * (1 - u) * g[i + 1][j] + s * u * g[i + 1][j + 1] + (1 - s) * u * g[i][j + 1];
+        double v = (1 - s) * (1 - u) * g[i][j] + s * (1 - u) * g[i + 1][j] + s * u * g[i + 1][j + 1] +
+                   (1 - s) * u * g[i][j + 1];
         SetBox(boxes, count, m_iCurveTextBox[1], FormatValue(v), dc);
     }
     CursorCallback(dc, y, &q);
@@ -371,9 +384,12 @@ void CxPlot::OnFormMouse(CxDialog& form, CxDialog::MouseEvent event, CDC* dc, UI
     CxTextBox* const* boxes = form.m_vTextBoxes.data();
     const int count = static_cast<int>(form.m_vTextBoxes.size());
     auto track = [&](CxPlot* plot, const POINT* point) {
-        if (plot->m_pContourGrid) plot->TrackCursorContour(dc, point, boxes, count);
-        else if (plot->m_bHorizontalCursor) plot->TrackCursorAlt(dc, point, boxes, count);
-        else plot->TrackCursor(dc, point, boxes, count);
+        if (plot->m_pContourGrid)
+            plot->TrackCursorContour(dc, point, boxes, count);
+        else if (plot->m_bHorizontalCursor)
+            plot->TrackCursorAlt(dc, point, boxes, count);
+        else
+            plot->TrackCursor(dc, point, boxes, count);
     };
     std::vector<CxPlot*> plots = form.m_vPlots;
     switch (event) {
@@ -429,8 +445,10 @@ void FixedCursors(CxDialog& form, double x)
     const int count = static_cast<int>(form.m_vTextBoxes.size());
     std::vector<CxPlot*> plots = form.m_vPlots;
     for (CxPlot* plot : plots) {
-        if (plot->m_bHorizontalCursor && !plot->m_pContourGrid) plot->UpdateReadoutsAlt(dc, boxes, count, x);
-        else plot->UpdateReadouts(dc, boxes, count, x);
+        if (plot->m_bHorizontalCursor && !plot->m_pContourGrid)
+            plot->UpdateReadoutsAlt(dc, boxes, count, x);
+        else
+            plot->UpdateReadouts(dc, boxes, count, x);
         if (plot->m_pOnCursor) plot->m_pOnCursor(dc, plot->m_pDialog, plot->m_pUserData, x, nullptr);
     }
     if (dc) form.ReleaseDC(dc);

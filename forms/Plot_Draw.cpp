@@ -20,16 +20,22 @@ void DrawMarker(CDC* dc, POINT p, int kind, int a)
     case 1: dc->Rectangle(x - a, y - a, x + a + 1, y + a + 1); break;
     case 2: dc->Ellipse(x - a, y - a, x + a + 1, y + a + 1); break;
     case 3:
-        dc->MoveTo(x - a, y); dc->LineTo(x + a, y);
-        dc->MoveTo(x, y - a); dc->LineTo(x, y + a);
+        dc->MoveTo(x - a, y);
+        dc->LineTo(x + a, y);
+        dc->MoveTo(x, y - a);
+        dc->LineTo(x, y + a);
         break;
     case 4:
-        dc->MoveTo(x - a, y - a); dc->LineTo(x + a, y + a);
-        dc->MoveTo(x - a, y + a); dc->LineTo(x + a, y - a);
+        dc->MoveTo(x - a, y - a);
+        dc->LineTo(x + a, y + a);
+        dc->MoveTo(x - a, y + a);
+        dc->LineTo(x + a, y - a);
         break;
     default:
-        dc->MoveTo(x - a, y - a); dc->LineTo(x + a, y - a);
-        dc->MoveTo(x, y - a); dc->LineTo(x, y + a);
+        dc->MoveTo(x - a, y - a);
+        dc->LineTo(x + a, y - a);
+        dc->MoveTo(x, y - a);
+        dc->LineTo(x, y + a);
         break;
     }
 }
@@ -121,7 +127,9 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
     CRect area(item.left + static_cast<int>(m_iYAxis > 0 ? 5.5 * L : 1.5 * L),
                item.top + (m_sTitle.IsEmpty() ? L : 2 * L),
                item.right - static_cast<int>(m_iY2Axis > 0 ? 5.5 * L : 1.5 * L),
-               item.bottom - static_cast<int>(IsLogX() ? 3 * L : m_iXAxis == 1 ? 2.5 * L : 1.5 * L));
+               item.bottom - static_cast<int>(IsLogX()        ? 3 * L
+                                              : m_iXAxis == 1 ? 2.5 * L
+                                                              : 1.5 * L));
     CRect data = area;
     data.DeflateRect(L / 4, L / 4);
     if (m_bBars) data.DeflateRect(static_cast<int>(CurveCount() * 10 * t.m_dPrintRatio), 0);
@@ -179,8 +187,10 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
     } else {
         for (int k = 0; k < CurveCount(); ++k) {
             if (!HasData(k)) continue;
-            if (m_bBars) DrawBars(dc, k);
-            else DrawCurve(dc, k, t.m_dPrintRatio);
+            if (m_bBars)
+                DrawBars(dc, k);
+            else
+                DrawCurve(dc, k, t.m_dPrintRatio);
         }
     }
     lock.unlock();
@@ -217,16 +227,20 @@ void CxPlot::DrawLabels(CDC* dc, const CRect& area, int L)
         rc.bottom = area.bottom;
         double min = m_dXViewMin, max = m_dXViewMax;
         CxAxis a = axis(rc, m_sXTitle, m_sXUnit, min, max, 0);
-        if (IsLogX()) DrawXTickLabelsLog(dc, m_nXDivisions, a, min);
-        else DrawXTickLabels(dc, m_nXDivisions, a, min);
+        if (IsLogX())
+            DrawXTickLabelsLog(dc, m_nXDivisions, a, min);
+        else
+            DrawXTickLabels(dc, m_nXDivisions, a, min);
     }
     auto yAxis = [&](int code, int side, const CString& title, const CString& unit, double min, double max, int n) {
         if (code != 1 && code != 2) return;
         CRect rc = m_rcData;
         (side == 0 ? rc.left : rc.right) = side == 0 ? area.left : area.right;
         CxAxis a = axis(rc, title, unit, min, max, side);
-        if (code == 2) DrawYTickLabelsLog(dc, n, a, min);
-        else DrawYTickLabels(dc, n, a, min);
+        if (code == 2)
+            DrawYTickLabelsLog(dc, n, a, min);
+        else
+            DrawYTickLabels(dc, n, a, min);
     };
     yAxis(m_iYAxis, 0, m_sYTitle, m_sYUnit, m_dYMin, m_dYMax, m_nYDivisions);
     yAxis(m_iY2Axis, 1, m_sY2Title, m_sY2Unit, m_dY2Min, m_dY2Max, m_nY2Divisions);
@@ -240,8 +254,8 @@ void CxPlot::DrawLegend(CDC* dc, int L)
     const int align = m_iLegend == 1 || m_iLegend == 3 ? 0 : 2;
     for (int k = 0; k < n; ++k, y += lh) {
         dc->SetTextColor(m_crCurve[k]);
-        DrawTextFit(dc, CRect(m_rcData.left, y, m_rcData.right, y + lh), m_sCurveName[k], m_iFace, m_iWeight,
-                    m_bItalic, align);
+        DrawTextFit(dc, CRect(m_rcData.left, y, m_rcData.right, y + lh), m_sCurveName[k], m_iFace, m_iWeight, m_bItalic,
+                    align);
     }
     dc->SetTextColor(m_crText);
 }
@@ -374,10 +388,16 @@ void CxPlot::DrawContours(CDC* dc)
                 if (found == 2) {
                     segment(0, 1);
                     // Adjacent edges (0,1), (2,3) run one way, (1,2), (0,3) the other; opposite edges keep it.
-                    if ((edges[1] - edges[0]) % 2 == 1) direction = (edges[0] % 2 == 0 && edges[1] == edges[0] + 1) ? 0 : 1;
+                    if ((edges[1] - edges[0]) % 2 == 1)
+                        direction = (edges[0] % 2 == 0 && edges[1] == edges[0] + 1) ? 0 : 1;
                 } else if (found == 4) {
-                    if (direction == 0) { segment(0, 1); segment(2, 3); }
-                    else { segment(0, 3); segment(1, 2); }
+                    if (direction == 0) {
+                        segment(0, 1);
+                        segment(2, 3);
+                    } else {
+                        segment(0, 3);
+                        segment(1, 2);
+                    }
                 }
             }
     }

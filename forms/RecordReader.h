@@ -16,7 +16,10 @@ public:
     bool Ok() const { return m_ok; }
     int Word(int i)
     {
-        if (!Has(i)) { m_ok = false; return 0; }
+        if (!Has(i)) {
+            m_ok = false;
+            return 0;
+        }
         return m_w[i];
     }
     COLORREF Colour(int i)
@@ -33,7 +36,10 @@ public:
     }
     bool String(int& pos, CString& text)
     {
-        if (!ReadRecordString(text, m_w, pos, m_n)) { m_ok = false; return false; }
+        if (!ReadRecordString(text, m_w, pos, m_n)) {
+            m_ok = false;
+            return false;
+        }
         return true;
     }
 

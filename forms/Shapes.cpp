@@ -80,12 +80,16 @@ bool CxEllipse::Draw(CDC* dc, CxTransform* t)
     dc->SelectObject(&pen);
     if (m_bFilled) {
         dc->SelectObject(&brush);
-        if (m_bPartial) dc->Chord(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
-        else dc->Ellipse(box);
+        if (m_bPartial)
+            dc->Chord(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
+        else
+            dc->Ellipse(box);
     } else {
         dc->SelectStockObject(NULL_BRUSH);
-        if (m_bPartial) dc->Arc(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
-        else dc->Ellipse(box);
+        if (m_bPartial)
+            dc->Arc(box.left, box.top, box.right, box.bottom, x1, y1, x2, y2);
+        else
+            dc->Ellipse(box);
     }
     dc->SelectStockObject(BLACK_PEN);
     dc->SelectStockObject(WHITE_BRUSH);
@@ -144,10 +148,19 @@ bool CxPolygon::Draw(CDC* dc, CxTransform* t)
         dc->SelectStockObject(NULL_BRUSH);
         CPen grey(PS_SOLID, 1, 0x808080), white(PS_SOLID, 1, 0xFFFFFF);
         dc->SelectObject(&grey);
-        if (m_bFilled) dc->Polygon(m_vPoints.data(), n); else dc->Polyline(m_vPoints.data(), n);
-        for (POINT& p : m_vPoints) { ++p.x; ++p.y; }
+        if (m_bFilled)
+            dc->Polygon(m_vPoints.data(), n);
+        else
+            dc->Polyline(m_vPoints.data(), n);
+        for (POINT& p : m_vPoints) {
+            ++p.x;
+            ++p.y;
+        }
         dc->SelectObject(&white);
-        if (m_bFilled) dc->Polygon(m_vPoints.data(), n); else dc->Polyline(m_vPoints.data(), n);
+        if (m_bFilled)
+            dc->Polygon(m_vPoints.data(), n);
+        else
+            dc->Polyline(m_vPoints.data(), n);
     } else {
         CPen pen(PS_SOLID, std::max(1, static_cast<int>(m_iLineWidth * t->m_dPrintRatio)), m_crLine);
         dc->SelectObject(&pen);

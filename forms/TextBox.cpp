@@ -21,8 +21,8 @@ void DrawFrame(CDC* dc, const CRect& box, int frame, COLORREF background, bool n
     }
 }
 
-void DrawItemText(CDC* dc, const CRect& box, const CString& text, COLORREF colour, int face, int weight,
-                  int italic, int height, int xMargin, int yMargin, int align)
+void DrawItemText(CDC* dc, const CRect& box, const CString& text, COLORREF colour, int face, int weight, int italic,
+                  int height, int xMargin, int yMargin, int align)
 {
     CFont font;
     CreateFontByIndex(font, std::max(1, height), face, weight, italic);
@@ -43,7 +43,10 @@ bool PlaceText(Item& item, const CxTransform* t, CRect& box)
 {
     if (t) {
         CRect b = item.PixelBox(*t);
-        item.m_iLeft = b.left; item.m_iTop = b.top; item.m_iRight = b.right; item.m_iBottom = b.bottom;
+        item.m_iLeft = b.left;
+        item.m_iTop = b.top;
+        item.m_iRight = b.right;
+        item.m_iBottom = b.bottom;
         item.m_iFontHeight = static_cast<int>((item.m_dY2 - item.m_dY1) * 0.8 * t->m_dScaleY + 0.5);
         item.m_iMargin = static_cast<int>((item.m_dY2 - item.m_dY1) * 0.1 * t->m_dScaleY + 0.5);
         item.m_bHaveBox = true;
@@ -95,8 +98,8 @@ bool CxTextBox::Draw(CDC* dc, CxTransform* t)
         target = memo.get();
     }
     DrawFrame(target, box, m_iFrame, m_crBackground, m_iFrame == 4);
-    DrawItemText(target, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, 2 * m_iMargin,
-                 m_iMargin, m_iAlign);
+    DrawItemText(target, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, 2 * m_iMargin, m_iMargin,
+                 m_iAlign);
     return true;
 }
 

@@ -13,7 +13,8 @@ constexpr double kReportedDeviation = 15.0;
 
 }  // namespace
 
-bool CConductorSize::Validate(CString& report) {
+bool CConductorSize::Validate(CString& report)
+{
     bool ok = true;
     if (GetRadius() <= 0) {
         report += "\r\nInvalid Diameter Specification";
@@ -46,7 +47,8 @@ bool CConductorSize::Validate(CString& report) {
     return ok;
 }
 
-bool CConductorSize::ValidateMaterial(CString& report, const CString& name, const char* emptyText) const {
+bool CConductorSize::ValidateMaterial(CString& report, const CString& name, const char* emptyText) const
+{
     if (name.IsEmpty()) {
         report += emptyText;
         return false;
@@ -63,33 +65,39 @@ bool CConductorSize::ValidateMaterial(CString& report, const CString& name, cons
     return true;
 }
 
-bool CConductorSize_Strn::Validate(CString& report) {
+bool CConductorSize_Strn::Validate(CString& report)
+{
     bool ok = true;
     if (m_nMainStrands > 0) ok &= ValidateMaterial(report, m_sMainMaterial, "\r\nMain Material not specified");
     if (m_nCoreStrands > 0) ok &= ValidateMaterial(report, m_sCoreMaterial, "\r\nCore Material not specified");
     return CConductorSize::Validate(report) && ok;
 }
 
-bool CConductorSize_Opgw::Validate(CString& report) {
+bool CConductorSize_Opgw::Validate(CString& report)
+{
     bool ok = true;
-    if (m_nMainStrands + m_nTubes > 0) ok &= ValidateMaterial(report, m_sMainMaterial, "\r\nMain Material not specified");
+    if (m_nMainStrands + m_nTubes > 0)
+        ok &= ValidateMaterial(report, m_sMainMaterial, "\r\nMain Material not specified");
     if (m_nCoreStrands > 0) ok &= ValidateMaterial(report, m_sCoreMaterial, "\r\nCore Material not specified");
     return CConductorSize::Validate(report) && ok;
 }
 
-bool CConductorSize_Solid::Validate(CString& report) {
+bool CConductorSize_Solid::Validate(CString& report)
+{
     bool ok = ValidateMaterial(report, m_sMainMaterial, "\r\nMaterial not specified");
     return CConductorSize::Validate(report) && ok;
 }
 
-void CConductorSize::ReportNotSpecified(bool& result, CString* report, double value, const char* item) {
+void CConductorSize::ReportNotSpecified(bool& result, CString* report, double value, const char* item)
+{
     if (value > 0) return;
     result = false;
     if (report) report->AppendFormat("%s not specified\r\n\r\n", item);
 }
 
 void CConductorSize::ReportModelDeviation(bool& result, CString* report, double model, double catalogue,
-                                          const char* item) {
+                                          const char* item)
+{
     if (model == 0 || catalogue == 0) return;
     double d = 100 * std::fabs(model - catalogue) / std::max(std::fabs(model), std::fabs(catalogue));
     if (d >= g_dMaxModelDeviation) g_dMaxModelDeviation = d;
@@ -98,7 +106,8 @@ void CConductorSize::ReportModelDeviation(bool& result, CString* report, double 
     if (report) report->AppendFormat("%.2f%% model deviation in %s\r\n\r\n", d, item);
 }
 
-void CConductorSize::FlagValueMismatch(bool& differs, double a, double b) {
+void CConductorSize::FlagValueMismatch(bool& differs, double a, double b)
+{
     if (a == 0) {
         if (b != 0) differs = true;
     } else if (b == 0 || std::fabs(a - b) / (std::fabs(a) + std::fabs(b)) > 0.01) {
@@ -107,7 +116,8 @@ void CConductorSize::FlagValueMismatch(bool& differs, double a, double b) {
 }
 
 // A size whose model cannot be built would otherwise pass: its model values are 0, and a 0 is never compared.
-bool CConductorSize::CheckModelBuilt(bool& result, CString* report) const {
+bool CConductorSize::CheckModelBuilt(bool& result, CString* report) const
+{
     double ri, ro, si, so, mi, mo;
     if (GetCylinderModel(ri, ro, si, so, mi, mo)) return true;
     result = false;
@@ -116,17 +126,20 @@ bool CConductorSize::CheckModelBuilt(bool& result, CString* report) const {
     return false;
 }
 
-void CConductorSize::ReportResistanceDeviations(bool& result, CString* report) const {
+void CConductorSize::ReportResistanceDeviations(bool& result, CString* report) const
+{
     ReportModelDeviation(result, report, ComputeModelRdc(), m_dRdc, "DC Resistance");
     ReportModelDeviation(result, report, ComputeModelRac(Library().m_dRefFrequency), m_dRac, "AC Resistance");
 }
 
-void CConductorSize::ReportReactanceDeviations(bool& result, CString* report) const {
+void CConductorSize::ReportReactanceDeviations(bool& result, CString* report) const
+{
     ReportModelDeviation(result, report, ComputeModelXL(Library().m_dRefFrequency), m_dXL, "Inductive Reactance");
     ReportModelDeviation(result, report, ComputeXCFromRadius(), m_dXC, "Capacitive Reactance");
 }
 
-bool CConductorSize_Strn::CheckModel(CString* report) {
+bool CConductorSize_Strn::CheckModel(CString* report)
+{
     bool result = true;
     g_dMaxModelDeviation = 0;
     if (report) report->Empty();
@@ -145,7 +158,8 @@ bool CConductorSize_Strn::CheckModel(CString* report) {
     return result;
 }
 
-bool CConductorSize_Solid::CheckModel(CString* report) {
+bool CConductorSize_Solid::CheckModel(CString* report)
+{
     bool result = true;
     g_dMaxModelDeviation = 0;
     if (report) report->Empty();
@@ -162,7 +176,8 @@ bool CConductorSize_Solid::CheckModel(CString* report) {
     return result;
 }
 
-bool CConductorSize_Opgw::CheckModel(CString* report) {
+bool CConductorSize_Opgw::CheckModel(CString* report)
+{
     bool result = true;
     g_dMaxModelDeviation = 0;
     if (report) report->Empty();
@@ -191,7 +206,8 @@ bool CConductorSize_Opgw::CheckModel(CString* report) {
 
 // Compares the electrical and stranding values only: an installation size that differs in its GMR, areas,
 // materials, ampacity or weight is not reported, and the library keeps its own values either way.
-void CConductorSize_Strn::CompareWithInstalled(CConductorSize* librarySize) {
+void CConductorSize_Strn::CompareWithInstalled(CConductorSize* librarySize)
+{
     if (!librarySize) return;
     bool differs = librarySize->m_iKind != m_iKind;
     if (!differs) {
@@ -211,14 +227,16 @@ void CConductorSize_Strn::CompareWithInstalled(CConductorSize* librarySize) {
             FormatString("\t%s\t%s", m_pType->m_sName.GetString(), m_sName.GetString()));
 }
 
-bool CConductorSize::IsCapacitiveReactanceInconsistent() {
+bool CConductorSize::IsCapacitiveReactanceInconsistent()
+{
     if (GetRadius() <= 0) return true;
     double m = ComputeXCFromRadius();
     double e = std::fabs(m_dXC) + std::fabs(m);
     return e >= 1e-6 && std::fabs(m - m_dXC) * 200 / e > Library().m_dModelTolerance;
 }
 
-bool CConductorSize::IsInductiveReactanceInconsistent() {
+bool CConductorSize::IsInductiveReactanceInconsistent()
+{
     if (m_dGMR <= 0) return true;
     double m = ComputeXLFromGMR();
     double e = std::fabs(m_dXL) + std::fabs(m);

@@ -23,7 +23,8 @@ constexpr double kFeetPerMetre = 3.28083989501312;
 constexpr double kSameRing = 1e-5;  // m: positions on one ring
 
 // Pixel coordinate of a double, kept within a range every integer drawing call can take.
-int Px(double v) {
+int Px(double v)
+{
     if (!(v == v)) return 0;
     return static_cast<int>(std::lround(std::clamp(v, -1e7, 1e7)));
 }
@@ -38,7 +39,8 @@ struct Group {
 // Lays out consecutive groups from the centre, scales the outermost strands onto the overall diameter
 // (round strands) and shares the last ring of the first nInner records with the strands around them.
 bool LayoutGroups(const std::vector<Group>& groups, int nInner, bool share, double D, bool compacted,
-                  std::vector<CStrandRecord>& out) {
+                  std::vector<CStrandRecord>& out)
+{
     out.clear();
     long total = 0;
     for (const Group& g : groups) {
@@ -96,7 +98,8 @@ bool LayoutGroups(const std::vector<Group>& groups, int nInner, bool share, doub
     return true;
 }
 
-COLORREF MaterialColour(const CConductorSize& s, const CMaterial* m, COLORREF noType) {
+COLORREF MaterialColour(const CConductorSize& s, const CMaterial* m, COLORREF noType)
+{
     if (!s.m_pType) return noType;
     return m ? m->m_crColor : 0;
 }
@@ -107,12 +110,14 @@ struct Units {
     const char* dimText;
     const char* gmrText;
 };
-Units CurrentUnits() {
+Units CurrentUnits()
+{
     if (g_iUnitSystem == 1) return {kInchesPerMetre, kFeetPerMetre, "\"", "feet"};
     return {1000, 100, "mm", "cm"};
 }
 
-void DrawGMRText(CDC* dc, const CConductorSize& s, const RECT& rect) {
+void DrawGMRText(CDC* dc, const CConductorSize& s, const RECT& rect)
+{
     Units u = CurrentUnits();
     dc->TextOut(rect.left + 5, rect.top + 5,
                 FormatString("GMR: %.5f %s", s.ComputeGMRAtFrequency(g_dBaseFrequency) * u.gmr, u.gmrText));
@@ -130,7 +135,8 @@ struct StrandedDrawing {
     bool compacted = false, cladCore = false, keepPen = false;
 };
 
-void DrawStranded(CDC* dc, const RECT& rect, bool bNoTexts, const StrandedDrawing& d) {
+void DrawStranded(CDC* dc, const RECT& rect, bool bNoTexts, const StrandedDrawing& d)
+{
     const CConductorSize& s = *d.size;
     CSectionTransform t;
     if (!FitSectionToBox(-d.D / 2, -d.D / 2, d.D / 2, d.D / 2, rect, bNoTexts, s.Library().m_dZoom, t)) return;
@@ -146,7 +152,8 @@ void DrawStranded(CDC* dc, const RECT& rect, bool bNoTexts, const StrandedDrawin
         dc->SelectObject(&disc);
         Circle(dc, t.ox, t.oy, (d.D / 2 - rStrand) * t.s);
     }
-    auto paint = [&](const CStrandRecord& r, double radius, double innerRadius, COLORREF outer, COLORREF inner, bool clad) {
+    auto paint = [&](const CStrandRecord& r, double radius, double innerRadius, COLORREF outer, COLORREF inner,
+                     bool clad) {
         CStrandPaint p;
         p.x = r.x;
         p.y = r.y;
@@ -166,8 +173,10 @@ void DrawStranded(CDC* dc, const RECT& rect, bool bNoTexts, const StrandedDrawin
     for (int k = 0; k < d.nTubes && i < d.records.size(); ++k, ++i)
         paint(d.records[i], d.dTube / 2, d.dTube / 2 - d.tubeWall, mainColour, kBore, true);
     for (int k = 0; k < d.nCore && i < d.records.size(); ++k, ++i) {
-        if (d.cladCore) paint(d.records[i], d.dCore / 2, d.dCore / 2 - d.coreClad, mainColour, coreColour, true);
-        else paint(d.records[i], d.dCore / 2, 0, coreColour, 0, false);
+        if (d.cladCore)
+            paint(d.records[i], d.dCore / 2, d.dCore / 2 - d.coreClad, mainColour, coreColour, true);
+        else
+            paint(d.records[i], d.dCore / 2, 0, coreColour, 0, false);
     }
     for (; i < d.records.size(); ++i) paint(d.records[i], d.dMain / 2, 0, mainColour, 0, false);
 
@@ -206,7 +215,8 @@ void DrawStranded(CDC* dc, const RECT& rect, bool bNoTexts, const StrandedDrawin
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-void ComputeRingStrandCounts(int n, std::vector<int>& rings, double d, double r0) {
+void ComputeRingStrandCounts(int n, std::vector<int>& rings, double d, double r0)
+{
     rings.clear();
     if (n <= 0 || n > kMaxLayoutStrands || !Positive(d) || !std::isfinite(r0)) return;
     double e = d / 2;
@@ -241,7 +251,8 @@ void ComputeRingStrandCounts(int n, std::vector<int>& rings, double d, double r0
 }
 
 void PlaceStrandRings(int, double& R, double d, const std::vector<int>& rings, std::vector<CStrandRecord>& out,
-                      bool compacted) {
+                      bool compacted)
+{
     double e = d / 2;
     int previous = 0;
     for (size_t ring = 0; ring < rings.size(); ++ring) {
@@ -251,14 +262,20 @@ void PlaceStrandRings(int, double& R, double d, const std::vector<int>& rings, s
         double h, rc;
         if (compacted) {
             double t = std::sqrt(R * R + k * e * e) - R;
-            if (R > 0) h = t / 2, rc = R + h;
-            else if (k == 1) h = t, rc = 0;
-            else h = t / 2, rc = h;  // sectors of a disc around the centre
+            if (R > 0)
+                h = t / 2, rc = R + h;
+            else if (k == 1)
+                h = t, rc = 0;
+            else
+                h = t / 2, rc = h;  // sectors of a disc around the centre
         } else {
             h = e;
-            if (R > 0) rc = R + e;
-            else if (k == 1) rc = 0;
-            else rc = e / std::sin(kPi / k);  // touching each other around the centre
+            if (R > 0)
+                rc = R + e;
+            else if (k == 1)
+                rc = 0;
+            else
+                rc = e / std::sin(kPi / k);  // touching each other around the centre
         }
         for (int j = 0; j < k; ++j) {
             double phi = 2 * kPi * j / k;
@@ -275,16 +292,20 @@ void PlaceStrandRings(int, double& R, double d, const std::vector<int>& rings, s
 }
 
 bool LayoutStrands(int nMain, int nCore, double D, double dMain, double dCore, bool compacted,
-                   std::vector<CStrandRecord>& out) {
+                   std::vector<CStrandRecord>& out)
+{
     std::vector<Group> groups;
-    if (std::fabs(dCore - dMain) <= 0.01 * std::fabs(dMain + dCore)) groups = {{nCore + nMain, dMain}};
-    else groups = {{nCore, dCore}, {nMain, dMain}};
+    if (std::fabs(dCore - dMain) <= 0.01 * std::fabs(dMain + dCore))
+        groups = {{nCore + nMain, dMain}};
+    else
+        groups = {{nCore, dCore}, {nMain, dMain}};
     if (nMain < 0 || nCore < 0) return false;
     return LayoutGroups(groups, nCore, true, D, compacted, out);
 }
 
 bool LayoutStrandsWithTubes(int nMain, int nCore, double D, double dMain, double dCore, double dTube, int nTubes,
-                            bool compacted, std::vector<CStrandRecord>& out) {
+                            bool compacted, std::vector<CStrandRecord>& out)
+{
     if (nMain < 0 || nCore < 0 || nTubes < 0) return false;
     double tol = 0.01 * std::fabs(dCore + dTube + dMain);
     bool coreTube = std::fabs(dCore - dTube) <= tol, coreMain = std::fabs(dCore - dMain) <= tol;
@@ -306,7 +327,8 @@ bool LayoutStrandsWithTubes(int nMain, int nCore, double D, double dMain, double
 }
 
 bool FitSectionToBox(double xmin, double ymin, double xmax, double ymax, const RECT& rect, bool bNoTexts, double zoom,
-                     CSectionTransform& t) {
+                     CSectionTransform& t)
+{
     double w = xmax - xmin, h = ymax - ymin;
     double bw = rect.right - rect.left, bh = rect.bottom - rect.top;
     if (!Positive(w) || !Positive(h) || !(bw > 0) || !(bh > 0) || !Positive(zoom)) return false;
@@ -320,17 +342,20 @@ bool FitSectionToBox(double xmin, double ymin, double xmax, double ymax, const R
 
 // ---- painting -----------------------------------------------------------------------------------------
 
-void DrawStrandSector(const CStrandPaint& p, double a, double h) {
+void DrawStrandSector(const CStrandPaint& p, double a, double h)
+{
     const CSectionTransform& t = *p.t;
     double R = std::hypot(p.x, p.y), th = std::atan2(p.y, p.x);
-    const double polar[6][2] = {{R - h, th - a}, {R + h, th - a}, {R + h, th}, {R + h, th + a}, {R - h, th + a}, {R - h, th}};
+    const double polar[6][2] = {{R - h, th - a}, {R + h, th - a}, {R + h, th},
+                                {R + h, th + a}, {R - h, th + a}, {R - h, th}};
     POINT pts[6];
     for (int i = 0; i < 6; ++i)
         pts[i] = POINT{Px(t.X(polar[i][0] * std::cos(polar[i][1]))), Px(t.Y(polar[i][0] * std::sin(polar[i][1])))};
     p.dc->Polygon(pts, 6);
 }
 
-void DrawStrand(const CStrandPaint& p) {
+void DrawStrand(const CStrandPaint& p)
+{
     CBrush outer(p.outer), inner(p.inner);
     double R = std::hypot(p.x, p.y);
     const CSectionTransform& t = *p.t;
@@ -353,16 +378,19 @@ void DrawStrand(const CStrandPaint& p) {
     p.dc->RestoreDC(saved);
 }
 
-void DrawArrowHead(CDC* dc, double tx, double ty, double bx, double by) {
+void DrawArrowHead(CDC* dc, double tx, double ty, double bx, double by)
+{
     double vx = bx - tx, vy = by - ty;  // tip to base; its normal gives the base half-width and the tick
     double nx = -vy, ny = vx;
-    POINT tri[3] = {{Px(tx), Px(ty)}, {Px(bx + nx / 2.75), Px(by + ny / 2.75)}, {Px(bx - nx / 2.75), Px(by - ny / 2.75)}};
+    POINT tri[3] = {
+        {Px(tx), Px(ty)}, {Px(bx + nx / 2.75), Px(by + ny / 2.75)}, {Px(bx - nx / 2.75), Px(by - ny / 2.75)}};
     dc->Polygon(tri, 3);
     dc->MoveTo(Px(tx + nx * 2 / 2.75), Px(ty + ny * 2 / 2.75));
     dc->LineTo(Px(tx - nx * 2 / 2.75), Px(ty - ny * 2 / 2.75));
 }
 
-void DrawDimensionLine(CDC* dc, const POINT& p1, const POINT& p2, int a, double value, const CString& unit) {
+void DrawDimensionLine(CDC* dc, const POINT& p1, const POINT& p2, int a, double value, const CString& unit)
+{
     double dx = p2.x - p1.x, dy = p2.y - p1.y, len = std::hypot(dx, dy);
     if (!(len > 0)) return;
     int saved = dc->SaveDC();
@@ -371,8 +399,10 @@ void DrawDimensionLine(CDC* dc, const POINT& p1, const POINT& p2, int a, double 
     double ux = dx / len, uy = dy / len;
     // The text reads along the line, never upside down; GDI angles turn counter-clockwise with y up.
     double angle = std::atan2(-uy, ux) * 180 / kPi;
-    if (angle < -90) angle += 180;
-    else if (angle >= 90) angle -= 180;
+    if (angle < -90)
+        angle += 180;
+    else if (angle >= 90)
+        angle -= 180;
     int esc = static_cast<int>(std::lround(angle * 10));
     CFont font;
     font.CreateFont(std::max(a, 16), 0, esc, esc, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Times");
@@ -413,7 +443,8 @@ void DrawDimensionLine(CDC* dc, const POINT& p1, const POINT& p2, int a, double 
 
 // ---- the kinds ----------------------------------------------------------------------------------------
 
-void CConductorSize_Strn::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
+void CConductorSize_Strn::Draw(CDC* dc, const RECT& rect, bool bNoTexts)
+{
     StrandedDrawing d;
     d.size = this;
     if (!LayoutStrands(m_nMainStrands, m_nCoreStrands, m_dDiameter, m_dMainStrandDia, m_dCoreStrandDia,
@@ -432,9 +463,13 @@ void CConductorSize_Strn::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
     DrawStranded(dc, rect, bNoTexts, d);
 }
 
-void CConductorSize_Bmtl::Draw(CDC* dc, const RECT& rect, bool bNoTexts) { CConductorSize_Strn::Draw(dc, rect, bNoTexts); }
+void CConductorSize_Bmtl::Draw(CDC* dc, const RECT& rect, bool bNoTexts)
+{
+    CConductorSize_Strn::Draw(dc, rect, bNoTexts);
+}
 
-void CConductorSize_Opgw::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
+void CConductorSize_Opgw::Draw(CDC* dc, const RECT& rect, bool bNoTexts)
+{
     StrandedDrawing d;
     d.size = this;
     if (!LayoutStrandsWithTubes(m_nMainStrands, m_nCoreStrands, m_dDiameter, m_dMainStrandDia, m_dCoreStrandDia,
@@ -456,7 +491,8 @@ void CConductorSize_Opgw::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
     DrawStranded(dc, rect, bNoTexts, d);
 }
 
-void CConductorSize_Pipe::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
+void CConductorSize_Pipe::Draw(CDC* dc, const RECT& rect, bool bNoTexts)
+{
     double D = m_dDiameter;
     double bw = rect.right - rect.left, bh = rect.bottom - rect.top;
     if (!Positive(D) || !(bw > 0) || !(bh > 0)) return;
@@ -479,7 +515,8 @@ void CConductorSize_Pipe::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
     dc->RestoreDC(saved);
 }
 
-void CConductorSize_Ncyl::Draw(CDC* dc, const RECT& rect, bool bNoTexts) {
+void CConductorSize_Ncyl::Draw(CDC* dc, const RECT& rect, bool bNoTexts)
+{
     double w = m_dSectionDim[0], h = m_dSectionDim[1];
     CSectionTransform t;
     if (!FitSectionToBox(-w / 2, 0, w / 2, h, rect, bNoTexts, Library().m_dZoom, t)) return;

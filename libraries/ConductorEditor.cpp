@@ -31,7 +31,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double RefFrequency(const CConductorSize& s) {
+double RefFrequency(const CConductorSize& s)
+{
     double f = s.Library().m_dRefFrequency;
     return f > 0 ? f : 60.0;
 }
@@ -39,19 +40,27 @@ double RefFrequency(const CConductorSize& s) {
 // base frequency is unusable.
 double ShownFrequency(const CConductorSize& s) { return g_dBaseFrequency > 0 ? g_dBaseFrequency : RefFrequency(s); }
 
-CConductorLib& MutableLibrary(CConductorSize& s) {
+CConductorLib& MutableLibrary(CConductorSize& s)
+{
     return s.m_pType && s.m_pType->m_pLibrary ? *s.m_pType->m_pLibrary : g_cConductorLib;
 }
 
 }  // namespace
 
-void GetEditorUnit(int unitClass, double& factor, CString& label) {
+void GetEditorUnit(int unitClass, double& factor, CString& label)
+{
     const bool metric = g_iUnitSystem == 0, perMile = !metric && g_iLengthUnit == 0;
     double k = g_dBaseFrequency > 0 ? g_dBaseFrequency / g_cConductorLib.m_dRefFrequency : 1.0;
     if (!(k > 0) || !std::isfinite(k)) k = 1.0;
     switch (unitClass) {
-    case kUnitLength: factor = metric ? 1000 : 39.37007874015747; label = metric ? "mm" : "inches"; return;
-    case kUnitArea: factor = metric ? 1e6 : 1973525.2413899847; label = metric ? "mm^2" : "kcm"; return;
+    case kUnitLength:
+        factor = metric ? 1000 : 39.37007874015747;
+        label = metric ? "mm" : "inches";
+        return;
+    case kUnitArea:
+        factor = metric ? 1e6 : 1973525.2413899847;
+        label = metric ? "mm^2" : "kcm";
+        return;
     case kUnitResistance:
     case kUnitReactance:
         factor = metric ? 1000 : perMile ? 1609.344 : 304.8;
@@ -62,34 +71,54 @@ void GetEditorUnit(int unitClass, double& factor, CString& label) {
         factor = (metric ? 1e-9 : perMile ? 6.2137119223733e-10 : 3.28083989501312e-9) / k;
         label = metric ? "MegaOhm.km" : perMile ? "MegaOhm.miles" : "MegaOhm.kf";
         return;
-    case kUnitGMR: factor = metric ? 1000 : 3.28083989501312; label = metric ? "mm" : "feet"; return;
-    case kUnitWeightPerKm: factor = metric ? 1000 : 671.968975139576; label = metric ? "kg/km" : "lb/kf"; return;
-    case kUnitWeightPerM: factor = metric ? 1 : 0.6719689751395759; label = metric ? "kg/m" : "lb/f"; return;
-    case kUnitForce: factor = metric ? 0.001 : 0.00022480894300016998; label = metric ? "kN" : "klb"; return;
-    default: factor = 1; label = ""; return;
+    case kUnitGMR:
+        factor = metric ? 1000 : 3.28083989501312;
+        label = metric ? "mm" : "feet";
+        return;
+    case kUnitWeightPerKm:
+        factor = metric ? 1000 : 671.968975139576;
+        label = metric ? "kg/km" : "lb/kf";
+        return;
+    case kUnitWeightPerM:
+        factor = metric ? 1 : 0.6719689751395759;
+        label = metric ? "kg/m" : "lb/f";
+        return;
+    case kUnitForce:
+        factor = metric ? 0.001 : 0.00022480894300016998;
+        label = metric ? "kN" : "klb";
+        return;
+    default:
+        factor = 1;
+        label = "";
+        return;
     }
 }
 
 namespace {
 
-CxTextBox* TextBox(CxDialog* form, int id) {
+CxTextBox* TextBox(CxDialog* form, int id)
+{
     return form && id >= 0 && id < form->m_nTextBoxes ? form->m_vTextBoxes[id] : nullptr;
 }
-CxEditBox* Edit(CxDialog* form, int id) {
+CxEditBox* Edit(CxDialog* form, int id)
+{
     return form && id >= 0 && id < form->m_nEditBoxes ? form->m_vEditBoxes[id] : nullptr;
 }
-CxButton* Button(CxDialog* form, int id) {
+CxButton* Button(CxDialog* form, int id)
+{
     return form && id >= 0 && id < form->m_nButtons ? form->m_vButtons[id] : nullptr;
 }
 
-void SetText(CxDialog* form, int id, const CString& text) {
+void SetText(CxDialog* form, int id, const CString& text)
+{
     CxTextBox* t = TextBox(form, id);
     if (!t || t->m_sText == text) return;
     t->m_sText = text;
     t->Redraw(FALSE);
 }
 
-void SetEditText(CxDialog* form, int id, const CString& text) {
+void SetEditText(CxDialog* form, int id, const CString& text)
+{
     CxEditBox* e = Edit(form, id);
     if (!e) return;
     e->m_bHighlight = 0;
@@ -99,13 +128,15 @@ void SetEditText(CxDialog* form, int id, const CString& text) {
     e->Redraw(FALSE);
 }
 
-CString EditText(CxDialog* form, int id) {
+CString EditText(CxDialog* form, int id)
+{
     CxEditBox* e = Edit(form, id);
     if (!e) return CString();
     return e->m_hWnd ? e->GetWindowText() : e->m_sText;
 }
 
-int ButtonCheck(CxDialog* form, int id) {
+int ButtonCheck(CxDialog* form, int id)
+{
     CxButton* b = Button(form, id);
     if (!b) return 0;
     return b->m_hWnd ? b->GetCheck() : b->m_iCheck;
@@ -113,16 +144,20 @@ int ButtonCheck(CxDialog* form, int id) {
 
 }  // namespace
 
-void SetFormValueOrBlank(CxDialog* form, int id, double value, double factor) {
+void SetFormValueOrBlank(CxDialog* form, int id, double value, double factor)
+{
     SetText(form, id, value == 0 ? CString() : FormatNumberFixed(value * factor));
 }
-void SetFormValue(CxDialog* form, int id, double value, double factor) {
+void SetFormValue(CxDialog* form, int id, double value, double factor)
+{
     SetText(form, id, FormatNumberFixed(value * factor));
 }
-void ShowFormValue(CxDialog* form, int id, double value, double factor) {
+void ShowFormValue(CxDialog* form, int id, double value, double factor)
+{
     SetEditText(form, id, FormatNumberFixed(value * factor));
 }
-void ShowFormValueOrBlank(CxDialog* form, int id, double value, double factor) {
+void ShowFormValueOrBlank(CxDialog* form, int id, double value, double factor)
+{
     SetEditText(form, id, value == 0 ? CString() : FormatNumberFixed(value * factor));
 }
 
@@ -135,32 +170,32 @@ using CountField = int* (*)(CConductorSize&);
 using ModelFn = double (*)(const CConductorSize&);
 
 enum RowFlags {
-    kShowZero = 1,     // the stored value shows 0 as a number (XL, XC)
-    kModelZero = 2,    // the model value shows 0 as a number
-    kChange = 4,       // the edit has the change callback
-    kAcResistance = 8, // shown and read at the base frequency
-    kPrecise = 16,     // the precise number format, empty when not above 0
+    kShowZero = 1,      // the stored value shows 0 as a number (XL, XC)
+    kModelZero = 2,     // the model value shows 0 as a number
+    kChange = 4,        // the edit has the change callback
+    kAcResistance = 8,  // shown and read at the base frequency
+    kPrecise = 16,      // the precise number format, empty when not above 0
 };
 
 struct Row {
-    int edit;           // -1: a model value without an edit
+    int edit;  // -1: a model value without an edit
     int unit;
-    RealField real;     // one of real and count
+    RealField real;  // one of real and count
     CountField count;
-    int model;          // model text box, -1 none
+    int model;  // model text box, -1 none
     ModelFn modelFn;
-    int label;          // unit label text box, -1 none
+    int label;  // unit label text box, -1 none
     int flags;
 };
 
 enum Test {
-    kStorePositive,      // the result > 0
-    kStoreNonZero,       // the result is not 0
-    kStoreGmrPositive,   // the stored GMR > 0
-    kStoreXLPositive,    // the stored XL > 0 (a GMR from no reactance means nothing)
-    kStoreXCPositive,    // the stored XC > 0
-    kStoreRadius,        // the radius > 0 and the result is not 0
-    kStoreModel,         // the model exists and the result > 0
+    kStorePositive,     // the result > 0
+    kStoreNonZero,      // the result is not 0
+    kStoreGmrPositive,  // the stored GMR > 0
+    kStoreXLPositive,   // the stored XL > 0 (a GMR from no reactance means nothing)
+    kStoreXCPositive,   // the stored XC > 0
+    kStoreRadius,       // the radius > 0 and the result is not 0
+    kStoreModel,        // the model exists and the result > 0
 };
 
 enum ButtonFlags { kSpeak = 1, kNeedsType = 2, kRewriteAlways = 4 };
@@ -181,8 +216,8 @@ struct Kind {
     std::vector<Row> rows;
     std::vector<ComputeButton> buttons;
     int plot, check, reset, mainMaterial, coreMaterial, clearCore;
-    std::vector<int> gauge;        // metric, English
-    std::vector<int> shape;        // the non-cylindrical shape group
+    std::vector<int> gauge;  // metric, English
+    std::vector<int> shape;  // the non-cylindrical shape group
     int compacted, userProp;
     int ok, cancel;
     int noteBox, typeBox;
@@ -198,7 +233,12 @@ struct Kind {
 // Accessors.
 #define REAL(K, F) [](CConductorSize& s) -> double* { return &static_cast<K&>(s).F; }
 #define COUNT(K, F) [](CConductorSize& s) -> int* { return &static_cast<K&>(s).F; }
-#define MODEL(K, EXPR) [](const CConductorSize& cs) -> double { const auto& s = static_cast<const K&>(cs); (void)s; return EXPR; }
+#define MODEL(K, EXPR)                             \
+    [](const CConductorSize& cs) -> double {       \
+        const auto& s = static_cast<const K&>(cs); \
+        (void)s;                                   \
+        return EXPR;                               \
+    }
 
 using Strn = CConductorSize_Strn;
 using Bmtl = CConductorSize_Bmtl;
@@ -209,19 +249,22 @@ using Base = CConductorSize;
 
 // The model's AC resistance at the shown frequency, through the same conversion as the stored value, so
 // that the two stand at one frequency.
-double ModelRacShown(const CConductorSize& s) {
+double ModelRacShown(const CConductorSize& s)
+{
     double rdc = s.ComputeModelRdc(), rac = s.ComputeModelRac(RefFrequency(s));
     if (!(rac > 0)) return 0;
     return rdc + (rac - rdc) * ShownFrequency(s) / RefFrequency(s);
 }
 
 // The cladding that makes the resistances fit, found on a copy so that a failure changes nothing.
-double CladdingFromResistances(const CConductorSize& cs) {
+double CladdingFromResistances(const CConductorSize& cs)
+{
     CConductorSize_Bmtl copy(static_cast<const Bmtl&>(cs));
     return copy.ComputeCladdingFromResistances() ? copy.m_dCladThickness : 0;
 }
 
-double TubeDiameterFromArea(const CConductorSize& cs) {
+double TubeDiameterFromArea(const CConductorSize& cs)
+{
     const auto& s = static_cast<const Pipe&>(cs);
     if (!(s.m_dWallThickness > 0)) return 0;
     return s.m_dMainArea / (kPi * s.m_dWallThickness) + s.m_dWallThickness;
@@ -232,7 +275,8 @@ double TubeDiameterFromArea(const CConductorSize& cs) {
 // The dimension (0 width, 1 height, 2 web, 3 flange) that gives the outline the stored area, the others
 // held. Strip and rail outlines grow with width and height alike; the I-section's area
 // 2 w tf + (h - 2 tf) tw is solved for the one dimension. 0 when no positive dimension fits.
-double SolveSectionDimension(const CConductorSize_Ncyl& s, int index) {
+double SolveSectionDimension(const CConductorSize_Ncyl& s, int index)
+{
     double a = s.ComputeMainArea(), target = s.m_dMainArea;
     if (!(a > 0) || !(target > 0) || index < 0 || index > 3) return 0;
     const double w = s.m_dSectionDim[0], h = s.m_dSectionDim[1], tw = s.m_dSectionDim[2], tf = s.m_dSectionDim[3];
@@ -263,7 +307,8 @@ void ShapeGroupRule(const Kind&, CxDialog* form, CConductorSize& s);
 
 // Group 1: the model warning; group 2: development only; group 3: the I-section's items; group 4: the
 // core-strand items of the stranded editor, which follow the core count.
-const Kind& KindTable(int kind) {
+const Kind& KindTable(int kind)
+{
     static const Kind kStranded = {
         "Conductor_Strn_Edit.qfm",
         {
@@ -272,13 +317,18 @@ const Kind& KindTable(int kind) {
             {2, kUnitArea, REAL(Strn, m_dMainArea), nullptr, 3, MODEL(Strn, s.ComputeMainArea()), 15, 0},
             {3, kUnitArea, REAL(Strn, m_dCoreArea), nullptr, 4, MODEL(Strn, s.ComputeCoreArea()), 16, 0},
             {4, kUnitNone, nullptr, COUNT(Strn, m_nMainStrands), -1, nullptr, -1, kChange},
-            {5, kUnitLength, REAL(Strn, m_dMainStrandDia), nullptr, 5, MODEL(Strn, s.ComputeMainStrandDiameter()), 17, kChange},
-            {6, kUnitLength, REAL(Strn, m_dCoreStrandDia), nullptr, 6, MODEL(Strn, s.ComputeCoreStrandDiameter()), 18, kChange},
+            {5, kUnitLength, REAL(Strn, m_dMainStrandDia), nullptr, 5, MODEL(Strn, s.ComputeMainStrandDiameter()), 17,
+             kChange},
+            {6, kUnitLength, REAL(Strn, m_dCoreStrandDia), nullptr, 6, MODEL(Strn, s.ComputeCoreStrandDiameter()), 18,
+             kChange},
             {7, kUnitResistance, REAL(Base, m_dRdc), nullptr, 7, MODEL(Base, s.ComputeModelRdc()), 19, kChange},
             {8, kUnitResistance, REAL(Base, m_dRac), nullptr, 8, ModelRacShown, 20, kChange | kAcResistance},
-            {9, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 9, MODEL(Base, s.ComputeXCFromRadius()), 21, kChange | kShowZero | kModelZero},
-            {10, kUnitReactance, REAL(Base, m_dXL), nullptr, 10, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 22, kChange | kShowZero | kModelZero},
-            {11, kUnitGMR, REAL(Base, m_dGMR), nullptr, 11, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 23, kChange},
+            {9, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 9, MODEL(Base, s.ComputeXCFromRadius()), 21,
+             kChange | kShowZero | kModelZero},
+            {10, kUnitReactance, REAL(Base, m_dXL), nullptr, 10, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 22,
+             kChange | kShowZero | kModelZero},
+            {11, kUnitGMR, REAL(Base, m_dGMR), nullptr, 11, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 23,
+             kChange},
             {12, kUnitNone, REAL(Base, m_dAmpacity), nullptr, 12, MODEL(Base, s.EstimateAmpacity()), -1, 0},
             {13, kUnitNone, nullptr, COUNT(Strn, m_nCoreStrands), -1, nullptr, -1, kChange},
             {14, kUnitForce, REAL(Base, m_dBreakingForce), nullptr, -1, nullptr, 25, 0},
@@ -293,8 +343,10 @@ const Kind& KindTable(int kind) {
             {3, MODEL(Strn, ComputeStrandedDiameter(s)), REAL(Strn, m_dDiameter), kStorePositive, kSpeak},
             {4, MODEL(Base, s.ComputeMainArea()), REAL(Base, m_dMainArea), kStorePositive, kSpeak},
             {5, MODEL(Base, s.ComputeCoreArea()), REAL(Base, m_dCoreArea), kStorePositive, kSpeak},
-            {6, MODEL(Base, s.ComputeMainStrandDiameter()), REAL(Strn, m_dMainStrandDia), kStorePositive, kRewriteAlways},
-            {7, MODEL(Base, s.ComputeCoreStrandDiameter()), REAL(Strn, m_dCoreStrandDia), kStorePositive, kRewriteAlways},
+            {6, MODEL(Base, s.ComputeMainStrandDiameter()), REAL(Strn, m_dMainStrandDia), kStorePositive,
+             kRewriteAlways},
+            {7, MODEL(Base, s.ComputeCoreStrandDiameter()), REAL(Strn, m_dCoreStrandDia), kStorePositive,
+             kRewriteAlways},
             {8, MODEL(Base, s.ComputeModelRdc()), REAL(Base, m_dRdc), kStoreModel, kSpeak},
             {9, MODEL(Base, s.ComputeModelRac(RefFrequency(s))), REAL(Base, m_dRac), kStorePositive, kSpeak},
             {10, MODEL(Base, s.ComputeXCFromRadius()), REAL(Base, m_dXC), kStoreRadius, 0},
@@ -303,9 +355,27 @@ const Kind& KindTable(int kind) {
             {13, MODEL(Base, s.EstimateAmpacity()), REAL(Base, m_dAmpacity), kStorePositive, kSpeak},
             {20, MODEL(Base, s.ComputeWeight()), REAL(Base, m_dWeight), kStorePositive, kSpeak},
         },
-        17, 19, 21, 22, 23, 26, {14, 15}, {}, 16, 18, 24, 25, 0, 1,
+        17,
+        19,
+        21,
+        22,
+        23,
+        26,
+        {14, 15},
+        {},
+        16,
+        18,
+        24,
+        25,
+        0,
+        1,
         {{COUNT(Strn, m_nCoreStrands), {3, 6}}},
-        {10, 11}, {9, 1}, StrandedGroupRule, true, false, {1, 2, 4},
+        {10, 11},
+        {9, 1},
+        StrandedGroupRule,
+        true,
+        false,
+        {1, 2, 4},
     };
     static const Kind kBimetallic = {
         "Conductor_Bmtl_Edit.qfm",
@@ -313,16 +383,21 @@ const Kind& KindTable(int kind) {
             {0, kUnitNone, nullptr, nullptr, -1, nullptr, -1, 0},
             {1, kUnitResistance, REAL(Base, m_dRdc), nullptr, 8, MODEL(Base, s.ComputeModelRdc()), 21, kChange},
             {2, kUnitResistance, REAL(Base, m_dRac), nullptr, 9, ModelRacShown, 22, kChange | kAcResistance},
-            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 10, MODEL(Base, s.ComputeXCFromRadius()), 23, kChange | kShowZero | kModelZero},
-            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 11, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 24, kChange | kShowZero | kModelZero},
-            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 12, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 25, kChange},
+            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 10, MODEL(Base, s.ComputeXCFromRadius()), 23,
+             kChange | kShowZero | kModelZero},
+            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 11, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 24,
+             kChange | kShowZero | kModelZero},
+            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 12, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 25,
+             kChange},
             {6, kUnitNone, REAL(Base, m_dAmpacity), nullptr, 13, MODEL(Base, s.EstimateAmpacity()), -1, 0},
             {7, kUnitLength, REAL(Strn, m_dDiameter), nullptr, 2, MODEL(Strn, ComputeStrandedDiameter(s)), 15, kChange},
             {8, kUnitArea, REAL(Base, m_dMainArea), nullptr, 3, MODEL(Base, s.ComputeMainArea()), 16, kChange},
             {9, kUnitArea, REAL(Base, m_dCoreArea), nullptr, 4, MODEL(Base, s.ComputeCoreArea()), 17, kChange},
             {10, kUnitNone, nullptr, COUNT(Strn, m_nMainStrands), -1, nullptr, -1, kChange},
-            {11, kUnitLength, REAL(Strn, m_dMainStrandDia), nullptr, 5, MODEL(Base, s.ComputeMainStrandDiameter()), 18, kChange},
-            {12, kUnitLength, REAL(Strn, m_dCoreStrandDia), nullptr, 6, MODEL(Base, s.ComputeCoreStrandDiameter()), 19, kChange},
+            {11, kUnitLength, REAL(Strn, m_dMainStrandDia), nullptr, 5, MODEL(Base, s.ComputeMainStrandDiameter()), 18,
+             kChange},
+            {12, kUnitLength, REAL(Strn, m_dCoreStrandDia), nullptr, 6, MODEL(Base, s.ComputeCoreStrandDiameter()), 19,
+             kChange},
             {13, kUnitLength, REAL(Bmtl, m_dCladThickness), nullptr, 7, MODEL(Base, s.ComputeThickness()), 20, kChange},
             {14, kUnitNone, nullptr, COUNT(Strn, m_nCoreStrands), -1, nullptr, -1, kChange},
             {15, kUnitForce, REAL(Base, m_dBreakingForce), nullptr, -1, nullptr, 27, 0},
@@ -349,9 +424,27 @@ const Kind& KindTable(int kind) {
             {15, MODEL(Base, s.ComputeThickness()), REAL(Bmtl, m_dCladThickness), kStorePositive, kSpeak},
             {23, MODEL(Base, s.ComputeWeight()), REAL(Base, m_dWeight), kStorePositive, kSpeak},
         },
-        19, 21, 22, 24, 25, 28, {16, 17}, {}, 18, 20, 26, 27, 0, 1,
+        19,
+        21,
+        22,
+        24,
+        25,
+        28,
+        {16, 17},
+        {},
+        18,
+        20,
+        26,
+        27,
+        0,
+        1,
         {{COUNT(Strn, m_nMainStrands), {11}}, {COUNT(Strn, m_nCoreStrands), {9, 12, 13}}},
-        {4, 5}, {3, 7}, nullptr, false, false, {1, 2},
+        {4, 5},
+        {3, 7},
+        nullptr,
+        false,
+        false,
+        {1, 2},
     };
     static const Kind kOpgwKind = {
         "Conductor_Opgw_Edit.qfm",
@@ -359,11 +452,15 @@ const Kind& KindTable(int kind) {
             {0, kUnitNone, nullptr, nullptr, -1, nullptr, -1, 0},
             {1, kUnitResistance, REAL(Base, m_dRdc), nullptr, 2, MODEL(Base, s.ComputeModelRdc()), 17, kChange},
             {2, kUnitResistance, REAL(Base, m_dRac), nullptr, 3, ModelRacShown, 18, kChange | kAcResistance},
-            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 4, MODEL(Base, s.ComputeXCFromRadius()), 19, kChange | kShowZero | kModelZero},
-            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 5, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 20, kChange | kShowZero | kModelZero},
-            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 6, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 21, kChange},
+            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 4, MODEL(Base, s.ComputeXCFromRadius()), 19,
+             kChange | kShowZero | kModelZero},
+            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 5, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 20,
+             kChange | kShowZero | kModelZero},
+            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 6, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 21,
+             kChange},
             {6, kUnitNone, REAL(Base, m_dAmpacity), nullptr, 7, MODEL(Base, s.EstimateAmpacity()), -1, 0},
-            {7, kUnitLength, REAL(Opgw, m_dDiameter), nullptr, 9, MODEL(Opgw, ComputeStrandedDiameterWithTubes(s)), 22, kChange},
+            {7, kUnitLength, REAL(Opgw, m_dDiameter), nullptr, 9, MODEL(Opgw, ComputeStrandedDiameterWithTubes(s)), 22,
+             kChange},
             {8, kUnitArea, REAL(Base, m_dMainArea), nullptr, 10, MODEL(Base, s.ComputeMainArea()), 23, kChange},
             {9, kUnitArea, REAL(Base, m_dCoreArea), nullptr, 11, MODEL(Base, s.ComputeCoreArea()), 24, kChange},
             {10, kUnitNone, nullptr, COUNT(Opgw, m_nMainStrands), -1, nullptr, -1, kChange},
@@ -394,9 +491,29 @@ const Kind& KindTable(int kind) {
             {12, MODEL(Base, s.ComputeCoreArea()), REAL(Base, m_dCoreArea), kStorePositive, kSpeak},
             {18, MODEL(Base, s.ComputeWeight()), REAL(Base, m_dWeight), kStorePositive, kSpeak},
         },
-        15, 17, 19, 20, 21, 24, {13, 14}, {}, 3, 16, 22, 23, 0, 1,
-        {{COUNT(Opgw, m_nCoreStrands), {9, 14, 17}}, {COUNT(Opgw, m_nMainStrands), {13}}, {COUNT(Opgw, m_nTubes), {15, 16}}},
-        {}, {}, nullptr, false, false, {1, 2},
+        15,
+        17,
+        19,
+        20,
+        21,
+        24,
+        {13, 14},
+        {},
+        3,
+        16,
+        22,
+        23,
+        0,
+        1,
+        {{COUNT(Opgw, m_nCoreStrands), {9, 14, 17}},
+         {COUNT(Opgw, m_nMainStrands), {13}},
+         {COUNT(Opgw, m_nTubes), {15, 16}}},
+        {},
+        {},
+        nullptr,
+        false,
+        false,
+        {1, 2},
     };
     static const Kind kPipeKind = {
         "Conductor_Pipe_Edit.qfm",
@@ -404,9 +521,12 @@ const Kind& KindTable(int kind) {
             {0, kUnitNone, nullptr, nullptr, -1, nullptr, -1, 0},
             {1, kUnitResistance, REAL(Base, m_dRdc), nullptr, 2, MODEL(Base, s.ComputeModelRdc()), 13, kChange},
             {2, kUnitResistance, REAL(Base, m_dRac), nullptr, 3, ModelRacShown, 14, kChange | kAcResistance},
-            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 4, MODEL(Base, s.ComputeXCFromRadius()), 15, kChange | kShowZero | kModelZero},
-            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 5, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 16, kChange | kShowZero | kModelZero},
-            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 6, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 17, kChange},
+            {3, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 4, MODEL(Base, s.ComputeXCFromRadius()), 15,
+             kChange | kShowZero | kModelZero},
+            {4, kUnitReactance, REAL(Base, m_dXL), nullptr, 5, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 16,
+             kChange | kShowZero | kModelZero},
+            {5, kUnitGMR, REAL(Base, m_dGMR), nullptr, 6, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 17,
+             kChange},
             {6, kUnitNone, REAL(Base, m_dAmpacity), nullptr, 7, MODEL(Base, s.EstimateAmpacity()), -1, kPrecise},
             {7, kUnitLength, REAL(Pipe, m_dDiameter), nullptr, 9, TubeDiameterFromArea, 18, kChange},
             {8, kUnitArea, REAL(Base, m_dMainArea), nullptr, 10, MODEL(Base, s.ComputeMainArea()), 19, kChange},
@@ -429,24 +549,50 @@ const Kind& KindTable(int kind) {
             {11, MODEL(Base, s.ComputeThickness()), REAL(Pipe, m_dWallThickness), kStorePositive, kSpeak},
             {12, MODEL(Base, s.ComputeWeight()), REAL(Base, m_dWeight), kStorePositive, kSpeak},
         },
-        15, 16, 18, 20, -1, -1, {13, 14}, {}, -1, 17, 19, 21, 1, 0,
-        {}, {4, 5}, {3, 7}, nullptr, false, false, {1, 2},
+        15,
+        16,
+        18,
+        20,
+        -1,
+        -1,
+        {13, 14},
+        {},
+        -1,
+        17,
+        19,
+        21,
+        1,
+        0,
+        {},
+        {4, 5},
+        {3, 7},
+        nullptr,
+        false,
+        false,
+        {1, 2},
     };
     static const Kind kNcylKind = {
         "Conductor_Ncyl_Edit.qfm",
         {
             {0, kUnitNone, nullptr, nullptr, -1, nullptr, -1, 0},
-            {1, kUnitLength, REAL(Ncyl, m_dSectionDim[0]), nullptr, 2, MODEL(Ncyl, SolveSectionDimension(s, 0)), 15, kChange},
-            {2, kUnitLength, REAL(Ncyl, m_dSectionDim[1]), nullptr, 3, MODEL(Ncyl, SolveSectionDimension(s, 1)), 16, kChange},
-            {3, kUnitLength, REAL(Ncyl, m_dSectionDim[2]), nullptr, 4, MODEL(Ncyl, SolveSectionDimension(s, 2)), 17, kChange},
-            {4, kUnitLength, REAL(Ncyl, m_dSectionDim[3]), nullptr, 5, MODEL(Ncyl, SolveSectionDimension(s, 3)), 18, kChange},
+            {1, kUnitLength, REAL(Ncyl, m_dSectionDim[0]), nullptr, 2, MODEL(Ncyl, SolveSectionDimension(s, 0)), 15,
+             kChange},
+            {2, kUnitLength, REAL(Ncyl, m_dSectionDim[1]), nullptr, 3, MODEL(Ncyl, SolveSectionDimension(s, 1)), 16,
+             kChange},
+            {3, kUnitLength, REAL(Ncyl, m_dSectionDim[2]), nullptr, 4, MODEL(Ncyl, SolveSectionDimension(s, 2)), 17,
+             kChange},
+            {4, kUnitLength, REAL(Ncyl, m_dSectionDim[3]), nullptr, 5, MODEL(Ncyl, SolveSectionDimension(s, 3)), 18,
+             kChange},
             {5, kUnitArea, REAL(Base, m_dMainArea), nullptr, 6, MODEL(Base, s.ComputeMainArea()), 19, kChange},
             {6, kUnitWeightPerM, REAL(Base, m_dWeight), nullptr, 7, MODEL(Base, s.ComputeWeight()), 20, 0},
             {7, kUnitResistance, REAL(Base, m_dRdc), nullptr, 8, MODEL(Base, s.ComputeModelRdc()), 21, kChange},
             {8, kUnitResistance, REAL(Base, m_dRac), nullptr, 9, ModelRacShown, 22, kChange | kAcResistance},
-            {9, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 10, MODEL(Base, s.ComputeXCFromRadius()), 23, kChange | kShowZero | kModelZero},
-            {10, kUnitReactance, REAL(Base, m_dXL), nullptr, 11, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 24, kChange | kShowZero | kModelZero},
-            {11, kUnitGMR, REAL(Base, m_dGMR), nullptr, 12, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 25, kChange},
+            {9, kUnitCapacitive, REAL(Base, m_dXC), nullptr, 10, MODEL(Base, s.ComputeXCFromRadius()), 23,
+             kChange | kShowZero | kModelZero},
+            {10, kUnitReactance, REAL(Base, m_dXL), nullptr, 11, MODEL(Base, s.ComputeModelXL(RefFrequency(s))), 24,
+             kChange | kShowZero | kModelZero},
+            {11, kUnitGMR, REAL(Base, m_dGMR), nullptr, 12, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), 25,
+             kChange},
             {12, kUnitNone, REAL(Base, m_dAmpacity), nullptr, 14, MODEL(Base, s.EstimateAmpacity()), -1, kPrecise},
             {-1, kUnitNone, nullptr, nullptr, 13, MODEL(Base, s.ComputeEquivalentPermeability()), -1, 0},
         },
@@ -466,8 +612,27 @@ const Kind& KindTable(int kind) {
             {14, MODEL(Base, s.ComputeGMRAtFrequency(RefFrequency(s))), REAL(Base, m_dGMR), kStorePositive, 0},
             {15, MODEL(Base, s.EstimateAmpacity()), REAL(Base, m_dAmpacity), kStorePositive, kSpeak},
         },
-        19, 20, 22, 24, -1, -1, {2, 3}, {16, 17, 18}, -1, 21, 23, 25, 0, 1,
-        {}, {10, 11}, {9}, ShapeGroupRule, false, true, {1, 2, 3},
+        19,
+        20,
+        22,
+        24,
+        -1,
+        -1,
+        {2, 3},
+        {16, 17, 18},
+        -1,
+        21,
+        23,
+        25,
+        0,
+        1,
+        {},
+        {10, 11},
+        {9},
+        ShapeGroupRule,
+        false,
+        true,
+        {1, 2, 3},
     };
     switch (kind) {
     case CConductorSize::kStrn: return kStranded;
@@ -478,16 +643,19 @@ const Kind& KindTable(int kind) {
     }
 }
 
-void ShowGroup(CxDialog* form, int group, bool show) {
+void ShowGroup(CxDialog* form, int group, bool show)
+{
     for (CxObject* o : form->m_vItems)
         if (o->m_iGroup == group) o->m_bVisible = show ? 1 : 0;
     form->RedrawGroup(group);
 }
 
-void StrandedGroupRule(const Kind&, CxDialog* form, CConductorSize& s) {
+void StrandedGroupRule(const Kind&, CxDialog* form, CConductorSize& s)
+{
     ShowGroup(form, 4, static_cast<Strn&>(s).m_nCoreStrands != 0);
 }
-void ShapeGroupRule(const Kind&, CxDialog* form, CConductorSize& s) {
+void ShapeGroupRule(const Kind&, CxDialog* form, CConductorSize& s)
+{
     ShowGroup(form, 3, static_cast<Ncyl&>(s).m_iShape == 2);
 }
 
@@ -506,15 +674,16 @@ struct Editor {
     CConductorSize* size = nullptr;
     CxDialog* form = nullptr;
     std::unique_ptr<CConductorSize> backup;
-    std::map<int, double> factor;   // by edit or text box id of the row's label
-    std::map<int, Shown> shown;     // by edit id
+    std::map<int, double> factor;  // by edit or text box id of the row's label
+    std::map<int, Shown> shown;    // by edit id
     int refreshing = 0;
     int modelState = -1;
 };
 
 Editor* g_pEditor = nullptr;
 
-std::unique_ptr<CConductorSize> CopyOf(const CConductorSize& s) {
+std::unique_ptr<CConductorSize> CopyOf(const CConductorSize& s)
+{
     switch (s.m_iKind) {
     case CConductorSize::kStrn: return std::make_unique<Strn>(static_cast<const Strn&>(s));
     case CConductorSize::kBmtl: return std::make_unique<Bmtl>(static_cast<const Bmtl&>(s));
@@ -524,7 +693,8 @@ std::unique_ptr<CConductorSize> CopyOf(const CConductorSize& s) {
     }
 }
 
-void AssignFrom(CConductorSize& s, const CConductorSize& from) {
+void AssignFrom(CConductorSize& s, const CConductorSize& from)
+{
     switch (s.m_iKind) {
     case CConductorSize::kStrn: static_cast<Strn&>(s) = static_cast<const Strn&>(from); break;
     case CConductorSize::kBmtl: static_cast<Bmtl&>(s) = static_cast<const Bmtl&>(from); break;
@@ -535,18 +705,21 @@ void AssignFrom(CConductorSize& s, const CConductorSize& from) {
 }
 
 void BackupForEdit(Editor& e) { e.backup = CopyOf(*e.size); }
-void RestoreFromBackup(Editor& e) {
+void RestoreFromBackup(Editor& e)
+{
     if (e.backup) AssignFrom(*e.size, *e.backup);
 }
 
-double RowFactor(const Row& r) {
+double RowFactor(const Row& r)
+{
     double f;
     CString label;
     GetEditorUnit(r.unit, f, label);
     return f;
 }
 
-void SetEditorUnits(Editor& e) {
+void SetEditorUnits(Editor& e)
+{
     for (const Row& r : e.kind->rows) {
         double f;
         CString label;
@@ -557,31 +730,39 @@ void SetEditorUnits(Editor& e) {
 }
 
 // The AC resistance at the shown frequency from the stored (reference-frequency) value, and back.
-double AcShown(const CConductorSize& s) {
+double AcShown(const CConductorSize& s)
+{
     return s.m_dRdc + (s.m_dRac - s.m_dRdc) * ShownFrequency(s) / RefFrequency(s);
 }
-double AcStored(const CConductorSize& s, double shown) {
+double AcStored(const CConductorSize& s, double shown)
+{
     return s.m_dRdc + (shown - s.m_dRdc) * RefFrequency(s) / ShownFrequency(s);
 }
 
-void ShowModelValues(Editor& e) {
+void ShowModelValues(Editor& e)
+{
     for (const Row& r : e.kind->rows) {
         if (r.model < 0 || !r.modelFn) continue;
         double v = r.modelFn(*e.size), f = RowFactor(r);
         if (!std::isfinite(v)) v = 0;
-        if (r.flags & kModelZero) SetFormValue(e.form, r.model, v, f);
-        else SetFormValueOrBlank(e.form, r.model, v, f);
+        if (r.flags & kModelZero)
+            SetFormValue(e.form, r.model, v, f);
+        else
+            SetFormValueOrBlank(e.form, r.model, v, f);
     }
 }
 
-void SetHighlight(CxEditBox* ed, bool on) {
+void SetHighlight(CxEditBox* ed, bool on)
+{
     ed->m_bHighlight = on ? 1 : 0;
-    ed->m_crBackground = on ? RGB(255, 240, 230)
-                            : ed->m_bEditEnabled ? ed->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
+    ed->m_crBackground = on                   ? RGB(255, 240, 230)
+                         : ed->m_bEditEnabled ? ed->m_crNormalBackground
+                                              : GetSysColor(COLOR_BTNFACE);
     ed->Redraw(FALSE);
 }
 
-void UpdateEditControls(Editor& e) {
+void UpdateEditControls(Editor& e)
+{
     CConductorSize& s = *e.size;
     for (const auto& [count, edits] : e.kind->enable) {
         bool on = *count(s) != 0;
@@ -589,7 +770,9 @@ void UpdateEditControls(Editor& e) {
             CxEditBox* ed = Edit(e.form, id);
             if (!ed) continue;
             ed->m_bEditEnabled = on ? 1 : 0;
-            ed->m_crBackground = ed->m_bHighlight ? RGB(255, 0, 0) : on ? ed->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
+            ed->m_crBackground = ed->m_bHighlight ? RGB(255, 0, 0)
+                                 : on             ? ed->m_crNormalBackground
+                                                  : GetSysColor(COLOR_BTNFACE);
             if (ed->m_hWnd) ed->EnableWindow(on);
             ed->Redraw(FALSE);
         }
@@ -607,17 +790,20 @@ void UpdateEditControls(Editor& e) {
     if (e.kind->extraRule) e.kind->extraRule(*e.kind, e.form, s);
 }
 
-void RedrawDrawing(CxDialog* form) {
+void RedrawDrawing(CxDialog* form)
+{
     if (form && form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(FALSE);
 }
 
-int RadioIndex(CxDialog* form, const std::vector<int>& ids) {
+int RadioIndex(CxDialog* form, const std::vector<int>& ids)
+{
     for (size_t k = 0; k < ids.size(); ++k)
         if (ButtonCheck(form, ids[k])) return static_cast<int>(k);
     return -1;
 }
 
-void SetRadio(CxDialog* form, const std::vector<int>& ids, int selected) {
+void SetRadio(CxDialog* form, const std::vector<int>& ids, int selected)
+{
     std::vector<int> list(ids);
     list.push_back(-1);
     form->SetRadioGroup(list.data(), selected);
@@ -625,7 +811,8 @@ void SetRadio(CxDialog* form, const std::vector<int>& ids, int selected) {
         if (CxButton* b = Button(form, ids[k]); b && b->m_hWnd) b->SetCheck(static_cast<int>(k) == selected);
 }
 
-void SetCheckBox(CxDialog* form, int id, int state) {
+void SetCheckBox(CxDialog* form, int id, int state)
+{
     CxButton* b = Button(form, id);
     if (!b) return;
     b->m_iCheck = state ? 1 : 0;
@@ -633,7 +820,8 @@ void SetCheckBox(CxDialog* form, int id, int state) {
     b->Redraw(FALSE);
 }
 
-void SetCaption(CxDialog* form, int id, const CString& text) {
+void SetCaption(CxDialog* form, int id, const CString& text)
+{
     CxButton* b = Button(form, id);
     if (!b) return;
     b->m_sCaption = text;
@@ -641,7 +829,8 @@ void SetCaption(CxDialog* form, int id, const CString& text) {
     b->Redraw(FALSE);
 }
 
-void TransferSizeToForm(Editor& e) {
+void TransferSizeToForm(Editor& e)
+{
     e.refreshing = 1;
     CConductorSize& s = *e.size;
     for (const Row& r : e.kind->rows) {
@@ -675,7 +864,8 @@ void TransferSizeToForm(Editor& e) {
     }
     if (e.kind->userProp >= 0) SetCheckBox(e.form, e.kind->userProp, s.m_bUserProp);
     if (e.kind->compacted >= 0) {
-        int c = s.m_iKind == CConductorSize::kOpgw ? static_cast<Opgw&>(s).m_bCompacted : static_cast<Strn&>(s).m_bCompacted;
+        int c = s.m_iKind == CConductorSize::kOpgw ? static_cast<Opgw&>(s).m_bCompacted
+                                                   : static_cast<Strn&>(s).m_bCompacted;
         SetCheckBox(e.form, e.kind->compacted, c);
     }
     SetRadio(e.form, e.kind->gauge, s.m_iGauge);
@@ -691,10 +881,14 @@ void TransferSizeToForm(Editor& e) {
 
 // A typed number: empty reads as 0 (an empty edit shows 0); text that is no finite, non-negative number
 // is refused, leaving the stored value as it was.
-bool ParseTyped(const CString& text, double& value) {
+bool ParseTyped(const CString& text, double& value)
+{
     CString t(text);
     t.Trim();
-    if (t.IsEmpty()) { value = 0; return true; }
+    if (t.IsEmpty()) {
+        value = 0;
+        return true;
+    }
     const char* begin = t.GetString();
     char* end = nullptr;
     errno = 0;
@@ -704,14 +898,16 @@ bool ParseTyped(const CString& text, double& value) {
     return true;
 }
 
-bool ParseCount(const CString& text, int& value) {
+bool ParseCount(const CString& text, int& value)
+{
     double v;
     if (!ParseTyped(text, v) || v != std::floor(v) || v > 100000) return false;
     value = static_cast<int>(v);
     return true;
 }
 
-CString MakeSizeName(const CString& typed) {
+CString MakeSizeName(const CString& typed)
+{
     CString name(typed);
     name.MakeUpper();
     name.Trim();
@@ -722,7 +918,8 @@ CString MakeSizeName(const CString& typed) {
     return name;
 }
 
-void MarkRefused(CxDialog* form, int id) {
+void MarkRefused(CxDialog* form, int id)
+{
     if (CxEditBox* ed = Edit(form, id)) {
         ed->m_bHighlight = 1;
         ed->m_crBackground = RGB(255, 0, 0);
@@ -732,16 +929,20 @@ void MarkRefused(CxDialog* form, int id) {
 
 // An edit whose text is no usable value: the size keeps the value the editor last showed there (not one
 // that a half-typed text gave on the way), and the edit is marked.
-void Refuse(Editor& e, const Row& r) {
+void Refuse(Editor& e, const Row& r)
+{
     auto it = e.shown.find(r.edit);
     if (it != e.shown.end()) {
-        if (r.count) *r.count(*e.size) = it->second.count;
-        else *r.real(*e.size) = it->second.real;
+        if (r.count)
+            *r.count(*e.size) = it->second.count;
+        else
+            *r.real(*e.size) = it->second.real;
     }
     MarkRefused(e.form, r.edit);
 }
 
-void TransferFormToSize(Editor& e) {
+void TransferFormToSize(Editor& e)
+{
     CConductorSize& s = *e.size;
     if (!e.kind->shape.empty()) {
         int shape = RadioIndex(e.form, e.kind->shape);
@@ -758,30 +959,42 @@ void TransferFormToSize(Editor& e) {
         auto it = e.shown.find(r->edit);
         bool asShown = it != e.shown.end() && it->second.text == text;
         if (r->edit == 0) {
-            if (asShown) { s.m_sName = it->second.text; continue; }
+            if (asShown) {
+                s.m_sName = it->second.text;
+                continue;
+            }
             CString name = MakeSizeName(text);
             CConductorSize* other = s.m_pType ? s.m_pType->FindSize(name) : nullptr;
-            if (name.IsEmpty() || (other && other != &s)) MarkRefused(e.form, 0);
-            else s.m_sName = name;
+            if (name.IsEmpty() || (other && other != &s))
+                MarkRefused(e.form, 0);
+            else
+                s.m_sName = name;
         } else if (r->count) {
             int v;
-            if (asShown) *r->count(s) = it->second.count;
-            else if (ParseCount(text, v)) *r->count(s) = v;
-            else Refuse(e, *r);
+            if (asShown)
+                *r->count(s) = it->second.count;
+            else if (ParseCount(text, v))
+                *r->count(s) = v;
+            else
+                Refuse(e, *r);
         } else {
             double v;
-            if (asShown) *r->real(s) = it->second.real;
+            if (asShown)
+                *r->real(s) = it->second.real;
             else if (ParseTyped(text, v)) {
                 v /= e.factor[r->edit];
                 *r->real(s) = (r->flags & kAcResistance) ? AcStored(s, v) : v;
-            } else Refuse(e, *r);
+            } else
+                Refuse(e, *r);
         }
     }
     if (e.kind->userProp >= 0) s.m_bUserProp = ButtonCheck(e.form, e.kind->userProp);
     if (e.kind->compacted >= 0) {
         int c = ButtonCheck(e.form, e.kind->compacted);
-        if (s.m_iKind == CConductorSize::kOpgw) static_cast<Opgw&>(s).m_bCompacted = c;
-        else static_cast<Strn&>(s).m_bCompacted = c;
+        if (s.m_iKind == CConductorSize::kOpgw)
+            static_cast<Opgw&>(s).m_bCompacted = c;
+        else
+            static_cast<Strn&>(s).m_bCompacted = c;
     }
     s.m_iGauge = RadioIndex(e.form, e.kind->gauge);
     s.UpdateModelWarning(e.form, e.modelState);
@@ -789,7 +1002,8 @@ void TransferFormToSize(Editor& e) {
 
 Editor* Open(CxDialog* form) { return g_pEditor && g_pEditor->form == form ? g_pEditor : nullptr; }
 
-void OnEditorValueChanged(CxDialog* form, void*) {
+void OnEditorValueChanged(CxDialog* form, void*)
+{
     Editor* e = Open(form);
     if (!e || e->refreshing || form->m_bInitializing) return;
     TransferFormToSize(*e);
@@ -799,7 +1013,8 @@ void OnEditorValueChanged(CxDialog* form, void*) {
     RedrawDrawing(form);
 }
 
-void OnEditorCompute(CxDialog* form, void*) {
+void OnEditorCompute(CxDialog* form, void*)
+{
     Editor* e = Open(form);
     if (!e) return;
     int id = form->m_iLastButton;
@@ -825,12 +1040,15 @@ void OnEditorCompute(CxDialog* form, void*) {
         break;
     }
     }
-    if (ok) *b->target(s) = v;
-    else if (b->flags & kSpeak) SpeakStatus("Insufficient Data!");
+    if (ok)
+        *b->target(s) = v;
+    else if (b->flags & kSpeak)
+        SpeakStatus("Insufficient Data!");
     if (ok || (b->flags & kRewriteAlways)) TransferSizeToForm(*e);
 }
 
-void OnEditorCheckModel(CxDialog* form, void*) {
+void OnEditorCheckModel(CxDialog* form, void*)
+{
     Editor* e = Open(form);
     if (!e) return;
     TransferFormToSize(*e);
@@ -839,7 +1057,8 @@ void OnEditorCheckModel(CxDialog* form, void*) {
     AfxMessageBox(ok ? CString("Conductor Parameters are Consistent") : report, MB_OK);
 }
 
-void OnEditorReset(CxDialog* form, void* user) {
+void OnEditorReset(CxDialog* form, void* user)
+{
     Editor* e = Open(form);
     if (!e) return;
     RestoreFromBackup(*e);
@@ -847,7 +1066,8 @@ void OnEditorReset(CxDialog* form, void* user) {
     if (e->kind->resetRunsValueChange) OnEditorValueChanged(form, user);
 }
 
-void SelectMaterial(CxDialog* form, bool core) {
+void SelectMaterial(CxDialog* form, bool core)
+{
     Editor* e = Open(form);
     if (!e) return;
     // What was typed since the last read stays: read it before the form is rewritten.
@@ -864,7 +1084,8 @@ void SelectMaterial(CxDialog* form, bool core) {
 void OnEditorSelectMainMaterial(CxDialog* form, void*) { SelectMaterial(form, false); }
 void OnEditorSelectCoreMaterial(CxDialog* form, void*) { SelectMaterial(form, true); }
 
-void OnEditorClearCoreMaterial(CxDialog* form, void*) {
+void OnEditorClearCoreMaterial(CxDialog* form, void*)
+{
     Editor* e = Open(form);
     if (!e) return;
     TransferFormToSize(*e);
@@ -874,7 +1095,8 @@ void OnEditorClearCoreMaterial(CxDialog* form, void*) {
     TransferSizeToForm(*e);
 }
 
-bool RunEditor(CConductorSize& size) {
+bool RunEditor(CConductorSize& size)
+{
     const Kind& kind = KindTable(size.m_iKind);
     CxDialog form;
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + kind.file;
@@ -907,10 +1129,16 @@ bool RunEditor(CConductorSize& size) {
 
     for (const ComputeButton& c : kind.buttons)
         if (CxButton* b = Button(&form, c.id)) b->m_pOnClick = OnEditorCompute;
-    struct { int id; CxNotifyCallback fn; } commands[] = {
-        {kind.plot, OnEditorPlotClicked},          {kind.check, OnEditorCheckModel},
-        {kind.reset, OnEditorReset},               {kind.mainMaterial, OnEditorSelectMainMaterial},
-        {kind.coreMaterial, OnEditorSelectCoreMaterial}, {kind.clearCore, OnEditorClearCoreMaterial},
+    struct {
+        int id;
+        CxNotifyCallback fn;
+    } commands[] = {
+        {kind.plot, OnEditorPlotClicked},
+        {kind.check, OnEditorCheckModel},
+        {kind.reset, OnEditorReset},
+        {kind.mainMaterial, OnEditorSelectMainMaterial},
+        {kind.coreMaterial, OnEditorSelectCoreMaterial},
+        {kind.clearCore, OnEditorClearCoreMaterial},
     };
     for (const auto& c : commands)
         if (CxButton* b = Button(&form, c.id)) b->m_pOnClick = c.fn;
@@ -926,8 +1154,10 @@ bool RunEditor(CConductorSize& size) {
         if (o->m_iGroup == 2) o->m_bVisible = g_bDevelopmentLayout ? 1 : 0;
 
     bool ok = form.DoModal() == IDOK;
-    if (ok) TransferFormToSize(e);
-    else RestoreFromBackup(e);
+    if (ok)
+        TransferFormToSize(e);
+    else
+        RestoreFromBackup(e);
     g_pEditor = outer;
     return ok;
 }
@@ -938,17 +1168,20 @@ bool CConductorSize::Edit() { return RunEditor(*this); }
 
 CxDialog* GetOpenEditorForm() { return g_pEditor ? g_pEditor->form : nullptr; }
 
-void OnEditorPlotClicked(CxDialog*, void* userData) {
+void OnEditorPlotClicked(CxDialog*, void* userData)
+{
     if (userData) static_cast<CConductorSize*>(userData)->ShowImpedancePlot();
 }
 
-void OnEditorDrawBoxPaint(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom) {
+void OnEditorDrawBoxPaint(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom)
+{
     if (!form || form->m_bInitializing || !userData) return;
     RECT r{left, top, right, bottom};
     static_cast<CConductorSize*>(userData)->Draw(dc, r, false);
 }
 
-void OnEditorDrawBoxWheel(CDC*, CxDialog* form, void* userData, UINT, int delta, int, int) {
+void OnEditorDrawBoxWheel(CDC*, CxDialog* form, void* userData, UINT, int delta, int, int)
+{
     if (!form || !userData) return;
     double& zoom = MutableLibrary(*static_cast<CConductorSize*>(userData)).m_dZoom;
     zoom = static_cast<short>(delta) > 0 ? zoom * 1.1 : zoom / 1.1;
@@ -957,7 +1190,8 @@ void OnEditorDrawBoxWheel(CDC*, CxDialog* form, void* userData, UINT, int delta,
     RedrawDrawing(form);
 }
 
-EditorFormItems GetEditorFormItems(int kindCode) {
+EditorFormItems GetEditorFormItems(int kindCode)
+{
     const Kind& k = KindTable(kindCode);
     EditorFormItems items;
     items.file = CString(librarypaths::kLibraryFolder) + k.file;

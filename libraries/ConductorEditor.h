@@ -19,8 +19,8 @@ enum EditorUnitClass {
     kUnitLength,
     kUnitArea,
     kUnitResistance,
-    kUnitReactance,     // inductive: shown at the base frequency
-    kUnitCapacitive,    // capacitive: shown at the base frequency
+    kUnitReactance,   // inductive: shown at the base frequency
+    kUnitCapacitive,  // capacitive: shown at the base frequency
     kUnitGMR,
     kUnitWeightPerKm,
     kUnitWeightPerM,
@@ -47,14 +47,14 @@ void OnEditorDrawBoxWheel(CDC* dc, CxDialog* form, void* userData, UINT flags, i
 
 // The items an editor form must hold, for the form contract: every id the editor uses, by kind.
 struct EditorFormItems {
-    CString file;                 // below the install root
+    CString file;  // below the install root
     std::vector<int> edits;
     std::vector<int> textBoxes;
     std::vector<int> buttons;
-    std::vector<int> radios;      // the first of each radio group starts it (style 2)
+    std::vector<int> radios;  // the first of each radio group starts it (style 2)
     std::vector<int> checkBoxes;
     int ok = -1, cancel = -1;
-    std::vector<int> groups;      // item groups the editor shows and hides
+    std::vector<int> groups;  // item groups the editor shows and hides
 };
 EditorFormItems GetEditorFormItems(int kind);
 

@@ -13,7 +13,8 @@ constexpr double kOneFoot = 0.3048;
 
 }  // namespace
 
-bool CConductorSize::ComputeInternalImpedance(double f, std::complex<double>& zi, double& rOuter) const {
+bool CConductorSize::ComputeInternalImpedance(double f, std::complex<double>& zi, double& rOuter) const
+{
     double ri, si, so, mi, mo;
     if (!GetCylinderModel(ri, rOuter, si, so, mi, mo) || !(rOuter > 0)) return false;
     bool inner = si > 1 && ri > 0;
@@ -31,21 +32,24 @@ bool CConductorSize::ComputeInternalImpedance(double f, std::complex<double>& zi
     return std::isfinite(zi.real()) && std::isfinite(zi.imag());
 }
 
-std::pair<double, double> CConductorSize::ComputeImpedanceAtFrequency(double f) const {
+std::pair<double, double> CConductorSize::ComputeImpedanceAtFrequency(double f) const
+{
     std::complex<double> zi;
     double ro;
     if (!ComputeInternalImpedance(f, zi, ro)) return {0, 0};
     return {zi.real(), zi.imag() + f * kMu0 * std::log(kOneFoot / ro)};
 }
 
-double CConductorSize::ComputeGMRAtFrequency(double f) const {
+double CConductorSize::ComputeGMRAtFrequency(double f) const
+{
     std::complex<double> zi;
     double ro;
     if (!(f > 0) || !ComputeInternalImpedance(f, zi, ro)) return 0;
     return ro * std::exp(-zi.imag() / (f * kMu0));
 }
 
-double CConductorSize::ComputeEquivalentPermeability() const {
+double CConductorSize::ComputeEquivalentPermeability() const
+{
     double gmr = ComputeGMRAtFrequency(0.001);
     double r = GetRadius();
     return gmr > 0 && r > 0 ? 4 * std::log(r / gmr) : 0;

@@ -1,8 +1,8 @@
 // Older conductor records in imperial units, pipe-schedule lines, and the values a size can complete
 // itself with: weight, ampacity, cladding and wall thickness, and catalogue values from its model.
+#include "ConductorEditor.h"
 #include "ConductorLib.h"
 #include "ConductorSize.h"
-#include "ConductorEditor.h"
 #include "ConductorType.h"
 #include "Material.h"
 #include "common/ProgramUtilities.h"
@@ -17,14 +17,14 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kQuarterPi = 0.7853981633974483;
-constexpr double kPerMile = 0.00062137119223733;       // ohm/mile to ohm/m
-constexpr double kMegaOhmMile = 1609344000.0;           // megohm-mile to ohm-m
-constexpr double kKcmil = 5.067074790974978e-7;         // kcmil to m2
+constexpr double kPerMile = 0.00062137119223733;  // ohm/mile to ohm/m
+constexpr double kMegaOhmMile = 1609344000.0;     // megohm-mile to ohm-m
+constexpr double kKcmil = 5.067074790974978e-7;   // kcmil to m2
 constexpr double kKcmilPerSquareMetre = 1973525.2413899847;
 constexpr double kInch = 0.0254;
-constexpr double kPoundForce = 4.4482216152605;         // lbf to N
-constexpr double kPoundsPerKft = 0.0014881639435695524; // lb/1000 ft to kg/m
-constexpr double kPoundsPerFoot = 1.4881639435695524;   // lb/ft to kg/m
+constexpr double kPoundForce = 4.4482216152605;          // lbf to N
+constexpr double kPoundsPerKft = 0.0014881639435695524;  // lb/1000 ft to kg/m
+constexpr double kPoundsPerFoot = 1.4881639435695524;    // lb/ft to kg/m
 constexpr double kMissing = 9999;
 constexpr int kLegacyTokens = 16;
 constexpr double kCatalogueFrequency = 60;
@@ -32,7 +32,8 @@ constexpr double kCatalogueFrequency = 60;
 double Square(double x) { return x * x; }
 
 // A whole field that is a finite number; the lenient reading of the data files would take "abc" as 0.
-bool ReadStrictReal(const CString& text, double& value) {
+bool ReadStrictReal(const CString& text, double& value)
+{
     if (text.IsEmpty()) return false;
     const char* s = text.GetString();
     char* end = nullptr;
@@ -43,13 +44,15 @@ bool ReadStrictReal(const CString& text, double& value) {
 }
 
 // A value with the missing-data marker read as 0.
-double Marked(const CString& text) {
+double Marked(const CString& text)
+{
     double v = ReadLibraryReal(text);
     return v == kMissing ? 0 : v;
 }
 
 // A strand diameter in inches, with both spellings of the marker read as 0.
-double MarkedDiameter(const CString& text) {
+double MarkedDiameter(const CString& text)
+{
     double v = Marked(text);
     return std::fabs(v - 9.999) <= 1e-4 ? 0 : v * kInch;
 }
@@ -59,7 +62,8 @@ struct LegacyRecord {
     CString l1[kLegacyTokens], l2[kLegacyTokens], l3[kLegacyTokens];
     double v1[8] = {};  // line 1 values 1..7
 
-    bool Read(CStdioFile& file) {
+    bool Read(CStdioFile& file)
+    {
         CString line;
         if (!file.ReadString(line)) return false;
         int n1 = SplitTokens(line, l1, kLegacyTokens);
@@ -73,7 +77,8 @@ struct LegacyRecord {
         return true;
     }
     // Line 1 into the catalogue fields common to every kind; the diameter is the caller's.
-    void ApplyCatalogue(CConductorSize& s) const {
+    void ApplyCatalogue(CConductorSize& s) const
+    {
         s.m_sName = l1[0];
         s.m_dRdc = v1[1] * kPerMile;
         s.m_dRac = v1[2] * kPerMile;
@@ -86,13 +91,15 @@ struct LegacyRecord {
     double Weight() const { return Marked(l2[7]) * kPoundsPerKft; }
     // The three lines of the stranded kinds.
     template <class T>
-    void ApplyStrandedRecord(T& s) const {
+    void ApplyStrandedRecord(T& s) const
+    {
         ApplyCatalogue(s);
         s.m_dDiameter = Diameter();
         ApplyStranding(s);
     }
     template <class T>
-    void ApplyStranding(T& s) const {
+    void ApplyStranding(T& s) const
+    {
         CConductorSize::ParseStrandCounts(l2[1], s.m_nMainStrands, s.m_nCoreStrands);
         s.m_nMainStrands = std::max(0, s.m_nMainStrands);
         s.m_nCoreStrands = std::max(0, s.m_nCoreStrands);
@@ -109,14 +116,16 @@ CString TypeName(const CConductorSize& s) { return s.m_pType ? s.m_pType->m_sNam
 // Reactances read as missing leave the geometric mean radius and the diameter as they are: from XL = 0
 // or XC = 0 the conversions would give 1 ft and 2 ft.
 template <bool kDiameter = true, class T>
-void TakeReactanceGeometry(T& s) {
+void TakeReactanceGeometry(T& s)
+{
     if (s.m_dXL > 0) s.m_dGMR = s.ComputeGMRFromXL();
     if constexpr (kDiameter)
         if (s.m_dXC > 0) s.m_dDiameter = s.ComputeDiameterFromXC();
 }
 
 // The catalogue values of the model, in the order each one's model needs the ones before.
-void UpdateCatalogueFromModel(CConductorSize& s) {
+void UpdateCatalogueFromModel(CConductorSize& s)
+{
     s.UpdateRdcFromModel();
     s.UpdateRacFromModel();
     s.UpdateXLFromModel();
@@ -125,12 +134,14 @@ void UpdateCatalogueFromModel(CConductorSize& s) {
 }
 
 // A weight or ampacity the record lacks, computed.
-void CompleteWeightAndAmpacity(CConductorSize& s) {
+void CompleteWeightAndAmpacity(CConductorSize& s)
+{
     if (!(s.m_dWeight > 0)) s.m_dWeight = s.ComputeWeight();
     if (!(s.m_dAmpacity > 0)) s.m_dAmpacity = s.EstimateAmpacity();
 }
 
-int StrandCountForArea(double squareMillimetres) {
+int StrandCountForArea(double squareMillimetres)
+{
     if (squareMillimetres < 100) return 1;
     if (squareMillimetres < 200) return 7;
     if (squareMillimetres < 350) return 19;
@@ -140,7 +151,8 @@ int StrandCountForArea(double squareMillimetres) {
 
 double Density(const CMaterial* m) { return m && m->m_dMassDensity > 0 ? m->m_dMassDensity : 0; }
 
-CString UpperRecordName(const CMaterial* m) {
+CString UpperRecordName(const CMaterial* m)
+{
     CString s = m ? m->m_sName : CString("N/A");
     s.MakeUpper();
     return s;
@@ -148,15 +160,15 @@ CString UpperRecordName(const CMaterial* m) {
 
 // Aluminium conductor ampacity, area in kcmil to amperes, read down each column pair of the table.
 const double kAluminumTable[37][2] = {
-    {26.2, 105},    {41.7, 140},    {66.4, 184},    {80.0, 204},    {101.8, 237},   {110.8, 246},
-    {134.6, 273},   {159.0, 297},   {176.9, 312},   {190.8, 324},   {211.3, 340},   {266.8, 475},
-    {300.0, 492},   {336.4, 535},   {397.5, 584},   {477.0, 659},   {556.5, 721},   {605.0, 750},
-    {636.0, 798},   {666.6, 812},   {715.5, 849},   {795.0, 907},   {864.9, 950},   {900.0, 961},
-    {954.0, 996},   {1033.5, 1047}, {1113.0, 1093}, {1192.5, 1140}, {1272.0, 1187}, {1351.5, 1232},
-    {1431.0, 1275}, {1510.0, 1318}, {1590.0, 1359}, {1780.0, 1453}, {2156.0, 1623}, {2312.0, 1673},
-    {2515.0, 1751}};
+    {26.2, 105},    {41.7, 140},    {66.4, 184},    {80.0, 204},    {101.8, 237},   {110.8, 246},   {134.6, 273},
+    {159.0, 297},   {176.9, 312},   {190.8, 324},   {211.3, 340},   {266.8, 475},   {300.0, 492},   {336.4, 535},
+    {397.5, 584},   {477.0, 659},   {556.5, 721},   {605.0, 750},   {636.0, 798},   {666.6, 812},   {715.5, 849},
+    {795.0, 907},   {864.9, 950},   {900.0, 961},   {954.0, 996},   {1033.5, 1047}, {1113.0, 1093}, {1192.5, 1140},
+    {1272.0, 1187}, {1351.5, 1232}, {1431.0, 1275}, {1510.0, 1318}, {1590.0, 1359}, {1780.0, 1453}, {2156.0, 1623},
+    {2312.0, 1673}, {2515.0, 1751}};
 
-double AmpacityByName(const CString& name, double kcmil, bool core) {
+double AmpacityByName(const CString& name, double kcmil, bool core)
+{
     bool copper = name.Find("COPPER") >= 0, aluminum = name.Find("ALUMINUM") >= 0, steel = name.Find("STEEL") >= 0;
     if (core) {
         if (steel) return CConductorSize::EstimateSteelAmpacity(kcmil);
@@ -171,7 +183,8 @@ double AmpacityByName(const CString& name, double kcmil, bool core) {
 }
 
 // The bimetallic conductance equation's thickness: the root within the core strand, or NaN.
-double CladdingRoot(double f, double rc, double d, double k) {
+double CladdingRoot(double f, double rc, double d, double k)
+{
     double q = rc * rc - (d - k) / f;
     if (!(q >= 0)) return std::nan("");
     double t = rc - std::sqrt(q);
@@ -182,7 +195,8 @@ double CladdingRoot(double f, double rc, double d, double k) {
 
 // ---- small formats ------------------------------------------------------------------------------------
 
-void CConductorSize::ParseStrandCounts(const CString& text, int& nMain, int& nCore) {
+void CConductorSize::ParseStrandCounts(const CString& text, int& nMain, int& nCore)
+{
     int slash = text.Find('/');
     if (slash >= 0) {
         nMain = StringToInt(text.Left(slash));
@@ -195,14 +209,16 @@ void CConductorSize::ParseStrandCounts(const CString& text, int& nMain, int& nCo
 
 // ---- model updates ------------------------------------------------------------------------------------
 
-bool CConductorSize::UpdateXLFromModel() {
+bool CConductorSize::UpdateXLFromModel()
+{
     double x = ComputeImpedanceAtFrequency(kCatalogueFrequency).second;
     if (x == 0 || !std::isfinite(x)) return false;
     m_dXL = x;
     return true;
 }
 
-bool CConductorSize::UpdateXCFromRadius() {
+bool CConductorSize::UpdateXCFromRadius()
+{
     if (!(GetRadius() > 0)) return false;
     double x = ComputeXCFromRadius();
     if (x == 0 || !std::isfinite(x)) return false;
@@ -210,21 +226,24 @@ bool CConductorSize::UpdateXCFromRadius() {
     return true;
 }
 
-bool CConductorSize::UpdateGMRFromModel() {
+bool CConductorSize::UpdateGMRFromModel()
+{
     double g = ComputeGMRAtFrequency(kCatalogueFrequency);
     if (!(g > 0) || !std::isfinite(g)) return false;
     m_dGMR = g;
     return true;
 }
 
-bool CConductorSize::UpdateRdcFromModel() {
+bool CConductorSize::UpdateRdcFromModel()
+{
     double r = ComputeModelRdc();
     if (!(r > 0) || !std::isfinite(r)) return false;
     m_dRdc = r;
     return true;
 }
 
-bool CConductorSize::UpdateRacFromModel() {
+bool CConductorSize::UpdateRacFromModel()
+{
     double r = ComputeImpedanceAtFrequency(kCatalogueFrequency).first;
     if (!(r > 0) || !std::isfinite(r)) return false;
     m_dRac = r;
@@ -233,7 +252,8 @@ bool CConductorSize::UpdateRacFromModel() {
 
 // ---- weight -------------------------------------------------------------------------------------------
 
-double CConductorSize_Strn::ComputeWeight() const {
+double CConductorSize_Strn::ComputeWeight() const
+{
     double rm = Density(m_pMainMaterial);
     if (rm <= 0) return 0;
     double w = m_dMainStrandDia > 0 ? rm * m_nMainStrands * kQuarterPi * Square(m_dMainStrandDia) : 0;
@@ -248,7 +268,8 @@ double CConductorSize_Strn::ComputeWeight() const {
 namespace {
 
 template <class T>
-double CladWeight(const T& s) {
+double CladWeight(const T& s)
+{
     double rm = Density(s.m_pMainMaterial);
     if (rm <= 0) return 0;
     double w = rm * s.ComputeMainArea();
@@ -269,17 +290,20 @@ double CConductorSize_Ncyl::ComputeWeight() const { return Density(m_pMainMateri
 
 // ---- ampacity -----------------------------------------------------------------------------------------
 
-double CConductorSize::EstimateSteelAmpacity(double kcmil) {
+double CConductorSize::EstimateSteelAmpacity(double kcmil)
+{
     if (!(kcmil > 0)) return 0;
     return 1000 * kcmil * kKcmil * 1e6 * std::sqrt(1.2678711442537079e-6 * std::log(2.263157894736842));
 }
 
-double CConductorSize::EstimateCopperAmpacity(double kcmil) {
+double CConductorSize::EstimateCopperAmpacity(double kcmil)
+{
     if (!(kcmil > 0)) return 0;
     return 1000 * kcmil * kKcmil * 1e6 * std::sqrt(1.0118941949227765e-5 * std::log(2.3138686131386863));
 }
 
-double CConductorSize::EstimateAluminumAmpacity(double kcmil) {
+double CConductorSize::EstimateAluminumAmpacity(double kcmil)
+{
     // No area, no current: the table's first rows would extrapolate to 45.8 A at 0 kcmil.
     if (!(kcmil > 0)) return 0;
     const int n = 37;
@@ -291,7 +315,8 @@ double CConductorSize::EstimateAluminumAmpacity(double kcmil) {
     return a[1] + (kcmil - a[0]) * (b[1] - a[1]) / (b[0] - a[0]);
 }
 
-double CConductorSize::EstimateAmpacity() const {
+double CConductorSize::EstimateAmpacity() const
+{
     double a = AmpacityByName(UpperRecordName(m_pMainMaterial), m_dMainArea * kKcmilPerSquareMetre, false);
     double c = m_dCoreArea * kKcmilPerSquareMetre;
     if (c > 0) a += AmpacityByName(UpperRecordName(m_pCoreMaterial), c, true);
@@ -300,7 +325,8 @@ double CConductorSize::EstimateAmpacity() const {
 
 // ---- thickness, height, stranded diameter -------------------------------------------------------------
 
-double CConductorSize_Bmtl::ComputeThickness() const {
+double CConductorSize_Bmtl::ComputeThickness() const
+{
     if (m_nCoreStrands <= 0 || m_dCoreArea < 0) return 0;
     double ri = std::sqrt(m_dCoreArea / (m_nCoreStrands * kPi));
     double q;
@@ -314,7 +340,8 @@ double CConductorSize_Bmtl::ComputeThickness() const {
     return t > 0 ? t : 0;
 }
 
-double CConductorSize_Pipe::ComputeThickness() const {
+double CConductorSize_Pipe::ComputeThickness() const
+{
     double r = m_dDiameter / 2;
     if (!(r > 0) || !(m_dMainArea > 0)) return 0;
     // An area that fills the circle exactly is a solid bar, whose wall is the radius.
@@ -324,14 +351,16 @@ double CConductorSize_Pipe::ComputeThickness() const {
 
 double CConductorSize_Ncyl::ScaleHeightToArea() const { return SolveSectionDimension(*this, 1); }
 
-double ComputeStrandedDiameter(const CConductorSize_Strn& s) {
+double ComputeStrandedDiameter(const CConductorSize_Strn& s)
+{
     double sum = s.m_nCoreStrands * Square(s.m_dCoreStrandDia) + s.m_nMainStrands * Square(s.m_dMainStrandDia);
     if (!(sum > 0)) return 0;
     double k = s.m_nCoreStrands + s.m_nMainStrands == 1 ? 1 : s.m_bCompacted ? 1.05 : 1.25;
     return std::sqrt(k * sum);
 }
 
-double ComputeStrandedDiameterWithTubes(const CConductorSize_Opgw& s) {
+double ComputeStrandedDiameterWithTubes(const CConductorSize_Opgw& s)
+{
     double sum = s.m_nCoreStrands * Square(s.m_dCoreStrandDia) + s.m_nMainStrands * Square(s.m_dMainStrandDia) +
                  s.m_nTubes * Square(s.m_dTubeDia);
     if (!(sum > 0)) return 0;
@@ -341,7 +370,8 @@ double ComputeStrandedDiameterWithTubes(const CConductorSize_Opgw& s) {
 
 // ---- cladding from the resistances --------------------------------------------------------------------
 
-bool CConductorSize_Bmtl::ComputeCladdingFromResistances() {
+bool CConductorSize_Bmtl::ComputeCladdingFromResistances()
+{
     if (!(m_dRdc > 0)) return false;
     double sm = ModelConductivity(m_pMainMaterial), sc = ModelConductivity(m_pCoreMaterial);
     double rc = m_dCoreStrandDia / 2, rm = m_dMainStrandDia / 2;
@@ -369,7 +399,8 @@ bool CConductorSize_Bmtl::ComputeCladdingFromResistances() {
 
 CConductorSize::ScheduleLineResult CConductorSize::ReadScheduleLine(CStdioFile&) { return kScheduleEnd; }
 
-bool CConductorSize_Strn::ReadLegacy(CStdioFile& file) {
+bool CConductorSize_Strn::ReadLegacy(CStdioFile& file)
+{
     LegacyRecord r;
     if (!r.Read(file)) return false;
     r.ApplyStrandedRecord(*this);
@@ -393,7 +424,8 @@ bool CConductorSize_Strn::ReadLegacy(CStdioFile& file) {
     return true;
 }
 
-bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file) {
+bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file)
+{
     LegacyRecord r;
     if (!r.Read(file)) return false;
     r.ApplyStrandedRecord(*this);
@@ -434,7 +466,8 @@ bool CConductorSize_Bmtl::ReadLegacy(CStdioFile& file) {
     return true;
 }
 
-bool CConductorSize_Opgw::ReadLegacy(CStdioFile& file) {
+bool CConductorSize_Opgw::ReadLegacy(CStdioFile& file)
+{
     LegacyRecord r;
     if (!r.Read(file)) return false;
     r.ApplyStrandedRecord(*this);
@@ -443,7 +476,8 @@ bool CConductorSize_Opgw::ReadLegacy(CStdioFile& file) {
     return true;
 }
 
-bool CConductorSize_Pipe::ReadLegacy(CStdioFile& file) {
+bool CConductorSize_Pipe::ReadLegacy(CStdioFile& file)
+{
     LegacyRecord r;
     if (!r.Read(file)) return false;
     r.ApplyCatalogue(*this);
@@ -458,7 +492,8 @@ bool CConductorSize_Pipe::ReadLegacy(CStdioFile& file) {
     return true;
 }
 
-bool CConductorSize_Ncyl::ReadLegacy(CStdioFile& file) {
+bool CConductorSize_Ncyl::ReadLegacy(CStdioFile& file)
+{
     LegacyRecord r;
     if (!r.Read(file)) return false;
     r.ApplyCatalogue(*this);
@@ -473,7 +508,8 @@ bool CConductorSize_Ncyl::ReadLegacy(CStdioFile& file) {
     return true;
 }
 
-CConductorSize::ScheduleLineResult CConductorSize_Pipe::ReadScheduleLine(CStdioFile& file) {
+CConductorSize::ScheduleLineResult CConductorSize_Pipe::ReadScheduleLine(CStdioFile& file)
+{
     CString line;
     if (!file.ReadString(line)) return kScheduleEnd;
     CString f[8];

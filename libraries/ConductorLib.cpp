@@ -9,18 +9,19 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
-#include <unistd.h>
 
 CConductorLib g_cConductorLib;
 
 namespace {
 
 // Gives a file a new name in its folder, never replacing a file that already has that name (in any case).
-bool RenameWithoutReplace(const CString& from, const CString& to) {
+bool RenameWithoutReplace(const CString& from, const CString& to)
+{
     if (platform::FileExists(to)) return false;
     std::string src = platform::ResolvePath(from), dst = platform::ResolvePath(to);
     if (::link(src.c_str(), dst.c_str()) == 0) {
@@ -34,18 +35,21 @@ bool RenameWithoutReplace(const CString& from, const CString& to) {
 
 }  // namespace
 
-CTypeSubstitution::~CTypeSubstitution() {
+CTypeSubstitution::~CTypeSubstitution()
+{
     for (CSizeSubstitution* s : m_vpSizes) delete s;
 }
 
 CConductorLib::CConductorLib() = default;
 
-CConductorLib::~CConductorLib() {
+CConductorLib::~CConductorLib()
+{
     ClearTypes();
     ClearSubstitutions();
 }
 
-bool CConductorLib::LocateLibrary() {
+bool CConductorLib::LocateLibrary()
+{
     m_sLibraryFolder = g_sInstallRoot + librarypaths::kLibraryFolder;
     m_sDataFolder = g_sInstallRoot + librarypaths::kDataFolder;
     m_sCurrentFolder = m_sDataFolder;
@@ -58,24 +62,28 @@ bool CConductorLib::LocateLibrary() {
     return false;
 }
 
-void CConductorLib::ClearTypes() {
+void CConductorLib::ClearTypes()
+{
     for (CConductorType* t : m_vpTypes) delete t;
     m_vpTypes.clear();
     m_vpTypeView.clear();
     m_pCurrentType = nullptr;
 }
 
-void CConductorLib::ClearSubstitutions() {
+void CConductorLib::ClearSubstitutions()
+{
     for (CTypeSubstitution* t : m_vpSubstitutions) delete t;
     m_vpSubstitutions.clear();
 }
 
-bool CConductorLib::ListTypeFiles(std::vector<CString>& names, const CString& extension) {
+bool CConductorLib::ListTypeFiles(std::vector<CString>& names, const CString& extension)
+{
     std::vector<CString> files;
     return ListTypeFiles(names, files, extension);
 }
 
-bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension) {
+bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension)
+{
     names.clear();
     files.clear();
     if (m_sCurrentFolder.IsEmpty()) return false;
@@ -115,12 +123,14 @@ bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CStri
     return !names.empty();
 }
 
-bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorType*>& types) {
+bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorType*>& types)
+{
     return LoadTypes(extension, types, nullptr);
 }
 
 bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorType*>& types,
-                              std::vector<CString>* loadedFiles) {
+                              std::vector<CString>* loadedFiles)
+{
     std::vector<CString> names, files;
     if (m_sCurrentFolder.IsEmpty() || !ListTypeFiles(names, files, extension)) return false;
     CFindings findings;
@@ -131,8 +141,10 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
         CString tooLarge;
         // Opened by its real name: on a case-sensitive disk the type name need not spell it.
         if (file.Open(m_sCurrentFolder + files[i], CFile::modeRead | CFile::typeText)) {
-            if (IsDataFileTooLarge(file, tooLarge)) findings.Add(tooLarge);
-            else type->ReadFromFile(file, &findings);
+            if (IsDataFileTooLarge(file, tooLarge))
+                findings.Add(tooLarge);
+            else
+                type->ReadFromFile(file, &findings);
             file.Close();
         }
         if (type->m_vpSizes.empty()) {
@@ -158,15 +170,18 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
                 type->ReadFromFile(in);
                 in.Close();
             }
-            if (type->m_vpSizes.empty()) delete type;
-            else types.push_back(type);
+            if (type->m_vpSizes.empty())
+                delete type;
+            else
+                types.push_back(type);
         }
     }
     ReportDamage(findings);
     return true;
 }
 
-void CConductorLib::ReportDamage(const CFindings& findings) {
+void CConductorLib::ReportDamage(const CFindings& findings)
+{
     // A start-up reads the type files more than once: each finding is shown once.
     CFindings fresh;
     for (const CString& text : findings.GetLines()) {
@@ -177,7 +192,8 @@ void CConductorLib::ReportDamage(const CFindings& findings) {
     if (!fresh.IsEmpty()) AfxMessageBox("Conductor Type Files in " + m_sCurrentFolder + "\r\n\r\n" + fresh.GetText());
 }
 
-int CConductorLib::MergeInstallationFiles() {
+int CConductorLib::MergeInstallationFiles()
+{
     m_vsUnmergedFiles.clear();
     if (g_bDevelopmentLayout) return 1;
     m_vsInstallDiffs.clear();
@@ -190,8 +206,9 @@ int CConductorLib::MergeInstallationFiles() {
     for (size_t i = 0; i < installed.size(); ++i) {
         CConductorType* inst = installed[i];
         // Also finds a type that an earlier installation file of the same name (in another case) just made.
-        auto it = std::find_if(m_vpTypes.begin(), m_vpTypes.end(),
-                               [inst](const CConductorType* t) { return t->m_sName.CompareNoCase(inst->m_sName) == 0; });
+        auto it = std::find_if(m_vpTypes.begin(), m_vpTypes.end(), [inst](const CConductorType* t) {
+            return t->m_sName.CompareNoCase(inst->m_sName) == 0;
+        });
         bool placed = false;
         if (it != m_vpTypes.end()) {
             bool written = false;
@@ -206,8 +223,10 @@ int CConductorLib::MergeInstallationFiles() {
             m_vpTypes.push_back(inst);
             placed = inst->WriteToFile(m_sConductorExt, false);
         }
-        if (placed) platform::DeleteFile(m_sCurrentFolder + installedFiles[i]);
-        else m_vsUnmergedFiles.push_back(installedFiles[i]);
+        if (placed)
+            platform::DeleteFile(m_sCurrentFolder + installedFiles[i]);
+        else
+            m_vsUnmergedFiles.push_back(installedFiles[i]);
     }
     ReportInstallDifferences();
     if (!kept.IsEmpty())
@@ -216,12 +235,14 @@ int CConductorLib::MergeInstallationFiles() {
     return 1;
 }
 
-void CConductorLib::AddInstallDifference(const CString& text) {
+void CConductorLib::AddInstallDifference(const CString& text)
+{
     if (std::find(m_vsInstallDiffs.begin(), m_vsInstallDiffs.end(), text) == m_vsInstallDiffs.end())
         m_vsInstallDiffs.push_back(text);
 }
 
-void CConductorLib::ReportInstallDifferences() {
+void CConductorLib::ReportInstallDifferences()
+{
     if (m_vsInstallDiffs.empty()) return;
     CString text = "Conductor parameters in installation files";
     text += "\r\nare different than library parameters";
@@ -236,7 +257,8 @@ void CConductorLib::ReportInstallDifferences() {
     m_vsInstallDiffs.clear();
 }
 
-void CConductorLib::ReadSubstitutionFile() {
+void CConductorLib::ReadSubstitutionFile()
+{
     ClearSubstitutions();
     CString path = m_sDataFolder + librarypaths::kSubstitutionFile;
     CStdioFile file;
@@ -274,13 +296,15 @@ void CConductorLib::ReadSubstitutionFile() {
                   [](const CSizeSubstitution* a, const CSizeSubstitution* b) { return a->m_sOld < b->m_sOld; });
 }
 
-CConductorType* CConductorLib::FindType(const CString& name) const {
+CConductorType* CConductorLib::FindType(const CString& name) const
+{
     for (CConductorType* t : m_vpTypes)
         if (t->m_sName.CompareNoCase(name) == 0) return t;
     return nullptr;
 }
 
-void CConductorLib::FilterTypesByGauge(int gauge) {
+void CConductorLib::FilterTypesByGauge(int gauge)
+{
     m_vpTypeView.clear();
     for (CConductorType* t : m_vpTypes) {
         if ((gauge == 0 || gauge == 1) && !t->m_vpSizes.empty()) {
@@ -293,7 +317,8 @@ void CConductorLib::FilterTypesByGauge(int gauge) {
     }
 }
 
-void CConductorLib::SortAllSizesByName() {
+void CConductorLib::SortAllSizesByName()
+{
     for (CConductorType* t : m_vpTypes) {
         if (t->m_bSortedByName) continue;
         t->m_bSortedByName = 1;
@@ -301,9 +326,13 @@ void CConductorLib::SortAllSizesByName() {
     }
 }
 
-bool CConductorLib::CompareTypeNames(const CConductorType* a, const CConductorType* b) { return a->m_sName < b->m_sName; }
+bool CConductorLib::CompareTypeNames(const CConductorType* a, const CConductorType* b)
+{
+    return a->m_sName < b->m_sName;
+}
 
-void LoadConductorLibrary() {
+void LoadConductorLibrary()
+{
     CConductorLib& lib = g_cConductorLib;
     if (!lib.LocateLibrary()) return;
     lib.MergeInstallationFiles();

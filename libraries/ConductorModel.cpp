@@ -23,7 +23,8 @@ double Square(double x) { return x * x; }
 // cylinder of the strands' areas, spread over the overall diameter when the expanded model is on.
 bool StrandedModel(double am, double ac, int nCore, double d, const CMaterial* mainMat, const CMaterial* coreMat,
                    bool expanded, double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                   double& muInner, double& muOuter) {
+                   double& muInner, double& muOuter)
+{
     sigmaOuter = CConductorSize::ModelConductivity(mainMat);
     muOuter = CConductorSize::ModelPermeability(mainMat);
     // Core strands make the two-layer case, with the core material's checks, even when they add no area.
@@ -66,7 +67,8 @@ bool StrandedModel(double am, double ac, int nCore, double d, const CMaterial* m
     return std::isfinite(rOuter) && std::isfinite(sigmaInner) && std::isfinite(sigmaOuter);
 }
 
-double PolygonAreaOf(const std::vector<std::pair<double, double>>& p) {
+double PolygonAreaOf(const std::vector<std::pair<double, double>>& p)
+{
     double a = 0;
     for (size_t i = 0, n = p.size(); i < n; ++i) {
         const auto& u = p[i];
@@ -78,44 +80,53 @@ double PolygonAreaOf(const std::vector<std::pair<double, double>>& p) {
 
 }  // namespace
 
-const CConductorLib& CConductorSize::Library() const {
+const CConductorLib& CConductorSize::Library() const
+{
     if (m_pType && m_pType->m_pLibrary) return *m_pType->m_pLibrary;
     return g_cConductorLib;
 }
 
-double CConductorSize::ModelConductivity(const CMaterial* material) {
+double CConductorSize::ModelConductivity(const CMaterial* material)
+{
     if (!material) return 0;
     if (material->m_sName.CompareNoCase("SOIL") == 0) return g_cMaterialLib.m_dSoilConductivity;
     return material->m_dConductivity;
 }
 
-double CConductorSize::ModelPermeability(const CMaterial* material) {
+double CConductorSize::ModelPermeability(const CMaterial* material)
+{
     return material ? std::max(1.0, material->m_dPermeability) : 1.0;
 }
 
 // ---- areas and strand diameters -----------------------------------------------------------------------
 
-double CConductorSize_Strn::ComputeMainArea() const {
+double CConductorSize_Strn::ComputeMainArea() const
+{
     return m_nMainStrands > 0 && m_dMainStrandDia > 0 ? m_nMainStrands * kQuarterPi * Square(m_dMainStrandDia) : 0;
 }
 
-double CConductorSize_Strn::ComputeCoreArea() const {
+double CConductorSize_Strn::ComputeCoreArea() const
+{
     return m_nCoreStrands > 0 && m_dCoreStrandDia > 0 ? m_nCoreStrands * kQuarterPi * Square(m_dCoreStrandDia) : 0;
 }
 
-double CConductorSize_Strn::ComputeMainStrandDiameter() const {
+double CConductorSize_Strn::ComputeMainStrandDiameter() const
+{
     return m_nMainStrands >= 1 ? 2 * std::sqrt(std::max(0.0, m_dMainArea) / (m_nMainStrands * kPi)) : 0;
 }
 
-double CConductorSize_Strn::ComputeCoreStrandDiameter() const {
+double CConductorSize_Strn::ComputeCoreStrandDiameter() const
+{
     return m_nCoreStrands >= 1 ? 2 * std::sqrt(std::max(0.0, m_dCoreArea) / (m_nCoreStrands * kPi)) : 0;
 }
 
-bool CConductorSize_Bmtl::HasCladRings() const {
+bool CConductorSize_Bmtl::HasCladRings() const
+{
     return m_nCoreStrands > 0 && m_dCoreStrandDia > 0 && m_dCladThickness < m_dCoreStrandDia / 2;
 }
 
-double CConductorSize_Bmtl::ComputeMainArea() const {
+double CConductorSize_Bmtl::ComputeMainArea() const
+{
     double a = CConductorSize_Strn::ComputeMainArea();
     if (HasCladRings()) {
         double rc = m_dCoreStrandDia / 2;
@@ -124,11 +135,13 @@ double CConductorSize_Bmtl::ComputeMainArea() const {
     return a;
 }
 
-double CConductorSize_Bmtl::ComputeCoreArea() const {
+double CConductorSize_Bmtl::ComputeCoreArea() const
+{
     return HasCladRings() ? m_nCoreStrands * kPi * Square(m_dCoreStrandDia / 2 - m_dCladThickness) : 0;
 }
 
-double CConductorSize_Bmtl::ComputeMainStrandDiameter() const {
+double CConductorSize_Bmtl::ComputeMainStrandDiameter() const
+{
     if (m_nMainStrands <= 0) return 0;
     double a = m_dMainArea;
     if (HasCladRings()) {
@@ -138,7 +151,8 @@ double CConductorSize_Bmtl::ComputeMainStrandDiameter() const {
     return a > 0 ? 2 * std::sqrt(a / (m_nMainStrands * kPi)) : 0;
 }
 
-double CConductorSize_Bmtl::ComputeCoreStrandDiameter() const {
+double CConductorSize_Bmtl::ComputeCoreStrandDiameter() const
+{
     if (m_nCoreStrands <= 0 || m_dCoreArea < 0) return 0;
     double ri2 = m_dCoreArea / (m_nCoreStrands * kPi);
     if (m_nMainStrands < 1) {
@@ -150,7 +164,8 @@ double CConductorSize_Bmtl::ComputeCoreStrandDiameter() const {
     return g > 0 ? 2 * std::sqrt(ri2 + g) : 0;
 }
 
-double CConductorSize_Opgw::ComputeMainArea() const {
+double CConductorSize_Opgw::ComputeMainArea() const
+{
     double a = m_nMainStrands * kPi * Square(m_dMainStrandDia / 2);
     if (m_nTubes > 0) {
         double rt = m_dTubeDia / 2;
@@ -163,40 +178,44 @@ double CConductorSize_Opgw::ComputeMainArea() const {
     return a;
 }
 
-double CConductorSize_Opgw::ComputeCoreArea() const {
+double CConductorSize_Opgw::ComputeCoreArea() const
+{
     return m_nCoreStrands > 0 ? m_nCoreStrands * kPi * Square(m_dCoreStrandDia / 2 - m_dCoreCladThickness) : 0;
 }
 
-double CConductorSize_Pipe::ComputeMainArea() const {
+double CConductorSize_Pipe::ComputeMainArea() const
+{
     double r = m_dDiameter / 2;
     return kPi * (r * r - Square(r - m_dWallThickness));
 }
 
-int CConductorSize_Ncyl::GetOutline(std::vector<std::pair<double, double>>& p) const {
+int CConductorSize_Ncyl::GetOutline(std::vector<std::pair<double, double>>& p) const
+{
     p.clear();
     double w = m_dSectionDim[0], h = m_dSectionDim[1], tw = m_dSectionDim[2], tf = m_dSectionDim[3];
     if (m_iShape == 0) {
         p = {{-w / 2, 0}, {w / 2, 0}, {w / 2, h}, {-w / 2, h}};
     } else if (m_iShape == 1) {
-        static const int kRail[14][2] = {{23, 0}, {23, 2},   {3, 7},    {3, 31},    {12, 33},  {11, 44},  {9, 46},
-                                         {-9, 46}, {-11, 44}, {-12, 33}, {-3, 31},  {-3, 7},   {-23, 2},  {-23, 0}};
+        static const int kRail[14][2] = {{23, 0},  {23, 2},   {3, 7},    {3, 31},  {12, 33}, {11, 44}, {9, 46},
+                                         {-9, 46}, {-11, 44}, {-12, 33}, {-3, 31}, {-3, 7},  {-23, 2}, {-23, 0}};
         double ux = w / 46, uy = h / 46;
         for (const auto& q : kRail) p.emplace_back(q[0] * ux, q[1] * uy);
     } else if (m_iShape == 2) {
-        p = {{-w / 2, 0},       {w / 2, 0},       {w / 2, tf},      {tw / 2, tf},
-             {tw / 2, h - tf},  {w / 2, h - tf},  {w / 2, h},       {-w / 2, h},
-             {-w / 2, h - tf},  {-tw / 2, h - tf}, {-tw / 2, tf},    {-w / 2, tf}};
+        p = {{-w / 2, 0}, {w / 2, 0},  {w / 2, tf},      {tw / 2, tf},      {tw / 2, h - tf}, {w / 2, h - tf},
+             {w / 2, h},  {-w / 2, h}, {-w / 2, h - tf}, {-tw / 2, h - tf}, {-tw / 2, tf},    {-w / 2, tf}};
     }
     return static_cast<int>(p.size());
 }
 
-double CConductorSize_Ncyl::ComputeMainArea() const {
+double CConductorSize_Ncyl::ComputeMainArea() const
+{
     std::vector<std::pair<double, double>> p;
     GetOutline(p);
     return std::fabs(PolygonAreaOf(p));
 }
 
-double CConductorSize_Ncyl::GetRadius() const {
+double CConductorSize_Ncyl::GetRadius() const
+{
     double ro = (m_dSectionDim[0] + m_dSectionDim[1]) / 4;
     double a = ComputeMainArea();
     return ro * ro - a / kPi > 0 ? ro : std::sqrt(a / kPi);
@@ -205,14 +224,16 @@ double CConductorSize_Ncyl::GetRadius() const {
 // ---- cylinder models ----------------------------------------------------------------------------------
 
 bool CConductorSize_Strn::GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                                           double& muInner, double& muOuter) const {
+                                           double& muInner, double& muOuter) const
+{
     return StrandedModel(ComputeMainArea(), ComputeCoreArea(), m_nCoreStrands, m_dDiameter, m_pMainMaterial,
                          m_pCoreMaterial, Library().m_bExpandedModel != 0, rInner, rOuter, sigmaInner, sigmaOuter,
                          muInner, muOuter);
 }
 
 bool CConductorSize_Bmtl::GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                                           double& muInner, double& muOuter) const {
+                                           double& muInner, double& muOuter) const
+{
     if (m_nMainStrands <= 0 && m_nCoreStrands == 1) {
         // A single clad wire: core metal inside, cladding outside, no expansion.
         rOuter = m_dCoreStrandDia / 2;
@@ -228,14 +249,16 @@ bool CConductorSize_Bmtl::GetCylinderModel(double& rInner, double& rOuter, doubl
 }
 
 bool CConductorSize_Opgw::GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                                           double& muInner, double& muOuter) const {
+                                           double& muInner, double& muOuter) const
+{
     return StrandedModel(ComputeMainArea(), ComputeCoreArea(), m_nCoreStrands, m_dDiameter, m_pMainMaterial,
                          m_pCoreMaterial, Library().m_bExpandedModel != 0, rInner, rOuter, sigmaInner, sigmaOuter,
                          muInner, muOuter);
 }
 
 bool CConductorSize_Pipe::GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                                           double& muInner, double& muOuter) const {
+                                           double& muInner, double& muOuter) const
+{
     rOuter = m_dDiameter / 2;
     rInner = std::max(0.0, rOuter - m_dWallThickness);
     sigmaInner = 0;
@@ -248,7 +271,8 @@ bool CConductorSize_Pipe::GetCylinderModel(double& rInner, double& rOuter, doubl
 }
 
 bool CConductorSize_Ncyl::GetCylinderModel(double& rInner, double& rOuter, double& sigmaInner, double& sigmaOuter,
-                                           double& muInner, double& muOuter) const {
+                                           double& muInner, double& muOuter) const
+{
     sigmaInner = 0;
     muInner = 1;
     sigmaOuter = ModelConductivity(m_pMainMaterial);
@@ -270,7 +294,8 @@ bool CConductorSize_Ncyl::GetCylinderModel(double& rInner, double& rOuter, doubl
 
 // ---- electrical values --------------------------------------------------------------------------------
 
-double CConductorSize::ComputeModelRdc() const {
+double CConductorSize::ComputeModelRdc() const
+{
     double ri, ro, si, so, mi, mo;
     if (!GetCylinderModel(ri, ro, si, so, mi, mo)) return 0;
     double g = 0;
@@ -279,13 +304,12 @@ double CConductorSize::ComputeModelRdc() const {
     return g > 0 ? 1 / g : 0;
 }
 
-double CConductorSize::ComputeXLFromGMR() const {
-    return m_dGMR > 0 ? kXLFactor * std::log(kOneFoot / m_dGMR) : 0;
-}
+double CConductorSize::ComputeXLFromGMR() const { return m_dGMR > 0 ? kXLFactor * std::log(kOneFoot / m_dGMR) : 0; }
 
 double CConductorSize::ComputeGMRFromXL() const { return kOneFoot / std::exp(m_dXL / kXLFactor); }
 
-double CConductorSize::ComputeXCFromRadius() const {
+double CConductorSize::ComputeXCFromRadius() const
+{
     double r = GetRadius();
     return r > 0 ? kXCFactor * std::log(kOneFoot / r) : 0;
 }

@@ -3,7 +3,8 @@
 #include "forms/Dialog.h"
 #include "forms/Object.h"
 
-void CConductorSize::UpdateModelWarning(CxDialog* form, int& lastResult) {
+void CConductorSize::UpdateModelWarning(CxDialog* form, int& lastResult)
+{
     int result = CheckModel(nullptr) ? 1 : 0;
     if (result == lastResult) return;
     lastResult = result;

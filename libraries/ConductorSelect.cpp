@@ -31,7 +31,8 @@ const int kLengthButtons[] = {11, 12, -1};
 constexpr int kPlotButton = 10;
 
 // Position of the checked button within a list ended by -1; -1 when none is checked.
-int CheckedPosition(CxDialog* form, const int* ids) {
+int CheckedPosition(CxDialog* form, const int* ids)
+{
     for (int k = 0; ids[k] >= 0; ++k)
         if (ids[k] < form->m_nButtons && form->m_vButtons[ids[k]]->m_iCheck) return k;
     return -1;
@@ -39,19 +40,22 @@ int CheckedPosition(CxDialog* form, const int* ids) {
 
 CxPinax* Table(CxDialog* form, int id) { return id < form->m_nPinaxes ? form->m_vPinaxes[id] : nullptr; }
 
-void SetText(CxDialog* form, int id, const CString& text) {
+void SetText(CxDialog* form, int id, const CString& text)
+{
     if (id >= form->m_nTextBoxes) return;
     form->m_vTextBoxes[id]->m_sText = text;
     form->m_vTextBoxes[id]->Redraw(0);
 }
 
-void ShowMaterials(CxDialog* form, const CConductorSize* size) {
+void ShowMaterials(CxDialog* form, const CConductorSize* size)
+{
     SetText(form, 2, size ? size->m_sMainMaterial : CString());
     SetText(form, 3, size ? size->m_sCoreMaterial : CString());
 }
 
 // Selects one whole row of a table.
-void SelectRow(CxPinax* t, int row) {
+void SelectRow(CxPinax* t, int row)
+{
     t->m_iSelRow1 = t->m_iSelRow2 = row;
     t->m_iSelCol1 = 0;
     t->m_iSelCol2 = t->m_nColumns - 1;
@@ -60,7 +64,8 @@ void SelectRow(CxPinax* t, int row) {
 void ClearSelection(CxPinax* t) { t->m_iSelRow1 = t->m_iSelRow2 = t->m_iSelCol1 = t->m_iSelCol2 = -1; }
 
 // Sizes a table and empties every text of it.
-void ResetTable(CxPinax* t, int rows, int columns) {
+void ResetTable(CxPinax* t, int rows, int columns)
+{
     t->SetSize(rows, columns);
     std::fill(t->m_vCell.begin(), t->m_vCell.end(), CString());
     std::fill(t->m_vColumnHeader.begin(), t->m_vColumnHeader.end(), CString());
@@ -77,16 +82,19 @@ struct SizeColumn {
     std::function<CString(const CConductorSize&)> cell;
 };
 
-std::vector<SizeColumn> SizeColumns(const CConductorType& type) {
+std::vector<SizeColumn> SizeColumns(const CConductorType& type)
+{
     struct Units {
         const char *area, *dia, *perLength, *xc, *weight;
         double fArea, fDia, fPerLength, fXC, fWeight;
     };
     const Units metric{"(mm^2^)", "(mm)", "(Ohms/km)", "(MOhms.km)", "(kg/km)", 1e6, 1000, 1000, 1e-9, 1000};
-    const Units perKft{"(kcm)",     "(inches)",        "(Ohms/kf)", "(MOhms.kf)", "(lb/kf)", 1973525.2413899847,
-                       39.37007874015747, 304.8,        3.28083989501312e-9,       671.968975139576};
-    const Units perMile{"(kcm)",     "(inches)",        "(Ohms/mi)", "(MOhms.mi)", "(lb/kf)", 1973525.2413899847,
-                        39.37007874015747, 1609.344,    6.2137119223733e-10,       671.968975139576};
+    const Units perKft{
+        "(kcm)",           "(inches)", "(Ohms/kf)",         "(MOhms.kf)",    "(lb/kf)", 1973525.2413899847,
+        39.37007874015747, 304.8,      3.28083989501312e-9, 671.968975139576};
+    const Units perMile{
+        "(kcm)",           "(inches)", "(Ohms/mi)",         "(MOhms.mi)",    "(lb/kf)", 1973525.2413899847,
+        39.37007874015747, 1609.344,   6.2137119223733e-10, 671.968975139576};
     const Units u = g_iUnitSystem == 0 ? metric : g_iLengthUnit != 0 ? perKft : perMile;
     // Reactances are catalogued at the reference frequency and shown at the program's base frequency.
     const double fRef = type.m_pLibrary ? type.m_pLibrary->m_dRefFrequency : 60.0;
@@ -95,23 +103,24 @@ std::vector<SizeColumn> SizeColumns(const CConductorType& type) {
 
     std::vector<SizeColumn> cols;
     cols.push_back({"Conductor\r\nName", [](const CConductorSize& s) { return s.m_sName; }});
-    cols.push_back({CString("Area\r\n") + u.area, [=](const CConductorSize& s) { return number(s.m_dMainArea * u.fArea); }});
-    cols.push_back({CString("Diameter\r\n") + u.dia,
-                    [=](const CConductorSize& s) { return number(2 * s.GetRadius() * u.fDia); }});
-    cols.push_back({CString("DCRes\r\n") + u.perLength,
-                    [=](const CConductorSize& s) { return number(s.m_dRdc * u.fPerLength); }});
-    cols.push_back({CString("ACRes\r\n") + u.perLength,
-                    [=](const CConductorSize& s) { return number(s.m_dRac * u.fPerLength); }});
-    cols.push_back({CString("XL\r\n") + u.perLength,
-                    [=](const CConductorSize& s) { return number(s.m_dXL * r * u.fPerLength); }});
+    cols.push_back(
+        {CString("Area\r\n") + u.area, [=](const CConductorSize& s) { return number(s.m_dMainArea * u.fArea); }});
+    cols.push_back(
+        {CString("Diameter\r\n") + u.dia, [=](const CConductorSize& s) { return number(2 * s.GetRadius() * u.fDia); }});
+    cols.push_back(
+        {CString("DCRes\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dRdc * u.fPerLength); }});
+    cols.push_back(
+        {CString("ACRes\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dRac * u.fPerLength); }});
+    cols.push_back(
+        {CString("XL\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dXL * r * u.fPerLength); }});
     cols.push_back({CString("XC\r\n") + u.xc, [=](const CConductorSize& s) { return number(s.m_dXC / r * u.fXC); }});
     const bool stranded = std::any_of(type.m_vpView.begin(), type.m_vpView.end(), [](const CConductorSize* s) {
         return s->GetMainStrandCount() >= 2 || s->GetCoreStrandCount() >= 2;
     });
     if (stranded) cols.push_back({"Strands", [](const CConductorSize& s) { return s.GetStrandingText(); }});
     cols.push_back({"Ampacity\r\n(Amperes)", [=](const CConductorSize& s) { return number(s.m_dAmpacity); }});
-    cols.push_back({CString("Weight\r\n") + u.weight,
-                    [=](const CConductorSize& s) { return number(s.m_dWeight * u.fWeight); }});
+    cols.push_back(
+        {CString("Weight\r\n") + u.weight, [=](const CConductorSize& s) { return number(s.m_dWeight * u.fWeight); }});
     cols.push_back({"Gauge", [](const CConductorSize& s) {
                         return CString(s.m_iGauge == 0 ? "Met" : s.m_iGauge == 1 ? "Eng" : "");
                     }});
@@ -127,7 +136,8 @@ std::vector<SizeColumn> SizeColumns(const CConductorType& type) {
 }
 
 // The type's view of sizes for the current filter and sort key.
-void RefreshSizeView(CConductorType& type) {
+void RefreshSizeView(CConductorType& type)
+{
     const int key = type.m_pLibrary ? type.m_pLibrary->m_iSizeSortKey : -1;
     if (g_iGaugeFilter == type.m_iViewGauge && key == type.m_iViewSortKey) return;
     type.m_vpView.clear();
@@ -141,7 +151,8 @@ void RefreshSizeView(CConductorType& type) {
     type.m_iViewSortKey = key;
 }
 
-void EmptySizeTable(CxDialog* form) {
+void EmptySizeTable(CxDialog* form)
+{
     CxPinax* t = Table(form, 1);
     if (!t) return;
     ResetTable(t, 0, 0);
@@ -152,7 +163,8 @@ void EmptySizeTable(CxDialog* form) {
 
 // --------------------------------------------------------------------------------------------- callbacks
 
-void OnSelectTypeChanged(CxDialog* form, void* userData) {
+void OnSelectTypeChanged(CxDialog* form, void* userData)
+{
     CConductorType* type = GetSelectedConductorType(form, Lib(userData));
     if (!type) {
         EmptySizeTable(form);
@@ -164,27 +176,32 @@ void OnSelectTypeChanged(CxDialog* form, void* userData) {
     ShowMaterials(form, GetSelectedConductorSize(form, type));
 }
 
-void OnSelectSizeChanged(CxDialog* form, void* userData) {
+void OnSelectSizeChanged(CxDialog* form, void* userData)
+{
     CConductorType* type = GetSelectedConductorType(form, Lib(userData));
     ShowMaterials(form, GetSelectedConductorSize(form, type));
     if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
 }
 
-void OnSelectSizeDoubleClicked(CxDialog* form, void* userData, int, int) {
+void OnSelectSizeDoubleClicked(CxDialog* form, void* userData, int, int)
+{
     if (GetSelectedConductorSize(form, GetSelectedConductorType(form, Lib(userData)))) form->OnOK();
 }
 
-void OnSelectPlotClicked(CxDialog* form, void* userData) {
+void OnSelectPlotClicked(CxDialog* form, void* userData)
+{
     if (CConductorSize* s = GetSelectedConductorSize(form, GetSelectedConductorType(form, Lib(userData))))
         s->ShowImpedancePlot();
 }
 
-void OnSelectDrawBoxPaint(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom) {
+void OnSelectDrawBoxPaint(CDC* dc, CxDialog* form, void* userData, int left, int top, int right, int bottom)
+{
     if (CConductorSize* s = GetSelectedConductorSize(form, GetSelectedConductorType(form, Lib(userData))))
         s->Draw(dc, RECT{left, top, right, bottom}, true);
 }
 
-void OnSelectSortKeyClicked(CxDialog* form, void* userData) {
+void OnSelectSortKeyClicked(CxDialog* form, void* userData)
+{
     CConductorLib* lib = Lib(userData);
     CConductorType* type = GetSelectedConductorType(form, lib);
     if (!type) return;
@@ -192,17 +209,21 @@ void OnSelectSortKeyClicked(CxDialog* form, void* userData) {
     FillConductorSizeTable(type, form);
 }
 
-void OnSelectGaugeFilterClicked(CxDialog* form, void* userData) {
+void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
+{
     CConductorLib* lib = Lib(userData);
     g_iGaugeFilter = CheckedPosition(form, kGaugeButtons);
     GetSelectedConductorType(form, lib);  // remembers its name, so the refilled table selects it again
     FillConductorTypeTable(lib, form);
-    if (lib->m_pCurrentType) FillConductorSizeTable(lib->m_pCurrentType, form);
-    else EmptySizeTable(form);
+    if (lib->m_pCurrentType)
+        FillConductorSizeTable(lib->m_pCurrentType, form);
+    else
+        EmptySizeTable(form);
     ShowMaterials(form, GetSelectedConductorSize(form, lib->m_pCurrentType));
 }
 
-void OnSelectUnitSystemClicked(CxDialog* form, void* userData) {
+void OnSelectUnitSystemClicked(CxDialog* form, void* userData)
+{
     CConductorType* type = GetSelectedConductorType(form, Lib(userData));
     // A group without a checked button keeps the program's units: -1 is no unit system.
     int unit = CheckedPosition(form, kUnitButtons);
@@ -212,7 +233,8 @@ void OnSelectUnitSystemClicked(CxDialog* form, void* userData) {
     if (form->m_hWnd) form->Invalidate(TRUE);
 }
 
-void OnSelectLengthUnitClicked(CxDialog* form, void* userData) {
+void OnSelectLengthUnitClicked(CxDialog* form, void* userData)
+{
     g_iLengthUnit = CheckedPosition(form, kLengthButtons);
     if (CConductorType* type = GetSelectedConductorType(form, Lib(userData))) FillConductorSizeTable(type, form);
 }
@@ -221,12 +243,14 @@ void OnSelectLengthUnitClicked(CxDialog* form, void* userData) {
 
 // ------------------------------------------------------------------------------------------ operations
 
-int SelectedTableRow(const CxPinax* t, int count) {
+int SelectedTableRow(const CxPinax* t, int count)
+{
     if (!t || t->m_iSelRow1 < 0 || t->m_iSelRow1 != t->m_iSelRow2) return -1;
     return t->m_iSelRow1 < count ? t->m_iSelRow1 : -1;
 }
 
-CConductorType* GetSelectedConductorType(CxDialog* form, CConductorLib* lib) {
+CConductorType* GetSelectedConductorType(CxDialog* form, CConductorLib* lib)
+{
     if (!lib) return nullptr;
     int row = SelectedTableRow(Table(form, 0), static_cast<int>(lib->m_vpTypeView.size()));
     if (row < 0) return nullptr;
@@ -235,7 +259,8 @@ CConductorType* GetSelectedConductorType(CxDialog* form, CConductorLib* lib) {
     return t;
 }
 
-CConductorSize* GetSelectedConductorSize(CxDialog* form, CConductorType* type) {
+CConductorSize* GetSelectedConductorSize(CxDialog* form, CConductorType* type)
+{
     if (!type) return nullptr;
     int row = SelectedTableRow(Table(form, 1), static_cast<int>(type->m_vpView.size()));
     if (row < 0) return nullptr;
@@ -244,7 +269,8 @@ CConductorSize* GetSelectedConductorSize(CxDialog* form, CConductorType* type) {
     return s;
 }
 
-void FillConductorTypeTable(CConductorLib* lib, CxDialog* form) {
+void FillConductorTypeTable(CConductorLib* lib, CxDialog* form)
+{
     lib->m_pCurrentType = nullptr;
     lib->FilterTypesByGauge(g_iGaugeFilter);
     CxPinax* t = Table(form, 0);
@@ -263,7 +289,8 @@ void FillConductorTypeTable(CConductorLib* lib, CxDialog* form) {
     t->Redraw(0);
 }
 
-void FillConductorSizeTable(CConductorType* type, CxDialog* form) {
+void FillConductorSizeTable(CConductorType* type, CxDialog* form)
+{
     type->m_pCurrentSize = nullptr;
     RefreshSizeView(*type);
     CxPinax* t = Table(form, 1);
@@ -284,12 +311,14 @@ void FillConductorSizeTable(CConductorType* type, CxDialog* form) {
     t->Redraw(0);
 }
 
-void ShowUnitItems(CxDialog* form) {
+void ShowUnitItems(CxDialog* form)
+{
     for (CxObject* o : form->m_vItems)
         if (o->m_iGroup == 1) o->m_bVisible = g_iUnitSystem != 0 ? 1 : 0;
 }
 
-bool SelectConductorSize(CString& typeName, CString& sizeName) {
+bool SelectConductorSize(CString& typeName, CString& sizeName)
+{
     CConductorLib* lib = &g_cConductorLib;
     CxDialog form;
     form.m_sFormPath = lib->m_sLibraryFolder + "Conductor_Select.qfm";

@@ -26,7 +26,8 @@ const char* kNoMaterial = "-";
 CString MaterialField(const CString& name) { return name.IsEmpty() ? CString(kNoMaterial) : name; }
 CString MaterialName(const CString& field) { return field == kNoMaterial ? CString() : field; }
 
-bool IsFrameKeyword(const CString& key) {
+bool IsFrameKeyword(const CString& key)
+{
     if (key == "END_CONDUCTOR_TYPE" || key == "TYPE_DESCRIPTION") return true;
     for (const char* k : kConductorBlockKeywords)
         if (key == k) return true;
@@ -37,19 +38,23 @@ bool IsFrameKeyword(const CString& key) {
 struct Values {
     const CString* f;
     int n;
-    void Real(int i, double& v) const {
+    void Real(int i, double& v) const
+    {
         if (i < n) v = ReadLibraryReal(f[i]);
     }
-    void Int(int i, int& v) const {
+    void Int(int i, int& v) const
+    {
         if (i < n) v = StringToInt(f[i]);
     }
     // A count of strands or tubes: sums and products of counts must stay far from overflow.
-    void Count(int i, int& v) const {
+    void Count(int i, int& v) const
+    {
         constexpr int kMaxCount = 100000;
         if (i < n) v = std::clamp(StringToInt(f[i]), 0, kMaxCount);
     }
     // A real number truncated to an integer, as the size-system code is written.
-    void Truncated(int i, int& v) const {
+    void Truncated(int i, int& v) const
+    {
         if (i >= n) return;
         double d = ReadLibraryReal(f[i]);
         v = std::fabs(d) < 2e9 ? static_cast<int>(d) : 0;
@@ -57,7 +62,8 @@ struct Values {
 };
 
 void Put(CStdioFile& file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void Put(CStdioFile& file, const char* fmt, ...) {
+void Put(CStdioFile& file, const char* fmt, ...)
+{
     va_list args;
     va_start(args, fmt);
     CString s;
@@ -72,18 +78,21 @@ CConductorSize::CConductorSize(int kind, CConductorType* type) : m_iKind(kind), 
 
 CConductorSize::~CConductorSize() = default;
 
-CConductorSize_Ncyl::CConductorSize_Ncyl(CConductorType* type) : CConductorSize_Solid(kNcyl, type) {
+CConductorSize_Ncyl::CConductorSize_Ncyl(CConductorType* type) : CConductorSize_Solid(kNcyl, type)
+{
     m_dMainArea = 0.0025;
 }
 
-CString CConductorSize_Strn::GetStrandingText() const {
+CString CConductorSize_Strn::GetStrandingText() const
+{
     CString s;
     if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
     if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
     return s;
 }
 
-CString CConductorSize_Opgw::GetStrandingText() const {
+CString CConductorSize_Opgw::GetStrandingText() const
+{
     CString s;
     if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
     if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
@@ -91,12 +100,14 @@ CString CConductorSize_Opgw::GetStrandingText() const {
     return s;
 }
 
-void CConductorSize::LookUpMaterials() {
+void CConductorSize::LookUpMaterials()
+{
     m_pMainMaterial = m_sMainMaterial.IsEmpty() ? nullptr : FindMaterial(m_sMainMaterial);
     m_pCoreMaterial = m_sCoreMaterial.IsEmpty() ? nullptr : FindMaterial(m_sCoreMaterial);
 }
 
-void CConductorSize::ApplyDefaultMaterials(bool fillCore) {
+void CConductorSize::ApplyDefaultMaterials(bool fillCore)
+{
     if (m_pType) {
         CString core = fillCore ? m_sCoreMaterial : CString("-");
         m_pType->SetDefaultMaterials(m_sMainMaterial, core);
@@ -106,7 +117,8 @@ void CConductorSize::ApplyDefaultMaterials(bool fillCore) {
 }
 
 template <class Handler>
-bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle) {
+bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle)
+{
     m_bUserProp = 0;
     m_bNonTextLine = 0;
     CString line;
@@ -145,14 +157,16 @@ bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler h
     return false;
 }
 
-void CConductorSize::WriteHeader(CStdioFile& file) const {
+void CConductorSize::WriteHeader(CStdioFile& file) const
+{
     file.WriteString(CString(kConductorBlockKeywords[m_iKind]) + " " + m_sName + "\n{\n");
     Put(file, "\tGAUGE %d\n", m_iGauge);
 }
 
 // ---- stranded and bimetallic --------------------------------------------------------------------------
 
-bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n) {
+bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n)
+{
     Values v{f, n};
     const CString& key = f[0];
     if (key == "DIAMETER") {
@@ -180,14 +194,17 @@ bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n) {
     return true;
 }
 
-bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine) {
+bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine)
+{
     m_bCompacted = 0;
-    bool closed = ReadBlock(file, pendingLine, [this](const CString&, const Values& v) { HandleStrandedKeyword(v.f, v.n); });
+    bool closed =
+        ReadBlock(file, pendingLine, [this](const CString&, const Values& v) { HandleStrandedKeyword(v.f, v.n); });
     ApplyDefaultMaterials(true);
     return closed;
 }
 
-bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine) {
+bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine)
+{
     m_bCompacted = 0;
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
         if (HandleStrandedKeyword(v.f, v.n) && key == "STRAND_DIA") v.Real(3, m_dCladThickness);
@@ -198,23 +215,27 @@ bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine) {
 
 namespace {
 
-void WriteCatalogue(CStdioFile& file, const CConductorSize& s) {
+void WriteCatalogue(CStdioFile& file, const CConductorSize& s)
+{
     Put(file, "\tAMPACITY %.9e\n", s.m_dAmpacity);
     Put(file, "\tRESISTANCE %.9e %.9e\n", s.m_dRdc, s.m_dRac);
     Put(file, "\tREACTANCE %.9e %.9e %.9e\n", s.m_dXL, s.m_dXC, s.m_dGMR);
 }
 
-void WriteFlags(CStdioFile& file, int compacted, int userProp) {
+void WriteFlags(CStdioFile& file, int compacted, int userProp)
+{
     if (compacted) file.WriteString("\tCOMPACTED_STRANDS\n");
     if (userProp && g_bDevelopmentLayout) file.WriteString("\tUSER_PROP\n");
 }
 
 }  // namespace
 
-bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp) {
+bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
     if (bSkipUserProp && m_bUserProp) return true;
     WriteHeader(file);
-    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(), MaterialField(m_sCoreMaterial).GetString());
+    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(),
+        MaterialField(m_sCoreMaterial).GetString());
     Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
     Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
     WriteCatalogue(file, *this);
@@ -230,13 +251,15 @@ bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp) {
     return file.WriteString("}\n");
 }
 
-bool CConductorSize_Bmtl::WriteText(CStdioFile& file, bool bSkipUserProp) {
+bool CConductorSize_Bmtl::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
     return CConductorSize_Strn::WriteText(file, bSkipUserProp);
 }
 
 // ---- optical ground wire ------------------------------------------------------------------------------
 
-bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine) {
+bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine)
+{
     m_bCompacted = 0;
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
         if (key == "DIAMETER") {
@@ -269,10 +292,12 @@ bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine) {
     return closed;
 }
 
-bool CConductorSize_Opgw::WriteText(CStdioFile& file, bool bSkipUserProp) {
+bool CConductorSize_Opgw::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
     if (bSkipUserProp && m_bUserProp) return true;
     WriteHeader(file);
-    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(), MaterialField(m_sCoreMaterial).GetString());
+    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(),
+        MaterialField(m_sCoreMaterial).GetString());
     Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
     Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
     WriteCatalogue(file, *this);
@@ -287,15 +312,22 @@ bool CConductorSize_Opgw::WriteText(CStdioFile& file, bool bSkipUserProp) {
 
 // ---- tube ---------------------------------------------------------------------------------------------
 
-bool CConductorSize_Pipe::ReadText(CStdioFile& file, CString* pendingLine) {
+bool CConductorSize_Pipe::ReadText(CStdioFile& file, CString* pendingLine)
+{
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
-        if (key == "DIAMETER") v.Real(1, m_dDiameter);
-        else if (key == "THICKNESS") v.Real(1, m_dWallThickness);
-        else if (key == "AREA") v.Real(1, m_dMainArea);
-        else if (key == "MATERIALS" && v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
+        if (key == "DIAMETER")
+            v.Real(1, m_dDiameter);
+        else if (key == "THICKNESS")
+            v.Real(1, m_dWallThickness);
+        else if (key == "AREA")
+            v.Real(1, m_dMainArea);
+        else if (key == "MATERIALS" && v.n > 1)
+            m_sMainMaterial = MaterialName(v.f[1]);
     });
-    if (m_sMainMaterial.IsEmpty()) ApplyDefaultMaterials(false);
-    else LookUpMaterials();
+    if (m_sMainMaterial.IsEmpty())
+        ApplyDefaultMaterials(false);
+    else
+        LookUpMaterials();
     if (m_dWallThickness <= 0) {
         // The wall of the tube of this area; an area that fills the whole circle makes a solid rod.
         double r = m_dDiameter / 2;
@@ -305,7 +337,8 @@ bool CConductorSize_Pipe::ReadText(CStdioFile& file, CString* pendingLine) {
     return closed;
 }
 
-bool CConductorSize_Pipe::WriteText(CStdioFile& file, bool bSkipUserProp) {
+bool CConductorSize_Pipe::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
     if (bSkipUserProp && m_bUserProp) return true;
     WriteHeader(file);
     Put(file, "\tMATERIALS %s\n", MaterialField(m_sMainMaterial).GetString());
@@ -320,7 +353,8 @@ bool CConductorSize_Pipe::WriteText(CStdioFile& file, bool bSkipUserProp) {
 
 // ---- non-cylindrical ----------------------------------------------------------------------------------
 
-bool CConductorSize_Ncyl::ReadText(CStdioFile& file, CString* pendingLine) {
+bool CConductorSize_Ncyl::ReadText(CStdioFile& file, CString* pendingLine)
+{
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
         if (key == "CONDUCTOR_SHAPE") {
             v.Int(1, m_iShape);
@@ -337,12 +371,15 @@ bool CConductorSize_Ncyl::ReadText(CStdioFile& file, CString* pendingLine) {
             m_sMainMaterial = MaterialName(v.f[1]);
         }
     });
-    if (m_sMainMaterial.IsEmpty()) ApplyDefaultMaterials(false);
-    else LookUpMaterials();
+    if (m_sMainMaterial.IsEmpty())
+        ApplyDefaultMaterials(false);
+    else
+        LookUpMaterials();
     return closed;
 }
 
-bool CConductorSize_Ncyl::WriteText(CStdioFile& file, bool bSkipUserProp) {
+bool CConductorSize_Ncyl::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
     if (bSkipUserProp && m_bUserProp) return true;
     WriteHeader(file);
     Put(file, "\tCONDUCTOR_SHAPE %d\n", m_iShape);

@@ -12,8 +12,8 @@ int g_iSizeSortKey = 0;
 
 namespace {
 
-const char* const kAluminium[] = {"AAAC505", "AAAC621", "AAC", "ALUMINUM", "AACTW", "ALUMINUM_PIPE", "ALU_PIPE",
-                                  "ALU_PIPE_C", nullptr};
+const char* const kAluminium[] = {"AAAC505",       "AAAC621",  "AAC",        "ALUMINUM", "AACTW",
+                                  "ALUMINUM_PIPE", "ALU_PIPE", "ALU_PIPE_C", nullptr};
 const char* const kAluminiumAlloy[] = {"ACAR", nullptr};
 const char* const kSteelReinforced[] = {"OPGW", "OPTGW", "ALUMOWE", "ACSR", "ACSRAW", "ACSREHS", nullptr};
 const char* const kCopper[] = {"COPPER", nullptr};
@@ -47,24 +47,26 @@ struct Stranding {
     double diameter = 0, mainDia = 0, coreDia = 0;
 };
 
-bool GetStranding(const CConductorSize* s, Stranding& st) {
+bool GetStranding(const CConductorSize* s, Stranding& st)
+{
     if (s->m_iKind == CConductorSize::kStrn || s->m_iKind == CConductorSize::kBmtl) {
         auto* p = static_cast<const CConductorSize_Strn*>(s);
-        st = {p->m_bCompacted, p->m_nMainStrands, p->m_nCoreStrands, p->m_dDiameter, p->m_dMainStrandDia,
-              p->m_dCoreStrandDia};
+        st = {p->m_bCompacted, p->m_nMainStrands,   p->m_nCoreStrands,
+              p->m_dDiameter,  p->m_dMainStrandDia, p->m_dCoreStrandDia};
         return true;
     }
     if (s->m_iKind == CConductorSize::kOpgw) {
         auto* p = static_cast<const CConductorSize_Opgw*>(s);
-        st = {p->m_bCompacted, p->m_nMainStrands, p->m_nCoreStrands, p->m_dDiameter, p->m_dMainStrandDia,
-              p->m_dCoreStrandDia};
+        st = {p->m_bCompacted, p->m_nMainStrands,   p->m_nCoreStrands,
+              p->m_dDiameter,  p->m_dMainStrandDia, p->m_dCoreStrandDia};
         return true;
     }
     return false;
 }
 
 template <class T>
-void SetStranding(T* p, const Stranding& st) {
+void SetStranding(T* p, const Stranding& st)
+{
     p->m_bCompacted = st.compacted;
     p->m_nMainStrands = st.nMain;
     p->m_nCoreStrands = st.nCore;
@@ -73,7 +75,8 @@ void SetStranding(T* p, const Stranding& st) {
     p->m_dCoreStrandDia = st.coreDia;
 }
 
-CConductorSize* NewSize(int kind, CConductorType* type) {
+CConductorSize* NewSize(int kind, CConductorType* type)
+{
     switch (kind) {
     case CConductorSize::kStrn: return new CConductorSize_Strn(type);
     case CConductorSize::kBmtl: return new CConductorSize_Bmtl(type);
@@ -84,7 +87,8 @@ CConductorSize* NewSize(int kind, CConductorType* type) {
     }
 }
 
-CConductorSize* CopySize(const CConductorSize* t) {
+CConductorSize* CopySize(const CConductorSize* t)
+{
     switch (t->m_iKind) {
     case CConductorSize::kStrn: return new CConductorSize_Strn(*static_cast<const CConductorSize_Strn*>(t));
     case CConductorSize::kBmtl: return new CConductorSize_Bmtl(*static_cast<const CConductorSize_Bmtl*>(t));
@@ -96,7 +100,8 @@ CConductorSize* CopySize(const CConductorSize* t) {
 }
 
 // Fills the kind fields of a converted size from a template of another kind.
-void ConvertKindFields(CConductorSize* s, const CConductorSize* t) {
+void ConvertKindFields(CConductorSize* s, const CConductorSize* t)
+{
     Stranding st;
     bool stranded = GetStranding(t, st);
     double tubeOd = t->m_iKind == CConductorSize::kPipe ? static_cast<const CConductorSize_Pipe*>(t)->m_dDiameter : 0;
@@ -108,8 +113,10 @@ void ConvertKindFields(CConductorSize* s, const CConductorSize* t) {
     Stranding solid{0, 1, 0, tubeOd, tubeOd, 0};
     switch (s->m_iKind) {
     case CConductorSize::kStrn:
-        if (stranded) SetStranding(static_cast<CConductorSize_Strn*>(s), st);
-        else if (fromPipe) SetStranding(static_cast<CConductorSize_Strn*>(s), solid);
+        if (stranded)
+            SetStranding(static_cast<CConductorSize_Strn*>(s), st);
+        else if (fromPipe)
+            SetStranding(static_cast<CConductorSize_Strn*>(s), solid);
         break;
     case CConductorSize::kBmtl: {
         auto* b = static_cast<CConductorSize_Bmtl*>(s);
@@ -152,7 +159,8 @@ void ConvertKindFields(CConductorSize* s, const CConductorSize* t) {
 
 }  // namespace
 
-bool NameContainsAny(const CString& name, const char* const* words) {
+bool NameContainsAny(const CString& name, const char* const* words)
+{
     CString upper = name;
     upper.MakeUpper();
     for (; *words; ++words)
@@ -164,7 +172,8 @@ CConductorType::CConductorType(CConductorLib* library) : m_pLibrary(library) {}
 
 CConductorType::~CConductorType() { ClearSizes(); }
 
-void CConductorType::ClearSizes() {
+void CConductorType::ClearSizes()
+{
     for (CConductorSize* s : m_vpSizes) delete s;
     m_vpSizes.clear();
     m_sSelectedSize.Empty();
@@ -173,7 +182,8 @@ void CConductorType::ClearSizes() {
     m_pCurrentSize = nullptr;
 }
 
-CConductorSize* CConductorType::CreateSize(int kind, const CConductorSize* templ) {
+CConductorSize* CConductorType::CreateSize(int kind, const CConductorSize* templ)
+{
     if (!templ) return NewSize(kind, this);
     CConductorSize* s;
     if (kind < 0 || kind == templ->m_iKind) {
@@ -212,14 +222,16 @@ CConductorSize* CConductorType::CreateSize(int kind, const CConductorSize* templ
     return s;
 }
 
-CConductorSize* CConductorType::FindSize(const CString& name) const {
+CConductorSize* CConductorType::FindSize(const CString& name) const
+{
     // The list is in byte order, which does not keep names equal without regard to case together.
     for (CConductorSize* s : m_vpSizes)
         if (s->m_sName.CompareNoCase(name) == 0) return s;
     return nullptr;
 }
 
-bool CConductorType::CompareSizes(const CConductorSize* a, const CConductorSize* b) {
+bool CConductorType::CompareSizes(const CConductorSize* a, const CConductorSize* b)
+{
     switch (g_iSizeSortKey) {
     case 0: return a->m_sName < b->m_sName;
     case 1: return a->m_dMainArea < b->m_dMainArea;
@@ -229,12 +241,14 @@ bool CConductorType::CompareSizes(const CConductorSize* a, const CConductorSize*
     }
 }
 
-void CConductorType::SortSizes(int key) {
+void CConductorType::SortSizes(int key)
+{
     g_iSizeSortKey = key;
     std::sort(m_vpSizes.begin(), m_vpSizes.end(), CompareSizes);
 }
 
-void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings) {
+void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
+{
     ClearSizes();
     m_sName.MakeUpper();
     CString line, pending;
@@ -265,7 +279,8 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings) {
                 CString shown = trimmed.Left(40);
                 for (char& c : shown.str())
                     if (static_cast<unsigned char>(c) < 32) c = '?';
-                note("unrecognised line \"" + shown + "\"" + (HasNonTextBytes(line) ? " (bytes that are no text)" : ""));
+                note("unrecognised line \"" + shown + "\"" +
+                     (HasNonTextBytes(line) ? " (bytes that are no text)" : ""));
             }
             unknownRun = true;
             continue;
@@ -298,12 +313,14 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings) {
     SortSizes(0);
 }
 
-bool CConductorType::IsSafeFileTitle(const CString& name) {
+bool CConductorType::IsSafeFileTitle(const CString& name)
+{
     if (name.IsEmpty() || name == "." || name == "..") return false;
     return name.FindOneOf("/\\:") < 0;
 }
 
-bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp) {
+bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp)
+{
     if (!m_bSortedByName) {
         m_bSortedByName = 1;
         SortSizes(0);
@@ -311,7 +328,8 @@ bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp) {
     if (!m_pLibrary || m_pLibrary->m_sCurrentFolder.IsEmpty()) return false;
     if (!IsSafeFileTitle(m_sName)) return false;
     CStdioFile file;
-    if (!file.Open(m_pLibrary->m_sCurrentFolder + m_sName + extension, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+    if (!file.Open(m_pLibrary->m_sCurrentFolder + m_sName + extension,
+                   CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return false;
     file.WriteString(FormatString("//  Conductor Type: %s\n", m_sName.GetString()));
     for (const char* h : kHeader) file.WriteString(h);
@@ -320,7 +338,8 @@ bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp) {
     return file.Close();  // the old file is replaced only when every line was written
 }
 
-int CConductorType::MergeFrom(CConductorType* installation, bool* written) {
+int CConductorType::MergeFrom(CConductorType* installation, bool* written)
+{
     if (written) *written = false;
     std::vector<CConductorSize*> collected;
     for (CConductorSize* s : installation->m_vpSizes) {
@@ -329,8 +348,9 @@ int CConductorType::MergeFrom(CConductorType* installation, bool* written) {
             continue;
         }
         // Names equal without regard to case need not be neighbours in byte order: test every copy so far.
-        bool duplicate = std::any_of(collected.begin(), collected.end(),
-                                     [s](const CConductorSize* c) { return c->m_sName.CompareNoCase(s->m_sName) == 0; });
+        bool duplicate = std::any_of(collected.begin(), collected.end(), [s](const CConductorSize* c) {
+            return c->m_sName.CompareNoCase(s->m_sName) == 0;
+        });
         if (!duplicate) collected.push_back(CreateSize(-1, s));
     }
     if (collected.empty()) return 0;
@@ -342,20 +362,27 @@ int CConductorType::MergeFrom(CConductorType* installation, bool* written) {
     return static_cast<int>(collected.size());
 }
 
-void CConductorType::SetDefaultMaterials(CString& mainMaterial, CString& coreMaterial) const {
+void CConductorType::SetDefaultMaterials(CString& mainMaterial, CString& coreMaterial) const
+{
     bool alloy = NameContainsAny(m_sName, kAluminiumAlloy);
     bool reinforced = NameContainsAny(m_sName, kSteelReinforced);
     bool copper = NameContainsAny(m_sName, kCopper);
     bool clad = NameContainsAny(m_sName, kCopperClad);
     bool steel = NameContainsAny(m_sName, kSteel);
     if (mainMaterial.IsEmpty()) {
-        if (alloy || reinforced) mainMaterial = "ALUMINUM_CON";
-        else if (copper || clad) mainMaterial = "COPPER_CON";
-        else if (steel) mainMaterial = "STEEL_CON";
-        else if (NameContainsAny(m_sName, kAluminium)) mainMaterial = "ALUMINUM_CON";
+        if (alloy || reinforced)
+            mainMaterial = "ALUMINUM_CON";
+        else if (copper || clad)
+            mainMaterial = "COPPER_CON";
+        else if (steel)
+            mainMaterial = "STEEL_CON";
+        else if (NameContainsAny(m_sName, kAluminium))
+            mainMaterial = "ALUMINUM_CON";
     }
     if (coreMaterial.IsEmpty()) {
-        if (reinforced || clad) coreMaterial = "STEEL_CON";
-        else if (alloy) coreMaterial = "ALUMINUM_CON";
+        if (reinforced || clad)
+            coreMaterial = "STEEL_CON";
+        else if (alloy)
+            coreMaterial = "ALUMINUM_CON";
     }
 }

@@ -14,7 +14,8 @@ size_t g_nXferReadPos = 0;
 
 namespace {
 
-void ReportXfer(const char* cls, const char* op, const char* what) {
+void ReportXfer(const char* cls, const char* op, const char* what)
+{
     AfxMessageBox(FormatString("ERROR in %s::%s() - %s", cls, op, what), MB_OK);
 }
 
@@ -29,7 +30,8 @@ public:
     void Commit() const { g_nXferLength = m_pos; }
 
 private:
-    bool Put(const void* p, size_t n) {
+    bool Put(const void* p, size_t n)
+    {
         if (!g_pXferBuffer || m_pos > g_nXferCapacity || n > g_nXferCapacity - m_pos) {
             ReportXfer(m_cls, "XferToMem", "Buffer Overflow");
             return false;
@@ -49,7 +51,8 @@ public:
     void Part(const char* cls) { m_cls = cls; }
     bool Int(int& v) { return Get(&v, sizeof v); }
     bool Real(double& v) { return Get(&v, sizeof v); }
-    bool Text(CString& s) {
+    bool Text(CString& s)
+    {
         size_t end = Bound();
         if (g_pXferBuffer && m_pos < end) {
             const void* zero = std::memchr(g_pXferBuffer + m_pos, 0, end - m_pos);
@@ -62,7 +65,8 @@ public:
         }
         return Overflow();
     }
-    bool WrongKind() const {
+    bool WrongKind() const
+    {
         ReportXfer(m_cls, "XferFromMem", "Record of Another Kind");
         return false;
     }
@@ -70,14 +74,16 @@ public:
 
 private:
     static size_t Bound() { return g_nXferLength < g_nXferCapacity ? g_nXferLength : g_nXferCapacity; }
-    bool Get(void* p, size_t n) {
+    bool Get(void* p, size_t n)
+    {
         size_t end = Bound();
         if (!g_pXferBuffer || m_pos > end || n > end - m_pos) return Overflow();
         std::memcpy(p, g_pXferBuffer + m_pos, n);
         m_pos += n;
         return true;
     }
-    bool Overflow() const {
+    bool Overflow() const
+    {
         ReportXfer(m_cls, "XferFromMem", "Buffer Overflow");
         return false;
     }
@@ -94,12 +100,14 @@ struct BaseRecord {
 
 // The reals of the base part in record order, of a size or of a constant size.
 template <class S>
-auto BaseReals(S& s) {
+auto BaseReals(S& s)
+{
     return std::array{&s.m_dMainArea, &s.m_dCoreArea, &s.m_dRdc,    &s.m_dRac,          &s.m_dXL,           &s.m_dXC,
                       &s.m_dGMR,      &s.m_dAmpacity, &s.m_dWeight, &s.m_dStressStrain, &s.m_dBreakingForce};
 }
 
-bool PutBase(XferOut& o, const CConductorSize& s) {
+bool PutBase(XferOut& o, const CConductorSize& s)
+{
     o.Part("CConductorSize");
     if (!o.Int(s.m_iKind) || !o.Int(s.m_bUserProp) || !o.Int(s.m_iGauge)) return false;
     for (const double* p : BaseReals(s))
@@ -107,7 +115,8 @@ bool PutBase(XferOut& o, const CConductorSize& s) {
     return o.Text(s.m_sName) && o.Text(s.m_sMainMaterial) && o.Text(s.m_sCoreMaterial);
 }
 
-bool GetBase(XferIn& in, BaseRecord& b, int kind) {
+bool GetBase(XferIn& in, BaseRecord& b, int kind)
+{
     in.Part("CConductorSize");
     if (!in.Int(b.kind)) return false;
     if (b.kind != kind) return in.WrongKind();
@@ -117,7 +126,8 @@ bool GetBase(XferIn& in, BaseRecord& b, int kind) {
     return in.Text(b.name) && in.Text(b.mainMaterial) && in.Text(b.coreMaterial);
 }
 
-void ApplyBase(const BaseRecord& b, CConductorSize& s) {
+void ApplyBase(const BaseRecord& b, CConductorSize& s)
+{
     auto r = BaseReals(s);
     s.m_bUserProp = b.userProp;
     s.m_iGauge = b.gauge;
@@ -128,19 +138,22 @@ void ApplyBase(const BaseRecord& b, CConductorSize& s) {
 }
 
 // Stranded fields shared by the stranded and bimetallic kinds.
-bool PutStranding(XferOut& o, const CConductorSize_Strn& s) {
+bool PutStranding(XferOut& o, const CConductorSize_Strn& s)
+{
     return o.Int(s.m_bCompacted) && o.Int(s.m_nMainStrands) && o.Int(s.m_nCoreStrands) && o.Real(s.m_dDiameter) &&
            o.Real(s.m_dMainStrandDia) && o.Real(s.m_dCoreStrandDia);
 }
 
-bool GetStranding(XferIn& in, CConductorSize_Strn& s) {
+bool GetStranding(XferIn& in, CConductorSize_Strn& s)
+{
     return in.Int(s.m_bCompacted) && in.Int(s.m_nMainStrands) && in.Int(s.m_nCoreStrands) && in.Real(s.m_dDiameter) &&
            in.Real(s.m_dMainStrandDia) && in.Real(s.m_dCoreStrandDia);
 }
 
 // Writes the base part and then the kind's part, committing only the whole record.
 template <class T, class PutKind>
-bool WriteRecord(const T& s, const char* cls, PutKind putKind) {
+bool WriteRecord(const T& s, const char* cls, PutKind putKind)
+{
     XferOut o(cls);
     if (!PutBase(o, s)) return false;
     o.Part(cls);
@@ -151,7 +164,8 @@ bool WriteRecord(const T& s, const char* cls, PutKind putKind) {
 
 // Reads the whole record into a copy and takes it over only when it was complete and of this kind.
 template <class T, class GetKind>
-bool ReadRecord(T& s, const char* cls, GetKind getKind) {
+bool ReadRecord(T& s, const char* cls, GetKind getKind)
+{
     XferIn in(cls);
     BaseRecord b;
     T copy(s);
@@ -166,7 +180,8 @@ bool ReadRecord(T& s, const char* cls, GetKind getKind) {
 
 }  // namespace
 
-bool AppendToXferBuffer(const CString& text) {
+bool AppendToXferBuffer(const CString& text)
+{
     size_t n = static_cast<size_t>(text.GetLength()) + 1;
     if (!g_pXferBuffer || g_nXferLength > g_nXferCapacity || n > g_nXferCapacity - g_nXferLength) return false;
     std::memcpy(g_pXferBuffer + g_nXferLength, text.GetString(), n);
@@ -174,14 +189,16 @@ bool AppendToXferBuffer(const CString& text) {
     return true;
 }
 
-bool CConductorSize::XferToMem() {
+bool CConductorSize::XferToMem()
+{
     XferOut o("CConductorSize");
     if (!PutBase(o, *this)) return false;
     o.Commit();
     return true;
 }
 
-bool CConductorSize::XferFromMem() {
+bool CConductorSize::XferFromMem()
+{
     XferIn in("CConductorSize");
     BaseRecord b;
     if (!GetBase(in, b, m_iKind)) return false;
@@ -191,30 +208,38 @@ bool CConductorSize::XferFromMem() {
     return true;
 }
 
-bool CConductorSize_Strn::XferToMem() {
+bool CConductorSize_Strn::XferToMem()
+{
     return WriteRecord(*this, "CConductorSize_Strn", [this](XferOut& o) { return PutStranding(o, *this); });
 }
 
-bool CConductorSize_Strn::XferFromMem() {
-    if (!ReadRecord(*this, "CConductorSize_Strn", [](XferIn& in, CConductorSize_Strn& s) { return GetStranding(in, s); })) return false;
+bool CConductorSize_Strn::XferFromMem()
+{
+    if (!ReadRecord(*this, "CConductorSize_Strn",
+                    [](XferIn& in, CConductorSize_Strn& s) { return GetStranding(in, s); }))
+        return false;
     LookUpMaterials();
     return true;
 }
 
-bool CConductorSize_Bmtl::XferToMem() {
+bool CConductorSize_Bmtl::XferToMem()
+{
     return WriteRecord(*this, "CConductorSize_Bmtl",
                        [this](XferOut& o) { return PutStranding(o, *this) && o.Real(m_dCladThickness); });
 }
 
-bool CConductorSize_Bmtl::XferFromMem() {
-    if (!ReadRecord(
-        *this, "CConductorSize_Bmtl",
-        [](XferIn& in, CConductorSize_Bmtl& s) { return GetStranding(in, s) && in.Real(s.m_dCladThickness); })) return false;
+bool CConductorSize_Bmtl::XferFromMem()
+{
+    if (!ReadRecord(*this, "CConductorSize_Bmtl", [](XferIn& in, CConductorSize_Bmtl& s) {
+            return GetStranding(in, s) && in.Real(s.m_dCladThickness);
+        }))
+        return false;
     LookUpMaterials();
     return true;
 }
 
-bool CConductorSize_Opgw::XferToMem() {
+bool CConductorSize_Opgw::XferToMem()
+{
     return WriteRecord(*this, "CConductorSize_Opgw", [this](XferOut& o) {
         return o.Int(m_bCompacted) && o.Int(m_nMainStrands) && o.Int(m_nCoreStrands) && o.Int(m_nTubes) &&
                o.Real(m_dDiameter) && o.Real(m_dMainStrandDia) && o.Real(m_dCoreStrandDia) && o.Real(m_dTubeDia) &&
@@ -222,45 +247,50 @@ bool CConductorSize_Opgw::XferToMem() {
     });
 }
 
-bool CConductorSize_Opgw::XferFromMem() {
-    if (!ReadRecord(
-        *this, "CConductorSize_Opgw",
-        [](XferIn& in, CConductorSize_Opgw& s) {
-            return in.Int(s.m_bCompacted) && in.Int(s.m_nMainStrands) && in.Int(s.m_nCoreStrands) && in.Int(s.m_nTubes) &&
-                   in.Real(s.m_dDiameter) && in.Real(s.m_dMainStrandDia) && in.Real(s.m_dCoreStrandDia) &&
-                   in.Real(s.m_dTubeDia) && in.Real(s.m_dCoreCladThickness) && in.Real(s.m_dTubeWallThickness);
-        })) return false;
+bool CConductorSize_Opgw::XferFromMem()
+{
+    if (!ReadRecord(*this, "CConductorSize_Opgw", [](XferIn& in, CConductorSize_Opgw& s) {
+            return in.Int(s.m_bCompacted) && in.Int(s.m_nMainStrands) && in.Int(s.m_nCoreStrands) &&
+                   in.Int(s.m_nTubes) && in.Real(s.m_dDiameter) && in.Real(s.m_dMainStrandDia) &&
+                   in.Real(s.m_dCoreStrandDia) && in.Real(s.m_dTubeDia) && in.Real(s.m_dCoreCladThickness) &&
+                   in.Real(s.m_dTubeWallThickness);
+        }))
+        return false;
     LookUpMaterials();
     return true;
 }
 
-bool CConductorSize_Pipe::XferToMem() {
+bool CConductorSize_Pipe::XferToMem()
+{
     return WriteRecord(*this, "CConductorSize_Pipe",
                        [this](XferOut& o) { return o.Real(m_dDiameter) && o.Real(m_dWallThickness); });
 }
 
-bool CConductorSize_Pipe::XferFromMem() {
-    if (!ReadRecord(
-        *this, "CConductorSize_Pipe",
-        [](XferIn& in, CConductorSize_Pipe& s) { return in.Real(s.m_dDiameter) && in.Real(s.m_dWallThickness); })) return false;
+bool CConductorSize_Pipe::XferFromMem()
+{
+    if (!ReadRecord(*this, "CConductorSize_Pipe", [](XferIn& in, CConductorSize_Pipe& s) {
+            return in.Real(s.m_dDiameter) && in.Real(s.m_dWallThickness);
+        }))
+        return false;
     LookUpMaterials();
     return true;
 }
 
-bool CConductorSize_Ncyl::XferToMem() {
+bool CConductorSize_Ncyl::XferToMem()
+{
     return WriteRecord(*this, "CConductorSize_Ncyl", [this](XferOut& o) {
         return o.Int(m_iShape) && o.Real(m_dSectionDim[0]) && o.Real(m_dSectionDim[1]) && o.Real(m_dSectionDim[2]) &&
                o.Real(m_dSectionDim[3]);
     });
 }
 
-bool CConductorSize_Ncyl::XferFromMem() {
-    if (!ReadRecord(
-        *this, "CConductorSize_Ncyl",
-        [](XferIn& in, CConductorSize_Ncyl& s) {
+bool CConductorSize_Ncyl::XferFromMem()
+{
+    if (!ReadRecord(*this, "CConductorSize_Ncyl", [](XferIn& in, CConductorSize_Ncyl& s) {
             return in.Int(s.m_iShape) && in.Real(s.m_dSectionDim[0]) && in.Real(s.m_dSectionDim[1]) &&
                    in.Real(s.m_dSectionDim[2]) && in.Real(s.m_dSectionDim[3]);
-        })) return false;
+        }))
+        return false;
     LookUpMaterials();
     return true;
 }

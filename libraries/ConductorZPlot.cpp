@@ -34,15 +34,20 @@ constexpr double kPi = 3.141592653589793;
 class ModelFlags {
 public:
     explicit ModelFlags(const CConductorSize& s)
-        : m_lib(const_cast<CConductorLib&>(s.Library())), m_expanded(m_lib.m_bExpandedModel),
-          m_adjusted(m_lib.m_bAdjustedModel) {}
-    ~ModelFlags() {
+        : m_lib(const_cast<CConductorLib&>(s.Library())),
+          m_expanded(m_lib.m_bExpandedModel),
+          m_adjusted(m_lib.m_bAdjustedModel)
+    {
+    }
+    ~ModelFlags()
+    {
         m_lib.m_bExpandedModel = m_expanded;
         m_lib.m_bAdjustedModel = m_adjusted;
     }
     ModelFlags(const ModelFlags&) = delete;
     ModelFlags& operator=(const ModelFlags&) = delete;
-    void Set(int expanded, int adjusted) {
+    void Set(int expanded, int adjusted)
+    {
         m_lib.m_bExpandedModel = expanded;
         m_lib.m_bAdjustedModel = adjusted;
     }
@@ -54,7 +59,8 @@ private:
 
 }  // namespace
 
-double CConductorSize::ValueAtFrequency(double f, int quantity) const {
+double CConductorSize::ValueAtFrequency(double f, int quantity) const
+{
     if (!(f > 0) || !std::isfinite(f)) return 0;
     const CConductorLib& lib = Library();
     double fRef = lib.m_dRefFrequency;
@@ -76,14 +82,16 @@ double CConductorSize::ValueAtFrequency(double f, int quantity) const {
 
 double ReadZPlotFrequency(const CString& text) { return ReadLibraryReal(text); }
 
-void ClampZPlotRange(double& start, double& end) {
+void ClampZPlotRange(double& start, double& end)
+{
     if (!(start >= kZPlotMinFrequency)) start = kZPlotMinFrequency;  // also NaN
     if (start > kZPlotMaxFrequency) start = kZPlotMaxFrequency;
     if (!(end <= kZPlotMaxFrequency)) end = std::isnan(end) ? start : kZPlotMaxFrequency;
     if (end < start) end = start;
 }
 
-CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis) {
+CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis)
+{
     CZPlotSampling s;
     ClampZPlotRange(start, end);
     s.f.resize(kZPlotPoints);
@@ -93,9 +101,12 @@ CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis) {
         for (int j = 0; j < kZPlotPoints; ++j) s.f[j] = start * std::exp(j * h);
     } else {
         s.nXDivisions = 5;
-        if (end > 9e6) s.xTitle = "Frequency (MHz)", s.xScale = 1e-6;
-        else if (end > 9000) s.xTitle = "Frequency (kHz)", s.xScale = 0.001;
-        else s.xTitle = "Frequency (Hz)";
+        if (end > 9e6)
+            s.xTitle = "Frequency (MHz)", s.xScale = 1e-6;
+        else if (end > 9000)
+            s.xTitle = "Frequency (kHz)", s.xScale = 0.001;
+        else
+            s.xTitle = "Frequency (Hz)";
         double h = (end - start) / (kZPlotPoints - 1);
         for (int j = 0; j < kZPlotPoints; ++j) s.f[j] = start + j * h;
     }
@@ -104,7 +115,8 @@ CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis) {
 }
 
 std::vector<CZPlotCurve> ComputeZPlotCurves(const CConductorSize& size, const CZPlotSampling& sampling, int quantity,
-                                            bool expanded, bool compact, bool adjusted) {
+                                            bool expanded, bool compact, bool adjusted)
+{
     struct Kind {
         bool on;
         const char *name, *label;
@@ -139,7 +151,8 @@ const int kAxisButtons[] = {3, 4, -1};
 const int kLabelBoxes[] = {1, 3, 5, -1};
 constexpr int kExpandedButton = 6, kCompactButton = 7, kAdjustedButton = 5;
 
-int CheckedPosition(CxDialog* form, const int* ids) {
+int CheckedPosition(CxDialog* form, const int* ids)
+{
     for (int k = 0; ids[k] >= 0; ++k)
         if (ids[k] < form->m_nButtons && form->m_vButtons[ids[k]]->m_iCheck) return k;
     return -1;
@@ -147,13 +160,15 @@ int CheckedPosition(CxDialog* form, const int* ids) {
 
 int Check(CxDialog* form, int id) { return id < form->m_nButtons ? form->m_vButtons[id]->m_iCheck : 0; }
 
-CString EditText(CxDialog* form, int id) {
+CString EditText(CxDialog* form, int id)
+{
     if (id >= form->m_nEditBoxes) return CString();
     CxEditBox* e = form->m_vEditBoxes[id];
     return e->m_hWnd ? e->GetWindowText() : e->m_sText;
 }
 
-void OnZPlotOptionChanged(CxDialog* form, void* userData) {
+void OnZPlotOptionChanged(CxDialog* form, void* userData)
+{
     g_dZPlotStartFrequency = ReadZPlotFrequency(EditText(form, 0));
     g_dZPlotEndFrequency = ReadZPlotFrequency(EditText(form, 1));
     // A group without a checked button keeps its option: -1 is no axis and no quantity.
@@ -168,7 +183,8 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData) {
 
 }  // namespace
 
-void CConductorSize::ShowImpedancePlot() {
+void CConductorSize::ShowImpedancePlot()
+{
     CxDialog form;
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "Conductor_ZPlot.qfm";
     form.m_sHelpTopic.Empty();
@@ -199,7 +215,8 @@ void CConductorSize::ShowImpedancePlot() {
     form.DoModal();
 }
 
-void CConductorSize::DrawImpedancePlot(CxDialog* form) {
+void CConductorSize::DrawImpedancePlot(CxDialog* form)
+{
     const CZPlotSampling sampling = SampleZPlotFrequencies(g_dZPlotStartFrequency, g_dZPlotEndFrequency, g_iZPlotAxis);
     const std::vector<CZPlotCurve> curves = ComputeZPlotCurves(*this, sampling, g_iZPlotQuantity, g_bZPlotExpanded != 0,
                                                                g_bZPlotCompact != 0, g_bZPlotAdjusted != 0);

@@ -32,7 +32,7 @@ struct CZPlotSampling {
     std::vector<double> f;  // Hz, kZPlotPoints of them
     double xScale = 1;      // plotted x = f * xScale
     CString xTitle;
-    int nXDivisions = 0;    // 5 on the linear axis; 0 leaves the plot's own
+    int nXDivisions = 0;  // 5 on the linear axis; 0 leaves the plot's own
 };
 CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis);
 

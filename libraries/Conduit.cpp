@@ -13,14 +13,16 @@
 
 CConduitLib g_cConduitLib;
 
-bool ConduitDimensionFactor(const CString& unitText, double& factor) {
+bool ConduitDimensionFactor(const CString& unitText, double& factor)
+{
     CString unit = unitText;
     unit.Trim();
     unit.MakeLower();
-    static const struct { const char* unit; double factor; } kUnits[] = {
-        {"", 1.0},       {"m", 1.0},        {"meter", 1.0},  {"meters", 1.0},  {"metre", 1.0},
-        {"metres", 1.0}, {"cm", 0.01},      {"mm", 0.001},   {"in", 0.0254},   {"inch", 0.0254},
-        {"inches", 0.0254}};
+    static const struct {
+        const char* unit;
+        double factor;
+    } kUnits[] = {{"", 1.0},    {"m", 1.0},    {"meter", 1.0}, {"meters", 1.0},  {"metre", 1.0},    {"metres", 1.0},
+                  {"cm", 0.01}, {"mm", 0.001}, {"in", 0.0254}, {"inch", 0.0254}, {"inches", 0.0254}};
     for (const auto& u : kUnits)
         if (unit == u.unit) {
             factor = u.factor;
@@ -29,17 +31,22 @@ bool ConduitDimensionFactor(const CString& unitText, double& factor) {
     return false;
 }
 
-double NominalInchesFromSizeName(const CString& size) {
-    static const struct { const char* prefix; double inches; } kPrefixes[] = {
-        {"1/2IN", 0.5},   {"3/4IN", 0.75}, {"3/8IN", 0.375}, {"1-1/4IN", 1.25}, {"1-1/2IN", 1.5}, {"2-1/2IN", 2.5},
-        {"3-1/2IN", 3.5}, {"4-1/2IN", 4.5}, {"1IN", 1},      {"2IN", 2},        {"3IN", 3},       {"4IN", 4},
-        {"5IN", 5},       {"6IN", 6},      {"7IN", 7},       {"8IN", 8},        {"9IN", 9},       {"10IN", 10}};
+double NominalInchesFromSizeName(const CString& size)
+{
+    static const struct {
+        const char* prefix;
+        double inches;
+    } kPrefixes[] = {{"1/2IN", 0.5},   {"3/4IN", 0.75},  {"3/8IN", 0.375}, {"1-1/4IN", 1.25}, {"1-1/2IN", 1.5},
+                     {"2-1/2IN", 2.5}, {"3-1/2IN", 3.5}, {"4-1/2IN", 4.5}, {"1IN", 1},        {"2IN", 2},
+                     {"3IN", 3},       {"4IN", 4},       {"5IN", 5},       {"6IN", 6},        {"7IN", 7},
+                     {"8IN", 8},       {"9IN", 9},       {"10IN", 10}};
     for (const auto& p : kPrefixes)
         if (size.str().rfind(p.prefix, 0) == 0) return p.inches;
     return 0;
 }
 
-bool CConduitSize::Read(CStdioFile& file, CString& error) {
+bool CConduitSize::Read(CStdioFile& file, CString& error)
+{
     CString line;
     CString f[16];
     while (file.ReadString(line)) {
@@ -66,11 +73,16 @@ bool CConduitSize::Read(CStdioFile& file, CString& error) {
                 return false;
             }
             double v = ReadLibraryReal(f[1]) * factor;
-            if (!std::isfinite(StringToDouble(f[1])) && m_sDamage.IsEmpty()) m_sDamage = key + " " + f[1] + " is no number";
-            if (key == "NOMINAL_DIAMETER") m_dNominalDiameter = v;
-            else if (key == "INNER_DIAMETER") m_dInnerDiameter = v;
-            else if (key == "OUTER_DIAMETER") m_dOuterDiameter = v;
-            else m_dTolerance = v;
+            if (!std::isfinite(StringToDouble(f[1])) && m_sDamage.IsEmpty())
+                m_sDamage = key + " " + f[1] + " is no number";
+            if (key == "NOMINAL_DIAMETER")
+                m_dNominalDiameter = v;
+            else if (key == "INNER_DIAMETER")
+                m_dInnerDiameter = v;
+            else if (key == "OUTER_DIAMETER")
+                m_dOuterDiameter = v;
+            else
+                m_dTolerance = v;
         } else if (key == "RESISTANCE") {
             if (n < 2) {
                 error = "Missing resistance value in conduit data: " + key;
@@ -80,9 +92,12 @@ bool CConduitSize::Read(CStdioFile& file, CString& error) {
             unit.MakeLower();
             unit.Trim();
             double factor;
-            if (unit.IsEmpty() || unit == "ohms/m") factor = 1.0;
-            else if (unit == "ohms/mile") factor = 0.00062137119223733;
-            else if (unit == "ohms/km") factor = 0.001;
+            if (unit.IsEmpty() || unit == "ohms/m")
+                factor = 1.0;
+            else if (unit == "ohms/mile")
+                factor = 0.00062137119223733;
+            else if (unit == "ohms/km")
+                factor = 0.001;
             else {
                 error = "Unrecognized resistance units in conduit data: " + unit;
                 return false;
@@ -109,11 +124,13 @@ bool CConduitSize::Read(CStdioFile& file, CString& error) {
     return false;
 }
 
-CConduitType::~CConduitType() {
+CConduitType::~CConduitType()
+{
     for (CConduitSize* s : m_vpSizes) delete s;
 }
 
-bool CConduitType::ReadFile(const CString& path) {
+bool CConduitType::ReadFile(const CString& path)
+{
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
         AfxMessageBox("Error Opening Conduit Data File\r\n" + path);
@@ -136,8 +153,8 @@ bool CConduitType::ReadFile(const CString& path) {
         if (!size->Read(file, error)) {
             delete size;
             file.Close();
-            AfxMessageBox(FormatString("Error while reading conduit data file\r\n%s\r\n%s", path.GetString(),
-                                       error.GetString()));
+            AfxMessageBox(
+                FormatString("Error while reading conduit data file\r\n%s\r\n%s", path.GetString(), error.GetString()));
             return false;
         }
         if (!size->m_sDamage.IsEmpty()) {
@@ -152,12 +169,13 @@ bool CConduitType::ReadFile(const CString& path) {
     return true;
 }
 
-bool CConduitType::ResolveMaterials(CString& message) {
+bool CConduitType::ResolveMaterials(CString& message)
+{
     std::vector<CString> missing;
     for (CConduitSize* s : m_vpSizes) {
         s->m_iMaterialIndex = g_cMaterialLib.FindMaterialIndex(s->m_sMaterial);
-        s->m_pMaterial = s->m_iMaterialIndex < 0 ? nullptr
-                                                  : g_cMaterialLib.m_vpMaterials[static_cast<size_t>(s->m_iMaterialIndex)];
+        s->m_pMaterial =
+            s->m_iMaterialIndex < 0 ? nullptr : g_cMaterialLib.m_vpMaterials[static_cast<size_t>(s->m_iMaterialIndex)];
         if (!s->m_pMaterial && std::find(missing.begin(), missing.end(), s->m_sMaterial) == missing.end())
             missing.push_back(s->m_sMaterial);
     }
@@ -170,17 +188,20 @@ bool CConduitType::ResolveMaterials(CString& message) {
 
 CConduitLib::~CConduitLib() { Clear(); }
 
-void CConduitLib::Clear() {
+void CConduitLib::Clear()
+{
     for (CConduitType* t : m_vpTypes) delete t;
     m_vpTypes.clear();
 }
 
-void CConduitLib::SortSizes(int mode) {
+void CConduitLib::SortSizes(int mode)
+{
     if (mode != 1 && mode != 2) return;
     for (CConduitType* t : m_vpTypes) {
         if (mode == 1)
-            std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
-                      [](const CConduitSize* a, const CConduitSize* b) { return a->m_dOuterDiameter < b->m_dOuterDiameter; });
+            std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(), [](const CConduitSize* a, const CConduitSize* b) {
+                return a->m_dOuterDiameter < b->m_dOuterDiameter;
+            });
         else
             std::sort(t->m_vpSizes.begin(), t->m_vpSizes.end(),
                       [](const CConduitSize* a, const CConduitSize* b) { return a->m_sSize < b->m_sSize; });
@@ -188,7 +209,8 @@ void CConduitLib::SortSizes(int mode) {
     if (m_fnSpeak && g_iSpeechVoice != 0) m_fnSpeak(mode == 1 ? "Sorted by size" : "Sorted by name");
 }
 
-int LoadConduitLibrary() {
+int LoadConduitLibrary()
+{
     g_cConduitLib.Clear();
     CString collected;
     CFileFind finder;
@@ -214,7 +236,8 @@ int LoadConduitLibrary() {
     return collected.IsEmpty() ? 1 : 0;
 }
 
-CConduitSize* FindConduitSize(const CString& type, const CString& size) {
+CConduitSize* FindConduitSize(const CString& type, const CString& size)
+{
     for (CConduitType* t : g_cConduitLib.m_vpTypes) {
         if (t->m_sName != type) continue;
         for (CConduitSize* s : t->m_vpSizes)

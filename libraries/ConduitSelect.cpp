@@ -25,16 +25,21 @@ CxPinax* Table(CxDialog* form, int id) { return id < form->m_nPinaxes ? form->m_
 CConduitLib* Lib(void* userData) { return static_cast<CConduitLib*>(userData); }
 
 // A number for a cell only when it is positive (and finite): an absent value shows as an empty cell.
-CString PositiveCell(const char* format, double v) { return v > 0 && std::isfinite(v) ? FormatString(format, v) : CString(); }
+CString PositiveCell(const char* format, double v)
+{
+    return v > 0 && std::isfinite(v) ? FormatString(format, v) : CString();
+}
 
 void OnConduitTypeOrUnitChanged(CxDialog* form, void* userData) { Lib(userData)->FillSizeTable(form); }
 
-void OnConduitSortByNameClicked(CxDialog* form, void* userData) {
+void OnConduitSortByNameClicked(CxDialog* form, void* userData)
+{
     Lib(userData)->SortSizes(2);
     Lib(userData)->FillSizeTable(form);
 }
 
-void OnConduitSortBySizeClicked(CxDialog* form, void* userData) {
+void OnConduitSortBySizeClicked(CxDialog* form, void* userData)
+{
     Lib(userData)->SortSizes(1);
     Lib(userData)->FillSizeTable(form);
 }
@@ -43,7 +48,8 @@ void OnConduitSizeDoubleClicked(CxDialog* form, void*, int, int) { form->OnOK();
 
 }  // namespace
 
-void FillConduitTypeTable(CxDialog* form) {
+void FillConduitTypeTable(CxDialog* form)
+{
     CConduitLib& lib = *Lib(form->m_pUserData);
     CxPinax* t = Table(form, 0);
     if (!t || lib.m_vpTypes.empty()) return;
@@ -62,7 +68,8 @@ void FillConduitTypeTable(CxDialog* form) {
     t->Redraw(0);
 }
 
-void CConduitLib::FillSizeTable(CxDialog* form) {
+void CConduitLib::FillSizeTable(CxDialog* form)
+{
     int pos = -1;
     for (int k = 0; kUnitButtons[k] >= 0; ++k)
         if (kUnitButtons[k] < form->m_nButtons && form->m_vButtons[kUnitButtons[k]]->m_iCheck) {
@@ -100,11 +107,13 @@ void CConduitLib::FillSizeTable(CxDialog* form) {
     t->m_iFirstRow = 0;
     for (int r = 0; r < rows; ++r) {
         const CConduitSize& s = *type.m_vpSizes[static_cast<size_t>(r)];
-        const double area = kPi / 4 * (s.m_dOuterDiameter * s.m_dOuterDiameter - s.m_dInnerDiameter * s.m_dInnerDiameter);
+        const double area =
+            kPi / 4 * (s.m_dOuterDiameter * s.m_dOuterDiameter - s.m_dInnerDiameter * s.m_dInnerDiameter);
         double computed = 0, permeability = 0;
         if (s.m_pMaterial) {
             // A wall without area has no resistance to compute (1 / (sigma A) would show as "inf").
-            if (s.m_pMaterial->m_dConductivity > 0.001 && area > 0) computed = 1 / (s.m_pMaterial->m_dConductivity * area);
+            if (s.m_pMaterial->m_dConductivity > 0.001 && area > 0)
+                computed = 1 / (s.m_pMaterial->m_dConductivity * area);
             permeability = s.m_pMaterial->m_dPermeability;
         }
         CString* cell = &t->m_vCell[static_cast<size_t>(r) * 8];
@@ -126,7 +135,8 @@ void CConduitLib::FillSizeTable(CxDialog* form) {
     t->Redraw(0);
 }
 
-bool SelectConduitFromLibrary(CString& typeName, CString& sizeName) {
+bool SelectConduitFromLibrary(CString& typeName, CString& sizeName)
+{
     CConduitLib& lib = g_cConduitLib;
     lib.m_sSelectedSize = sizeName;
     lib.m_sSelectedType = typeName;
@@ -141,9 +151,12 @@ bool SelectConduitFromLibrary(CString& typeName, CString& sizeName) {
     g_iConduitUnitPosition = g_iUnitSystem == 0 ? 0 : 1;
     form.SetRadioGroup(kUnitButtons, g_iConduitUnitPosition);
     for (int k = 0; kUnitButtons[k] >= 0; ++k)
-        if (kUnitButtons[k] < form.m_nButtons) form.m_vButtons[kUnitButtons[k]]->m_pOnClick = OnConduitTypeOrUnitChanged;
-    if (kSortByNameButton < form.m_nButtons) form.m_vButtons[kSortByNameButton]->m_pOnClick = OnConduitSortByNameClicked;
-    if (kSortBySizeButton < form.m_nButtons) form.m_vButtons[kSortBySizeButton]->m_pOnClick = OnConduitSortBySizeClicked;
+        if (kUnitButtons[k] < form.m_nButtons)
+            form.m_vButtons[kUnitButtons[k]]->m_pOnClick = OnConduitTypeOrUnitChanged;
+    if (kSortByNameButton < form.m_nButtons)
+        form.m_vButtons[kSortByNameButton]->m_pOnClick = OnConduitSortByNameClicked;
+    if (kSortBySizeButton < form.m_nButtons)
+        form.m_vButtons[kSortBySizeButton]->m_pOnClick = OnConduitSortBySizeClicked;
     if (CxPinax* t = Table(&form, 0)) t->m_pOnSelect = OnConduitTypeOrUnitChanged;
     if (CxPinax* t = Table(&form, 1)) t->m_pOnCellDblClick = OnConduitSizeDoubleClicked;
     FillConduitTypeTable(&form);

@@ -4,8 +4,8 @@
 
 namespace librarypaths {
 
-inline constexpr const char* kLibraryFolder = "APPS\\ZUR\\";                // forms of the libraries
-inline constexpr const char* kDataFolder = "APPS\\ZUR\\DataLib\\";         // every data file
+inline constexpr const char* kLibraryFolder = "APPS\\ZUR\\";        // forms of the libraries
+inline constexpr const char* kDataFolder = "APPS\\ZUR\\DataLib\\";  // every data file
 inline constexpr const char* kMaterialFile = "APPS\\ZUR\\DataLib\\Materials.MLB";
 inline constexpr const char* kMaterialBackupFile = "APPS\\ZUR\\DataLib\\Materials_BACKUP.MLB";
 inline constexpr const char* kConduitPattern = "APPS\\ZUR\\DataLib\\*.conduit";

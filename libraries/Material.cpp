@@ -22,14 +22,16 @@ bool Meets(double a, double b) { return std::fabs(a - b) <= 0.01 * std::max(std:
 
 }  // namespace
 
-double ReadLibraryReal(const CString& text) {
+double ReadLibraryReal(const CString& text)
+{
     double v = StringToDouble(text);
     return std::isfinite(v) ? v : 0.0;
 }
 
 CMaterial::CMaterial() = default;
 
-bool CMaterial::IsSaturationCurveValid() const {
+bool CMaterial::IsSaturationCurveValid() const
+{
     const double* p = m_dSatPermParam;
     for (int i = 0; i < 7; ++i)
         if (!std::isfinite(p[i])) return false;
@@ -41,12 +43,15 @@ bool CMaterial::IsSaturationCurveValid() const {
     return Meets(mu * p[1], knee(p[1])) && Meets(knee(p[2]), p[0] * p[2] + p[6]);
 }
 
-void CMaterial::SetDefaultTempCoefficient() {
+void CMaterial::SetDefaultTempCoefficient()
+{
     if (!g_bDevelopmentLayout || m_dResTempCoef > 0) return;
     CString name = m_sName;
     name.MakeUpper();
-    static const struct { const char* word; double coef; } kDefaults[] = {
-        {"ALUM", 0.00403}, {"COP", 0.00393}, {"STEEL", 0.005}, {"ZIN", 0.0037}};
+    static const struct {
+        const char* word;
+        double coef;
+    } kDefaults[] = {{"ALUM", 0.00403}, {"COP", 0.00393}, {"STEEL", 0.005}, {"ZIN", 0.0037}};
     for (const auto& d : kDefaults)
         if (name.Find(d.word) >= 0) {
             m_dResTempCoef = d.coef;
@@ -54,7 +59,8 @@ void CMaterial::SetDefaultTempCoefficient() {
         }
 }
 
-bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName) {
+bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName)
+{
     CString line;
     CString f[128];
     bool inBlock = false;
@@ -130,7 +136,8 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName) {
     return false;
 }
 
-int CMaterial::Write(CStdioFile& file) const {
+int CMaterial::Write(CStdioFile& file) const
+{
     CString s;
     auto put = [&](const char* fmt, double v) {
         s.Format(fmt, v);
@@ -172,12 +179,14 @@ int CMaterial::Write(CStdioFile& file) const {
 
 CMaterialLib::~CMaterialLib() { Clear(); }
 
-void CMaterialLib::Clear() {
+void CMaterialLib::Clear()
+{
     for (CMaterial* m : m_vpMaterials) delete m;
     m_vpMaterials.clear();
 }
 
-void CMaterialLib::Load() {
+void CMaterialLib::Load()
+{
     Clear();
     m_bLostRecords = false;
     CStdioFile file;
@@ -206,8 +215,9 @@ void CMaterialLib::Load() {
             const bool fields = !IsComment(line) && SplitTokens(line, f, 2) > 0;
             if (fields && f[0] == "MATERIAL") record = f[1];
             if (HasNonTextBytes(line)) {
-                note(FormatString("Line %d", lineNo) + (record.IsEmpty() ? CString() : " (in material " + record + ")") +
-                     ": bytes that are no text" + (record.IsEmpty() ? CString() : ": record left out"));
+                note(FormatString("Line %d", lineNo) +
+                     (record.IsEmpty() ? CString() : " (in material " + record + ")") + ": bytes that are no text" +
+                     (record.IsEmpty() ? CString() : ": record left out"));
                 if (!record.IsEmpty()) damagedRecords.push_back(record);
             }
             if (fields && f[0] == "}") record.Empty();
@@ -270,11 +280,11 @@ void CMaterialLib::Load() {
         if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)
             note("Material " + m->m_sName + ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
     }
-    if (!findings.IsEmpty())
-        AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings.GetText());
+    if (!findings.IsEmpty()) AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings.GetText());
 }
 
-bool CMaterialLib::WriteBackup(const CString& path) const {
+bool CMaterialLib::WriteBackup(const CString& path) const
+{
     CStdioFile file;
     bool ok = file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     if (ok) {
@@ -285,19 +295,23 @@ bool CMaterialLib::WriteBackup(const CString& path) const {
     return ok;
 }
 
-CMaterial* CMaterialLib::FindMaterial(const CString& name) const {
+CMaterial* CMaterialLib::FindMaterial(const CString& name) const
+{
     int i = FindMaterialIndex(name);
     return i < 0 ? nullptr : m_vpMaterials[static_cast<size_t>(i)];
 }
 
-int CMaterialLib::FindMaterialIndex(const CString& name) const {
-    auto it = std::lower_bound(m_vpMaterials.begin(), m_vpMaterials.end(), name,
-                               [](const CMaterial* m, const CString& key) { return m->m_sName.CompareNoCase(key) < 0; });
+int CMaterialLib::FindMaterialIndex(const CString& name) const
+{
+    auto it =
+        std::lower_bound(m_vpMaterials.begin(), m_vpMaterials.end(), name,
+                         [](const CMaterial* m, const CString& key) { return m->m_sName.CompareNoCase(key) < 0; });
     if (it == m_vpMaterials.end() || (*it)->m_sName.CompareNoCase(name) != 0) return -1;
     return static_cast<int>(it - m_vpMaterials.begin());
 }
 
-void LoadMaterialLibrary() {
+void LoadMaterialLibrary()
+{
     g_cMaterialLib.m_sLibraryPath = g_sInstallRoot + librarypaths::kMaterialFile;
     g_cMaterialLib.m_sBackupPath = g_sInstallRoot + librarypaths::kMaterialBackupFile;
     g_cMaterialLib.Load();

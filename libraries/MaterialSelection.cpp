@@ -8,8 +8,8 @@
 #include "forms/ItemKinds.h"
 #include "forms/Pinax.h"
 
-#include <algorithm>
 #include <strings.h>
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +21,8 @@ CString NumberOrBlank(double v, double above) { return v > above ? FormatNumberP
 
 void OnMaterialCellDoubleClick(CxDialog* form, void*, int, int) { form->Finish(); }
 
-bool SelectMaterial(CString& name, bool conducting) {
+bool SelectMaterial(CString& name, bool conducting)
+{
     RegisterFormItemKinds();
     CxDialog form;
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "MATERIAL_LIB_SELECTION_FORM.QFM";
@@ -33,8 +34,8 @@ bool SelectMaterial(CString& name, bool conducting) {
     std::vector<CMaterial*> rows = ListSelectableMaterials(conducting);
     const int columns = conducting ? 6 : 5;
     table->SetSize(static_cast<int>(rows.size()), columns);
-    static const char* const kHeaders[6] = {"Material", "Class", "Conductivity", "Permittivity", "Permeability",
-                                            "Temp.Coefficient"};
+    static const char* const kHeaders[6] = {"Material",     "Class",        "Conductivity",
+                                            "Permittivity", "Permeability", "Temp.Coefficient"};
     for (int c = 0; c < columns; ++c) table->m_vColumnHeader[c] = kHeaders[c];
     int preselect = -1;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -76,7 +77,8 @@ bool SelectMaterial(CString& name, bool conducting) {
 
 }  // namespace
 
-std::vector<CMaterial*> ListSelectableMaterials(bool conducting) {
+std::vector<CMaterial*> ListSelectableMaterials(bool conducting)
+{
     std::vector<CMaterial*> list;
     for (CMaterial* m : g_cMaterialLib.m_vpMaterials) {
         bool pass = conducting ? m->m_dConductivity > 1000 && m->m_dPermittivity > 0 && m->m_dPermeability > 0

@@ -63,8 +63,7 @@ inline double Magnitude(Complex z) { return std::hypot(z.real(), z.imag()); }
 inline Complex Reciprocal(Complex z)
 {
     const double d = z.real() * z.real() + z.imag() * z.imag();
-    if (d == 0.0 || !std::isfinite(d))
-        return Complex(1.0) / z;  // extreme magnitudes: let the library scale
+    if (d == 0.0 || !std::isfinite(d)) return Complex(1.0) / z;  // extreme magnitudes: let the library scale
     return {z.real() / d, -z.imag() / d};
 }
 
@@ -75,20 +74,16 @@ constexpr double kNoPivotBound = 1e-12;
 
 ComplexRows AllocComplexSquare(int n)
 {
-    if (n <= 0)
-        return nullptr;
+    if (n <= 0) return nullptr;
     ComplexRows rows = new Complex*[n];
-    for (int i = 0; i < n; ++i)
-        rows[i] = new Complex[n]();
+    for (int i = 0; i < n; ++i) rows[i] = new Complex[n]();
     return rows;
 }
 
 void FreeComplexSquare(ComplexRows rows, int n)
 {
-    if (!rows)
-        return;
-    for (int i = 0; i < n; ++i)
-        delete[] rows[i];
+    if (!rows) return;
+    for (int i = 0; i < n; ++i) delete[] rows[i];
     delete[] rows;
 }
 
@@ -99,8 +94,7 @@ double LUDecomposeComplex(ComplexRows a, int n, int* index, std::vector<int>& si
     std::vector<double> scale(n);
     for (int i = 0; i < n; ++i) {
         double m = 0.0;
-        for (int j = 0; j < n; ++j)
-            m = std::max(m, Magnitude(a[i][j]));
+        for (int j = 0; j < n; ++j) m = std::max(m, Magnitude(a[i][j]));
         if (m != 0.0) {
             scale[i] = 1.0 / m;
         } else if (!bUnitZeroRows) {
@@ -135,16 +129,14 @@ double LUDecomposeComplex(ComplexRows a, int n, int* index, std::vector<int>& si
             a[j][j] = kRelativePivotBound / scale[j];
             singular.push_back(j);
         }
-        if (j == n - 1)
-            break;
+        if (j == n - 1) break;
         const Complex inv = Reciprocal(a[j][j]);
         const Complex* pivotRow = a[j] + j + 1;
         const int len = n - j - 1;
         for (int i = j + 1; i < n; ++i) {
             const Complex l = a[i][j] * inv;
             a[i][j] = l;
-            if (l != 0.0)
-                SubtractScaled(a[i] + j + 1, l, pivotRow, len);
+            if (l != 0.0) SubtractScaled(a[i] + j + 1, l, pivotRow, len);
         }
     }
     return d;
@@ -178,15 +170,13 @@ int DecomposeComplexNoPivot(ComplexRows a, int n)
             a[k][k] = 1.0;
             ++count;
         }
-        if (k == n - 1)
-            break;
+        if (k == n - 1) break;
         const int len = n - k - 1;
         Scale(a[k] + k + 1, Reciprocal(a[k][k]), len);
         const Complex* pivotRow = a[k] + k + 1;
         for (int i = k + 1; i < n; ++i) {
             const Complex l = a[i][k];
-            if (l != 0.0)
-                SubtractScaled(a[i] + k + 1, l, pivotRow, len);
+            if (l != 0.0) SubtractScaled(a[i] + k + 1, l, pivotRow, len);
         }
     }
     return count;
@@ -197,8 +187,7 @@ int DecomposeComplexNoPivot(ComplexRows a, int n)
 void CCMatrix::SetSize(int n)
 {
     Free();
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     nRows = nCols = nAllocRows = nAllocCols = n;
     pEntries = AllocComplexSquare(n);
 }
@@ -214,8 +203,7 @@ void CCMatrix::Free()
 
 int CCMatrix::Factor()
 {
-    if (!pEntries || nRows != nCols)
-        return 0;
+    if (!pEntries || nRows != nCols) return 0;
     const int n = nRows;
     delete[] pPivots;
     pPivots = new int[n]();
@@ -275,8 +263,7 @@ int CCMatrix::FastInvert()
         xr[r] = 1.0;
         for (int k = 0; k < r; ++k) {
             const Complex l = a[r][k];
-            if (l != 0.0)
-                SubtractScaled(xr, l, x[k], k + 1);
+            if (l != 0.0) SubtractScaled(xr, l, x[k], k + 1);
         }
         Scale(xr, Reciprocal(a[r][r]), r + 1);
     }
@@ -284,8 +271,7 @@ int CCMatrix::FastInvert()
         Complex* xr = x[r];
         for (int k = r + 1; k < n; ++k) {
             const Complex u = a[r][k];
-            if (u != 0.0)
-                SubtractScaled(xr, u, x[k], n);
+            if (u != 0.0) SubtractScaled(xr, u, x[k], n);
         }
     }
     FreeComplexSquare(pEntries, nAllocRows);
@@ -305,8 +291,7 @@ CCVector& CCMatrix::operator*(const CVector& x) const
     for (int i = 0; i < nRows; ++i) {
         const Complex* row = pEntries[i];
         Complex s = 0.0;
-        for (int j = 0; j < nCols; ++j)
-            s += row[j] * x.pElements[j];
+        for (int j = 0; j < nCols; ++j) s += row[j] * x.pElements[j];
         t.pElements[i] = s;
     }
     return t;
@@ -320,27 +305,19 @@ CCVector& CCMatrix::operator*(const CCVector& x) const
         AfxMessageBox("Size mismatch in CMatrix * CCVector operator", MB_OK);
         return t;
     }
-    for (int i = 0; i < nRows; ++i)
-        t.pElements[i] = Dot(pEntries[i], x.pElements, nCols);
+    for (int i = 0; i < nRows; ++i) t.pElements[i] = Dot(pEntries[i], x.pElements, nCols);
     return t;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 
-CCMatrix::CCMatrix(const CCMatrix& other)
-{
-    *this = other;
-}
+CCMatrix::CCMatrix(const CCMatrix& other) { *this = other; }
 
-CCMatrix::CCMatrix(CCMatrix&& other) noexcept
-{
-    *this = std::move(other);
-}
+CCMatrix::CCMatrix(CCMatrix&& other) noexcept { *this = std::move(other); }
 
 CCMatrix& CCMatrix::operator=(const CCMatrix& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     Free();
     const int n = std::max(other.nAllocRows, other.nAllocCols);
     pEntries = AllocComplexSquare(n);
@@ -361,8 +338,7 @@ CCMatrix& CCMatrix::operator=(const CCMatrix& other)
 
 CCMatrix& CCMatrix::operator=(CCMatrix&& other) noexcept
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     Free();
     nRows = std::exchange(other.nRows, 0);
     nCols = std::exchange(other.nCols, 0);

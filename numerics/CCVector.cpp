@@ -38,8 +38,7 @@ void CCVector::Resize(int n)
     delete[] pElements;
     pElements = nullptr;
     nCount = nCapacity = n > 0 ? n : 0;
-    if (nCount > 0)
-        pElements = new std::complex<double>[nCount]();
+    if (nCount > 0) pElements = new std::complex<double>[nCount]();
 }
 
 CCVector::CCVector(const CCVector& other)
@@ -57,13 +56,11 @@ CCVector::CCVector(CCVector&& other) noexcept
 
 CCVector& CCVector::operator=(const CCVector& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     Resize(other.nCount);
     std::copy(other.pElements, other.pElements + other.nCount, pElements);
     TempPool& pool = Pool();
-    if (pool.Holds(&other) && pool.bInUse)
-        pool.ReleaseAll();
+    if (pool.Holds(&other) && pool.bInUse) pool.ReleaseAll();
     return *this;
 }
 
@@ -83,11 +80,9 @@ CCVector& CCVector::operator=(CCVector&& other) noexcept
 CCVector& GetTempCCVector(int n)
 {
     TempPool& pool = Pool();
-    if (pool.nPosition >= kPoolSize)
-        pool.nPosition = 0;
+    if (pool.nPosition >= kPoolSize) pool.nPosition = 0;
     CCVector& t = pool.vectors[pool.nPosition];
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     if (t.nCapacity < n) {
         delete[] t.pElements;
         t.nCapacity = n;

@@ -5,33 +5,27 @@
 
 double** AllocRealSquare(int n)
 {
-    if (n <= 0)
-        return nullptr;
+    if (n <= 0) return nullptr;
     double** rows = new double*[n];
-    for (int i = 0; i < n; ++i)
-        rows[i] = new double[n]();
+    for (int i = 0; i < n; ++i) rows[i] = new double[n]();
     return rows;
 }
 
 void FreeRealSquare(double** rows, int n)
 {
-    if (!rows)
-        return;
-    for (int i = 0; i < n; ++i)
-        delete[] rows[i];
+    if (!rows) return;
+    for (int i = 0; i < n; ++i) delete[] rows[i];
     delete[] rows;
 }
 
 void CMatrix::Resize(int n)
 {
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     if (nAllocRows < n || nAllocCols < n) {
         double** fresh = AllocRealSquare(n);
         const int keepRows = std::min(n, nRows);
         const int keepCols = std::min(n, nCols);
-        for (int i = 0; i < keepRows; ++i)
-            std::copy(pEntries[i], pEntries[i] + keepCols, fresh[i]);
+        for (int i = 0; i < keepRows; ++i) std::copy(pEntries[i], pEntries[i] + keepCols, fresh[i]);
         Free();
         pEntries = fresh;
         nAllocRows = nAllocCols = n;
@@ -46,20 +40,13 @@ void CMatrix::Free()
     nRows = nCols = nAllocRows = nAllocCols = 0;
 }
 
-CMatrix::CMatrix(const CMatrix& other)
-{
-    *this = other;
-}
+CMatrix::CMatrix(const CMatrix& other) { *this = other; }
 
-CMatrix::CMatrix(CMatrix&& other) noexcept
-{
-    *this = std::move(other);
-}
+CMatrix::CMatrix(CMatrix&& other) noexcept { *this = std::move(other); }
 
 CMatrix& CMatrix::operator=(const CMatrix& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     Free();
     const int n = std::max(other.nAllocRows, other.nAllocCols);
     pEntries = AllocRealSquare(n);
@@ -73,8 +60,7 @@ CMatrix& CMatrix::operator=(const CMatrix& other)
 
 CMatrix& CMatrix::operator=(CMatrix&& other) noexcept
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     Free();
     nRows = std::exchange(other.nRows, 0);
     nCols = std::exchange(other.nCols, 0);

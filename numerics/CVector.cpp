@@ -8,8 +8,7 @@ void CVector::Resize(int n)
     delete[] pElements;
     pElements = nullptr;
     nCount = nCapacity = n > 0 ? n : 0;
-    if (nCount > 0)
-        pElements = new double[nCount]();
+    if (nCount > 0) pElements = new double[nCount]();
 }
 
 CVector::CVector(const CVector& other)

@@ -19,7 +19,7 @@ struct ComplexSparsePattern {
     std::vector<std::vector<Slot>> vInputRows;   // input matrix
     std::vector<std::vector<Slot>> vFactorRows;  // factors (empty: none)
     std::vector<int> vRowOldToNew;
-    std::vector<int> vColumnPermutation;         // factor column -> entry numbering (empty: identity)
+    std::vector<int> vColumnPermutation;  // factor column -> entry numbering (empty: identity)
     int krow = -1;
 };
 

@@ -16,8 +16,7 @@ double DistanceToSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b
 {
     const GeoPoint e = b - a;
     const double ee = DotProduct(e, e);
-    if (ee == 0.0)
-        return PointDistance(p, a);
+    if (ee == 0.0) return PointDistance(p, a);
     const double u = std::clamp(DotProduct(p - a, e) / ee, 0.0, 1.0);
     return PointDistance(p, Along(a, u, e));
 }
@@ -30,29 +29,21 @@ constexpr double kParallel = 1e-12;
 double NormalizeVector(GeoPoint& v)
 {
     const double squared = v.x * v.x + v.y * v.y;
-    if (squared <= 1e-30)
-        return 0.0;
+    if (squared <= 1e-30) return 0.0;
     const double length = std::sqrt(squared);
     v.x /= length;
     v.y /= length;
     return length;
 }
 
-double VectorLength(const GeoPoint& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
+double VectorLength(const GeoPoint& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-double PointDistance(const GeoPoint& p, const GeoPoint& q)
-{
-    return VectorLength(q - p);
-}
+double PointDistance(const GeoPoint& p, const GeoPoint& q) { return VectorLength(q - p); }
 
 double PolygonArea(const GeoPolygon& polygon)
 {
     const size_t n = polygon.size();
-    if (n < 3)
-        return 0.0;
+    if (n < 3) return 0.0;
     const GeoPoint& p0 = polygon[0];
     double sum = 0.0;
     for (size_t i = 1; i + 1 < n; ++i) {
@@ -74,8 +65,7 @@ int IntersectSegmentCircle(const GeoPoint& centre, const GeoPoint& onCircle, con
     const double db2 = DotProduct(fb, fb);
     const double t2 = tolerance * tolerance;
 
-    if (r2 - t2 > da2 && r2 - t2 > db2)
-        return 0;  // both ends inside
+    if (r2 - t2 > da2 && r2 - t2 > db2) return 0;  // both ends inside
     const bool bothOutside = da2 > r2 + t2 && db2 > r2 + t2;
     if (!bothOutside && std::fabs(da2 - r2) < t2 && std::fabs(db2 - r2) < t2) {
         out1 = a;
@@ -88,8 +78,7 @@ int IntersectSegmentCircle(const GeoPoint& centre, const GeoPoint& onCircle, con
     const double qb = DotProduct(fa, d);
     const double qc = da2 - r2;
     const double disc = qb * qb - qa * qc;
-    if (qa == 0.0 || disc < 0.0)
-        return 0;
+    if (qa == 0.0 || disc < 0.0) return 0;
     const double root = std::sqrt(disc);
     const double s1 = (-qb + root) / qa;
     const double s2 = -(qb + root) / qa;
@@ -137,8 +126,7 @@ int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& cIn,
 
     if (le == 0.0 || le <= kParallel * lg) {
         // The first segment is a point.
-        if (DistanceToSegment(a, c, d) > tolerance)
-            return 0;
+        if (DistanceToSegment(a, c, d) > tolerance) return 0;
         out1 = a;
         return 1;
     }
@@ -148,8 +136,7 @@ int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& cIn,
     const double lateralC = std::fabs(CrossProduct(e, c - a)) / le;
     const double lateralD = std::fabs(CrossProduct(e, d - a)) / le;
     if (lateralC <= tolerance && lateralD <= tolerance) {
-        if (DotProduct(e, g) < 0.0)
-            std::swap(c, d);
+        if (DotProduct(e, g) < 0.0) std::swap(c, d);
         const double dc = DistanceToSegment(c, a, b);
         const double dd = DistanceToSegment(d, a, b);
         GeoPoint start = dc <= tolerance ? c : a;
@@ -157,8 +144,7 @@ int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& cIn,
         if (dc > tolerance && dd > tolerance) {
             const double ee = le * le;
             const bool contains = DotProduct(c - a, e) / ee < 0.0 && DotProduct(d - a, e) / ee > 1.0;
-            if (!contains)
-                return 0;
+            if (!contains) return 0;
         }
         if (PointDistance(start, end) <= tolerance) {
             out1 = start;  // they only touch
@@ -169,20 +155,16 @@ int IntersectSegments(const GeoPoint& a, const GeoPoint& b, const GeoPoint& cIn,
         return 2;
     }
 
-    if (std::min(c.x, d.x) > std::max(a.x, b.x) || std::max(c.x, d.x) < std::min(a.x, b.x))
-        return 0;
-    if (std::min(c.y, d.y) > std::max(a.y, b.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
-        return 0;
+    if (std::min(c.x, d.x) > std::max(a.x, b.x) || std::max(c.x, d.x) < std::min(a.x, b.x)) return 0;
+    if (std::min(c.y, d.y) > std::max(a.y, b.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) return 0;
 
     const double cross = g.x * e.y - g.y * e.x;
-    if (std::fabs(cross) <= kParallel * le * lg)
-        return 0;  // parallel and apart
+    if (std::fabs(cross) <= kParallel * le * lg) return 0;  // parallel and apart
     const double s = ((c.y - a.y) * g.x - (c.x - a.x) * g.y) / cross;
     const double r = ((c.y - a.y) * e.x - (c.x - a.x) * e.y) / cross;
     // Here the tolerance bounds the dimensionless parameters directly, so the slack beyond an end is that
     // fraction of each segment's length.
-    if (s < -tolerance || s > 1.0 + tolerance || r < -tolerance || r > 1.0 + tolerance)
-        return 0;
+    if (s < -tolerance || s > 1.0 + tolerance || r < -tolerance || r > 1.0 + tolerance) return 0;
     out1 = Along(a, s, e);
     return 1;
 }

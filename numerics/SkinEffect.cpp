@@ -81,12 +81,10 @@ double TubeCurrentDensityAt(double r0, double rRef, double r, double f, double m
 
 double SolidResistanceRatio(double f, double r, double sigma, double mur)
 {
-    if (f <= 0)
-        return 1.0;
+    if (f <= 0) return 1.0;
     const double k = WaveNumber(f, mur, sigma);
     const double x = k * r;
-    if (x < kDirectCurrentArgument)
-        return 1.0;
+    if (x < kDirectCurrentArgument) return 1.0;
     if (x < 300) {
         double ber, bei, ker, kei, dber, dbei, dker, dkei;
         int error;
@@ -101,12 +99,10 @@ double SolidResistanceRatio(double f, double r, double sigma, double mur)
 
 double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, double mur)
 {
-    if (f <= 0)
-        return 1.0;
+    if (f <= 0) return 1.0;
     const double k = WaveNumber(f, mur, sigma);
     const double x = k * rOut;
-    if (x < kDirectCurrentArgument)
-        return 1.0;
+    if (x < kDirectCurrentArgument) return 1.0;
     if (x < 300) {
         const double c = x / 2 * ((rIn / rOut) * (rIn / rOut) - 1);
         return c * TubeQuotient(k * rIn, x).imag();
@@ -118,12 +114,10 @@ double TubeResistanceRatio(double f, double rIn, double rOut, double sigma, doub
 double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma, double mur, double outside,
                                  double inside)
 {
-    if (!(rIn > 0))
-        return TubeResistanceRatio(f, rIn, rOut, sigma, mur);  // no bore to return through
+    if (!(rIn > 0)) return TubeResistanceRatio(f, rIn, rOut, sigma, mur);  // no bore to return through
     const double k = WaveNumber(f, mur, sigma);
     const double y = k * rIn, x = k * rOut;
-    if (f <= 0 || x < kDirectCurrentArgument)
-        return 1.0;
+    if (f <= 0 || x < kDirectCurrentArgument) return 1.0;
     // Per unit current and divided by R_dc: the surface impedances of the outer surface (current returning
     // outside) and of the bore (current returning inside), and the transfer impedance between the two
     // surfaces, which is the same either way. N, Ni and D share the scale e^(-(x - y)/√2).
@@ -142,8 +136,8 @@ double TubeReturnResistanceRatio(double f, double rIn, double rOut, double sigma
     // common factor). By Poynting's theorem at the two surfaces, the loss of the sum of currents c1 and c2
     // is |c1|² Re zOut + |c2|² Re zIn + 2 Re(c1 c2*) Re zTransfer.
     const cplx c1 = outside / zOut, c2 = inside / zIn;
-    const double loss = std::norm(c1) * zOut.real() + std::norm(c2) * zIn.real() +
-                        2 * (c1 * std::conj(c2)).real() * zTransfer.real();
+    const double loss =
+        std::norm(c1) * zOut.real() + std::norm(c2) * zIn.real() + 2 * (c1 * std::conj(c2)).real() * zTransfer.real();
     return loss / std::norm(c1 + c2);
 }
 

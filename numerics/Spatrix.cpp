@@ -75,27 +75,20 @@ void SortEntries(int n, std::vector<CSpatrixEntry*>& entries)
     }
     std::vector<CSpatrixEntry*> byColumn(entries.size());
     std::vector<int> start(n + 1, 0);
-    for (const CSpatrixEntry* e : entries)
-        ++start[e->column + 1];
-    for (int i = 0; i < n; ++i)
-        start[i + 1] += start[i];
-    for (CSpatrixEntry* e : entries)
-        byColumn[start[e->column]++] = e;
+    for (const CSpatrixEntry* e : entries) ++start[e->column + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    for (CSpatrixEntry* e : entries) byColumn[start[e->column]++] = e;
     std::fill(start.begin(), start.end(), 0);
-    for (const CSpatrixEntry* e : byColumn)
-        ++start[e->row + 1];
-    for (int i = 0; i < n; ++i)
-        start[i + 1] += start[i];
-    for (CSpatrixEntry* e : byColumn)
-        entries[start[e->row]++] = e;
+    for (const CSpatrixEntry* e : byColumn) ++start[e->row + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    for (CSpatrixEntry* e : byColumn) entries[start[e->row]++] = e;
 }
 
 }  // namespace
 
 int CSpatrix::SpatrixCreate(int n, std::vector<CSpatrixEntry*>& entries)
 {
-    if (n < 0)
-        return 0;
+    if (n < 0) return 0;
     SpatrixAllocate(n);
     SortEntries(n, entries);
 
@@ -107,8 +100,7 @@ int CSpatrix::SpatrixCreate(int n, std::vector<CSpatrixEntry*>& entries)
 
     int current = -1, row = -1, column = -1;
     for (CSpatrixEntry* e : entries) {
-        if (e->row < 0 || e->row >= n || e->column < 0 || e->column >= n)
-            return 0;
+        if (e->row < 0 || e->row >= n || e->column < 0 || e->column >= n) return 0;
         if (e->row == row && e->column == column) {
             m_inValue[current] += e->value;
         } else if (e->row == row) {
@@ -117,10 +109,8 @@ int CSpatrix::SpatrixCreate(int n, std::vector<CSpatrixEntry*>& entries)
             m_inColumn[current] = e->column;
             m_inValue[current] = e->value;
         } else {
-            if (e->row < row)
-                return 0;
-            if (current >= 0)
-                m_inNext[current] = -1;
+            if (e->row < row) return 0;
+            if (current >= 0) m_inNext[current] = -1;
             ++current;
             m_inRowHead[e->row] = current;
             m_inColumn[current] = e->column;
@@ -181,8 +171,7 @@ void CSpatrix::MultiplyInput(const double* x, double* y) const
 {
     for (int i = 0; i < nDimension; ++i) {
         double s = 0.0;
-        for (int k = m_inRowHead[i]; k >= 0; k = m_inNext[k])
-            s += m_inValue[k] * x[m_rowNewToOld[m_inColumn[k]]];
+        for (int k = m_inRowHead[i]; k >= 0; k = m_inNext[k]) s += m_inValue[k] * x[m_rowNewToOld[m_inColumn[k]]];
         y[m_rowNewToOld[i]] = s;
     }
 }
@@ -195,35 +184,28 @@ void CSpatrix::MultiplyInput(const std::vector<double>& x, std::vector<double>& 
 
 double CSpatrix::GetInputValue(int row, int column) const
 {
-    if (row < 0 || row >= nDimension)
-        return 0.0;
+    if (row < 0 || row >= nDimension) return 0.0;
     for (int k = m_inRowHead[row]; k >= 0; k = m_inNext[k])
-        if (m_inColumn[k] == column)
-            return m_inValue[k];
+        if (m_inColumn[k] == column) return m_inValue[k];
     return 0.0;
 }
 
 double CSpatrix::GetFactorValue(int row, int column) const
 {
-    if (!m_bHasFactors || row < 0 || row >= nDimension)
-        return 0.0;
+    if (!m_bHasFactors || row < 0 || row >= nDimension) return 0.0;
     for (int k = m_luRowHead[row]; k >= 0; k = m_luNextInRow[k])
-        if (m_luColumn[k] == column)
-            return FactorValue(k);
+        if (m_luColumn[k] == column) return FactorValue(k);
     return 0.0;
 }
 
 SpatrixRowStatistics CSpatrix::GetRowStatistics(int row) const
 {
     SpatrixRowStatistics st;
-    if (row < 0 || row >= nDimension)
-        return st;
+    if (row < 0 || row >= nDimension) return st;
     for (int k = m_inRowHead[row]; k >= 0; k = m_inNext[k]) {
         const double a = std::fabs(m_inValue[k]);
-        if (st.nSlots == 0 || a < st.dMin)
-            st.dMin = a;
-        if (st.nSlots == 0 || a > st.dMax)
-            st.dMax = a;
+        if (st.nSlots == 0 || a < st.dMin) st.dMin = a;
+        if (st.nSlots == 0 || a > st.dMax) st.dMax = a;
         ++st.nSlots;
     }
     return st;
@@ -236,15 +218,11 @@ void SiftDown(int* keys, int* carried, int i, int n)
 {
     for (;;) {
         int child = 2 * i + 1;
-        if (child >= n)
-            return;
-        if (child + 1 < n && keys[child + 1] > keys[child])
-            ++child;
-        if (keys[i] >= keys[child])
-            return;
+        if (child >= n) return;
+        if (child + 1 < n && keys[child + 1] > keys[child]) ++child;
+        if (keys[i] >= keys[child]) return;
         std::swap(keys[i], keys[child]);
-        if (carried)
-            std::swap(carried[i], carried[child]);
+        if (carried) std::swap(carried[i], carried[child]);
         i = child;
     }
 }
@@ -253,29 +231,22 @@ void SiftDown(int* keys, int* carried, int i, int n)
 
 void CSpatrix::HeapSortIntPair(int* keys, int* carried, int n)
 {
-    if (n < 2)
-        return;
-    for (int i = n / 2 - 1; i >= 0; --i)
-        SiftDown(keys, carried, i, n);
+    if (n < 2) return;
+    for (int i = n / 2 - 1; i >= 0; --i) SiftDown(keys, carried, i, n);
     for (int end = n - 1; end > 0; --end) {
         std::swap(keys[0], keys[end]);
-        if (carried)
-            std::swap(carried[0], carried[end]);
+        if (carried) std::swap(carried[0], carried[end]);
         SiftDown(keys, carried, 0, end);
     }
 }
 
-void CSpatrix::HeapSortInt(int* keys, int n)
-{
-    HeapSortIntPair(keys, nullptr, n);
-}
+void CSpatrix::HeapSortInt(int* keys, int n) { HeapSortIntPair(keys, nullptr, n); }
 
 void CSpatrix::SortLinkedLists(int nLists, int* heads, int* next, const int* keys)
 {
     std::vector<int> k, s;
     for (int l = 0; l < nLists; ++l) {
-        if (heads[l] < 0)
-            continue;
+        if (heads[l] < 0) continue;
         k.clear();
         s.clear();
         for (int t = heads[l]; t >= 0; t = next[t]) {
@@ -284,8 +255,7 @@ void CSpatrix::SortLinkedLists(int nLists, int* heads, int* next, const int* key
         }
         HeapSortIntPair(k.data(), s.data(), static_cast<int>(s.size()));
         heads[l] = s[0];
-        for (size_t j = 0; j + 1 < s.size(); ++j)
-            next[s[j]] = s[j + 1];
+        for (size_t j = 0; j + 1 < s.size(); ++j) next[s[j]] = s[j + 1];
         next[s.back()] = -1;
     }
 }

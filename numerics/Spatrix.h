@@ -30,8 +30,8 @@ public:
     CSpatrix& operator=(const CSpatrix&) = delete;
 
     // Options, set by the owner.
-    int iOptOrdMethod = 3;   // 0 none, 1 by row count, 2 minimum degree, 3 minimum degree on sorted lists
-    int iPivotMethod = 2;    // 0..4, see SpatrixSelectPivotColumn
+    int iOptOrdMethod = 3;  // 0 none, 1 by row count, 2 minimum degree, 3 minimum degree on sorted lists
+    int iPivotMethod = 2;   // 0..4, see SpatrixSelectPivotColumn
     int bFlaggedRowsLast = 0;
     int bReplaceZeroPivots = 0;
     double dPivotThreshold = 1e-10;
@@ -101,8 +101,7 @@ public:
     int FactorColumn(int slot) const { return m_luColumn[slot]; }
     double FactorValue(int slot) const
     {
-        if (m_bSlotValuesStale)
-            WriteSlotValues();
+        if (m_bSlotValuesStale) WriteSlotValues();
         return m_luValue[slot];
     }
     int PivotSlot(int row) const { return m_luPivotSlot[row]; }

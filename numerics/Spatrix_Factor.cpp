@@ -24,8 +24,7 @@ void UpdateTail(double* w, const int* tc, int length, const double* f, const dou
     }
     for (int t = 0; t < length; ++t) {
         double x = w[tc[t]];
-        for (int j = 0; j < NJ; ++j)
-            x -= g[j] * r[j][t];
+        for (int j = 0; j < NJ; ++j) x -= g[j] * r[j][t];
         w[tc[t]] = x;
     }
 }
@@ -40,12 +39,10 @@ bool CSpatrix::AcceptPivot(double pivot) const
 
 int CSpatrix::SpatrixFactor()
 {
-    if (nDimension < 1)
-        return 0;
+    if (nDimension < 1) return 0;
     if (bLUPointersProcessed) {
         if (krow >= 2) {
-            if (SpatrixPartialFactor(krow))
-                return 1;
+            if (SpatrixPartialFactor(krow)) return 1;
             AfxMessageBox("SpatrixPartialFactor Failed", MB_OK);
         } else if (SpatrixFactorNpNf()) {
             return 1;
@@ -56,20 +53,11 @@ int CSpatrix::SpatrixFactor()
     }
     if (!bOrdered) {
         switch (iOptOrdMethod) {
-        case 0:
-            break;
-        case 1:
-            OrderByRowCount();
-            break;
-        case 2:
-            OrderMinimumDegree();
-            break;
-        case 3:
-            OrderMinimumDegreeSorted();
-            break;
-        default:
-            AfxMessageBox("Invalid iOptOrdMethod in CSpatrix::SpatrixFactor()", MB_OK);
-            return 0;
+        case 0: break;
+        case 1: OrderByRowCount(); break;
+        case 2: OrderMinimumDegree(); break;
+        case 3: OrderMinimumDegreeSorted(); break;
+        default: AfxMessageBox("Invalid iOptOrdMethod in CSpatrix::SpatrixFactor()", MB_OK); return 0;
         }
     }
     return FactorFull() ? 1 : 0;
@@ -86,8 +74,7 @@ bool CSpatrix::FactorFull()
 
     for (int c = 0; c < n; ++c) {
         double m = 0.0;
-        for (int s = m_luColHead[c]; s >= 0; s = m_luNextInCol[s])
-            m = std::max(m, std::fabs(m_luValue[s]));
+        for (int s = m_luColHead[c]; s >= 0; s = m_luNextInCol[s]) m = std::max(m, std::fabs(m_luValue[s]));
         if (m > 0.0)
             m_scale[c] = 1.0 / m;
         else if (bReplaceZeroPivots)
@@ -95,8 +82,7 @@ bool CSpatrix::FactorFull()
         else
             m_zeroList[nZeroCount++] = m_rowNewToOld[c];
     }
-    if (nZeroCount > 0)
-        return false;
+    if (nZeroCount > 0) return false;
 
     m_uStart.assign(n + 1, 0);
     m_uColumn.clear();
@@ -121,11 +107,9 @@ bool CSpatrix::FactorFull()
             const int nOwn = len;
             for (int k = 0; k < len; ++k) {
                 const int c = list[k];
-                if (c >= i)
-                    continue;
+                if (c >= i) continue;
                 walked[c] = i;
-                if (c > 0 && nested[c] && walked[c - 1] == i)
-                    continue;
+                if (c > 0 && nested[c] && walked[c - 1] == i) continue;
                 for (int q = m_uStart[c]; q < m_uStart[c + 1]; ++q) {
                     const int d = m_uColumn[q];
                     if (m_mark[d] == 0) {
@@ -167,12 +151,10 @@ bool CSpatrix::FactorFull()
                 const int c = list[k];
                 const double f = w[c];
                 w[c] = -f;
-                for (int q = m_uStart[c], e = m_uStart[c + 1]; q < e; ++q)
-                    w[uColumn[q]] -= f * uValue[q];
+                for (int q = m_uStart[c], e = m_uStart[c + 1]; q < e; ++q) w[uColumn[q]] -= f * uValue[q];
             }
             // Gather and clear.
-            for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
-                m_luValue[s] = m_work[m_luColumn[s]];
+            for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) m_luValue[s] = m_work[m_luColumn[s]];
             for (int k = 0; k < len; ++k) {
                 m_work[list[k]] = 0.0;
                 m_mark[list[k]] = 0;
@@ -185,11 +167,9 @@ bool CSpatrix::FactorFull()
             m_zeroList[nZeroCount++] = m_rowNewToOld[i];
             return false;
         }
-        if (p != i)
-            SwapColumns(i, p);
+        if (p != i) SwapColumns(i, p);
         const double pivot = m_luValue[slot];
-        if (!AcceptPivot(pivot))
-            return false;
+        if (!AcceptPivot(pivot)) return false;
         m_luValue[slot] = 1.0 / pivot;
         m_luPivotSlot[i] = slot;
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
@@ -203,11 +183,9 @@ bool CSpatrix::FactorFull()
         m_uStart[i + 1] = static_cast<int>(m_uColumn.size());
         // Whether U(i) lies within U(i-1); later column swaps rename both alike and keep it so.
         if (i > 0) {
-            for (int q = m_uStart[i - 1]; q < m_uStart[i]; ++q)
-                stamp[m_uColumn[q]] = i;
+            for (int q = m_uStart[i - 1]; q < m_uStart[i]; ++q) stamp[m_uColumn[q]] = i;
             bool within = true;
-            for (int q = m_uStart[i]; q < m_uStart[i + 1] && within; ++q)
-                within = stamp[m_uColumn[q]] == i;
+            for (int q = m_uStart[i]; q < m_uStart[i + 1] && within; ++q) within = stamp[m_uColumn[q]] == i;
             nested[i] = within;
         }
     }
@@ -230,8 +208,7 @@ namespace {
 
 // Links every slot of the source lists, taken list by list in index order, at the end of the
 // destination list key[slot]: each destination list comes out in ascending order of source list.
-void RelinkByKey(int n, const int* srcHead, const int* srcNext, const int* key, int* dstHead, int* dstNext,
-                 int* tail)
+void RelinkByKey(int n, const int* srcHead, const int* srcNext, const int* key, int* dstHead, int* dstNext, int* tail)
 {
     std::fill(tail, tail + n, -1);
     std::fill(dstHead, dstHead + n, -1);
@@ -242,8 +219,7 @@ void RelinkByKey(int n, const int* srcHead, const int* srcNext, const int* key, 
             tail[d] = s;
         }
     for (int d = 0; d < n; ++d)
-        if (tail[d] >= 0)
-            dstNext[tail[d]] = -1;
+        if (tail[d] >= 0) dstNext[tail[d]] = -1;
     std::fill(tail, tail + n, 0);
 }
 
@@ -254,8 +230,8 @@ void RelinkByKey(int n, const int* srcHead, const int* srcNext, const int* key, 
 void CSpatrix::SortFactorLists()
 {
     const int n = nDimension;
-    RelinkByKey(n, m_luColHead.data(), m_luNextInCol.data(), m_luRow.data(), m_luRowHead.data(),
-                m_luNextInRow.data(), m_workList.data());
+    RelinkByKey(n, m_luColHead.data(), m_luNextInCol.data(), m_luRow.data(), m_luRowHead.data(), m_luNextInRow.data(),
+                m_workList.data());
     RelinkByKey(n, m_luRowHead.data(), m_luNextInRow.data(), m_luColumn.data(), m_luColHead.data(),
                 m_luNextInCol.data(), m_workList.data());
 }
@@ -266,13 +242,11 @@ void CSpatrix::SwapColumns(int a, int b)
     const int nPos = static_cast<int>(m_uPos.size());
     for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s]) {
         m_luColumn[s] = b;
-        if (s < nPos && m_uPos[s] >= 0)
-            m_uColumn[m_uPos[s]] = b;
+        if (s < nPos && m_uPos[s] >= 0) m_uColumn[m_uPos[s]] = b;
     }
     for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s]) {
         m_luColumn[s] = a;
-        if (s < nPos && m_uPos[s] >= 0)
-            m_uColumn[m_uPos[s]] = a;
+        if (s < nPos && m_uPos[s] >= 0) m_uColumn[m_uPos[s]] = a;
     }
     std::swap(m_luColHead[a], m_luColHead[b]);
     std::swap(m_colPerm[a], m_colPerm[b]);
@@ -287,16 +261,14 @@ int CSpatrix::SelectByMagnitude(int i, int& slot, bool scaled)
     double bestMagnitude = 0.0;
     for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
         const int c = m_luColumn[s];
-        if (c < i || (i < krow && c >= krow))
-            continue;
+        if (c < i || (i < krow && c >= krow)) continue;
         const double m = std::fabs(m_luValue[s]) * (scaled ? m_scale[c] : 1.0);
         if (m >= dPivotThreshold && (best < 0 || m >= bestMagnitude)) {  // ties go to the later slot
             best = s;
             bestMagnitude = m;
         }
     }
-    if (best < 0)
-        return -1;
+    if (best < 0) return -1;
     slot = best;
     return m_luColumn[best];
 }
@@ -308,20 +280,17 @@ int CSpatrix::SelectBySparsity(int i, int& slot)
     int best = -1, bestCount = nDimension + 1, bestColumn = -1;
     for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
         const int c = m_luColumn[s];
-        if (c < i || !(std::fabs(m_luValue[s]) * m_scale[c] > 1e-4))
-            continue;
+        if (c < i || !(std::fabs(m_luValue[s]) * m_scale[c] > 1e-4)) continue;
         int k = 0;
         for (int t = m_luColHead[c]; t >= 0; t = m_luNextInCol[t])
-            if (m_luRow[t] >= i)
-                ++k;
+            if (m_luRow[t] >= i) ++k;
         if (k < bestCount || (k == bestCount && c < bestColumn)) {
             best = s;
             bestCount = k;
             bestColumn = c;
         }
     }
-    if (best < 0)
-        return -1;
+    if (best < 0) return -1;
     slot = best;
     return bestColumn;
 }
@@ -333,8 +302,7 @@ int CSpatrix::SpatrixSelectPivotColumn(int i, int& slot)
     case 0: {
         int diagonal = -1;
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
-            if (m_luColumn[s] == i)
-                diagonal = s;
+            if (m_luColumn[s] == i) diagonal = s;
         if (diagonal >= 0 && std::fabs(m_luValue[diagonal]) >= dPivotThreshold) {
             slot = diagonal;
             p = i;
@@ -354,18 +322,10 @@ int CSpatrix::SpatrixSelectPivotColumn(int i, int& slot)
         m_scale[i] = saved;
         break;
     }
-    case 2:
-        p = SelectByMagnitude(i, slot, false);
-        break;
-    case 3:
-        p = SelectByMagnitude(i, slot, true);
-        break;
-    case 4:
-        p = SelectBySparsity(i, slot);
-        break;
-    default:
-        AfxMessageBox("Invalid iPivotMethod in CSpatrix::SpatrixSelectPivotColumn()", MB_OK);
-        return -1;
+    case 2: p = SelectByMagnitude(i, slot, false); break;
+    case 3: p = SelectByMagnitude(i, slot, true); break;
+    case 4: p = SelectBySparsity(i, slot); break;
+    default: AfxMessageBox("Invalid iPivotMethod in CSpatrix::SpatrixSelectPivotColumn()", MB_OK); return -1;
     }
     if (p < 0 && bReplaceZeroPivots) {
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
@@ -384,8 +344,7 @@ void CSpatrix::BuildPackedFactors()
     const int n = nDimension;
     int total = 0;
     for (int i = 0; i < n; ++i)
-        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
-            ++total;
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) ++total;
     m_pStart.assign(n + 1, 0);
     m_pPivot.assign(n, 0);
     m_pColumn.resize(total);
@@ -398,8 +357,7 @@ void CSpatrix::BuildPackedFactors()
             m_pColumn[k] = m_luColumn[s];
             m_pSlot[k] = s;
             m_pValue[k] = m_luValue[s];
-            if (s == m_luPivotSlot[i])
-                m_pPivot[i] = k;
+            if (s == m_luPivotSlot[i]) m_pPivot[i] = k;
         }
     }
     m_pStart[n] = k;
@@ -407,8 +365,7 @@ void CSpatrix::BuildPackedFactors()
     m_superEnd.resize(n);
     for (int c = n - 1; c >= 0; --c) {
         m_superEnd[c] = c;
-        if (c == n - 1)
-            continue;
+        if (c == n - 1) continue;
         const int u0 = m_pPivot[c] + 1, len0 = m_pStart[c + 1] - u0;
         const int u1 = m_pPivot[c + 1] + 1, len1 = m_pStart[c + 2] - u1;
         if (len0 == len1 + 1 && len0 > 0 && m_pColumn[u0] == c + 1 &&
@@ -435,10 +392,8 @@ void CSpatrix::BuildPackedFactors()
             const int c = m_pColumn[q];
             const int last = std::min(m_superEnd[c], i - 1);
             int r = 1;
-            while (c + r <= last && q + r < pp && m_pColumn[q + r] == c + r)
-                ++r;
-            if (c + r - 1 != last)
-                r = 1;
+            while (c + r <= last && q + r < pp && m_pColumn[q + r] == c + r) ++r;
+            if (c + r - 1 != last) r = 1;
             m_pStep.push_back(r);
             q += r;
         }
@@ -459,8 +414,7 @@ bool CSpatrix::RefactorPackedRow(int i)
     double* w = m_work.data();
     // The row's input values; fill-in slots start at 0, as the work vector already is.
     const double* input = m_inValue.data();
-    for (int q = m_pInStart[i], e = m_pInStart[i + 1]; q < e; ++q)
-        w[m_pInColumn[q]] = input[m_pInSlot[q]];
+    for (int q = m_pInStart[i], e = m_pInStart[i + 1]; q < e; ++q) w[m_pInColumn[q]] = input[m_pInSlot[q]];
     const int* step = m_pStep.data();
     for (int k = rs, t = m_pStepStart[i]; k < pp; ++t) {
         const int c = col[k];
@@ -469,8 +423,7 @@ bool CSpatrix::RefactorPackedRow(int i)
             const double f = w[c];
             w[c] = -f;
             const int ue = m_pStart[c + 1];
-            for (int q = m_pPivot[c] + 1; q < ue; ++q)
-                w[col[q]] -= f * v[q];
+            for (int q = m_pPivot[c] + 1; q < ue; ++q) w[col[q]] -= f * v[q];
             ++k;
             continue;
         }
@@ -488,8 +441,7 @@ bool CSpatrix::RefactorPackedRow(int i)
                 const int u = m_pPivot[cj] + 1, m = last - cj;
                 double* wr = w + cj + 1;
                 const double* vr = v + u;
-                for (int q = 0; q < m; ++q)
-                    wr[q] -= f[j] * vr[q];
+                for (int q = 0; q < m; ++q) wr[q] -= f[j] * vr[q];
                 tail[j] = u + m;
             }
             // The common tail of these rows, in one pass.
@@ -509,25 +461,21 @@ bool CSpatrix::RefactorPackedRow(int i)
         w[col[k]] = 0.0;
     }
     const double pivot = v[pp];
-    if (!AcceptPivot(pivot))
-        return false;
+    if (!AcceptPivot(pivot)) return false;
     v[pp] = 1.0 / pivot;
-    for (int k = pp + 1; k < re; ++k)
-        v[k] /= pivot;
+    for (int k = pp + 1; k < re; ++k) v[k] /= pivot;
     return true;
 }
 
 void CSpatrix::WriteSlotValues() const
 {
-    for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k)
-        m_luValue[m_pSlot[k]] = m_pValue[k];
+    for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k) m_luValue[m_pSlot[k]] = m_pValue[k];
     m_bSlotValuesStale = false;
 }
 
 int CSpatrix::SpatrixFactorNpNf()
 {
-    if (!bLUPointersProcessed || static_cast<int>(m_pStart.size()) != nDimension + 1)
-        return 0;
+    if (!bLUPointersProcessed || static_cast<int>(m_pStart.size()) != nDimension + 1) return 0;
     if (nInputEntries != nCopiedEntries) {
         AfxMessageBox("Error in CSpatrix::SpatrixCopyToFactors()", MB_OK);
         return 0;
@@ -545,8 +493,7 @@ int CSpatrix::SpatrixFactorNpNf()
 
 int CSpatrix::SpatrixPartialFactor(int krowFirst)
 {
-    if (krowFirst < 1)
-        return SpatrixFactorNpNf();
+    if (krowFirst < 1) return SpatrixFactorNpNf();
     if (krowFirst >= nDimension) {
         AfxMessageBox("SpatrixPartialFactor called with krow >= nDimension", MB_OK);
         return 0;
@@ -569,29 +516,23 @@ int CSpatrix::SpatrixPartialFactor(int krowFirst)
 int CSpatrix::SpatrixSolve(const double* b, double* x)
 {
     const int n = nDimension;
-    if (!bLUPointersProcessed || n < 1)
-        return 0;
+    if (!bLUPointersProcessed || n < 1) return 0;
     double* w = m_work.data();
     const int* col = m_pColumn.data();
     const double* v = m_pValue.data();
-    for (int i = 0; i < n; ++i)
-        w[m_rowOldToNew[i]] = b[i];
+    for (int i = 0; i < n; ++i) w[m_rowOldToNew[i]] = b[i];
     for (int i = 0; i < n; ++i) {
         double s = w[i];
-        for (int k = m_pStart[i], pp = m_pPivot[i]; k < pp; ++k)
-            s += w[col[k]] * v[k];
+        for (int k = m_pStart[i], pp = m_pPivot[i]; k < pp; ++k) s += w[col[k]] * v[k];
         w[i] = s * v[m_pPivot[i]];
     }
     for (int i = n - 2; i >= 0; --i) {
         double s = 0.0;
-        for (int k = m_pPivot[i] + 1, e = m_pStart[i + 1]; k < e; ++k)
-            s += w[col[k]] * v[k];
+        for (int k = m_pPivot[i] + 1, e = m_pStart[i + 1]; k < e; ++k) s += w[col[k]] * v[k];
         w[i] -= s;
     }
-    for (int j = 0; j < n; ++j)
-        x[m_colPerm[j]] = w[j];
-    for (int j = 0; j < n; ++j)
-        w[j] = 0.0;
+    for (int j = 0; j < n; ++j) x[m_colPerm[j]] = w[j];
+    for (int j = 0; j < n; ++j) w[j] = 0.0;
     return 1;
 }
 

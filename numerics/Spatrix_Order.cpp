@@ -19,25 +19,21 @@ public:
     explicit LeftmostMinTree(int n)
     {
         m_size = 1;
-        while (m_size < n)
-            m_size *= 2;
+        while (m_size < n) m_size *= 2;
         m_key.assign(2 * m_size, INT_MAX);
     }
     void Set(int position, int key)
     {
         int i = position + m_size;
-        if (m_key[i] == key)
-            return;  // the minima above stand
+        if (m_key[i] == key) return;  // the minima above stand
         m_key[i] = key;
-        for (i /= 2; i >= 1; i /= 2)
-            m_key[i] = std::min(m_key[2 * i], m_key[2 * i + 1]);
+        for (i /= 2; i >= 1; i /= 2) m_key[i] = std::min(m_key[2 * i], m_key[2 * i + 1]);
     }
     int MinKey() const { return m_key[1]; }
     int LeftmostMin() const
     {
         int i = 1;
-        while (i < m_size)
-            i = m_key[2 * i] <= m_key[2 * i + 1] ? 2 * i : 2 * i + 1;
+        while (i < m_size) i = m_key[2 * i] <= m_key[2 * i + 1] ? 2 * i : 2 * i + 1;
         return i - m_size;
     }
 
@@ -51,14 +47,12 @@ bool IsSymmetric(const std::vector<CSpatrixNode>& nodes)
     const int n = static_cast<int>(nodes.size());
     std::vector<std::vector<int>> transpose(n);
     for (int i = 0; i < n; ++i)
-        for (int c : nodes[i].neighbours)
-            transpose[c].push_back(i);
+        for (int c : nodes[i].neighbours) transpose[c].push_back(i);
     std::vector<int> sorted;
     for (int i = 0; i < n; ++i) {
         sorted = nodes[i].neighbours;
         std::sort(sorted.begin(), sorted.end());
-        if (sorted != transpose[i])
-            return false;
+        if (sorted != transpose[i]) return false;
     }
     return true;
 }
@@ -66,8 +60,7 @@ bool IsSymmetric(const std::vector<CSpatrixNode>& nodes)
 // Elimination of node p with unsorted lists: every neighbour a that lists p drops it and is joined to
 // the neighbours of p that follow a in p's list. On a symmetric graph "a is in b's list" equals "b is in
 // a's list", so one stamp of a's list answers both membership tests.
-void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, std::vector<int>& stamp,
-                       int& stampId)
+void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, std::vector<int>& stamp, int& stampId)
 {
     // p's own list does not change here, and only other nodes' lists grow.
     const std::vector<int>& pList = nodes[p].neighbours;
@@ -78,12 +71,10 @@ void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, 
         const int a = P[ia];
         std::vector<int>& A = nodes[a].neighbours;
         auto it = std::find(A.begin(), A.end(), p);
-        if (it == A.end())
-            continue;
+        if (it == A.end()) continue;
         A.erase(it);
         const int id = ++stampId;
-        for (int x : A)
-            st[x] = id;
+        for (int x : A) st[x] = id;
         for (int ib = ia + 1; ib < k; ++ib) {
             const int b = P[ib];
             const bool bInA = st[b] == id;
@@ -93,8 +84,7 @@ void EliminateUnsorted(std::vector<CSpatrixNode>& nodes, int p, bool symmetric, 
             }
             std::vector<int>& B = nodes[b].neighbours;
             const bool aInB = symmetric ? bInA : std::find(B.begin(), B.end(), a) != B.end();
-            if (!aInB)
-                B.push_back(a);
+            if (!aInB) B.push_back(a);
         }
     }
 }
@@ -108,13 +98,14 @@ constexpr int kBitGraphLimit = 8192;
 class BitGraph {
 public:
     explicit BitGraph(const std::vector<CSpatrixNode>& nodes)
-        : m_n(static_cast<int>(nodes.size())), m_words((m_n + 63) / 64),
-          m_bits(static_cast<size_t>(m_n) * m_words, 0), m_degree(m_n)
+        : m_n(static_cast<int>(nodes.size())),
+          m_words((m_n + 63) / 64),
+          m_bits(static_cast<size_t>(m_n) * m_words, 0),
+          m_degree(m_n)
     {
         for (int i = 0; i < m_n; ++i) {
             std::uint64_t* r = Row(i);
-            for (int c : nodes[i].neighbours)
-                r[c >> 6] |= std::uint64_t{1} << (c & 63);
+            for (int c : nodes[i].neighbours) r[c >> 6] |= std::uint64_t{1} << (c & 63);
             m_degree[i] = static_cast<int>(nodes[i].neighbours.size());
         }
     }
@@ -127,11 +118,9 @@ public:
         touched.clear();
         m_pWords.clear();
         for (int w = 0; w < m_words; ++w) {
-            if (P[w] == 0)
-                continue;
+            if (P[w] == 0) continue;
             m_pWords.push_back(w);
-            for (std::uint64_t b = P[w]; b; b &= b - 1)
-                touched.push_back(64 * w + std::countr_zero(b));
+            for (std::uint64_t b = P[w]; b; b &= b - 1) touched.push_back(64 * w + std::countr_zero(b));
         }
         const std::uint64_t pBit = std::uint64_t{1} << (p & 63);
         for (int a : touched) {
@@ -168,8 +157,7 @@ bool EliminateSorted(std::vector<CSpatrixNode>& nodes, int p)
     for (int a : P) {
         std::vector<int>& A = nodes[a].neighbours;
         for (int q : L) {
-            if (q == a)
-                continue;
+            if (q == a) continue;
             auto it = std::lower_bound(A.begin(), A.end(), q);
             if (it == A.end() || *it != q) {
                 A.insert(it, q);
@@ -180,15 +168,13 @@ bool EliminateSorted(std::vector<CSpatrixNode>& nodes, int p)
     for (int a : P) {
         std::vector<int>& A = nodes[a].neighbours;
         auto it = std::lower_bound(A.begin(), A.end(), p);
-        if (it == A.end() || *it != p)
-            return false;
+        if (it == A.end() || *it != p) return false;
         A.erase(it);
     }
     for (int x : P) {
         std::vector<int>& X = nodes[x].listing;
         auto it = std::find(X.begin(), X.end(), p);
-        if (it != X.end())
-            X.erase(it);
+        if (it != X.end()) X.erase(it);
     }
     P.clear();
     return true;
@@ -206,16 +192,13 @@ void CSpatrix::BuildGraph(bool sorted)
         m_nodes[i].row = i;
         for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s]) {
             const int c = m_inColumn[s];
-            if (c == i)
-                continue;
+            if (c == i) continue;
             m_nodes[i].neighbours.push_back(c);
-            if (sorted)
-                m_nodes[c].listing.push_back(i);
+            if (sorted) m_nodes[c].listing.push_back(i);
         }
     }
     if (sorted)
-        for (CSpatrixNode& node : m_nodes)
-            std::sort(node.neighbours.begin(), node.neighbours.end());
+        for (CSpatrixNode& node : m_nodes) std::sort(node.neighbours.begin(), node.neighbours.end());
 }
 
 int CSpatrix::OrderByDegree(bool sorted)
@@ -227,8 +210,7 @@ int CSpatrix::OrderByDegree(bool sorted)
     std::iota(position.begin(), position.end(), 0);
     int stampId = 0;
     LeftmostMinTree tree(n);
-    for (int i = 0; i < n; ++i)
-        tree.Set(i, static_cast<int>(m_nodes[i].neighbours.size()));
+    for (int i = 0; i < n; ++i) tree.Set(i, static_cast<int>(m_nodes[i].neighbours.size()));
     if (symmetric && n <= kBitGraphLimit) {
         BitGraph graph(m_nodes);
         for (int i = 0; i < n; ++i) {
@@ -239,12 +221,10 @@ int CSpatrix::OrderByDegree(bool sorted)
             m_nodeOrder[q] = other;
             position[p] = i;
             position[other] = q;
-            if (q != i)
-                tree.Set(q, graph.Degree(other));
+            if (q != i) tree.Set(q, graph.Degree(other));
             tree.Set(i, INT_MAX);
             graph.Eliminate(p, touched);
-            for (int a : touched)
-                tree.Set(position[a], graph.Degree(a));
+            for (int a : touched) tree.Set(position[a], graph.Degree(a));
         }
         return ApplyOrdering();
     }
@@ -259,8 +239,7 @@ int CSpatrix::OrderByDegree(bool sorted)
         m_nodeOrder[q] = other;
         position[p] = i;
         position[other] = q;
-        if (q != i)
-            tree.Set(q, static_cast<int>(m_nodes[other].neighbours.size()));
+        if (q != i) tree.Set(q, static_cast<int>(m_nodes[other].neighbours.size()));
         tree.Set(i, INT_MAX);
         eliminated[p] = 1;
 
@@ -275,31 +254,22 @@ int CSpatrix::OrderByDegree(bool sorted)
             EliminateUnsorted(m_nodes, p, symmetric, stamp, stampId);
         }
         for (int a : touched)
-            if (!eliminated[a])
-                tree.Set(position[a], static_cast<int>(m_nodes[a].neighbours.size()));
+            if (!eliminated[a]) tree.Set(position[a], static_cast<int>(m_nodes[a].neighbours.size()));
     }
     return ApplyOrdering();
 }
 
-int CSpatrix::OrderMinimumDegree()
-{
-    return OrderByDegree(false);
-}
+int CSpatrix::OrderMinimumDegree() { return OrderByDegree(false); }
 
-int CSpatrix::OrderMinimumDegreeSorted()
-{
-    return OrderByDegree(true);
-}
+int CSpatrix::OrderMinimumDegreeSorted() { return OrderByDegree(true); }
 
 void CSpatrix::RenumberInput()
 {
     const int n = nDimension;
     std::vector<int> heads(n);
-    for (int j = 0; j < n; ++j)
-        heads[j] = m_inRowHead[m_rowNewToOld[j]];
+    for (int j = 0; j < n; ++j) heads[j] = m_inRowHead[m_rowNewToOld[j]];
     m_inRowHead.swap(heads);
-    for (int s = 0; s < nInputEntries; ++s)
-        m_inColumn[s] = m_rowOldToNew[m_inColumn[s]];
+    for (int s = 0; s < nInputEntries; ++s) m_inColumn[s] = m_rowOldToNew[m_inColumn[s]];
     SortLinkedLists(n, m_inRowHead.data(), m_inNext.data(), m_inColumn.data());
 }
 
@@ -328,8 +298,7 @@ int CSpatrix::OrderByRowCount()
     std::vector<int> keys(n), rows(n);
     for (int i = 0; i < n; ++i) {
         int count = 0;
-        for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s])
-            ++count;
+        for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s]) ++count;
         keys[i] = count + (bFlaggedRowsLast && m_zeroList[i] ? n + 1 : 0);
         rows[i] = i;
     }

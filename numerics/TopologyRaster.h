@@ -16,8 +16,7 @@ namespace topology {
 // A coordinate without a value (0 * inf at infinite zoom, a NaN offset) lies before the picture.
 inline int PixelCoordinate(double x, int limit)
 {
-    if (std::isnan(x))
-        return -1;
+    if (std::isnan(x)) return -1;
     return static_cast<int>(std::clamp(x, -1.0, static_cast<double>(limit) + 1.0));
 }
 
@@ -26,11 +25,9 @@ inline bool Band(int k, double step, double offset, int limit, int& first, int& 
 {
     first = PixelCoordinate(k * step + offset, limit);
     last = PixelCoordinate((k + 1) * step + offset, limit);
-    if (last == first)
-        last = first + 1;
+    if (last == first) last = first + 1;
     last = std::min(last, limit);
-    if (first < 1)
-        first = 0;
+    if (first < 1) first = 0;
     return first < last;
 }
 
@@ -43,8 +40,7 @@ void Raster(SpatrixBitmap& target, double oy, bool bWhiteBackground, bool bFacto
             FactorSlots factorSlots, InputSlots inputSlots)
 {
     const int W = target.nWidth, H = target.nHeight;
-    if (N <= 0 || W <= 0 || H <= 0 || !target.pBits)
-        return;
+    if (N <= 0 || W <= 0 || H <= 0 || !target.pBits) return;
     const int bpp = target.nBitsPerPixel / 8;
     const double g = H * zoom / N;
     const double h = W * zoom / N;
@@ -61,16 +57,13 @@ void Raster(SpatrixBitmap& target, double oy, bool bWhiteBackground, bool bFacto
         }
 
     int highlight = iHighlightRow;
-    if (!bStoredOrder && highlight >= 0 && highlight < N)
-        highlight = rowOldToNew(highlight);
+    if (!bStoredOrder && highlight >= 0 && highlight < N) highlight = rowOldToNew(highlight);
 
     for (int j = 0; j < N; ++j) {
         int v, u;
         const int first = PixelCoordinate(j * g + oy, H);
-        if (first >= H)
-            break;
-        if (!Band(j, g, oy, H, v, u))
-            continue;
+        if (first >= H) break;
+        if (!Band(j, g, oy, H, v, u)) continue;
         const int r = bStoredOrder ? j : rowOldToNew(j);
         int A = 127;
         if (r == highlight) {
@@ -83,15 +76,13 @@ void Raster(SpatrixBitmap& target, double oy, bool bWhiteBackground, bool bFacto
         }
         if (r == krow) {
             for (int y = v; y < u; ++y)
-                for (int x = 0; x < W; ++x)
-                    pixel(x, y)[0] = 127;
+                for (int x = 0; x < W; ++x) pixel(x, y)[0] = 127;
             A = 127;
         }
         // Paints the column band of k into the bytes b1 and b2 of each pixel.
         auto paint = [&](int k, bool zero, int b1, int b2) {
             int a, b;
-            if (!Band(k, h, ox, W, a, b))
-                return;
+            if (!Band(k, h, ox, W, a, b)) return;
             const unsigned char level = static_cast<unsigned char>(zero ? A / 2 : A);
             for (int y = v; y < u; ++y)
                 for (int x = a; x < b; ++x) {
@@ -99,8 +90,7 @@ void Raster(SpatrixBitmap& target, double oy, bool bWhiteBackground, bool bFacto
                     p[b1] = p[b2] = level;
                 }
         };
-        if (bFactors)
-            factorSlots(r, [&](int k, bool zero) { paint(k, zero, 0, 1); });
+        if (bFactors) factorSlots(r, [&](int k, bool zero) { paint(k, zero, 0, 1); });
         inputSlots(r, [&](int k, bool zero) { paint(k, zero, 1, 2); });
     }
 }

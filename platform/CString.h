@@ -29,11 +29,31 @@ public:
     std::string& str() { return m_s; }
 
     // Assignment and concatenation
-    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-    CString& operator=(char c) { m_s.assign(1, c); return *this; }
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
-    CString& operator+=(char c) { m_s += c; return *this; }
+    CString& operator=(const char* s)
+    {
+        m_s = s ? s : "";
+        return *this;
+    }
+    CString& operator=(char c)
+    {
+        m_s.assign(1, c);
+        return *this;
+    }
+    CString& operator+=(const CString& s)
+    {
+        m_s += s.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* s)
+    {
+        if (s) m_s += s;
+        return *this;
+    }
+    CString& operator+=(char c)
+    {
+        m_s += c;
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
     friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
@@ -63,16 +83,16 @@ public:
     CString Mid(int start, int n) const;
 
     // Modification in place
-    CString& Trim();                       // white space " \t\r\n\v\f" on both sides
+    CString& Trim();  // white space " \t\r\n\v\f" on both sides
     CString& TrimLeft();
     CString& TrimRight();
     CString& Trim(const CString& chars);
     CString& TrimLeft(const CString& chars);
     CString& TrimRight(const CString& chars);
-    CString& MakeUpper();                  // ASCII letters only
+    CString& MakeUpper();  // ASCII letters only
     CString& MakeLower();
     CString& MakeReverse();
-    int Replace(char from, char to);       // returns the number replaced
+    int Replace(char from, char to);  // returns the number replaced
     int Replace(const CString& from, const CString& to);
     int Remove(char c);
     int Insert(int pos, const CString& s);  // returns the new length

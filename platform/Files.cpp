@@ -2,22 +2,23 @@
 
 #include "FileSystem.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 // Our temporary files are ".<name>.tmp" and six letters or digits (mkstemp's pattern). One older than a
 // minute belongs to a write that was cut off (a kill, a power cut): no live write takes that long.
-bool IsStaleTemporary(const std::string& dir, const char* name, time_t now) {
+bool IsStaleTemporary(const std::string& dir, const char* name, time_t now)
+{
     const size_t n = std::strlen(name);
     if (n < 12 || name[0] != '.' || std::strncmp(name + n - 10, ".tmp", 4) != 0) return false;
     for (size_t i = n - 6; i < n; ++i)
@@ -27,40 +28,48 @@ bool IsStaleTemporary(const std::string& dir, const char* name, time_t now) {
     return ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60;
 }
 
-void RemoveStaleTemporaries(const std::string& dir) {
+void RemoveStaleTemporaries(const std::string& dir)
+{
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
     const time_t now = std::time(nullptr);
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d))
-        if (IsStaleTemporary(dir, e->d_name, now)) stale.push_back((dir.empty() ? std::string(".") : dir) + "/" + e->d_name);
+        if (IsStaleTemporary(dir, e->d_name, now))
+            stale.push_back((dir.empty() ? std::string(".") : dir) + "/" + e->d_name);
     ::closedir(d);
     for (const std::string& f : stale) ::unlink(f.c_str());
 }
 
 // After a rename the folder's entry must reach the disk too, or a power cut can bring the old file back.
-void SyncFolder(const std::string& dir) {
+void SyncFolder(const std::string& dir)
+{
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path)
+{
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
 
-CFile::~CFile() {
+CFile::~CFile()
+{
     // A replacement is committed only by Close: a write cut short (an early return, an exception) must
     // leave the previous file as it was.
-    if (!m_temp.empty()) Abort();
-    else if (m_fp) Close();
+    if (!m_temp.empty())
+        Abort();
+    else if (m_fp)
+        Close();
 }
 
-bool CFile::Open(const CString& path, unsigned flags) {
+bool CFile::Open(const CString& path, unsigned flags)
+{
     if (m_fp) Close();
     m_error = false;
     m_path = path;
@@ -85,17 +94,23 @@ bool CFile::Open(const CString& path, unsigned flags) {
         struct stat st;
         ::fchmod(fd, ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
         m_fp = ::fdopen(fd, "wb");
-        if (!m_fp) { ::close(fd); ::unlink(tmpl.c_str()); return false; }
+        if (!m_fp) {
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return false;
+        }
         m_temp = tmpl;
         return true;
     }
-    const char* mode = (flags & modeReadWrite) ? ((flags & modeCreate) && !(flags & modeNoTruncate) ? "w+b" : "r+b") : "ab";
+    const char* mode =
+        (flags & modeReadWrite) ? ((flags & modeCreate) && !(flags & modeNoTruncate) ? "w+b" : "r+b") : "ab";
     m_fp = std::fopen(m_target.c_str(), mode);
     if (!m_fp && (flags & modeReadWrite) && (flags & modeCreate)) m_fp = std::fopen(m_target.c_str(), "w+b");
     return m_fp != nullptr;
 }
 
-bool CFile::Close() {
+bool CFile::Close()
+{
     if (!m_fp) return false;
     bool ok = !m_error;
     if (std::fflush(m_fp) != 0) ok = false;
@@ -112,37 +127,43 @@ bool CFile::Close() {
     return ok;
 }
 
-void CFile::Abort() {
+void CFile::Abort()
+{
     if (m_fp) std::fclose(m_fp);
     m_fp = nullptr;
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
 }
 
-unsigned CFile::Read(void* buffer, unsigned count) {
+unsigned CFile::Read(void* buffer, unsigned count)
+{
     if (!m_fp) return 0;
     return static_cast<unsigned>(std::fread(buffer, 1, count, m_fp));
 }
 
-bool CFile::Write(const void* buffer, unsigned count) {
+bool CFile::Write(const void* buffer, unsigned count)
+{
     if (!m_fp) return false;
     if (std::fwrite(buffer, 1, count, m_fp) != count) m_error = true;
     return !m_error;
 }
 
-int64_t CFile::GetLength() const {
+int64_t CFile::GetLength() const
+{
     if (!m_fp) return 0;
     struct stat st;
     if (::fstat(::fileno(m_fp), &st) != 0) return 0;
     return static_cast<int64_t>(st.st_size);
 }
 
-int64_t CFile::Seek(int64_t offset, SeekPosition from) {
+int64_t CFile::Seek(int64_t offset, SeekPosition from)
+{
     if (!m_fp || ::fseeko(m_fp, static_cast<off_t>(offset), from) != 0) return -1;
     return static_cast<int64_t>(::ftello(m_fp));
 }
 
-bool CStdioFile::ReadString(CString& line) {
+bool CStdioFile::ReadString(CString& line)
+{
     line.Empty();
     if (!m_fp) return false;
     std::string& s = line.str();
@@ -157,7 +178,8 @@ bool CStdioFile::ReadString(CString& line) {
     return any;
 }
 
-bool CStdioFile::WriteString(const CString& text) {
+bool CStdioFile::WriteString(const CString& text)
+{
     if (text.IsEmpty()) return !m_error && m_fp;
     if (!m_textWrite) return Write(text.GetString(), static_cast<unsigned>(text.GetLength()));
     std::string out;
@@ -170,7 +192,8 @@ bool CStdioFile::WriteString(const CString& text) {
     return Write(out.data(), static_cast<unsigned>(out.size()));
 }
 
-bool CFileFind::FindFile(const CString& pattern) {
+bool CFileFind::FindFile(const CString& pattern)
+{
     Close();
     int slash = std::max(pattern.ReverseFind('\\'), pattern.ReverseFind('/'));
     m_folder = slash >= 0 ? pattern.Left(slash + 1) : CString();
@@ -194,35 +217,44 @@ bool CFileFind::FindFile(const CString& pattern) {
         int c = a.first.CompareNoCase(b.first);
         return c != 0 ? c < 0 : a.first < b.first;
     });
-    for (auto& f : found) { m_names.push_back(f.first); m_dirs.push_back(f.second); }
+    for (auto& f : found) {
+        m_names.push_back(f.first);
+        m_dirs.push_back(f.second);
+    }
     return !m_names.empty();
 }
 
-bool CFileFind::FindNextFile() {
+bool CFileFind::FindNextFile()
+{
     if (m_index + 1 >= static_cast<int>(m_names.size())) return false;
     ++m_index;
     return m_index + 1 < static_cast<int>(m_names.size());
 }
 
-void CFileFind::Close() {
+void CFileFind::Close()
+{
     m_folder.Empty();
     m_names.clear();
     m_dirs.clear();
     m_index = -1;
 }
 
-CString CFileFind::GetFileName() const {
-    return (m_index >= 0 && m_index < static_cast<int>(m_names.size())) ? m_names[static_cast<size_t>(m_index)] : CString();
+CString CFileFind::GetFileName() const
+{
+    return (m_index >= 0 && m_index < static_cast<int>(m_names.size())) ? m_names[static_cast<size_t>(m_index)]
+                                                                        : CString();
 }
 
 CString CFileFind::GetFilePath() const { return m_folder + GetFileName(); }
 
-CString CFileFind::GetFileTitle() const {
+CString CFileFind::GetFileTitle() const
+{
     CString n = GetFileName();
     int dot = n.ReverseFind('.');
     return dot > 0 ? n.Left(dot) : n;
 }
 
-bool CFileFind::IsDirectory() const {
+bool CFileFind::IsDirectory() const
+{
     return m_index >= 0 && m_index < static_cast<int>(m_dirs.size()) && m_dirs[static_cast<size_t>(m_index)];
 }

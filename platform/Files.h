@@ -50,8 +50,8 @@ protected:
     FILE* m_fp = nullptr;
     bool m_error = false;
     CString m_path;
-    std::string m_target;  // the real file a committed write replaces
-    std::string m_temp;    // the temporary file being written, empty when writing in place or reading
+    std::string m_target;      // the real file a committed write replaces
+    std::string m_temp;        // the temporary file being written, empty when writing in place or reading
     bool m_textWrite = false;  // written with typeText: line ends stored as CR LF
     char m_lastByte = 0;
 };

@@ -4,31 +4,36 @@
 
 namespace {
 
-int DefaultHandler(const CString& text, unsigned type) {
+int DefaultHandler(const CString& text, unsigned type)
+{
     std::fprintf(stderr, "%s\n", text.GetString());
     unsigned kind = type & MB_TYPEMASK;
     return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
 }
 
-MessageBoxHandler& Handler() {
+MessageBoxHandler& Handler()
+{
     static MessageBoxHandler h;
     return h;
 }
 
 }  // namespace
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
     MessageBoxHandler old = Handler();
     Handler() = std::move(handler);
     return old;
 }
 
-int AfxMessageBox(const CString& text, unsigned type) {
+int AfxMessageBox(const CString& text, unsigned type)
+{
     MessageBoxHandler& h = Handler();
     return h ? h(text, type) : DefaultHandler(text, type);
 }
 
-CRecordingMessageBox::CRecordingMessageBox() {
+CRecordingMessageBox::CRecordingMessageBox()
+{
     m_previous = SetMessageBoxHandler([this](const CString& text, unsigned type) -> int {
         messages.push_back({text, type});
         unsigned kind = type & MB_TYPEMASK;
@@ -42,7 +47,8 @@ CRecordingMessageBox::CRecordingMessageBox() {
 
 CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxHandler(std::move(m_previous)); }
 
-bool CRecordingMessageBox::Contains(const CString& fragment) const {
+bool CRecordingMessageBox::Contains(const CString& fragment) const
+{
     for (const Message& m : messages)
         if (m.text.Find(fragment) >= 0) return true;
     return false;

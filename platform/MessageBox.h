@@ -36,7 +36,10 @@ public:
     CRecordingMessageBox(const CRecordingMessageBox&) = delete;
     CRecordingMessageBox& operator=(const CRecordingMessageBox&) = delete;
 
-    struct Message { CString text; unsigned type; };
+    struct Message {
+        CString text;
+        unsigned type;
+    };
     std::vector<Message> messages;
     std::deque<int> answers;
 

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev poppler-utils xvfb xauth
   libbenchmark-dev libsuitesparse-dev libeigen3-dev
+  clang-format-14
 )
 
 missing=()

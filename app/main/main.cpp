@@ -3,7 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/qt/App.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     platform::InitGui(&argc, argv);
     return RunProgram(platform::GetProgramPath());
 }

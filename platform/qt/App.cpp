@@ -32,8 +32,10 @@ void InitGui(int* argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (argc && argv) new QApplication(*argc, argv);
-    else new QApplication(g_argc, g_argv);
+    if (argc && argv)
+        new QApplication(*argc, argv);
+    else
+        new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     UseCNumericLocale();
     InstallGuiMessageBox();
@@ -44,17 +46,26 @@ void InstallGuiMessageBox()
     SetMessageBoxHandler([](const CString& text, unsigned type) -> int {
         CloseOpenPainters();
         QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(GetProgramPath().str()).section('\\', -1).section('.', 0, 0).toUpper());
+        box.setWindowTitle(
+            QString::fromStdString(GetProgramPath().str()).section('\\', -1).section('.', 0, 0).toUpper());
         box.setText(ToQString(text));
         unsigned t = type & MB_TYPEMASK;
-        if ((type & 0xF0) == MB_ICONERROR) box.setIcon(QMessageBox::Critical);
-        else if ((type & 0xF0) == MB_ICONWARNING) box.setIcon(QMessageBox::Warning);
-        else if ((type & 0xF0) == MB_ICONQUESTION) box.setIcon(QMessageBox::Question);
-        else if ((type & 0xF0) == MB_ICONINFORMATION) box.setIcon(QMessageBox::Information);
-        if (t == MB_YESNO) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        else if (t == MB_YESNOCANCEL) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        else if (t == MB_OKCANCEL) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        else box.setStandardButtons(QMessageBox::Ok);
+        if ((type & 0xF0) == MB_ICONERROR)
+            box.setIcon(QMessageBox::Critical);
+        else if ((type & 0xF0) == MB_ICONWARNING)
+            box.setIcon(QMessageBox::Warning);
+        else if ((type & 0xF0) == MB_ICONQUESTION)
+            box.setIcon(QMessageBox::Question);
+        else if ((type & 0xF0) == MB_ICONINFORMATION)
+            box.setIcon(QMessageBox::Information);
+        if (t == MB_YESNO)
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        else if (t == MB_YESNOCANCEL)
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        else if (t == MB_OKCANCEL)
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        else
+            box.setStandardButtons(QMessageBox::Ok);
         switch (box.exec()) {
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
@@ -145,7 +156,7 @@ void SetWindowCursor(CWnd* wnd, CursorShape shape)
 {
     QWidget* w = ClientWidget(wnd);
     if (!w) return;
-    static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::PointingHandCursor,
+    static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor,    Qt::CrossCursor,      Qt::PointingHandCursor,
                                               Qt::OpenHandCursor, Qt::ClosedHandCursor, Qt::SizeAllCursor};
     w->setCursor(kShapes[shape]);
 }

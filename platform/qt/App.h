@@ -3,10 +3,10 @@
 #pragma once
 
 #include "DC.h"
-#include "Wnd.h"
 #include "Gdi.h"
-#include "platform/WinTypes.h"
+#include "Wnd.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 #include <functional>
 
@@ -63,7 +63,12 @@ public:
 
     // Test hook: instead of the dialog, answer with a PDF file to print to (empty = cancel). failAt names
     // a printer call that fails ("StartDoc", "StartPage", "EndPage"), for the failure paths.
-    struct TestAnswer { CString pdfPath; CString failAt; int pageWidth = 0; int pageHeight = 0; };
+    struct TestAnswer {
+        CString pdfPath;
+        CString failAt;
+        int pageWidth = 0;
+        int pageHeight = 0;
+    };
     using TestHook = std::function<TestAnswer()>;
     static void SetTestHook(TestHook hook);
 

@@ -5,8 +5,8 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <deque>
 #include <cmath>
+#include <deque>
 
 using namespace platform::detail;
 
@@ -14,22 +14,22 @@ enum class DCKind { None, Image, Window, Printer, External };
 
 struct CDC::Impl {
     DCKind kind = DCKind::None;
-    QImage* image = nullptr;        // Image, Window: the pixels drawn on
-    CImage ownImage;                // Recording: its own image
-    CDialog* window = nullptr;      // Window: the form whose back buffer this is
-    QPainter* external = nullptr;   // External: the painter of a widget's paint event
+    QImage* image = nullptr;       // Image, Window: the pixels drawn on
+    CImage ownImage;               // Recording: its own image
+    CDialog* window = nullptr;     // Window: the form whose back buffer this is
+    QPainter* external = nullptr;  // External: the painter of a widget's paint event
     QRect externalRect;
     std::unique_ptr<QPrinter> printer;
     CString failAt;
     bool docStarted = false;
     int pagesStarted = 0;
-    QPainter painter;               // opened lazily on image targets, for the document on printers
+    QPainter painter;  // opened lazily on image targets, for the document on printers
     bool open = false;
 
     CPen pen{PS_SOLID, 1, 0};
     CBrush brush{0xFFFFFF};
     CFont font;
-    std::deque<CPen> keptPens;      // states before selections (SelectObject returns one of them)
+    std::deque<CPen> keptPens;  // states before selections (SelectObject returns one of them)
     std::deque<CBrush> keptBrushes;
     std::deque<CFont> keptFonts;
     COLORREF text = 0, bk = 0xFFFFFF;
@@ -38,8 +38,11 @@ struct CDC::Impl {
     std::optional<QRegion> baseClip;
     QPoint cur;
     struct State {
-        CPen pen; CBrush brush; CFont font;
-        COLORREF text, bk; int bkMode, rop, stretch;
+        CPen pen;
+        CBrush brush;
+        CFont font;
+        COLORREF text, bk;
+        int bkMode, rop, stretch;
     };
     std::vector<State> saved;
     bool recording = false;
@@ -65,8 +68,13 @@ QPen MakePen(const CPen& p)
     QPen pen(ToQColor(p.m_colour));
     int w = std::max(1, p.m_width);
     pen.setWidth(w);
-    if (w > 1) { pen.setCapStyle(Qt::RoundCap); pen.setJoinStyle(Qt::RoundJoin); }
-    else { pen.setCosmetic(true); pen.setCapStyle(Qt::FlatCap); }
+    if (w > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    } else {
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+    }
     if (p.m_style == PS_DASH) pen.setStyle(Qt::DashLine);
     if (p.m_style == PS_DOT) pen.setStyle(Qt::DotLine);
     if (p.m_style == PS_DASHDOT) pen.setStyle(Qt::DashDotLine);
@@ -127,8 +135,10 @@ QPainter* CDC::Impl::Prep(bool usePen, bool useBrush)
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     p->setPen(usePen ? MakePen(pen) : QPen(Qt::NoPen));
-    if (useBrush && !brush.m_null) p->setBrush(ToQColor(brush.m_colour));
-    else p->setBrush(Qt::NoBrush);
+    if (useBrush && !brush.m_null)
+        p->setBrush(ToQColor(brush.m_colour));
+    else
+        p->setBrush(Qt::NoBrush);
     if (kind != DCKind::Printer) {
         switch (rop) {
         case R2_NOTXORPEN: p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
@@ -138,10 +148,18 @@ QPainter* CDC::Impl::Prep(bool usePen, bool useBrush)
     }
     QRegion clip;
     bool hasClip = false;
-    if (baseClip) { clip = *baseClip; hasClip = true; }
-    if (appClip) { clip = hasClip ? clip.intersected(*appClip) : QRegion(*appClip); hasClip = true; }
-    if (hasClip) p->setClipRegion(clip);
-    else p->setClipping(false);
+    if (baseClip) {
+        clip = *baseClip;
+        hasClip = true;
+    }
+    if (appClip) {
+        clip = hasClip ? clip.intersected(*appClip) : QRegion(*appClip);
+        hasClip = true;
+    }
+    if (hasClip)
+        p->setClipRegion(clip);
+    else
+        p->setClipping(false);
     return p;
 }
 
@@ -183,17 +201,17 @@ void MakeExternalDC(CDC* dc, QPainter* painter, const QRect& device)
     dc->m_p->external = painter;
     dc->m_p->externalRect = device;
 }
-void FlushWindowDC(CDC* dc)
-{
-    dc->m_p->Close();
-}
+void FlushWindowDC(CDC* dc) { dc->m_p->Close(); }
 void SetPaintClip(CDC* dc, const QRegion& r) { dc->m_p->baseClip = r; }
 }  // namespace platform::detail
 
 CDC::CDC() : m_p(std::make_unique<Impl>()) {}
 CDC::~CDC()
 {
-    if (m_p->kind == DCKind::Printer && m_p->open) { m_p->painter.end(); m_p->open = false; }
+    if (m_p->kind == DCKind::Printer && m_p->open) {
+        m_p->painter.end();
+        m_p->open = false;
+    }
 }
 
 BOOL CDC::CreateMemory(CImage& image)
@@ -259,7 +277,10 @@ const std::vector<DCRecord>& CDC::GetRecords() const { return m_p->records; }
 void CDC::ClearRecords() { m_p->records.clear(); }
 CImage* CDC::GetImage()
 {
-    if (m_p->recording) { m_p->Close(); return &m_p->ownImage; }
+    if (m_p->recording) {
+        m_p->Close();
+        return &m_p->ownImage;
+    }
     return nullptr;
 }
 
@@ -329,9 +350,14 @@ BOOL CDC::RestoreDC(int saved)
     if (saved == 0 || i >= n) return FALSE;
     const Impl::State st = m.saved[i];
     m.saved.resize(i);
-    m.pen = st.pen; m.brush = st.brush;
-    m.font = st.font; m.text = st.text; m.bk = st.bk;
-    m.bkMode = st.bkMode; m.rop = st.rop; m.stretch = st.stretch;
+    m.pen = st.pen;
+    m.brush = st.brush;
+    m.font = st.font;
+    m.text = st.text;
+    m.bk = st.bk;
+    m.bkMode = st.bkMode;
+    m.rop = st.rop;
+    m.stretch = st.stretch;
     return TRUE;
 }
 
@@ -365,12 +391,32 @@ void CDC::SelectStockObject(int stock)
     default: break;
     }
 }
-COLORREF CDC::SetTextColor(COLORREF c) { std::swap(c, m_p->text); return c; }
+COLORREF CDC::SetTextColor(COLORREF c)
+{
+    std::swap(c, m_p->text);
+    return c;
+}
 COLORREF CDC::GetTextColor() const { return m_p->text; }
-COLORREF CDC::SetBkColor(COLORREF c) { std::swap(c, m_p->bk); return c; }
-int CDC::SetBkMode(int mode) { std::swap(mode, m_p->bkMode); return mode; }
-int CDC::SetROP2(int mode) { std::swap(mode, m_p->rop); return mode; }
-int CDC::SetStretchBltMode(int mode) { std::swap(mode, m_p->stretch); return mode; }
+COLORREF CDC::SetBkColor(COLORREF c)
+{
+    std::swap(c, m_p->bk);
+    return c;
+}
+int CDC::SetBkMode(int mode)
+{
+    std::swap(mode, m_p->bkMode);
+    return mode;
+}
+int CDC::SetROP2(int mode)
+{
+    std::swap(mode, m_p->rop);
+    return mode;
+}
+int CDC::SetStretchBltMode(int mode)
+{
+    std::swap(mode, m_p->stretch);
+    return mode;
+}
 int CDC::GetStretchBltMode() const { return m_p->stretch; }
 
 int CDC::IntersectClipRect(int l, int t, int r, int b)
@@ -440,8 +486,10 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
     }
     if (r - l < 1 || b - t < 1) return TRUE;
     int w = std::max(1, m_p->pen.m_width);
-    if (w == 1) p->drawRect(QRect(l, t, r - l - 1, b - t - 1));
-    else p->drawRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
+    if (w == 1)
+        p->drawRect(QRect(l, t, r - l - 1, b - t - 1));
+    else
+        p->drawRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
     return TRUE;
 }
 
@@ -478,8 +526,13 @@ static BOOL ArcPath(CDC::Impl& m, bool chord, int l, int t, int r, int b, int x1
     QPainterPath path;
     path.arcMoveTo(box, a1);
     path.arcTo(box, a1, sweep);
-    if (chord) { path.closeSubpath(); p->drawPath(path); }
-    else { p->setBrush(Qt::NoBrush); p->drawPath(path); }
+    if (chord) {
+        path.closeSubpath();
+        p->drawPath(path);
+    } else {
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+    }
     return TRUE;
 }
 
@@ -498,7 +551,10 @@ static void RecordPoints(CDC::Impl& m, const char* op, const POINT* pts, int n)
 {
     if (!m.recording) return;
     m.Record(op, {});
-    for (int i = 0; i < n; ++i) { m.sink->back().args.push_back(pts[i].x); m.sink->back().args.push_back(pts[i].y); }
+    for (int i = 0; i < n; ++i) {
+        m.sink->back().args.push_back(pts[i].x);
+        m.sink->back().args.push_back(pts[i].y);
+    }
 }
 
 BOOL CDC::Polygon(const POINT* pts, int n)
@@ -572,10 +628,14 @@ BOOL CDC::DrawEdge(RECT* rc, UINT edge, UINT flags)
         if (flags & BF_BOTTOM) p->drawLine(l, b, r, b);
         if (flags & BF_RIGHT) p->drawLine(r, t, r, b);
     };
-    if (edge & BDR_RAISEDOUTER) band(0, light, dark);
-    else if (edge & BDR_SUNKENOUTER) band(0, shadow, hi);
-    if (edge & BDR_RAISEDINNER) band(1, hi, shadow);
-    else if (edge & BDR_SUNKENINNER) band(1, dark, light);
+    if (edge & BDR_RAISEDOUTER)
+        band(0, light, dark);
+    else if (edge & BDR_SUNKENOUTER)
+        band(0, shadow, hi);
+    if (edge & BDR_RAISEDINNER)
+        band(1, hi, shadow);
+    else if (edge & BDR_SUNKENINNER)
+        band(1, dark, light);
     return TRUE;
 }
 
@@ -620,7 +680,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString
         p->setClipRect(c, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     if (rect && (options & ETO_OPAQUE))
-        p->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), ToQColor(m_p->bk));
+        p->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                    ToQColor(m_p->bk));
     else if (m_p->bkMode == OPAQUE && m_p->font.m_escapement == 0)
         p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(m_p->bk));
     DrawTextAt(*m_p, p, x, y, s, fm);

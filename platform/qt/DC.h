@@ -6,33 +6,40 @@
 #pragma once
 
 #include "Gdi.h"
-#include "platform/WinTypes.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 #include <vector>
 
 class CWnd;
 
-enum { NULL_PEN = 8, BLACK_PEN = 7, WHITE_PEN = 6, NULL_BRUSH = 5, BLACK_BRUSH = 4, WHITE_BRUSH = 0,
-       HOLLOW_BRUSH = NULL_BRUSH };
+enum {
+    NULL_PEN = 8,
+    BLACK_PEN = 7,
+    WHITE_PEN = 6,
+    NULL_BRUSH = 5,
+    BLACK_BRUSH = 4,
+    WHITE_BRUSH = 0,
+    HOLLOW_BRUSH = NULL_BRUSH
+};
 
 // One recorded primitive (recording contexts only).
 struct DCRecord {
-    CString op;                // "FillRect", "Rectangle", "Ellipse", "Chord", "Arc", "Polygon", "Polyline",
-                               // "LineTo", "TextOut", "DrawEdge", "Blt", "GradientFill"
-                               // GradientFill: vertex count, triangle count, then x, y, red, green,
-                               // blue, alpha of each vertex, then the three indices of each triangle
-    std::vector<int> args;     // coordinates in the op's natural order
-    CString text;              // text of text ops
+    CString op;             // "FillRect", "Rectangle", "Ellipse", "Chord", "Arc", "Polygon", "Polyline",
+                            // "LineTo", "TextOut", "DrawEdge", "Blt", "GradientFill"
+                            // GradientFill: vertex count, triangle count, then x, y, red, green,
+                            // blue, alpha of each vertex, then the three indices of each triangle
+    std::vector<int> args;  // coordinates in the op's natural order
+    CString text;           // text of text ops
     COLORREF pen = 0, brush = 0, textColour = 0;
     bool nullPen = false, nullBrush = false;
     int penWidth = 1;
     int fontHeight = 0;
     int fontWeight = 0;
-    int fontEscapement = 0;    // tenths of a degree
+    int fontEscapement = 0;  // tenths of a degree
     CString face;
-    int bkMode = 0;            // TRANSPARENT or OPAQUE
+    int bkMode = 0;  // TRANSPARENT or OPAQUE
 };
 
 class CDC {
@@ -86,7 +93,7 @@ public:
     int GetClipBox(RECT* r) const;
     // Text metrics of the selected font
     CSize GetTextExtent(const CString& text) const;
-    int GetTextHeight() const;   // cell height of the selected font
+    int GetTextHeight() const;  // cell height of the selected font
     int GetTextAscent() const;
 
     // Primitives (GDI conventions: right and bottom edges excluded from fills)
@@ -109,8 +116,8 @@ public:
     // Gouraud-shaded triangles (mode GRADIENT_FILL_TRIANGLE): each pixel whose centre lies in a triangle
     // takes the colour interpolated from the corners. On a printer the triangles are painted as an image
     // at the page's resolution. FALSE for another mode or a vertex index out of range.
-    BOOL GradientFill(const TRIVERTEX* vertices, int vertexCount, const GRADIENT_TRIANGLE* triangles,
-                      int triangleCount, UINT mode);
+    BOOL GradientFill(const TRIVERTEX* vertices, int vertexCount, const GRADIENT_TRIANGLE* triangles, int triangleCount,
+                      UINT mode);
     // Image copies: src rectangle of the image into the destination rectangle (scaled when sizes differ);
     // with transparentWhite, white pixels of the source are not drawn.
     BOOL DrawImage(const CImage& image, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,

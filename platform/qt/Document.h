@@ -8,7 +8,8 @@
 namespace platform {
 
 // Typesets the Markdown text (UTF-8, as text files are written) into an A4 PDF at path with the given
-// document title; false when the file cannot be written. Needs the GUI application object (InitGui; the offscreen platform will do).
+// document title; false when the file cannot be written. Needs the GUI application object (InitGui; the offscreen
+// platform will do).
 bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CString& title);
 
 }  // namespace platform

@@ -52,7 +52,8 @@ protected:
         if (!f) return;
         Dispatch g(f);
         QPoint gp = e->globalPosition().toPoint();
-        f->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), static_cast<short>(e->angleDelta().y()), CPoint(gp.x(), gp.y()));
+        f->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), static_cast<short>(e->angleDelta().y()),
+                        CPoint(gp.x(), gp.y()));
     }
 };
 
@@ -153,8 +154,10 @@ bool CGLWnd::GrabFrame(CImage& out)
     QWidget* w = m_p->widget.data();
     if (!w) return false;
     QImage img;
-    if (auto* gl = dynamic_cast<GLWidget*>(w)) img = gl->grabFramebuffer();
-    else img = w->grab().toImage();
+    if (auto* gl = dynamic_cast<GLWidget*>(w))
+        img = gl->grabFramebuffer();
+    else
+        img = w->grab().toImage();
     if (img.isNull()) return false;
     out.Create(img.width(), img.height());
     out.m_data->image = img.convertToFormat(QImage::Format_RGB32);

@@ -25,8 +25,8 @@ COLORREF GetSysColor(int index)
     }
 }
 
-BOOL CFont::CreateFont(int height, int, int escapement, int, int weight, BYTE italic, BYTE, BYTE, BYTE, BYTE,
-                       BYTE, BYTE, BYTE pitchAndFamily, const char* face)
+BOOL CFont::CreateFont(int height, int, int escapement, int, int weight, BYTE italic, BYTE, BYTE, BYTE, BYTE, BYTE,
+                       BYTE, BYTE pitchAndFamily, const char* face)
 {
     m_height = height;
     m_escapement = escapement;
@@ -40,31 +40,53 @@ BOOL CFont::CreateFont(int height, int, int escapement, int, int weight, BYTE it
 
 // ---- text conversion: the program's bytes are Windows-1252 ----
 namespace {
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Letters of the "Symbol" face are Greek; a few other codes are mathematical signs.
 char16_t SymbolChar(unsigned char c)
 {
-    static const char16_t upper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399, 0x3D1, 0x39A,
-                                       0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3C2,
-                                       0x3A9, 0x39E, 0x3A8, 0x396};
-    static const char16_t lower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9, 0x3D5, 0x3BA,
-                                       0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1, 0x3C3, 0x3C4, 0x3C5, 0x3D6,
-                                       0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    static const char16_t upper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                       0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                       0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static const char16_t lower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                       0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                       0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
     if (c >= 'A' && c <= 'Z') return upper[c - 'A'];
     if (c >= 'a' && c <= 'z') return lower[c - 'a'];
     switch (c) {
-    case 0x22: return 0x2200; case 0x24: return 0x2203; case 0x27: return 0x220B; case 0x2A: return 0x2217;
-    case 0x2D: return 0x2212; case 0x40: return 0x2245; case 0x5C: return 0x2234; case 0x5E: return 0x22A5;
-    case 0x7E: return 0x223C; case 0xA3: return 0x2264; case 0xA5: return 0x221E; case 0xAE: return 0x2192;
-    case 0xB0: return 0x00B0; case 0xB1: return 0x00B1; case 0xB3: return 0x2265; case 0xB4: return 0x00D7;
-    case 0xB5: return 0x221D; case 0xB6: return 0x2202; case 0xB7: return 0x2022; case 0xB8: return 0x00F7;
-    case 0xB9: return 0x2260; case 0xBA: return 0x2261; case 0xBB: return 0x2248; case 0xC6: return 0x2205;
-    case 0xD0: return 0x2220; case 0xD1: return 0x2207; case 0xD5: return 0x220F; case 0xD6: return 0x221A;
-    case 0xE5: return 0x2211; case 0xF2: return 0x222B;
+    case 0x22: return 0x2200;
+    case 0x24: return 0x2203;
+    case 0x27: return 0x220B;
+    case 0x2A: return 0x2217;
+    case 0x2D: return 0x2212;
+    case 0x40: return 0x2245;
+    case 0x5C: return 0x2234;
+    case 0x5E: return 0x22A5;
+    case 0x7E: return 0x223C;
+    case 0xA3: return 0x2264;
+    case 0xA5: return 0x221E;
+    case 0xAE: return 0x2192;
+    case 0xB0: return 0x00B0;
+    case 0xB1: return 0x00B1;
+    case 0xB3: return 0x2265;
+    case 0xB4: return 0x00D7;
+    case 0xB5: return 0x221D;
+    case 0xB6: return 0x2202;
+    case 0xB7: return 0x2022;
+    case 0xB8: return 0x00F7;
+    case 0xB9: return 0x2260;
+    case 0xBA: return 0x2261;
+    case 0xBB: return 0x2248;
+    case 0xC6: return 0x2205;
+    case 0xD0: return 0x2220;
+    case 0xD1: return 0x2207;
+    case 0xD5: return 0x220F;
+    case 0xD6: return 0x221A;
+    case 0xE5: return 0x2211;
+    case 0xF2: return 0x222B;
     default: return c;
     }
 }
@@ -77,9 +99,12 @@ QString ToQString(const CString& s, bool symbolFace)
     out.reserve(s.GetLength());
     for (int i = 0; i < s.GetLength(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (symbolFace) out.append(QChar(SymbolChar(c)));
-        else if (c >= 0x80 && c < 0xA0) out.append(QChar(kCp1252High[c - 0x80]));
-        else out.append(QChar(c));
+        if (symbolFace)
+            out.append(QChar(SymbolChar(c)));
+        else if (c >= 0x80 && c < 0xA0)
+            out.append(QChar(kCp1252High[c - 0x80]));
+        else
+            out.append(QChar(c));
     }
     return out;
 }
@@ -89,10 +114,16 @@ CString FromQString(const QString& s)
     out.reserve(s.size());
     for (QChar q : s) {
         char16_t u = q.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) { out += static_cast<char>(u); continue; }
+        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+            out += static_cast<char>(u);
+            continue;
+        }
         char c = '?';
         for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == u) { c = static_cast<char>(0x80 + k); break; }
+            if (kCp1252High[k] == u) {
+                c = static_cast<char>(0x80 + k);
+                break;
+            }
         out += c;
     }
     return CString(out);
@@ -139,24 +170,24 @@ QFont MakeQFont(const CFont& f)
 {
     QString family = FamilyFor(f);
     QFont q(family);
-    q.setStyleHint(f.m_pitchAndFamily == FF_ROMAN ? QFont::Serif
+    q.setStyleHint(f.m_pitchAndFamily == FF_ROMAN    ? QFont::Serif
                    : f.m_pitchAndFamily == FF_MODERN ? QFont::Monospace
-                   : f.m_pitchAndFamily == FF_SCRIPT ? QFont::Cursive : QFont::SansSerif);
+                   : f.m_pitchAndFamily == FF_SCRIPT ? QFont::Cursive
+                                                     : QFont::SansSerif);
     int h = f.m_height;
     int px = h > 0 ? static_cast<int>(std::lround(h * CellRatio(family))) : h < 0 ? -h : 16;
     q.setPixelSize(std::max(1, px));
-    q.setWeight(f.m_weight >= 900 ? QFont::Black : f.m_weight >= 700 ? QFont::Bold
-                : f.m_weight >= 600 ? QFont::DemiBold : QFont::Normal);
+    q.setWeight(f.m_weight >= 900   ? QFont::Black
+                : f.m_weight >= 700 ? QFont::Bold
+                : f.m_weight >= 600 ? QFont::DemiBold
+                                    : QFont::Normal);
     q.setItalic(f.m_italic);
     q.setKerning(false);
     return q;
 }
 }  // namespace platform::detail
 
-std::string platform::ToUtf8(const CString& text, bool symbolFace)
-{
-    return ToQString(text, symbolFace).toStdString();
-}
+std::string platform::ToUtf8(const CString& text, bool symbolFace) { return ToQString(text, symbolFace).toStdString(); }
 
 // ---- images ----
 CImage::CImage() : m_data(std::make_shared<Data>()) {}

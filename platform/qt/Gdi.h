@@ -2,8 +2,8 @@
 // drawing state when they are selected; an image holds its pixels behind an opaque pointer.
 #pragma once
 
-#include "platform/WinTypes.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 
@@ -13,7 +13,10 @@ public:
     CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
     BOOL CreatePen(int style, int width, COLORREF colour)
     {
-        m_style = style; m_width = width; m_colour = colour; m_created = true;
+        m_style = style;
+        m_width = width;
+        m_colour = colour;
+        m_created = true;
         return TRUE;
     }
     void DeleteObject() { m_created = false; }
@@ -28,7 +31,12 @@ class CBrush {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
-    BOOL CreateSolidBrush(COLORREF colour) { m_colour = colour; m_created = true; return TRUE; }
+    BOOL CreateSolidBrush(COLORREF colour)
+    {
+        m_colour = colour;
+        m_created = true;
+        return TRUE;
+    }
     void DeleteObject() { m_created = false; }
     COLORREF m_colour = 0xFFFFFF;
     bool m_created = false;
@@ -39,9 +47,9 @@ public:
 // escapement in tenths of a degree, face name and pitch-and-family.
 class CFont {
 public:
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, const char* face);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, const char* face);
     void DeleteObject() { m_created = false; }
     BOOL IsCreated() const { return m_created; }
     int m_height = 0;
@@ -61,7 +69,7 @@ public:
     CImage(const CImage&);
     CImage& operator=(const CImage&);
 
-    bool Load(const CString& path);   // program path; false when the file is missing or unreadable
+    bool Load(const CString& path);  // program path; false when the file is missing or unreadable
     // bitsPerPixel 32 (blue, green, red, unused), 24 (blue, green, red) or 16 (5-6-5).
     bool Create(int width, int height, COLORREF fill = 0xFFFFFF, int bitsPerPixel = 32);
     bool Save(const CString& path) const;  // PNG

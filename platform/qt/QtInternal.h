@@ -27,8 +27,8 @@ struct CImage::Data {
 
 struct CWnd::Impl {
     QPointer<QWidget> widget;
-    CDialog* form = nullptr;     // the form window a control belongs to (the form itself for a dialog)
-    RECT outer{};                // the outer rectangle last requested
+    CDialog* form = nullptr;  // the form window a control belongs to (the form itself for a dialog)
+    RECT outer{};             // the outer rectangle last requested
     bool platformColours = false;
 };
 
@@ -80,13 +80,13 @@ struct CDialog::DialogImpl {
     bool pendingErase = false;
     bool paintPosted = false;
     QEventLoop* loop = nullptr;
-    int depth = 0;                 // handlers of this window running now
+    int depth = 0;  // handlers of this window running now
     bool pendingDelete = false;
     bool hiddenInInit = false;
     bool initialising = false;
     QPointer<QButtonGroup> radioGroup;
     std::map<UINT_PTR, QTimer*> timers;
-    CDialog* owner = nullptr;      // disabled while this one runs modally
+    CDialog* owner = nullptr;  // disabled while this one runs modally
 };
 
 namespace platform::detail {
@@ -105,8 +105,8 @@ private:
 };
 
 CDialog* CurrentDispatchForm();
-CDialog* InnermostModalForm();    // the form whose modal loop runs now, or null
-void CloseOpenPainters();          // before any nested event loop
+CDialog* InnermostModalForm();  // the form whose modal loop runs now, or null
+void CloseOpenPainters();       // before any nested event loop
 QString ToQString(const CString& s, bool symbolFace = false);
 CString FromQString(const QString& s);
 QColor ToQColor(COLORREF c);
@@ -116,13 +116,13 @@ bool IsSymbolFace(const CFont& f);
 CWnd* WndFromWidget(QWidget* w);
 void SetWidgetWnd(QWidget* w, CWnd* wnd);
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
-void PaintPending(CDialog* d);     // the queued paint of a form window
-void LayoutForm(CDialog* d);       // places the menu and surface in the top-level window
-QWidget* ClientWidget(CWnd* w);    // the widget children are placed in (a form's surface)
+void PaintPending(CDialog* d);   // the queued paint of a form window
+void LayoutForm(CDialog* d);     // places the menu and surface in the top-level window
+QWidget* ClientWidget(CWnd* w);  // the widget children are placed in (a form's surface)
 void MakeWindowDC(CDC* dc, CDialog* d);
 void MakeExternalDC(CDC* dc, QPainter* painter, const QRect& device);
 void FlushWindowDC(CDC* dc);
-void FlushSurface(CDialog* d);     // shows the back buffer on the screen at once
+void FlushSurface(CDialog* d);  // shows the back buffer on the screen at once
 void SetPaintClip(CDC* dc, const QRegion& r);
 // Paints the triangles into images of the area's pixels (in bands) and draws them with the painter.
 void PaintGradientTriangles(QPainter* painter, const QRect& area, const TRIVERTEX* vertices,

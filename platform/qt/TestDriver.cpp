@@ -42,13 +42,18 @@ void DoubleClick(CWnd* control)
 }
 void TypeText(CWnd* edit, const CString& text)
 {
-    if (QWidget* w = W(edit)) { w->setFocus(); QTest::keyClicks(w, ToQString(text)); }
+    if (QWidget* w = W(edit)) {
+        w->setFocus();
+        QTest::keyClicks(w, ToQString(text));
+    }
 }
 void KeyPress(CWnd* target, UINT vk)
 {
     QWidget* w = nullptr;
-    if (auto* d = dynamic_cast<CDialog*>(target)) w = S(d);
-    else w = W(target);
+    if (auto* d = dynamic_cast<CDialog*>(target))
+        w = S(d);
+    else
+        w = W(target);
     if (!w) return;
     w->setFocus();
     Qt::Key k = Qt::Key_unknown;
@@ -86,12 +91,22 @@ void Scroll(CScrollBar* bar, UINT code, int pos)
     case SB_PAGEUP: b->triggerAction(QAbstractSlider::SliderPageStepSub); break;
     case SB_TOP: b->triggerAction(QAbstractSlider::SliderToMinimum); break;
     case SB_BOTTOM: b->triggerAction(QAbstractSlider::SliderToMaximum); break;
-    case SB_THUMBTRACK: b->setSliderDown(true); b->setSliderPosition(pos); b->setSliderDown(false); break;
+    case SB_THUMBTRACK:
+        b->setSliderDown(true);
+        b->setSliderPosition(pos);
+        b->setSliderDown(false);
+        break;
     default: break;
     }
 }
-void MousePress(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mousePress(s, B(b), Mods(m), QPoint(x, y)); }
-void MouseRelease(CDialog* f, int b, int x, int y, UINT m) { if (QWidget* s = S(f)) QTest::mouseRelease(s, B(b), Mods(m), QPoint(x, y)); }
+void MousePress(CDialog* f, int b, int x, int y, UINT m)
+{
+    if (QWidget* s = S(f)) QTest::mousePress(s, B(b), Mods(m), QPoint(x, y));
+}
+void MouseRelease(CDialog* f, int b, int x, int y, UINT m)
+{
+    if (QWidget* s = S(f)) QTest::mouseRelease(s, B(b), Mods(m), QPoint(x, y));
+}
 void MouseDoubleClick(CDialog* f, int b, int x, int y)
 {
     QWidget* s = S(f);
@@ -136,7 +151,10 @@ void MenuCommand(CDialog* f, int id)
 {
     if (!f || !f->m_d || !f->m_d->menu) return;
     for (QAction* a : f->m_d->menu->actions())
-        if (a->data().toInt() == id) { a->trigger(); return; }
+        if (a->data().toInt() == id) {
+            a->trigger();
+            return;
+        }
 }
 std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {

@@ -10,14 +10,14 @@
 
 namespace platform::test {
 
-void Click(CWnd* control);                         // left click in the middle of a control
+void Click(CWnd* control);  // left click in the middle of a control
 // A left click at a point of a control, in its own pixels: a radio button or check box takes a click only
 // on its mark and caption, which a short caption leaves short of the control's middle.
 void ClickAt(CWnd* control, int x, int y);
 void DoubleClick(CWnd* control);
-void TypeText(CWnd* edit, const CString& text);    // key by key into an edit (user input)
-void KeyPress(CWnd* target, UINT virtualKey);      // to a control, or to a form's client surface
-void SelectEntry(CComboBox* combo, int index);     // as the user picks an entry of the opened list
+void TypeText(CWnd* edit, const CString& text);  // key by key into an edit (user input)
+void KeyPress(CWnd* target, UINT virtualKey);    // to a control, or to a form's client surface
+void SelectEntry(CComboBox* combo, int index);   // as the user picks an entry of the opened list
 // A scroll-bar action: the code SB_LINEUP ... SB_BOTTOM; SB_THUMBTRACK drags the thumb to pos.
 void Scroll(CScrollBar* bar, UINT code, int pos = 0);
 // Mouse on a form's client surface, in client pixels; button 1 left, 2 right, 3 middle, 4 back; modifiers
@@ -29,8 +29,8 @@ void MouseMove(CDialog* form, int x, int y, UINT buttons = 0);
 // A mouse move over a child window in its own pixels (buttons MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held).
 void MouseMoveOn(CWnd* control, int x, int y, UINT buttons = 0);
 void Wheel(CDialog* form, int x, int y, int delta);
-void CloseBox(CDialog* form);                      // the window's close box
-void MenuCommand(CDialog* form, int id);           // a menu item chosen
+void CloseBox(CDialog* form);             // the window's close box
+void MenuCommand(CDialog* form, int id);  // a menu item chosen
 // The menu bar's items in their order: command id and text.
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).

@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QStyleOptionButton>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -24,11 +24,11 @@
 using namespace platform::detail;
 
 namespace {
-std::vector<CDialog*> g_dispatchStack;   // forms whose handlers run now, innermost last
-std::vector<CDialog*> g_modalStack;      // forms running a modal loop, innermost last
+std::vector<CDialog*> g_dispatchStack;  // forms whose handlers run now, innermost last
+std::vector<CDialog*> g_modalStack;     // forms running a modal loop, innermost last
 CWnd* g_capture = nullptr;
 CDialog::CommandRouter g_router = nullptr;
-constexpr int kCaptionAllowance = 20;    // of the 50 pixels the forms add for caption and menu
+constexpr int kCaptionAllowance = 20;  // of the 50 pixels the forms add for caption and menu
 }  // namespace
 
 // ---------------------------------------------------------------- dispatch bookkeeping
@@ -37,7 +37,10 @@ CDialog* InnermostModalForm() { return g_modalStack.empty() ? nullptr : g_modalS
 
 Dispatch::Dispatch(CDialog* d) : m_d(d)
 {
-    if (m_d && m_d->m_d) { ++m_d->m_d->depth; g_dispatchStack.push_back(m_d); }
+    if (m_d && m_d->m_d) {
+        ++m_d->m_d->depth;
+        g_dispatchStack.push_back(m_d);
+    }
 }
 Dispatch::~Dispatch()
 {
@@ -56,7 +59,10 @@ CWnd* WndFromWidget(QWidget* w)
     }
     return nullptr;
 }
-void SetWidgetWnd(QWidget* w, CWnd* wnd) { if (w) w->setProperty("orva_cwnd", QVariant::fromValue(reinterpret_cast<quintptr>(wnd))); }
+void SetWidgetWnd(QWidget* w, CWnd* wnd)
+{
+    if (w) w->setProperty("orva_cwnd", QVariant::fromValue(reinterpret_cast<quintptr>(wnd)));
+}
 
 UINT MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
 {
@@ -92,8 +98,10 @@ void Surface::mouseReleaseEvent(QMouseEvent* e)
     Dispatch g(d);
     CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
     UINT f = MouseFlags(e->buttons(), e->modifiers());
-    if (e->button() == Qt::LeftButton) d->OnLButtonUp(f, p);
-    else if (e->button() == Qt::RightButton) d->OnRButtonUp(f, p);
+    if (e->button() == Qt::LeftButton)
+        d->OnLButtonUp(f, p);
+    else if (e->button() == Qt::RightButton)
+        d->OnRButtonUp(f, p);
 }
 void Surface::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(e, FormButton(e->button()), true); }
 void Surface::mouseMoveEvent(QMouseEvent* e)
@@ -101,7 +109,8 @@ void Surface::mouseMoveEvent(QMouseEvent* e)
     if (!dlg) return;
     CDialog* d = dlg;
     Dispatch g(d);
-    d->OnMouseMove(MouseFlags(e->buttons(), e->modifiers()), CPoint(e->position().toPoint().x(), e->position().toPoint().y()));
+    d->OnMouseMove(MouseFlags(e->buttons(), e->modifiers()),
+                   CPoint(e->position().toPoint().x(), e->position().toPoint().y()));
 }
 void Surface::wheelEvent(QWheelEvent* e)
 {
@@ -109,7 +118,8 @@ void Surface::wheelEvent(QWheelEvent* e)
     CDialog* d = dlg;
     Dispatch g(d);
     QPoint gp = e->globalPosition().toPoint();
-    d->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), static_cast<short>(e->angleDelta().y()), CPoint(gp.x(), gp.y()));
+    d->OnMouseWheel(MouseFlags(e->buttons(), e->modifiers()), static_cast<short>(e->angleDelta().y()),
+                    CPoint(gp.x(), gp.y()));
 }
 void Surface::Mouse(QMouseEvent* e, int button, bool dbl)
 {
@@ -118,8 +128,10 @@ void Surface::Mouse(QMouseEvent* e, int button, bool dbl)
     Dispatch g(d);
     CPoint p(e->position().toPoint().x(), e->position().toPoint().y());
     UINT f = MouseFlags(e->buttons(), e->modifiers());
-    if (button == 1) dbl ? d->OnLButtonDblClk(f, p) : d->OnLButtonDown(f, p);
-    else dbl ? d->OnRButtonDblClk(f, p) : d->OnRButtonDown(f, p);
+    if (button == 1)
+        dbl ? d->OnLButtonDblClk(f, p) : d->OnLButtonDown(f, p);
+    else
+        dbl ? d->OnRButtonDblClk(f, p) : d->OnRButtonDown(f, p);
 }
 
 FormWindow::FormWindow(CDialog* d) : QWidget(nullptr), dlg(d) {}
@@ -131,7 +143,10 @@ void FormWindow::closeEvent(QCloseEvent* e)
     Dispatch g(d);
     d->OnClose();
 }
-void FormWindow::resizeEvent(QResizeEvent*) { if (dlg) LayoutForm(dlg); }
+void FormWindow::resizeEvent(QResizeEvent*)
+{
+    if (dlg) LayoutForm(dlg);
+}
 
 // Keys reach the form before its controls, as the dialog's message pre-translation does.
 class KeyFilter : public QObject {
@@ -146,8 +161,10 @@ public:
         auto* ke = static_cast<QKeyEvent*>(ev);
         UINT vk = 0;
         switch (ke->key()) {
-        case Qt::Key_Tab: case Qt::Key_Backtab: vk = VK_TAB; break;
-        case Qt::Key_Return: case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = VK_RETURN; break;
         case Qt::Key_Escape: vk = VK_ESCAPE; break;
         case Qt::Key_Up: vk = VK_UP; break;
         case Qt::Key_Down: vk = VK_DOWN; break;
@@ -158,7 +175,8 @@ public:
         default: return false;
         }
         // One delivery per key press: the event travels from the focus widget up to its parents.
-        if (w != QApplication::focusWidget() && QApplication::focusWidget() && QApplication::focusWidget()->window() == top)
+        if (w != QApplication::focusWidget() && QApplication::focusWidget() &&
+            QApplication::focusWidget()->window() == top)
             return false;
         CDialog* d = top->dlg;
         CWnd* focus = WndFromWidget(QApplication::focusWidget());
@@ -166,7 +184,10 @@ public:
         {
             Dispatch g(d);
             if (d->PreTranslateKeyDown(vk, focus)) return true;
-            if (vk == VK_F1) { if (!d->OnCommand(57670) && g_router) g_router(d, 57670); return true; }
+            if (vk == VK_F1) {
+                if (!d->OnCommand(57670) && g_router) g_router(d, 57670);
+                return true;
+            }
             // Esc cancels a sub-form or a modeless form, never the main window; Enter closes nothing.
             if (vk == VK_ESCAPE) {
                 if (!d->IsModal() || d->IsSubForm()) d->OnCancel();
@@ -233,8 +254,10 @@ void PaintPending(CDialog* d)
 void FlushSurface(CDialog* d)
 {
     if (!d->m_d || !d->m_d->surface) return;
-    if (d->m_d->surface->isVisible()) d->m_d->surface->repaint();
-    else d->m_d->surface->update();
+    if (d->m_d->surface->isVisible())
+        d->m_d->surface->repaint();
+    else
+        d->m_d->surface->update();
 }
 }  // namespace platform::detail
 
@@ -272,7 +295,10 @@ BOOL CWnd::ShowWindow(int cmd)
     QWidget* w = m_p->widget.data();
     if (auto* d = dynamic_cast<CDialog*>(this)) {
         w = d->m_d ? d->m_d->top.data() : nullptr;
-        if (d->m_d && d->m_d->initialising) { d->m_d->hiddenInInit = cmd == SW_HIDE; return TRUE; }
+        if (d->m_d && d->m_d->initialising) {
+            d->m_d->hiddenInInit = cmd == SW_HIDE;
+            return TRUE;
+        }
     }
     if (!w) return FALSE;
     bool was = w->isVisible();
@@ -302,12 +328,16 @@ BOOL CWnd::IsWindowEnabled() const
 }
 void CWnd::SetWindowText(const CString& text)
 {
-    if (auto* d = dynamic_cast<CDialog*>(this)) { if (d->m_d && d->m_d->top) d->m_d->top->setWindowTitle(ToQString(text)); return; }
+    if (auto* d = dynamic_cast<CDialog*>(this)) {
+        if (d->m_d && d->m_d->top) d->m_d->top->setWindowTitle(ToQString(text));
+        return;
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data())) b->setText(ToQString(text));
 }
 CString CWnd::GetWindowText() const
 {
-    if (auto* d = dynamic_cast<const CDialog*>(this)) return d->m_d && d->m_d->top ? FromQString(d->m_d->top->windowTitle()) : CString();
+    if (auto* d = dynamic_cast<const CDialog*>(this))
+        return d->m_d && d->m_d->top ? FromQString(d->m_d->top->windowTitle()) : CString();
     if (auto* b = qobject_cast<QAbstractButton*>(m_p->widget.data())) return FromQString(b->text());
     return CString();
 }
@@ -328,16 +358,24 @@ void CWnd::Invalidate(BOOL erase)
 void CWnd::InvalidateRect(const RECT* r, BOOL erase)
 {
     auto* d = dynamic_cast<CDialog*>(this);
-    if (!d) { if (m_p->widget) m_p->widget->update(); return; }
+    if (!d) {
+        if (m_p->widget) m_p->widget->update();
+        return;
+    }
     if (!d->m_d || !d->m_d->surface) return;
-    QRect q = r ? QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)).normalized()
-                : d->m_d->buffer.rect();
+    QRect q =
+        r ? QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)).normalized() : d->m_d->buffer.rect();
     d->m_d->pending += q.intersected(d->m_d->buffer.rect());
     if (erase) d->m_d->pendingErase = true;
     if (!d->m_d->paintPosted) {
         d->m_d->paintPosted = true;
         QPointer<Surface> s = d->m_d->surface;
-        QMetaObject::invokeMethod(s.data(), [s] { if (s && s->dlg) PaintPending(s->dlg); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            s.data(),
+            [s] {
+                if (s && s->dlg) PaintPending(s->dlg);
+            },
+            Qt::QueuedConnection);
     }
 }
 CDC* CWnd::GetDC()
@@ -358,24 +396,40 @@ int CWnd::ReleaseDC(CDC* dc)
 }
 BOOL CWnd::DestroyWindow()
 {
-    if (QWidget* w = m_p->widget.data()) { SetWidgetWnd(w, nullptr); w->hide(); w->deleteLater(); }
+    if (QWidget* w = m_p->widget.data()) {
+        SetWidgetWnd(w, nullptr);
+        w->hide();
+        w->deleteLater();
+    }
     m_hWnd = nullptr;
     return TRUE;
 }
 void CWnd::ScreenToClient(POINT* p) const
 {
-    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) { QPoint q = w->mapFromGlobal(QPoint(p->x, p->y)); p->x = q.x(); p->y = q.y(); }
+    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) {
+        QPoint q = w->mapFromGlobal(QPoint(p->x, p->y));
+        p->x = q.x();
+        p->y = q.y();
+    }
 }
 void CWnd::ClientToScreen(POINT* p) const
 {
-    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) { QPoint q = w->mapToGlobal(QPoint(p->x, p->y)); p->x = q.x(); p->y = q.y(); }
+    if (QWidget* w = ClientWidget(const_cast<CWnd*>(this))) {
+        QPoint q = w->mapToGlobal(QPoint(p->x, p->y));
+        p->x = q.x();
+        p->y = q.y();
+    }
 }
-void CWnd::SetFocus() { if (QWidget* w = m_p->widget.data()) w->setFocus(Qt::OtherFocusReason); }
+void CWnd::SetFocus()
+{
+    if (QWidget* w = m_p->widget.data()) w->setFocus(Qt::OtherFocusReason);
+}
 CWnd* CWnd::SetCapture()
 {
     CWnd* old = g_capture;
     g_capture = this;
-    if (QWidget* w = ClientWidget(this); w && w->isVisible() && QGuiApplication::platformName() != "offscreen") w->grabMouse();
+    if (QWidget* w = ClientWidget(this); w && w->isVisible() && QGuiApplication::platformName() != "offscreen")
+        w->grabMouse();
     return old;
 }
 CWnd* CWnd::GetCapture() { return g_capture; }
@@ -414,9 +468,16 @@ CDialog::CDialog(int, CWnd* parent) { m_pParentWnd = parent; }
 CDialog::~CDialog()
 {
     if (m_d) {
-        for (auto& [id, t] : m_d->timers) { t->stop(); t->deleteLater(); }
+        for (auto& [id, t] : m_d->timers) {
+            t->stop();
+            t->deleteLater();
+        }
         if (m_d->surface) m_d->surface->dlg = nullptr;
-        if (m_d->top) { m_d->top->dlg = nullptr; m_d->top->hide(); m_d->top->deleteLater(); }
+        if (m_d->top) {
+            m_d->top->dlg = nullptr;
+            m_d->top->hide();
+            m_d->top->deleteLater();
+        }
         if (m_d->loop) m_d->loop->quit();
         CloseOpenPainters();
         delete m_d;
@@ -428,7 +489,10 @@ CDialog::~CDialog()
 static bool CreateFormWindow(CDialog* d)
 {
     platform::InitGui();
-    if (!g_keyFilter) { g_keyFilter = new KeyFilter; qApp->installEventFilter(g_keyFilter); }
+    if (!g_keyFilter) {
+        g_keyFilter = new KeyFilter;
+        qApp->installEventFilter(g_keyFilter);
+    }
     if (d->m_d) return true;
     d->m_d = new CDialog::DialogImpl;
     auto* top = new FormWindow(d);
@@ -521,7 +585,10 @@ void CDialog::EndDialog(int result)
 
 BOOL CDialog::DestroyWindow()
 {
-    if (m_bInModalLoop) { EndDialog(IDCANCEL); return TRUE; }
+    if (m_bInModalLoop) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     if (!m_hWnd) return FALSE;
     if (g_capture == this) ReleaseCapture();
     for (auto& [id, t] : m_d->timers) t->stop();
@@ -533,7 +600,10 @@ BOOL CDialog::DestroyWindow()
 
 void CDialog::DeleteWhenIdle()
 {
-    if (m_d && m_d->depth > 0) { m_d->pendingDelete = true; return; }
+    if (m_d && m_d->depth > 0) {
+        m_d->pendingDelete = true;
+        return;
+    }
     delete this;
 }
 
@@ -574,12 +644,15 @@ BOOL CDialog::PostMessage(UINT message, WPARAM w, LPARAM l)
 {
     if (!m_d || !m_d->surface) return FALSE;
     QPointer<Surface> s = m_d->surface;
-    QMetaObject::invokeMethod(s.data(), [s, message, w, l] {
-        if (!s || !s->dlg) return;
-        CDialog* d = s->dlg;
-        Dispatch g(d);
-        d->OnMessage(message, w, l);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        s.data(),
+        [s, message, w, l] {
+            if (!s || !s->dlg) return;
+            CDialog* d = s->dlg;
+            Dispatch g(d);
+            d->OnMessage(message, w, l);
+        },
+        Qt::QueuedConnection);
     return TRUE;
 }
 void CDialog::AddMenuCommand(int id, const CString& text)
@@ -615,7 +688,10 @@ CDialog* FormOf(CWnd* parent)
 }
 QWidget* ParentWidget(CWnd* parent)
 {
-    if (auto* d = dynamic_cast<CDialog*>(parent)) { CreateFormWindow(d); return d->m_d->surface.data(); }
+    if (auto* d = dynamic_cast<CDialog*>(parent)) {
+        CreateFormWindow(d);
+        return d->m_d->surface.data();
+    }
     return parent ? parent->m_p->widget.data() : nullptr;
 }
 
@@ -623,6 +699,7 @@ class OwnerButton : public QAbstractButton {
 public:
     OwnerButton(CButton* b, QWidget* parent) : QAbstractButton(parent), owner(b) {}
     CButton* owner;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -677,7 +754,8 @@ BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* p
     m_dwStyle = style;
     QAbstractButton* b = nullptr;
     DWORD type = style & BS_TYPEMASK;
-    if (type == BS_AUTOCHECKBOX) b = new QCheckBox(pw);
+    if (type == BS_AUTOCHECKBOX)
+        b = new QCheckBox(pw);
     else if (type == BS_AUTORADIOBUTTON) {
         auto* rb = new WholeAreaButton<QRadioButton>(pw);
         rb->setAutoExclusive(false);
@@ -789,7 +867,12 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& t) {
             if (m_dwStyle & ES_UPPERCASE) {
                 QString u = t.toUpper();
-                if (u != t) { int c = e->cursorPosition(); QSignalBlocker b(e); e->setText(u); e->setCursorPosition(c); }
+                if (u != t) {
+                    int c = e->cursorPosition();
+                    QSignalBlocker b(e);
+                    e->setText(u);
+                    e->setCursorPosition(c);
+                }
             }
             CDialog* f = m_p->form;
             Dispatch g(f);
@@ -809,8 +892,10 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QString s = ToQString(m_sPendingText);
         m_sPendingText.Empty();
         QSignalBlocker b(w);
-        if (auto* le = qobject_cast<QLineEdit*>(w)) le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
-        else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(s.replace("\r\n", "\n"));
+        if (auto* le = qobject_cast<QLineEdit*>(w))
+            le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
+        else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+            pe->setPlainText(s.replace("\r\n", "\n"));
     }
     return TRUE;
 }
@@ -952,7 +1037,13 @@ BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     m_hWnd = c;
     return TRUE;
 }
-void CComboBox::ResetContent() { if (auto* c = qobject_cast<QComboBox*>(m_p->widget.data())) { QSignalBlocker b(c); c->clear(); } }
+void CComboBox::ResetContent()
+{
+    if (auto* c = qobject_cast<QComboBox*>(m_p->widget.data())) {
+        QSignalBlocker b(c);
+        c->clear();
+    }
+}
 int CComboBox::AddString(const CString& s)
 {
     auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
@@ -970,8 +1061,16 @@ int CComboBox::SetCurSel(int i)
     c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
     return c->currentIndex();
 }
-int CComboBox::GetCurSel() const { auto* c = qobject_cast<QComboBox*>(m_p->widget.data()); return c ? c->currentIndex() : -1; }
-int CComboBox::GetCount() const { auto* c = qobject_cast<QComboBox*>(m_p->widget.data()); return c ? c->count() : 0; }
+int CComboBox::GetCurSel() const
+{
+    auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
+    return c ? c->currentIndex() : -1;
+}
+int CComboBox::GetCount() const
+{
+    auto* c = qobject_cast<QComboBox*>(m_p->widget.data());
+    return c ? c->count() : 0;
+}
 CString CComboBox::GetWindowText() const
 {
     auto* c = qobject_cast<QComboBox*>(m_p->widget.data());

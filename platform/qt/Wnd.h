@@ -7,9 +7,9 @@
 
 #include "DC.h"
 #include "Gdi.h"
-#include "platform/WinTypes.h"
 #include "platform/CString.h"
 #include "platform/MessageBox.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 #include <utility>
@@ -29,8 +29,11 @@ public:
     BOOL IsWindow() const { return m_hWnd != nullptr; }
 
     void MoveWindow(int x, int y, int w, int h, BOOL repaint = TRUE);
-    void MoveWindow(const RECT& r, BOOL repaint = TRUE) { MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint); }
-    void GetWindowRect(RECT* r) const;   // the outer rectangle last set (screen pixels)
+    void MoveWindow(const RECT& r, BOOL repaint = TRUE)
+    {
+        MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+    }
+    void GetWindowRect(RECT* r) const;  // the outer rectangle last set (screen pixels)
     void GetClientRect(RECT* r) const;
     BOOL ShowWindow(int cmd);
     BOOL IsWindowVisible() const;
@@ -88,7 +91,7 @@ public:
     virtual void PostNcDestroy() {}
     virtual void OnClose() { OnCancel(); }
     virtual void OnPaint(CDC* paintDC) {}
-    virtual BOOL OnEraseBkgnd(CDC* dc);   // default: fills with the button-face colour
+    virtual BOOL OnEraseBkgnd(CDC* dc);  // default: fills with the button-face colour
     virtual void OnSize(UINT type, int cx, int cy) {}
     virtual void OnTimer(UINT_PTR id) {}
     virtual BOOL OnCommand(int id) { return FALSE; }  // menu commands; FALSE routes it on
@@ -188,7 +191,7 @@ public:
     BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
     void ResetContent();
     int AddString(const CString& s);
-    int SetCurSel(int i);   // no notification
+    int SetCurSel(int i);  // no notification
     int GetCurSel() const;
     int GetCount() const;
     CString GetWindowText() const override;

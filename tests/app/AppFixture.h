@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <string>
 
-inline void ResetProgramSettings() {
+inline void ResetProgramSettings()
+{
     g_iUnitSystem = 1;
     g_dBaseFrequency = 60.0;
     g_iSpeechVoice = 1;
@@ -23,7 +24,8 @@ inline void ResetProgramSettings() {
 
 class InstallTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetProgramSettings();
         std::filesystem::create_directories(tree.path() + "/APPS/ORVA");
         int dev = 0;

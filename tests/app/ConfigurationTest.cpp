@@ -4,9 +4,9 @@
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"
 
+#include <sys/resource.h>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sstream>
 #include <vector>
 
@@ -61,7 +61,8 @@ const std::string kDefaultFile =
     "END\r\n";
 
 // The first word of every line: the structure a valid file has.
-std::vector<std::string> Keywords(const std::string& text) {
+std::vector<std::string> Keywords(const std::string& text)
+{
     std::vector<std::string> words;
     std::istringstream in(text);
     std::string line;
@@ -78,14 +79,16 @@ std::vector<std::string> Keywords(const std::string& text) {
 
 using Configuration = InstallTreeTest;
 
-TEST_F(Configuration, DefaultsAreWrittenAsTheExpectedText) {
+TEST_F(Configuration, DefaultsAreWrittenAsTheExpectedText)
+{
     CSingleCircuitStudy study;
     study.WriteConfiguration();
     EXPECT_EQ(ReadConfig(), kDefaultFile);
     EXPECT_EQ(study.m_sConfigPath, g_sInstallRoot + "APPS\\ORVA\\SingleCircuitConfig.ORVA");
 }
 
-TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile) {
+TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile)
+{
     {
         CSingleCircuitStudy study;
         study.WriteConfiguration();
@@ -96,18 +99,41 @@ TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile) {
     }
     // Every value changed from its default, within its bounds.
     CSingleCircuitStudy study;
-    g_iUnitSystem = 0; g_dBaseFrequency = 50; g_iSpeechVoice = 2; g_iSpeechRate = 0;
-    study.m_iAnalysisMode = 4; study.m_dArcVoltage = 55.5; study.m_dOperatingVoltage = 277;
-    study.m_dConduitLength = 61.25; study.m_dCurrentStart = 450; study.m_dCurrentStep = 75;
-    study.m_dDeviceRating = 200; study.m_dDeviceMultiplier = 6.5;
+    g_iUnitSystem = 0;
+    g_dBaseFrequency = 50;
+    g_iSpeechVoice = 2;
+    g_iSpeechRate = 0;
+    study.m_iAnalysisMode = 4;
+    study.m_dArcVoltage = 55.5;
+    study.m_dOperatingVoltage = 277;
+    study.m_dConduitLength = 61.25;
+    study.m_dCurrentStart = 450;
+    study.m_dCurrentStep = 75;
+    study.m_dDeviceRating = 200;
+    study.m_dDeviceMultiplier = 6.5;
     CConduitFEA& fea = *study.m_pFea;
-    fea.m_bSparsityOrdering = 0; fea.m_bSparsityPivoting = 1; fea.m_bInterpolation = 0;
-    fea.m_bPermeabilityWeighting = 0; fea.m_bEarthPath = 0; fea.m_bVariablePermeability = 0;
-    fea.m_dVertexTolerance = 0.00005; fea.m_nConductorLayers = 6; fea.m_nWallLayers = 4;
-    fea.m_nInsulationLayers = 3; fea.m_nConductorSlices = 24; fea.m_nConduitSlices = 120;
-    fea.m_iGrowthMode = 0; fea.m_dGrowthRatio = 1.25; fea.m_dUniverseRadius = 0.15;
-    fea.m_iCurrentDensity = 2; fea.m_dExcitationCurrent = 500; fea.m_dPermTolerance = 0.05;
-    fea.m_iDisplayQuantity = 7; fea.m_iLinePlotComponent = 2; fea.m_iPathType = 1; fea.m_bKeepPlotRange = 1;
+    fea.m_bSparsityOrdering = 0;
+    fea.m_bSparsityPivoting = 1;
+    fea.m_bInterpolation = 0;
+    fea.m_bPermeabilityWeighting = 0;
+    fea.m_bEarthPath = 0;
+    fea.m_bVariablePermeability = 0;
+    fea.m_dVertexTolerance = 0.00005;
+    fea.m_nConductorLayers = 6;
+    fea.m_nWallLayers = 4;
+    fea.m_nInsulationLayers = 3;
+    fea.m_nConductorSlices = 24;
+    fea.m_nConduitSlices = 120;
+    fea.m_iGrowthMode = 0;
+    fea.m_dGrowthRatio = 1.25;
+    fea.m_dUniverseRadius = 0.15;
+    fea.m_iCurrentDensity = 2;
+    fea.m_dExcitationCurrent = 500;
+    fea.m_dPermTolerance = 0.05;
+    fea.m_iDisplayQuantity = 7;
+    fea.m_iLinePlotComponent = 2;
+    fea.m_iPathType = 1;
+    fea.m_bKeepPlotRange = 1;
     study.PhaseConductor()->m_sSizeName = "4/0";
     study.PhaseConductor()->m_dCenterX = 0.0071;
     study.GroundConductor()->m_sTypeName = "ALUMINUM";
@@ -136,7 +162,8 @@ TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile) {
     EXPECT_EQ(ReadConfig(), written);
 }
 
-TEST_F(Configuration, MissingFileKeepsEveryDefault) {
+TEST_F(Configuration, MissingFileKeepsEveryDefault)
+{
     CSingleCircuitStudy study;
     EXPECT_FALSE(study.ReadConfiguration());
     EXPECT_EQ(study.m_sConfigPath, g_sInstallRoot + "APPS\\ORVA\\SingleCircuitConfig.ORVA");
@@ -144,7 +171,8 @@ TEST_F(Configuration, MissingFileKeepsEveryDefault) {
     EXPECT_EQ(ReadConfig(), kDefaultFile);
 }
 
-TEST_F(Configuration, ReadingTable) {
+TEST_F(Configuration, ReadingTable)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -180,7 +208,9 @@ TEST_F(Configuration, ReadingTable) {
             EXPECT_EQ(g_iSpeechRate, r);
         };
     };
-    auto frequency = [](double f) { return [=](const CSingleCircuitStudy&) { EXPECT_DOUBLE_EQ(g_dBaseFrequency, f); }; };
+    auto frequency = [](double f) {
+        return [=](const CSingleCircuitStudy&) { EXPECT_DOUBLE_EQ(g_dBaseFrequency, f); };
+    };
     auto range = [](double a, double b) {
         return [=](const CSingleCircuitStudy& s) {
             EXPECT_DOUBLE_EQ(s.m_dCurrentStart, a);
@@ -188,7 +218,8 @@ TEST_F(Configuration, ReadingTable) {
         };
     };
     const Case cases[] = {
-        {"only END", "END\r\n", [](const CSingleCircuitStudy& s) {
+        {"only END", "END\r\n",
+         [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.m_iAnalysisMode, 0);
              EXPECT_DOUBLE_EQ(s.m_dDeviceRating, 150);
              EXPECT_EQ(g_iUnitSystem, 1);
@@ -271,13 +302,13 @@ TEST_F(Configuration, ReadingTable) {
              EXPECT_DOUBLE_EQ(s.Conduit()->m_dCenterX, 0);
              EXPECT_DOUBLE_EQ(s.Conduit()->m_dCenterY, 1.0);
          }},
-        {"a kind in the file changes nothing", "PHASE_CONDUCTOR\n\tELEMENT_TYPE 2\n\tEND_SECTION\nCONDUIT\n\tELEMENT_TYPE 1\n",
+        {"a kind in the file changes nothing",
+         "PHASE_CONDUCTOR\n\tELEMENT_TYPE 2\n\tEND_SECTION\nCONDUIT\n\tELEMENT_TYPE 1\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.PhaseConductor()->m_iElementType, 1);
              EXPECT_EQ(s.Conduit()->m_iElementType, 2);
          }},
-        {"block without END_SECTION ends at END",
-         "UNIT_SYSTEM 0\nPHASE_CONDUCTOR\n\tTEMPERATURE 90\nEND\n",
+        {"block without END_SECTION ends at END", "UNIT_SYSTEM 0\nPHASE_CONDUCTOR\n\tTEMPERATURE 90\nEND\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dTemperature, 90);
              EXPECT_EQ(g_iUnitSystem, 0);
@@ -304,7 +335,8 @@ TEST_F(Configuration, ReadingTable) {
     }
 }
 
-TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid) {
+TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
+{
     const std::string longLine(10000, 'x');
     std::string binary = "UNIT_SYSTEM 0\n";
     for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
@@ -321,16 +353,19 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid) {
     };
     const Case cases[] = {
         {"garbage", "this is not a configuration file\n%%$#@ 1 2 3\n,,,,\n\n\t\n", untouched},
-        {"binary bytes", binary, [](const CSingleCircuitStudy& s) {
+        {"binary bytes", binary,
+         [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(g_iUnitSystem, 0);
              EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 41);
          }},
-        {"NUL bytes inside values", std::string("ARC_VOLTAGE 4") + '\0' + "5\nPHASE_CONDUCTOR\n\tINSUL_MATERIAL P" + '\0' + "VC\n",
+        {"NUL bytes inside values",
+         std::string("ARC_VOLTAGE 4") + '\0' + "5\nPHASE_CONDUCTOR\n\tINSUL_MATERIAL P" + '\0' + "VC\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 4);
              EXPECT_EQ(s.PhaseConductor()->m_sInsulationName, "P VC");
          }},
-        {"missing END", "OP_VOLTAGE 240\nCONDUIT_LENGTH 30", [](const CSingleCircuitStudy& s) {
+        {"missing END", "OP_VOLTAGE 240\nCONDUIT_LENGTH 30",
+         [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 240);
              EXPECT_DOUBLE_EQ(s.m_dConduitLength, 30);
          }},
@@ -405,7 +440,8 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid) {
     }
 }
 
-TEST_F(Configuration, WriteFailureIsReportedWithThePath) {
+TEST_F(Configuration, WriteFailureIsReportedWithThePath)
+{
     std::filesystem::remove_all(tree.path() + "/APPS");
     CRecordingMessageBox box;
     CSingleCircuitStudy study;
@@ -414,7 +450,8 @@ TEST_F(Configuration, WriteFailureIsReportedWithThePath) {
     EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
 }
 
-TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole) {
+TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole)
+{
     const std::string previous = "SINGLE_CIRCUIT_MODE 3\r\nEND\r\n";
     WriteConfig(previous);
     CSingleCircuitStudy study;

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-inline void SetMatrix(CMatrix& m, std::initializer_list<std::initializer_list<double>> rows) {
+inline void SetMatrix(CMatrix& m, std::initializer_list<std::initializer_list<double>> rows)
+{
     m.Free();
     m.Resize(static_cast<int>(rows.size()));
     int i = 0;
@@ -39,39 +40,45 @@ public:
     CMatrix L, R;
     std::vector<Call> calls;
     std::vector<std::array<std::complex<double>, 6>> phasors;  // of the phasor calls, in order
-    std::string failOn;  // the call that fails
+    std::string failOn;                                        // the call that fails
     // The displayed quantity at p, given the display quantity and line-plot component of the study's engine.
     std::function<double(const double p[2], int quantity, int component)> field;
 
-    std::vector<double> CurrentsOf(const std::string& name) const {
+    std::vector<double> CurrentsOf(const std::string& name) const
+    {
         std::vector<double> v;
         for (const Call& c : calls)
             if (c.name == name) v.push_back(c.current);
         return v;
     }
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const
+    {
         std::vector<std::string> v;
         for (const Call& c : calls) v.push_back(c.name);
         return v;
     }
 
     int RunInductanceAnalysis(double current) override { return Record("RunInductanceAnalysis", current); }
-    int RunInductanceAnalysisAlternating(double current) override {
+    int RunInductanceAnalysisAlternating(double current) override
+    {
         return Record("RunInductanceAnalysisAlternating", current);
     }
-    int RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v) override {
+    int RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v) override
+    {
         KeepPhasors(v);
         return Record("RunInductanceAnalysisPhasors", scale);
     }
     int ComputeResistanceMatrix(double current) override { return Record("ComputeResistanceMatrix", current); }
-    int ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v) override {
+    int ComputeResistanceMatrixPhasors(double scale, const std::complex<double>* v) override
+    {
         KeepPhasors(v);
         return Record("ComputeResistanceMatrixPhasors", scale);
     }
     int BuildResistanceMatrix() override { return Record("BuildResistanceMatrix", 0); }
     int ComputeAnalyticInductanceMatrix() override { return Record("ComputeAnalyticInductanceMatrix", 0); }
     int SolveAssignedCurrents() override { return Record("SolveAssignedCurrents", 0); }
-    double EvaluateFieldAtPoint(const double p[2], const double[2]) override {
+    double EvaluateFieldAtPoint(const double p[2], const double[2]) override
+    {
         const CConduitFEA& fea = *m_study.m_pFea;
         return field ? field(p, fea.m_iDisplayQuantity, fea.m_iLinePlotComponent) : 0;
     }
@@ -79,11 +86,13 @@ public:
     const CMatrix& ResistanceMatrix() const override { return R; }
 
 private:
-    int Record(const char* name, double current) {
+    int Record(const char* name, double current)
+    {
         calls.push_back({name, current, m_study.m_pFea->m_dFrequency});
         return failOn == name ? 0 : 1;
     }
-    void KeepPhasors(const std::complex<double>* v) {
+    void KeepPhasors(const std::complex<double>* v)
+    {
         std::array<std::complex<double>, 6> a;
         for (int i = 0; i < 6; i++) a[i] = v[i];
         phasors.push_back(a);

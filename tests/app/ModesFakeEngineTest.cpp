@@ -1,9 +1,9 @@
 // The analysis drivers against canned engine matrices: the circuit arithmetic, the engine calls and their
 // currents, the status texts and the refusal of inputs and results that have no answer.
 #include "AppFixture.h"
-#include "app/CircuitFormulas.h"
 #include "FakeAnalysisEngine.h"
 #include "app/AppSettings.h"
+#include "app/CircuitFormulas.h"
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -22,7 +22,8 @@ constexpr double kW60 = 376.99111843077515;
 
 class ModesFake : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResetProgramSettings();
         study.m_cHooks.status = [this](const CString& t) { status.push_back(t.str()); };
         study.m_cHooks.speak = [this](const CString& t) { spoken.push_back(t.str()); };
@@ -39,7 +40,8 @@ protected:
     void TearDown() override { ResetProgramSettings(); }
 
     // The components the mode selection of the main window leaves active.
-    bool Run(int mode) {
+    bool Run(int mode)
+    {
         study.m_iAnalysisMode = mode;
         study.Conduit()->m_bActive = mode != 5;
         study.GroundConductor()->m_bActive = mode == 4 || mode == 5;
@@ -48,7 +50,8 @@ protected:
         return study.m_iShownMode == mode && mode >= 0;
     }
     // Loop resistance and reactance per metre at 60 Hz, on the phase conductor's entries alone.
-    void LoopPerMetre(double r, double x) {
+    void LoopPerMetre(double r, double x)
+    {
         SetMatrix(fake.R, {{r, 0}, {0, 0}});
         SetMatrix(fake.L, {{x / kW60, 0}, {0, 0}});
     }
@@ -60,7 +63,8 @@ protected:
     std::vector<int> reports;
 };
 
-TEST_F(ModesFake, LoopSubtractsBothMutualEntriesAtTheBaseFrequency) {
+TEST_F(ModesFake, LoopSubtractsBothMutualEntriesAtTheBaseFrequency)
+{
     SetMatrix(fake.L, {{1.2e-6, 0.3e-6}, {0.3e-6, 0.4e-6}});
     SetMatrix(fake.R, {{0.004, 0.0005}, {0.0007, 0.0002}});
     study.m_iReportKind = 1;
@@ -76,8 +80,13 @@ TEST_F(ModesFake, LoopSubtractsBothMutualEntriesAtTheBaseFrequency) {
     for (const auto& c : fake.calls) EXPECT_EQ(c.frequency, 50) << c.name;
 }
 
-TEST_F(ModesFake, AllowableLengthInBothEquations) {
-    struct Case { int phasor; double arc; double length; };
+TEST_F(ModesFake, AllowableLengthInBothEquations)
+{
+    struct Case {
+        int phasor;
+        double arc;
+        double length;
+    };
     const Case cases[] = {{1, 40, 24.441242}, {0, 40, 21.333333}, {1, 0, 32}, {0, 0, 32}};
     LoopPerMetre(0.003, 0.004);
     study.m_dFaultCurrent = 750;
@@ -96,14 +105,22 @@ TEST_F(ModesFake, AllowableLengthInBothEquations) {
 }
 
 // A current of 0 or less, an arc voltage outside [0, Vop), a zero or invalid loop impedance: no length.
-TEST_F(ModesFake, InputsWithoutAnAnswerFailWithAMessage) {
+TEST_F(ModesFake, InputsWithoutAnAnswerFailWithAMessage)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { const char* what; double current, arc, r, x; };
+    struct Case {
+        const char* what;
+        double current, arc, r, x;
+    };
     const Case cases[] = {
-        {"zero current", 0, 40, 0.003, 0.004},         {"negative current", -750, 40, 0.003, 0.004},
-        {"infinite current", INFINITY, 40, 0.003, 0.004}, {"arc at operating voltage", 750, 120, 0.003, 0.004},
-        {"arc above", 750, 130, 0.003, 0.004},           {"negative arc", 750, -1, 0.003, 0.004},
-        {"zero impedance", 750, 40, 0, 0},               {"invalid impedance", 750, 40, nan, 0.004},
+        {"zero current", 0, 40, 0.003, 0.004},
+        {"negative current", -750, 40, 0.003, 0.004},
+        {"infinite current", INFINITY, 40, 0.003, 0.004},
+        {"arc at operating voltage", 750, 120, 0.003, 0.004},
+        {"arc above", 750, 130, 0.003, 0.004},
+        {"negative arc", 750, -1, 0.003, 0.004},
+        {"zero impedance", 750, 40, 0, 0},
+        {"invalid impedance", 750, 40, nan, 0.004},
     };
     for (int phasor = 0; phasor <= 1; phasor++)
         for (const Case& c : cases) {
@@ -124,9 +141,14 @@ TEST_F(ModesFake, InputsWithoutAnAnswerFailWithAMessage) {
 
 // The refusal names the input that is wrong, also in the length sweep, whose currents come from the device
 // rating and which never reads the typed arc voltage or fault current.
-TEST_F(ModesFake, RefusalsNameTheWrongInput) {
+TEST_F(ModesFake, RefusalsNameTheWrongInput)
+{
     LoopPerMetre(0.003, 0.004);
-    struct Case { int mode; double operating, arc, current, rating; const char* text; };
+    struct Case {
+        int mode;
+        double operating, arc, current, rating;
+        const char* text;
+    };
     const Case cases[] = {
         {0, 0, 0, 750, 150, "Operating voltage must be greater than zero"},
         {0, -120, 40, 750, 150, "Operating voltage must be greater than zero"},
@@ -150,7 +172,8 @@ TEST_F(ModesFake, RefusalsNameTheWrongInput) {
     }
 }
 
-TEST_F(ModesFake, RunReportsItsOutcome) {
+TEST_F(ModesFake, RunReportsItsOutcome)
+{
     LoopPerMetre(0.003, 0.004);
     study.m_dFaultCurrent = 750;
     ASSERT_TRUE(Run(0));
@@ -158,7 +181,10 @@ TEST_F(ModesFake, RunReportsItsOutcome) {
     EXPECT_EQ(status.front(), "Computing...");
     EXPECT_EQ(spoken, std::vector<std::string>{"Done"});
 
-    struct Case { int mode; std::string failOn; };
+    struct Case {
+        int mode;
+        std::string failOn;
+    };
     const Case failures[] = {{7, ""}, {-1, ""}, {0, "RunInductanceAnalysis"}, {0, "ComputeResistanceMatrix"}};
     for (const Case& c : failures) {
         SCOPED_TRACE(c.mode);
@@ -183,7 +209,8 @@ TEST_F(ModesFake, RunReportsItsOutcome) {
 }
 
 // The drivers index the engine's matrices by list position; a list of another shape is refused.
-TEST_F(ModesFake, ActiveComponentsMustFitTheMode) {
+TEST_F(ModesFake, ActiveComponentsMustFitTheMode)
+{
     SetMatrix(fake.R, {{0.002, 0, 0}, {0, 0.001, 0}, {0, 0, 0.003}});
     SetMatrix(fake.L, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     study.m_dFaultCurrent = 750;
@@ -200,8 +227,13 @@ TEST_F(ModesFake, ActiveComponentsMustFitTheMode) {
     }
 }
 
-TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit) {
-    struct Case { int phasor; double arc; double current; };
+TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit)
+{
+    struct Case {
+        int phasor;
+        double arc;
+        double current;
+    };
     const Case cases[] = {{1, 40, 183.309317}, {0, 40, 160}, {1, 0, 240}, {0, 0, 240}};
     LoopPerMetre(0.003, 0.004);
     study.m_dConduitLength = 100;
@@ -236,8 +268,13 @@ TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit) {
     }
 }
 
-TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent) {
-    struct Case { const char* what; double l[3][3]; double ground, conduit, phasorLength, arithmeticLength; };
+TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent)
+{
+    struct Case {
+        const char* what;
+        double l[3][3];
+        double ground, conduit, phasorLength, arithmeticLength;
+    };
     const Case cases[] = {
         {"no mutual terms", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 187.5, 562.5, 38.787879, 38.787879},
         {"with inductance", {{1.0, 0.5, 0.6}, {0.5, 0.5, 0.5}, {0.6, 0.5, 1.1}}, 187.334, 562.710, 38.7290, 38.7003},
@@ -272,8 +309,12 @@ TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent) {
     EXPECT_TRUE(Saw("Performing iteration 5 of 5"));
 }
 
-TEST_F(ModesFake, SupplementaryGroundFailsOnSingularCircuitEquations) {
-    struct Case { const char* what; double r[3][3]; };
+TEST_F(ModesFake, SupplementaryGroundFailsOnSingularCircuitEquations)
+{
+    struct Case {
+        const char* what;
+        double r[3][3];
+    };
     const Case cases[] = {
         {"no impedance at all", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
         {"returns with equal rows", {{0.002, 0, 0}, {0, 0.001, 0}, {0, 0.001, 0}}},
@@ -292,7 +333,8 @@ TEST_F(ModesFake, SupplementaryGroundFailsOnSingularCircuitEquations) {
     }
 }
 
-TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap) {
+TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap)
+{
     SetMatrix(fake.R, {{0.002, 0}, {0, 0.001}});
     SetMatrix(fake.L, {{0.5e-6, 0.1e-6}, {0.1e-6, 0.5e-6}});
     study.m_dFaultCurrent = 750;
@@ -301,8 +343,11 @@ TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap) {
     phase.m_dRadius = ground.m_dRadius = 0.005;
     phase.m_dThickness = ground.m_dThickness = 0.001;
     // Outer radii of 6 mm: insulations that touch at 12 mm (within the 0.1 mm vertex tolerance) are a cable.
-    struct Case { double dx, dy; bool ok; };
-    const Case cases[] = {{0, 0, false},      {0.006, 0, false},   {0.0118, 0, false}, {0.012, 0, true},
+    struct Case {
+        double dx, dy;
+        bool ok;
+    };
+    const Case cases[] = {{0, 0, false},       {0.006, 0, false},  {0.0118, 0, false}, {0.012, 0, true},
                           {0, -0.01195, true}, {0, -0.0121, true}, {0.02, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx + c.dy);
@@ -322,7 +367,8 @@ TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap) {
     }
 }
 
-TEST_F(ModesFake, LengthVersusArcVoltageSweepsFourCurrents) {
+TEST_F(ModesFake, LengthVersusArcVoltageSweepsFourCurrents)
+{
     LoopPerMetre(0.003, 0.004);
     ASSERT_TRUE(Run(1));
     EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
@@ -347,11 +393,19 @@ TEST_F(ModesFake, LengthVersusArcVoltageSweepsFourCurrents) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST(LengthSweep, CurrentsFollowTheMultiplier) {
-    struct Case { double multiplier; double currents[4]; };
+TEST(LengthSweep, CurrentsFollowTheMultiplier)
+{
+    struct Case {
+        double multiplier;
+        double currents[4];
+    };
     const Case cases[] = {
-        {5, {300, 450, 600, 750}},           {1, {75, 150, 225, 300}},        {2.5, {150, 225, 300, 375}},
-        {4.99, {523.5, 598.5, 673.5, 748.5}}, {7.5, {450, 675, 900, 1125}},  {10, {600, 900, 1200, 1500}},
+        {5, {300, 450, 600, 750}},
+        {1, {75, 150, 225, 300}},
+        {2.5, {150, 225, 300, 375}},
+        {4.99, {523.5, 598.5, 673.5, 748.5}},
+        {7.5, {450, 675, 900, 1125}},
+        {10, {600, 900, 1200, 1500}},
         {4.9998, {299.97, 449.97, 599.97, 749.97}},
     };
     for (const Case& c : cases) {
@@ -362,11 +416,17 @@ TEST(LengthSweep, CurrentsFollowTheMultiplier) {
     }
 }
 
-TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot) {
+TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot)
+{
     LoopPerMetre(0.003, 0.004);
     study.m_dCurrentStart = 450;
     study.m_dCurrentStep = 75;
-    struct Case { int kind; size_t n; double second, last; int report; };
+    struct Case {
+        int kind;
+        size_t n;
+        double second, last;
+        int report;
+    };
     const Case cases[] = {{1, 12, 525, 1275, 2}, {2, 60, 21.610169491525422, 1275, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -408,7 +468,8 @@ TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot) {
 // each layer), turned so that the profile's ray meets a side's middle.
 class ModesFakeProfile : public ModesFake {
 protected:
-    static bool InPolygon(const double c[2], double radius, int sides, const double p[2]) {
+    static bool InPolygon(const double c[2], double radius, int sides, const double p[2])
+    {
         const double step = 2 * 3.141592653589793 / sides;
         const double rho = std::hypot(p[0] - c[0], p[1] - c[1]);
         // Vertices at half steps from the x axis: straight up meets the middle of a side for 12, 24 and 100 sides.
@@ -416,7 +477,8 @@ protected:
         a -= step * std::floor(a / step);  // angle from the vertex below
         return rho * std::cos(a - step / 2) <= radius * std::cos(step / 2);
     }
-    int Region(const double p[2]) const {
+    int Region(const double p[2]) const
+    {
         const CComponentSection& phase = *study.PhaseConductor();
         const CComponentSection& conduit = *study.Conduit();
         const CConduitFEA& fea = *study.m_pFea;
@@ -427,7 +489,8 @@ protected:
         if (InPolygon(cc, conduit.m_dRadius + conduit.m_dThickness, fea.m_nConduitSlices, p)) return 3;
         return 0;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         ModesFake::SetUp();
         study.PhaseConductor()->m_dRadius = 0.005;
         study.Conduit()->m_dRadius = 0.0265;
@@ -439,8 +502,13 @@ protected:
     }
 };
 
-TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay) {
-    struct Case { double offset; double lastBetween; int layers; };
+TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay)
+{
+    struct Case {
+        double offset;
+        double lastBetween;
+        int layers;
+    };
     const Case cases[] = {{0, 0.0265, 4}, {0.010, 0.0165, 4}, {0, 0.0265, 3}};
     study.m_dFaultCurrent = 750;
     for (const Case& c : cases) {
@@ -460,9 +528,7 @@ TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay) {
         EXPECT_EQ(d[2][0], d[2][1]);
         EXPECT_NEAR(d[2][2], c.lastBetween + 0.0015 / 18, 1e-15);
         EXPECT_NEAR(d[2][19], c.lastBetween + 0.0015, 1e-15);
-        if (c.offset == 0) {
-            EXPECT_NEAR(d[1][1], 0.005741379310344828, 1e-15);
-        }
+        if (c.offset == 0) { EXPECT_NEAR(d[1][1], 0.005741379310344828, 1e-15); }
         // Every entry in its own region, boundary points included; B, H and the permeability where asked.
         const int region[3] = {1, 2, 3};
         for (int g = 0; g < 3; g++)
@@ -484,7 +550,8 @@ TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay) {
     EXPECT_EQ(reports.back(), 4);
 }
 
-TEST_F(ModesFakeProfile, MagnitudesWhateverTheLinePlotShows) {
+TEST_F(ModesFakeProfile, MagnitudesWhateverTheLinePlotShows)
+{
     study.m_dFaultCurrent = 300;
     for (int component : {1, 2, -1}) {
         SCOPED_TRACE(component);

@@ -10,8 +10,15 @@
 
 namespace {
 
-TEST(FieldDisplay, QuantityTable) {
-    struct Case { int rms, quantity, ok; const char* title; const char* label; const char* unit; double scale; };
+TEST(FieldDisplay, QuantityTable)
+{
+    struct Case {
+        int rms, quantity, ok;
+        const char* title;
+        const char* label;
+        const char* unit;
+        double scale;
+    };
     const Case cases[] = {
         {0, 0, 1, "Magnetic Vector Potential (Az)", "A (uWb/m)", "microWebbers / meter", 1e6},
         {0, 1, 1, "Magnetic Field Density (B)", "B (mT)", "milliTesla", 1000},
@@ -44,17 +51,21 @@ TEST(FieldDisplay, QuantityTable) {
     }
 }
 
-TEST(FieldDisplay, QuantityRanges) {
+TEST(FieldDisplay, QuantityRanges)
+{
     CConduitFEA fea(nullptr);
     fea.m_dMinPotential = -2e-4;
     fea.m_dMaxPotential = 3e-4;
     fea.m_dMaxFieldB = 1.5;
     fea.m_dMaxFieldH = 4e4;
     fea.m_dMaxCurrentDensity = 2e6;
-    struct Case { int quantity, ok; double minimum, maximum; };
+    struct Case {
+        int quantity, ok;
+        double minimum, maximum;
+    };
     const Case cases[] = {
-        {0, 1, -2e-4, 3e-4}, {1, 1, 0, 1.5}, {2, 1, 0, 4e4}, {3, 1, 0, 0}, {4, 1, 0, 0}, {5, 1, 0, 0},
-        {6, 1, 0, 2e6},      {7, 0, 7, 8},   {8, 0, 7, 8},   {11, 0, 7, 8},
+        {0, 1, -2e-4, 3e-4}, {1, 1, 0, 1.5}, {2, 1, 0, 4e4}, {3, 1, 0, 0}, {4, 1, 0, 0},
+        {5, 1, 0, 0},        {6, 1, 0, 2e6}, {7, 0, 7, 8},   {8, 0, 7, 8}, {11, 0, 7, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quantity);
@@ -69,14 +80,16 @@ TEST(FieldDisplay, QuantityRanges) {
 // Two triangles sharing the side (1, 0)-(0, 1) of the unit square, each with its own uniform B.
 class FieldSearch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fea.m_iComputedField = 1;
         fea.m_bInterpolation = 0;
         fea.m_iDisplayQuantity = 1;
         fea.m_iLinePlotComponent = 0;
         Build(2);
     }
-    void Build(int n) {
+    void Build(int n)
+    {
         fea.ClearMesh();
         const double p[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         const double b[2][2] = {{3, 4}, {6, 8}};  // |B| 5 and 10
@@ -89,19 +102,24 @@ protected:
             t->m_dElemB[1] = b[i][1];
         }
     }
-    double At(double x, double y, double dx = 1, double dy = 0) {
+    double At(double x, double y, double dx = 1, double dy = 0)
+    {
         const double p[2] = {x, y}, d[2] = {dx, dy};
         return fea.EvaluateFieldAtPoint(p, d);
     }
     CConduitFEA fea{nullptr};
 };
 
-TEST_F(FieldSearch, ValueComponentsAndTolerance) {
-    struct Case { int component; double x, y, expected; };
+TEST_F(FieldSearch, ValueComponentsAndTolerance)
+{
+    struct Case {
+        int component;
+        double x, y, expected;
+    };
     const Case cases[] = {
-        {0, 0.2, 0.2, 5},  {0, 0.8, 0.8, 10}, {1, 0.2, 0.2, 3},        {2, 0.2, 0.2, 4},  {1, 0.8, 0.8, 6},
-        {2, 0.8, 0.8, 8},  {-1, 0.2, 0.2, 0}, {3, 0.2, 0.2, 0},        {0, 0.5, -0.5e-4, 5},  // within the margin
-        {0, 0.5, -1e-3, 0}, {0, 1.001, 0.5, 0}, {0, -0.001, -0.001, 0},  // 1 mm outside the mesh
+        {0, 0.2, 0.2, 5},   {0, 0.8, 0.8, 10},  {1, 0.2, 0.2, 3},       {2, 0.2, 0.2, 4},     {1, 0.8, 0.8, 6},
+        {2, 0.8, 0.8, 8},   {-1, 0.2, 0.2, 0},  {3, 0.2, 0.2, 0},       {0, 0.5, -0.5e-4, 5},  // within the margin
+        {0, 0.5, -1e-3, 0}, {0, 1.001, 0.5, 0}, {0, -0.001, -0.001, 0},                        // 1 mm outside the mesh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component * 100 + c.x * 10 + c.y);
@@ -112,16 +130,18 @@ TEST_F(FieldSearch, ValueComponentsAndTolerance) {
     EXPECT_NEAR(At(0.2, 0.2, 0.6, 0.8), 5, 1e-12);  // along B
 }
 
-TEST_F(FieldSearch, SharedSideGoesToTheTriangleFoundLast) {
+TEST_F(FieldSearch, SharedSideGoesToTheTriangleFoundLast)
+{
     EXPECT_EQ(At(0.8, 0.8), 10);
     EXPECT_EQ(At(0.5, 0.5), 10);
     EXPECT_EQ(At(0.2, 0.2), 5);
     EXPECT_EQ(At(0.5, 0.5), 5);
 }
 
-TEST_F(FieldSearch, RebuiltMeshesStartAfresh) {
+TEST_F(FieldSearch, RebuiltMeshesStartAfresh)
+{
     EXPECT_EQ(At(0.8, 0.8), 10);  // the second triangle is remembered
-    Build(1);                    // fewer triangles than the remembered position
+    Build(1);                     // fewer triangles than the remembered position
     EXPECT_EQ(At(0.2, 0.2), 5);
     EXPECT_EQ(At(0.8, 0.8), 0);
     Build(0);

@@ -1,8 +1,8 @@
 // Every analysis mode on the default study with the finite-element engine and the shipped data library,
 // run from a temporary installation tree.
 #include "AppFixture.h"
-#include "app/CircuitFormulas.h"
 #include "app/AppSettings.h"
+#include "app/CircuitFormulas.h"
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 class ModesEngine : public InstallTreeTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         InstallTreeTest::SetUp();
         const fs::path from = fs::path(ORVA_DIST_DIR) / "APPS" / "ZUR" / "DataLib";
         const fs::path to = fs::path(tree.path()) / "APPS" / "ZUR" / "DataLib";
@@ -50,7 +51,8 @@ protected:
         // the wall of the 2-inch conduit.
         study->GroundConductor()->m_dThickness = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         study.reset();
         g_cConduitLib.Clear();
         g_cMaterialLib.Clear();
@@ -60,7 +62,8 @@ protected:
     }
 
     // The components the mode selection of the main window leaves active; true when the mode succeeded.
-    bool Run(int mode) {
+    bool Run(int mode)
+    {
         study->m_iAnalysisMode = mode;
         study->Conduit()->m_bActive = mode != 5;
         study->GroundConductor()->m_bActive = mode == 4 || mode == 5;
@@ -73,11 +76,13 @@ protected:
         return study->m_iShownMode == mode;
     }
     // Loop impedance per metre of the last two-component run.
-    LoopImpedance Loop() const {
+    LoopImpedance Loop() const
+    {
         return ComputeLoopImpedance(study->m_pFea->m_cMatrixR, study->m_pFea->m_cMatrixL, g_dBaseFrequency);
     }
     // A conduit wall of constant permeability mu_r with a uniform current in every component.
-    void LinearSteel(double mu) {
+    void LinearSteel(double mu)
+    {
         study->m_pFea->m_bVariablePermeability = 0;
         study->m_pFea->m_iCurrentDensity = 0;
         if (mu > 0) {
@@ -92,7 +97,8 @@ protected:
     std::vector<std::string> status;
 };
 
-TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises) {
+TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises)
+{
     double previous = INFINITY;
     for (double current : {300.0, 750.0, 1500.0}) {
         SCOPED_TRACE(current);
@@ -111,8 +117,8 @@ TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises) {
     }
 }
 
-
-TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability) {
+TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability)
+{
     double previous = 0;
     for (double mu : {1.0, 100.0, 300.0, 1000.0}) {
         SCOPED_TRACE(mu);
@@ -124,7 +130,8 @@ TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability) {
     }
 }
 
-TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent) {
+TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent)
+{
     ASSERT_TRUE(Run(1));
     EXPECT_EQ(std::vector<double>(study->m_dLengthCurrents, study->m_dLengthCurrents + 4),
               (std::vector<double>{300, 450, 600, 750}));
@@ -134,12 +141,8 @@ TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent) {
         for (int j = 0; j < 20; j++) {
             const double l = study->m_vdLengths[i][j];
             EXPECT_TRUE(std::isfinite(l) && l > 0) << j;
-            if (j > 0) {
-                EXPECT_LT(l, study->m_vdLengths[i][j - 1]) << j;
-            }
-            if (i > 0) {
-                EXPECT_LT(l, study->m_vdLengths[i - 1][j]) << j;
-            }
+            if (j > 0) { EXPECT_LT(l, study->m_vdLengths[i][j - 1]) << j; }
+            if (i > 0) { EXPECT_LT(l, study->m_vdLengths[i - 1][j]) << j; }
         }
     }
     // The sweep re-solves the model of the rating at each current: its last point is mode 0 at 750 A.
@@ -150,7 +153,8 @@ TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent) {
     EXPECT_NEAR(swept, study->m_dResult, 1e-3 * swept);
 }
 
-TEST_F(ModesEngine, ImpedanceVersusCurrent) {
+TEST_F(ModesEngine, ImpedanceVersusCurrent)
+{
     study->m_iReportKind = 1;
     ASSERT_TRUE(Run(2));
     ASSERT_EQ(study->m_vzImpedances.size(), 12u);
@@ -168,7 +172,8 @@ TEST_F(ModesEngine, ImpedanceVersusCurrent) {
         EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
 }
 
-TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks) {
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
+{
     // The 60-current plot in chunks, each started from the 0 A analysis: on worker threads with models of
     // their own the same impedances as on one thread, the same status texts in the same order, and the
     // engine left at the last current. Also when a current fails (a tolerance no solve meets): the same
@@ -209,7 +214,8 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks) {
     boxes.Clear();
 }
 
-TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit) {
+TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
+{
     LinearSteel(300);
     const double current = study->m_dFaultCurrent;
     ASSERT_TRUE(Run(3));
@@ -240,7 +246,8 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit) {
     for (size_t k = 0; k < d[0].size(); k++) EXPECT_EQ(mu[0][k], 1) << k;  // copper
 }
 
-TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault) {
+TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
+{
     ASSERT_TRUE(Run(3));
     for (int q = 0; q < 4; q++)
         for (int g = 0; g < 3; g++)
@@ -249,7 +256,8 @@ TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault) {
     EXPECT_EQ(study->m_pFea->m_iDisplayQuantity, 2);
 }
 
-TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit) {
+TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
+{
     ASSERT_TRUE(Run(0));
     const double alone = study->m_dResult;
     ASSERT_TRUE(Run(4));
@@ -264,7 +272,8 @@ TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit) {
 
 // The default ground conductor with its 3 mm insulation, 18 mm below the centre, reaches the bore of the
 // 2-inch conduit within the vertex tolerance: the mesh is refused, and the mode with it.
-TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall) {
+TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall)
+{
     study->GroundConductor()->m_dThickness = 0.003;
     study->m_iAnalysisMode = 4;
     study->GroundConductor()->m_bActive = 1;
@@ -276,7 +285,8 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
     EXPECT_EQ(study->m_dResult, 0);
 }
 
-TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop) {
+TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
+{
     ASSERT_TRUE(Run(5));
     EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
     EXPECT_TRUE(study->m_pFea->m_vTriangles.empty());  // no mesh
@@ -299,7 +309,8 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop) {
 // earth-return terms cancel). Linear steel of mu_r 1000 against the inner-return ratio computed offline (tube
 // of 52.50/55.80 mm, sigma 6.8224 MS/m: 2.0444462, where the ratio of a current returning outside is
 // 1.98266, 3 % less), and the saturable steel against the same ratio at the wall's smallest permeability.
-TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore) {
+TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore)
+{
     CComponentSection& wall = *study->Conduit();
     CComponentSection& phase = *study->PhaseConductor();
     ASSERT_EQ(wall.m_sTypeName.str() + " " + wall.m_sSizeName.str(), "EMT 2INCH(53)");
@@ -327,9 +338,7 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / FEA_MU0);
         const double expected =
             rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
-        if (linear) {
-            EXPECT_NEAR(mu, 1000, 1e-9);
-        }
+        if (linear) { EXPECT_NEAR(mu, 1000, 1e-9); }
         double own = 0, conductor = 0;
         ASSERT_EQ(wall.GetComponentResistance(own), 1);
         ASSERT_EQ(phase.GetComponentResistance(conductor), 1);
@@ -338,7 +347,8 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
     }
 }
 
-TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength) {
+TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength)
+{
     ASSERT_TRUE(Run(6));
     const double current = study->m_dResult;
     EXPECT_TRUE(std::isfinite(current));

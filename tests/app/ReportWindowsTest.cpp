@@ -4,6 +4,7 @@
 #include "PdfPages.h"
 #include "app/SingleCircuitStudy.h"
 
+#include "GuiTestEnvironment.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "forms/Button.h"
@@ -15,7 +16,6 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
-#include "GuiTestEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,9 +39,10 @@ protected:
     {
         InstallTreeTest::SetUp();
         platform::SetScreenSizeOverride(1600, 1000);
-        for (const char* name : {"ORVA_SCA_REP01.qfm", "ORVA_SCA_REP02.qfm", "ORVA_SCA_REP03.qfm",
-                                 "ORVA_SCA_REP04.qfm", "ORVA_LINE_PLOT.qfm"})
-            fs::copy_file(fs::path(ORVA_DIST_DIR) / "APPS" / "ORVA" / name, fs::path(tree.path()) / "APPS" / "ORVA" / name);
+        for (const char* name : {"ORVA_SCA_REP01.qfm", "ORVA_SCA_REP02.qfm", "ORVA_SCA_REP03.qfm", "ORVA_SCA_REP04.qfm",
+                                 "ORVA_LINE_PLOT.qfm"})
+            fs::copy_file(fs::path(ORVA_DIST_DIR) / "APPS" / "ORVA" / name,
+                          fs::path(tree.path()) / "APPS" / "ORVA" / name);
         study = std::make_unique<CSingleCircuitStudy>();
         study->m_sConfigPath = CString(tree.programPath().c_str()) + "APPS\\ORVA\\SingleCircuitConfig.ORVA";
         study->ConnectReportHooks();
@@ -66,13 +67,11 @@ protected:
     {
         study->m_dDeviceRating = 100;
         study->m_vdArcVoltages.clear();
-        for (int j = 0; j < 20; j++)
-            study->m_vdArcVoltages.push_back(10.0 + 5 * j);
+        for (int j = 0; j < 20; j++) study->m_vdArcVoltages.push_back(10.0 + 5 * j);
         for (int i = 0; i < 4; i++) {
             study->m_dLengthCurrents[i] = 300 + 100 * i;
             study->m_vdLengths[i].assign(20, 0.0);
-            for (int j = 0; j < 20; j++)
-                study->m_vdLengths[i][j] = scale * (200 - 5 * j - 20 * i);
+            for (int j = 0; j < 20; j++) study->m_vdLengths[i][j] = scale * (200 - 5 * j - 20 * i);
         }
     }
     // Mode 2 results: n currents with impedances in ohms per metre.
@@ -89,8 +88,7 @@ protected:
     {
         for (int g = 0; g < 3; g++) {
             const int n = g == 1 ? 30 : 20;
-            for (int q = 0; q < 4; q++)
-                study->m_vdProfile[q][g].assign(n, 0.0);
+            for (int q = 0; q < 4; q++) study->m_vdProfile[q][g].assign(n, 0.0);
             for (int k = 0; k < n; k++) {
                 study->m_vdProfile[0][g][k] = 0.001 * (10 * g + k);  // distance, m
                 study->m_vdProfile[1][g][k] = 1000.0 * (g + 1);      // H, A/m
@@ -129,8 +127,7 @@ TEST_F(ReportWindows, ImpedanceFactorsFollowTheUnitSystem)
         EXPECT_EQ(Text(table, 2), c.title);
         EXPECT_EQ(Text(plot, 0), c.title);
         EXPECT_EQ(Cell(table, 2, 0), "200.0");
-        for (int k = 0; k < 4; k++)
-            EXPECT_EQ(Cell(table, 1, k + 1), c.cells[k]) << c.units << " column " << k + 1;
+        for (int k = 0; k < 4; k++) EXPECT_EQ(Cell(table, 1, k + 1), c.cells[k]) << c.units << " column " << k + 1;
         const CxPlot* p = plot->m_vPlots[0];
         ASSERT_EQ(p->m_nCurves, 2);
         EXPECT_EQ(p->m_sCurveName[1], "Reactance");
@@ -255,14 +252,15 @@ TEST_F(ReportWindows, TableCopiesAndPrintsWithItsTitles)
     pt::MouseRelease(form, 2, inside.x, inside.y);
     const CString copied = platform::GetClipboardText();
     int lines = 0;
-    for (int i = 0; i < copied.GetLength(); i++)
-        lines += copied[i] == '\n';
+    for (int i = 0; i < copied.GetLength(); i++) lines += copied[i] == '\n';
     EXPECT_EQ(lines, n + 1);
     EXPECT_EQ(copied.Left(copied.Find("\n")), "Current (A)\t|Z| (mOhm)\tAngle (deg)\tR (mOhm)\tX (mOhm)");
     EXPECT_NE(copied.Find("100.0\t152.400\t53.130\t91.440\t121.920\n"), -1);
 
     const std::string pdf = tree.path() + "/report.pdf";
-    CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(tree.programPath().c_str()) + "report.pdf", ""}; });
+    CPrintDialog::SetTestHook([&] {
+        return CPrintDialog::TestAnswer{CString(tree.programPath().c_str()) + "report.pdf", ""};
+    });
     boxes.answers = {IDYES};
     pt::MenuCommand(form, ID_FORM_PRINT);
     CPrintDialog::SetTestHook(nullptr);
@@ -276,11 +274,14 @@ TEST_F(ReportWindows, LinePlotOpensBesideTheOpenerAndFollowsTheForm)
     CConduitFEA& fea = *study->m_pFea;
     std::vector<CString> said;
     fea.m_pOwner = &said;
-    fea.m_pfnMessage = [](void* owner, const char* text) { static_cast<std::vector<CString>*>(owner)->push_back(text); };
+    fea.m_pfnMessage = [](void* owner, const char* text) {
+        static_cast<std::vector<CString>*>(owner)->push_back(text);
+    };
     fea.m_pfnResultsChanged = nullptr;
     fea.m_iDisplayQuantity = 2;
     fea.m_iPathType = 0;
-    fea.m_cPath.m_dX1 = -0.01; fea.m_cPath.m_dX2 = 0.02;
+    fea.m_cPath.m_dX1 = -0.01;
+    fea.m_cPath.m_dX2 = 0.02;
     const RECT opener{100, 50, 700, 650};
     fea.ToggleLinePlot(opener);
     CxDialog* form = fea.m_pLinePlotForm;
@@ -301,7 +302,7 @@ TEST_F(ReportWindows, LinePlotOpensBesideTheOpenerAndFollowsTheForm)
         int button;
         int quantity, pathType, component, keepRange, mark;
     };
-    const Case cases[] = {{1, 1, 0, 0, 0, 0}, {7, 1, 1, 0, 0, 0}, {11, 1, 1, 2, 0, 0},
+    const Case cases[] = {{1, 1, 0, 0, 0, 0},  {7, 1, 1, 0, 0, 0},  {11, 1, 1, 2, 0, 0},
                           {13, 1, 1, 2, 1, 0}, {15, 1, 1, 2, 1, 1}, {4, 7, 1, 2, 1, 1}};
     for (const Case& c : cases) {
         pt::Click(form->m_vButtons[c.button]);
@@ -333,8 +334,8 @@ TEST_F(ReportWindows, ShippedFormsHoldTheIdsTheCodeUses)
     struct Case {
         const char* file;
         int textBoxes, plots, tables;
-        std::vector<int> written;      // text boxes the program sets
-        std::vector<int> styles;       // button styles by id (empty: no buttons needed)
+        std::vector<int> written;  // text boxes the program sets
+        std::vector<int> styles;   // button styles by id (empty: no buttons needed)
     };
     const Case cases[] = {
         {"ORVA_SCA_REP01.qfm", 12, 1, 0, {0, 1, 2, 3, 5, 7, 9, 11}, {}},
@@ -362,15 +363,11 @@ TEST_F(ReportWindows, ShippedFormsHoldTheIdsTheCodeUses)
         if (c.plots) {
             const CxPlot* p = form.m_vPlots[0];
             std::vector<int> readouts = {p->m_iCursorTextBox};
-            for (int k = 0; k < 5; k++)
-                readouts.push_back(p->m_iCurveTextBox[k]);
+            for (int k = 0; k < 5; k++) readouts.push_back(p->m_iCurveTextBox[k]);
             for (int id : readouts)
-                for (int w : c.written)
-                    EXPECT_NE(id, w) << "a plot readout would overwrite text box " << w;
+                for (int w : c.written) EXPECT_NE(id, w) << "a plot readout would overwrite text box " << w;
         }
-        if (c.tables) {
-            EXPECT_EQ(form.m_vPinaxes[0]->m_bColumnHeaders, 1);
-        }
+        if (c.tables) { EXPECT_EQ(form.m_vPinaxes[0]->m_bColumnHeaders, 1); }
     }
     CxDialog plot3;
     plot3.m_sFormPath = g_sInstallRoot + "APPS\\ORVA\\ORVA_SCA_REP03.qfm";

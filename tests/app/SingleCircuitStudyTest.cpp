@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-TEST(SingleCircuitStudy, FreshStudyHoldsItsDefaults) {
+TEST(SingleCircuitStudy, FreshStudyHoldsItsDefaults)
+{
     CSingleCircuitStudy s;
     EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 40);
     EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 120);
@@ -28,7 +29,14 @@ TEST(SingleCircuitStudy, FreshStudyHoldsItsDefaults) {
     EXPECT_DOUBLE_EQ(s.m_dOriginY, 1.0);
     EXPECT_EQ(s.m_pMainWindow, nullptr);
 
-    struct Expected { const CComponentSection* c; int kind; const char* type; const char* size; double y; double t; };
+    struct Expected {
+        const CComponentSection* c;
+        int kind;
+        const char* type;
+        const char* size;
+        double y;
+        double t;
+    };
     const Expected components[] = {
         {s.Conduit(), 2, "EMT", "2INCH(53)", 1.0, 0.0},
         {s.PhaseConductor(), 1, "COPPER", "2/0", 1.0, 0.003},
@@ -52,10 +60,16 @@ TEST(SingleCircuitStudy, FreshStudyHoldsItsDefaults) {
     EXPECT_EQ(s.m_pFea->m_pfnResultsChanged, &OnFeaResultsChanged);
 }
 
-TEST(SingleCircuitStudy, ActiveComponentsInTheEnginesOrder) {
-    struct Case { int conduit, ground; std::vector<int> order; };
+TEST(SingleCircuitStudy, ActiveComponentsInTheEnginesOrder)
+{
+    struct Case {
+        int conduit, ground;
+        std::vector<int> order;
+    };
     const Case cases[] = {
-        {1, 1, {CSingleCircuitStudy::kPhaseConductor, CSingleCircuitStudy::kConduit, CSingleCircuitStudy::kGroundConductor}},
+        {1,
+         1,
+         {CSingleCircuitStudy::kPhaseConductor, CSingleCircuitStudy::kConduit, CSingleCircuitStudy::kGroundConductor}},
         {1, 0, {CSingleCircuitStudy::kPhaseConductor, CSingleCircuitStudy::kConduit}},
         {0, 1, {CSingleCircuitStudy::kPhaseConductor, CSingleCircuitStudy::kGroundConductor}},
         {0, 0, {CSingleCircuitStudy::kPhaseConductor}},
@@ -73,7 +87,8 @@ TEST(SingleCircuitStudy, ActiveComponentsInTheEnginesOrder) {
     }
 }
 
-TEST(SingleCircuitStudy, EngineFrequencyFollowsTheBaseFrequencyAtEachRun) {
+TEST(SingleCircuitStudy, EngineFrequencyFollowsTheBaseFrequencyAtEachRun)
+{
     const double saved = g_dBaseFrequency;
     CSingleCircuitStudy s;
     for (double f : {50.0, 60.0, 400.0}) {
@@ -84,7 +99,8 @@ TEST(SingleCircuitStudy, EngineFrequencyFollowsTheBaseFrequencyAtEachRun) {
     g_dBaseFrequency = saved;
 }
 
-TEST(SingleCircuitStudy, EngineMessagesAreDroppedWhileNoMainWindowIsOpen) {
+TEST(SingleCircuitStudy, EngineMessagesAreDroppedWhileNoMainWindowIsOpen)
+{
     CRecordingMessageBox box;
     CSingleCircuitStudy s;
     s.m_pFea->ShowMessage("Performing Finite Element Analysis...");
@@ -94,7 +110,8 @@ TEST(SingleCircuitStudy, EngineMessagesAreDroppedWhileNoMainWindowIsOpen) {
     EXPECT_TRUE(box.messages.empty());
 }
 
-TEST(SingleCircuitStudy, EngineMessagesAndRepaintsReachTheOpenMainWindow) {
+TEST(SingleCircuitStudy, EngineMessagesAndRepaintsReachTheOpenMainWindow)
+{
     CRecordingMessageBox box;
     CSingleCircuitStudy s;
     std::vector<std::string> status;
@@ -108,7 +125,8 @@ TEST(SingleCircuitStudy, EngineMessagesAndRepaintsReachTheOpenMainWindow) {
     EXPECT_TRUE(box.messages.empty());
 }
 
-TEST(SingleCircuitStudy, EngineSpeaksOnlyWhileSpeechIsOn) {
+TEST(SingleCircuitStudy, EngineSpeaksOnlyWhileSpeechIsOn)
+{
     const int saved = g_iSpeechVoice;
     CSingleCircuitStudy s;
     std::vector<std::string> spoken;

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "app/ORVAApp.h"
 #include "app/AppSettings.h"
+#include "app/ORVAApp.h"
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -11,18 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
-TEST(SpeechOptions, ApplyOnlyAsAValidPair) {
-    struct Case { int voice, rate; bool apply; int iVoice, iRate; };
+TEST(SpeechOptions, ApplyOnlyAsAValidPair)
+{
+    struct Case {
+        int voice, rate;
+        bool apply;
+        int iVoice, iRate;
+    };
     const Case cases[] = {
-        {1, 0, true, 0, -5}, {1, 1, true, 0, 0}, {2, 2, true, 1, 5}, {2, 1, true, 1, 0},
-        {0, 1, false, -1, 0}, {3, 1, false, -1, 0}, {1, 3, false, -1, 0}, {1, -1, false, -1, 0}, {2, 7, false, -1, 0},
+        {1, 0, true, 0, -5},  {1, 1, true, 0, 0},   {2, 2, true, 1, 5},    {2, 1, true, 1, 0},   {0, 1, false, -1, 0},
+        {3, 1, false, -1, 0}, {1, 3, false, -1, 0}, {1, -1, false, -1, 0}, {2, 7, false, -1, 0},
     };
     for (const Case& c : cases) {
         SpeechChoice got = MapSpeechOptions(c.voice, c.rate);
@@ -44,7 +49,8 @@ struct Seen {
 
 class Startup : public InstallTreeTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         g_cConduitLib.Clear();
         g_cMaterialLib.Clear();
         g_cConductorLib.ClearTypes();
@@ -53,7 +59,8 @@ protected:
     }
 
     // Runs the start-up road for a program at the given path below the tree.
-    void Run(const std::string& programBelowTree) {
+    void Run(const std::string& programBelowTree)
+    {
         CORVAApp app;
         app.m_pfnCreateVoice = [this](const SpeechStart& s) { voices.push_back(s); };
         app.m_pfnShowMainWindow = [this](CSingleCircuitStudy& study) {
@@ -90,7 +97,8 @@ const std::string kLongFolder =
 
 }  // namespace
 
-TEST_F(Startup, WithoutConfigurationEveryDefaultStays) {
+TEST_F(Startup, WithoutConfigurationEveryDefaultStays)
+{
     Run(kLongFolder + "orva");
     ASSERT_TRUE(seen);
     CString root = CString(tree.programPath() + kLongFolder);
@@ -116,10 +124,12 @@ TEST_F(Startup, WithoutConfigurationEveryDefaultStays) {
     EXPECT_EQ(boxes.messages[1].text, "Data Library Directory Not Found in " + root + "APPS\\ZUR\\");
 }
 
-TEST_F(Startup, LoadsTheLibrariesOfItsTree) {
-    tree.write("APPS/ZUR/DataLib/Materials.MLB",
-               "MATERIAL STEEL_CON\n{\n\tCONDUCTIVITY 5e6\n\tPERMITTIVITY 1\n\tPERMEABILITY 300\n\tRES_TEMP_COEF 0.005\n}\n"
-               "MATERIAL PVC\n{\n\tCONDUCTIVITY 1e-12\n\tPERMITTIVITY 8\n\tPERMEABILITY 1\n}\n");
+TEST_F(Startup, LoadsTheLibrariesOfItsTree)
+{
+    tree.write(
+        "APPS/ZUR/DataLib/Materials.MLB",
+        "MATERIAL STEEL_CON\n{\n\tCONDUCTIVITY 5e6\n\tPERMITTIVITY 1\n\tPERMEABILITY 300\n\tRES_TEMP_COEF 0.005\n}\n"
+        "MATERIAL PVC\n{\n\tCONDUCTIVITY 1e-12\n\tPERMITTIVITY 8\n\tPERMEABILITY 1\n}\n");
     tree.write("APPS/ZUR/DataLib/EMT.conduit",
                "CONDUIT\n{\n\tSIZE 2INCH(53)\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 52.9 mm\n"
                "\tOUTER_DIAMETER 55.8 mm\n}\n");
@@ -138,13 +148,16 @@ TEST_F(Startup, LoadsTheLibrariesOfItsTree) {
     EXPECT_TRUE(g_cConductorLib.m_vpTypes.empty());
 }
 
-TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree) {
+TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree)
+{
     const std::string config =
         "UNIT_SYSTEM 0\r\nBASE_FREQUENCY 50.0000\r\nSPEECH_SYNTH 2 0\r\nSINGLE_CIRCUIT_MODE 4\r\n"
         "ARC_VOLTAGE 55.000\r\nPHASE_CONDUCTOR\r\n\tCOND_TYPE_SIZE COPPER 4/0\r\n\tCENTER_COORD 0.00000 0.99000\r\n"
         "\tEND_SECTION\r\nGROUND_CONDUCTOR\r\n\tCENTER_COORD 0.01000 0.98200\r\n\tEND_SECTION\r\nEND\r\n";
-    tree.write(kLongFolder.substr(0, 0) + "Engineering Tools/A rather long installation folder name that goes on and on/"
-               "Orva Single Circuit Analysis 3.03/Apps/Orva/SingleCircuitConfig.ORVA", config);
+    tree.write(kLongFolder.substr(0, 0) +
+                   "Engineering Tools/A rather long installation folder name that goes on and on/"
+                   "Orva Single Circuit Analysis 3.03/Apps/Orva/SingleCircuitConfig.ORVA",
+               config);
     Run(kLongFolder + "orva");
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->unit, 0);
@@ -161,7 +174,8 @@ TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree) {
     EXPECT_EQ(voices[0].iRate, -5);
 }
 
-TEST_F(Startup, SpeechOffCreatesNoVoice) {
+TEST_F(Startup, SpeechOffCreatesNoVoice)
+{
     WriteConfig("SPEECH_SYNTH 0 1\r\nEND\r\n");
     Run("orva");
     ASSERT_TRUE(seen);
@@ -169,7 +183,8 @@ TEST_F(Startup, SpeechOffCreatesNoVoice) {
     EXPECT_TRUE(voices.empty());
 }
 
-TEST_F(Startup, DevelopmentTreeFindsTheSuiteFolder) {
+TEST_F(Startup, DevelopmentTreeFindsTheSuiteFolder)
+{
     tree.write("Kaldora/APPS/ORVA/SingleCircuitConfig.ORVA", "SINGLE_CIRCUIT_MODE 5\r\nEND\r\n");
     Run("Kaldora\\Orva\\build\\orva");
     ASSERT_TRUE(seen);
@@ -182,7 +197,8 @@ TEST_F(Startup, DevelopmentTreeFindsTheSuiteFolder) {
 
 // The program runs its start-up and stays in its main window (it ends only when the window is closed,
 // which tests/window drives); here it is stopped from outside after a while.
-TEST(Program, RunsItsStartUpAndKeepsItsMainWindowOpen) {
+TEST(Program, RunsItsStartUpAndKeepsItsMainWindowOpen)
+{
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -7,10 +7,16 @@
 #include <string>
 
 namespace {
-struct Case { CString (*f)(double); const char* name; double x; const char* text; };
-}
+struct Case {
+    CString (*f)(double);
+    const char* name;
+    double x;
+    const char* text;
+};
+}  // namespace
 
-TEST(NumberFormat, Table) {
+TEST(NumberFormat, Table)
+{
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const double kInf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
@@ -20,7 +26,7 @@ TEST(NumberFormat, Table) {
         {FormatNumber, "N", 1.2e-7, "0.0000001"},
         {FormatNumber, "N", 0.00005, "0.0000500"},
         {FormatNumber, "N", 9.98e-5, "0.0000998"},
-        {FormatNumber, "N", 9.99e-5, "0.000100"},   // on a threshold: the next row
+        {FormatNumber, "N", 9.99e-5, "0.000100"},  // on a threshold: the next row
         {FormatNumber, "N", 0.0999998, "0.1000"},
         {FormatNumber, "N", 0.0999999, "0.100"},
         {FormatNumber, "N", 123.4, "123.4"},
@@ -62,7 +68,8 @@ TEST(NumberFormat, Table) {
     for (const Case& c : cases) EXPECT_EQ(c.f(c.x), c.text) << c.name << " " << c.x;
 }
 
-TEST(NumberFormat, FixedNeverUsesAnExponent) {
+TEST(NumberFormat, FixedNeverUsesAnExponent)
+{
     CString s = FormatNumberFixed(1e300);
     EXPECT_EQ(s.Find('e'), -1);
     EXPECT_EQ(s.GetLength(), 303);
@@ -70,9 +77,16 @@ TEST(NumberFormat, FixedNeverUsesAnExponent) {
 
 // Every row limit with the largest double below it: the limit itself belongs to the next row, and a
 // negative value takes the row of its magnitude.
-TEST(NumberFormat, EachThresholdAndItsNeighbour) {
-    struct Pair { const char* below; const char* at; };
-    struct Row { double limit; Pair number, precise, fixed; };
+TEST(NumberFormat, EachThresholdAndItsNeighbour)
+{
+    struct Pair {
+        const char* below;
+        const char* at;
+    };
+    struct Row {
+        double limit;
+        Pair number, precise, fixed;
+    };
     const Row rows[] = {
         {1e-7, {"0", "0.0000001"}, {"1.0000e-07", "0.000000100"}, {"0.00", "0.000000100"}},
         {9.9e-6, {"0.0000099", "0.0000099"}, {"0.000009900", "0.00000990"}, {"0.000009900", "0.000009900"}},
@@ -86,7 +100,9 @@ TEST(NumberFormat, EachThresholdAndItsNeighbour) {
         {999.99999, {"1000.0", "1000.0"}, {"1000.0", "1000.0"}, {"1000.00", "1000.0"}},
         {1e9, {"1000000000.0", "1.000e+09"}, {"1000000000.0", "1.0000e+09"}, {"1000000000.0", "1000000000.0"}},
     };
-    auto negative = [](const char* text) { return std::string(text) == "0" ? std::string("0") : "-" + std::string(text); };
+    auto negative = [](const char* text) {
+        return std::string(text) == "0" ? std::string("0") : "-" + std::string(text);
+    };
     for (const Row& r : rows) {
         const double below = std::nextafter(r.limit, 0.0);
         const std::pair<CString (*)(double), Pair> functions[] = {
@@ -100,14 +116,26 @@ TEST(NumberFormat, EachThresholdAndItsNeighbour) {
     }
 }
 
-TEST(NumberFormat, SIPrefixAtEachLimitAndBelowIt) {
-    struct Case { double x; const char* below; const char* at; };
+TEST(NumberFormat, SIPrefixAtEachLimitAndBelowIt)
+{
+    struct Case {
+        double x;
+        const char* below;
+        const char* at;
+    };
     const Case cases[] = {
-        {1e-9, "1000.0 p", "1.000 n"}, {1e-6, "1000.0 n", "1.000 u"}, {1e-3, "1000.0 u", "1.000 m"},
-        {1.0, "1000.0 m", "1.000 "},   {1e3, "1000.0 ", "1.000 k"},   {1e6, "1000.0 k", "1.000 M"},
-        {1e9, "1000.0 M", "1.000 G"},  {1e12, "1000.0 G", "1.000 T"}, {1e15, "1000.0 T", "N/A"},
+        {1e-9, "1000.0 p", "1.000 n"},
+        {1e-6, "1000.0 n", "1.000 u"},
+        {1e-3, "1000.0 u", "1.000 m"},
+        {1.0, "1000.0 m", "1.000 "},
+        {1e3, "1000.0 ", "1.000 k"},
+        {1e6, "1000.0 k", "1.000 M"},
+        {1e9, "1000.0 M", "1.000 G"},
+        {1e12, "1000.0 G", "1.000 T"},
+        {1e15, "1000.0 T", "N/A"},
         // the decimals follow the scaled value
-        {10.0, "10.000 ", "10.00 "},   {100.0, "100.00 ", "100.0 "},
+        {10.0, "10.000 ", "10.00 "},
+        {100.0, "100.00 ", "100.0 "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatSIPrefixed(std::nextafter(c.x, 0.0)), c.below) << c.x;

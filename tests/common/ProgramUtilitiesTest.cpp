@@ -7,7 +7,8 @@
 
 namespace {
 
-std::vector<std::string> Split(const std::string& line, int n) {
+std::vector<std::string> Split(const std::string& line, int n)
+{
     std::vector<CString> fields(static_cast<size_t>(n));
     int count = SplitTokens(CString(line), fields.data(), n);
     std::vector<std::string> out;
@@ -17,15 +18,23 @@ std::vector<std::string> Split(const std::string& line, int n) {
 
 }  // namespace
 
-TEST(SplitTokens, SeparatorsAndLimits) {
+TEST(SplitTokens, SeparatorsAndLimits)
+{
     using V = std::vector<std::string>;
-    struct Case { std::string line; int n; V fields; };
+    struct Case {
+        std::string line;
+        int n;
+        V fields;
+    };
     const Case cases[] = {
         {"A,B  C\t1.5", 8, {"A", "B", "C", "1.5"}},
         {"", 8, {}},
         {",,,", 8, {}},
         {"A B C", 2, {"A", "B"}},
-        {"AB\xb5" "CD", 8, {"AB", "CD"}},   // a byte from 128 up separates, whatever char's signedness
+        {"AB\xb5"
+         "CD",
+         8,
+         {"AB", "CD"}},  // a byte from 128 up separates, whatever char's signedness
         {"X 1.5\r", 8, {"X", "1.5"}},
         {"  lead,,trail  ", 8, {"lead", "trail"}},
         {std::string("A\0B", 3), 8, {"A", "B"}},
@@ -33,7 +42,8 @@ TEST(SplitTokens, SeparatorsAndLimits) {
     for (const Case& c : cases) EXPECT_EQ(Split(c.line, c.n), c.fields) << c.line;
 }
 
-TEST(SplitTokens, NoStaleFieldsAfterAShortLine) {
+TEST(SplitTokens, NoStaleFieldsAfterAShortLine)
+{
     CString f[4];
     ASSERT_EQ(SplitTokens("KEY 1 2 3", f, 4), 4);
     ASSERT_EQ(SplitTokens("KEY", f, 4), 1);
@@ -41,8 +51,13 @@ TEST(SplitTokens, NoStaleFieldsAfterAShortLine) {
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(f[i].IsEmpty()) << i;
 }
 
-TEST(InstallRoot, BothLayouts) {
-    struct Case { const char* path; const char* root; int dev; };
+TEST(InstallRoot, BothLayouts)
+{
+    struct Case {
+        const char* path;
+        const char* root;
+        int dev;
+    };
     const Case cases[] = {
         {"C:\\Tools\\Kaldora\\Orva\\Bin\\X.exe", "C:\\TOOLS\\KALDORA\\", 1},
         {"/home/u/kaldora/orva/bin/x", "\\HOME\\U\\KALDORA\\", 1},
@@ -61,7 +76,8 @@ TEST(InstallRoot, BothLayouts) {
     }
 }
 
-TEST(InstallRoot, LongProgramPathIsNotCut) {
+TEST(InstallRoot, LongProgramPathIsNotCut)
+{
     std::string dir(300, 'a');
     CString root;
     int dev = -1;
@@ -70,7 +86,8 @@ TEST(InstallRoot, LongProgramPathIsNotCut) {
     EXPECT_EQ(dev, 0);
 }
 
-TEST(InstallRoot, RunningProgramAndConfigFolder) {
+TEST(InstallRoot, RunningProgramAndConfigFolder)
+{
     ResolveInstallRoot();
     EXPECT_EQ(g_bDevelopmentLayout, 0);
     ASSERT_FALSE(g_sInstallRoot.IsEmpty());
@@ -78,9 +95,15 @@ TEST(InstallRoot, RunningProgramAndConfigFolder) {
     EXPECT_EQ(GetConfigFolder(), g_sInstallRoot + "APPS\\ORVA\\");
 }
 
-TEST(PathAndText, Table) {
+TEST(PathAndText, Table)
+{
     using F = CString (*)(const CString&);
-    struct Case { const char* name; F f; const char* in; const char* out; };
+    struct Case {
+        const char* name;
+        F f;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"folder", GetPathFolder, "C:\\a\\b.txt", "C:\\a\\"},
         {"folder", GetPathFolder, "file.txt", "file.txt"},
@@ -109,11 +132,15 @@ TEST(PathAndText, Table) {
     for (const Case& c : cases) EXPECT_EQ(c.f(c.in), c.out) << c.name << " '" << c.in << "'";
 }
 
-TEST(MakeIdentifier, SafeFileNames) {
-    struct Case { const char* in; const char* out; };
+TEST(MakeIdentifier, SafeFileNames)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {" my type 1 ", "my_type_1"}, {"Cu\xe9", "Cu_"}, {"../x", ".._x"}, {"a/b", "a_b"},
-        {"a\\b:c*?", "a_b_c__"}, {".", "_"}, {"..", "__"}, {"MixedCase", "MixedCase"},
+        {"a\\b:c*?", "a_b_c__"},      {".", "_"},        {"..", "__"},     {"MixedCase", "MixedCase"},
     };
     for (const Case& c : cases) {
         CString s(c.in);
@@ -121,14 +148,16 @@ TEST(MakeIdentifier, SafeFileNames) {
     }
 }
 
-TEST(FindOrAddString, ExactMatchOrAppend) {
+TEST(FindOrAddString, ExactMatchOrAppend)
+{
     std::vector<CString> v{"a", "B"};
     EXPECT_EQ(FindOrAddString(v, "B"), 1);
     EXPECT_EQ(FindOrAddString(v, "b"), 2);
     EXPECT_EQ(v.size(), 3u);
 }
 
-TEST(WindowTitle, CarriesTheVersion) {
+TEST(WindowTitle, CarriesTheVersion)
+{
     CString saved = g_sVersion;
     g_sVersion = "3.03 - 1/13/2022";
     EXPECT_EQ(GetWindowTitle(), "ORVA - Single Circuit Analysis, 3.03 - 1/13/2022");

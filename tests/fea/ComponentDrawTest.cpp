@@ -1,9 +1,9 @@
 // Components in the cross-section view: strand layers, fills and pens of the drawing, markers for a small
 // component, labels, hit tests, the screen rectangle and dragging within the drawing's world range.
+#include "DrawingTestSupport.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
-#include "DrawingTestSupport.h"
 
 #include <cmath>
 
@@ -31,15 +31,17 @@ protected:
 
 TEST_F(ComponentView, StrandLayersAreDrawnWhole)
 {
-    struct Case { int main, core; int strands, coreStrands; };
+    struct Case {
+        int main, core;
+        int strands, coreStrands;
+    };
     const Case cases[] = {
-        {7, 0, 7, 0},        // one in the centre, six around it
-        {19, 0, 35, 0},      // layers of 1, 6, 11 and 17
-        {6, 1, 7, 1},        // a core strand in the centre
-        {12, 7, 35, 7},      // the core brush up to the layer that completes the core
-        {200, 0, 132, 0},    // at most the seven layers
-        {1, 0, 1, 0},
-        {0, 0, 0, 0},
+        {7, 0, 7, 0},      // one in the centre, six around it
+        {19, 0, 35, 0},    // layers of 1, 6, 11 and 17
+        {6, 1, 7, 1},      // a core strand in the centre
+        {12, 7, 35, 7},    // the core brush up to the layer that completes the core
+        {200, 0, 132, 0},  // at most the seven layers
+        {1, 0, 1, 0},     {0, 0, 0, 0},
     };
     m_view.m_dScale = 10000;
     for (const Case& c : cases) {
@@ -73,8 +75,17 @@ TEST_F(ComponentView, StrandLayersAreDrawnWhole)
 
 TEST_F(ComponentView, FillsPensAndMarkers)
 {
-    struct Case { const char* name; const char* type; int fieldMap, dragging, selected; double scale;
-                  int discs, lines; COLORREF pen; int width; bool filled; COLORREF strand; };
+    struct Case {
+        const char* name;
+        const char* type;
+        int fieldMap, dragging, selected;
+        double scale;
+        int discs, lines;
+        COLORREF pen;
+        int width;
+        bool filled;
+        COLORREF strand;
+    };
     const Case cases[] = {
         {"copper", "COPPER", 0, 0, 0, 1000, 9, 0, RGB(0, 0, 0), 0, true, kCopper},
         {"other metal", "ALUMINUM", 0, 0, 0, 1000, 9, 0, RGB(0, 0, 0), 0, true, kOtherMetal},
@@ -134,13 +145,19 @@ TEST_F(ComponentView, ConduitWallAndBore)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, "C_P");
     EXPECT_EQ(texts[3].text, "1.000 kA");
-    EXPECT_LT(texts[3].args[1], texts[0].args[1]);  // the current stands above the names
+    EXPECT_LT(texts[3].args[1], texts[0].args[1]);                                 // the current stands above the names
     EXPECT_EQ(Records("LineTo")[0].args, (std::vector<int>{200, 124, 200, 113}));  // from r to 1.4 r above
 }
 
 TEST_F(ComponentView, HitTestsInPixels)
 {
-    struct Case { const char* name; int conduit; double scale; int px, py; int hit; };
+    struct Case {
+        const char* name;
+        int conduit;
+        double scale;
+        int px, py;
+        int hit;
+    };
     const Case cases[] = {
         // conductor: 8 mm is 8 pixels; the distance is truncated and must stay below it
         {"inside the insulation", 0, 1000, 207, 150, 1},
@@ -161,8 +178,13 @@ TEST_F(ComponentView, HitTestsInPixels)
         const CComponentSection& comp = c.conduit ? static_cast<CComponentSection&>(m_pipe) : m_wire;
         EXPECT_EQ(comp.HitTest(&m_view, c.px, c.py), c.hit) << c.name;
     }
-    struct Point { int conduit; double x; int inside; };
-    const Point points[] = {{0, 0.005, 1}, {0, 0.0051, 0}, {1, 0.02645, 1}, {1, 0.0279, 1}, {1, 0.0264, 0}, {1, 0.028, 0}};
+    struct Point {
+        int conduit;
+        double x;
+        int inside;
+    };
+    const Point points[] = {{0, 0.005, 1},  {0, 0.0051, 0}, {1, 0.02645, 1},
+                            {1, 0.0279, 1}, {1, 0.0264, 0}, {1, 0.028, 0}};
     for (const Point& p : points) {
         const CComponentSection& comp = p.conduit ? static_cast<CComponentSection&>(m_pipe) : m_wire;
         EXPECT_EQ(comp.ContainsPoint(0, p.x), p.inside) << p.conduit << " " << p.x;
@@ -180,13 +202,15 @@ TEST_F(ComponentView, DraggingStaysWithinTheDrawingsWorldRange)
     m_wire.m_dCenterX = 0.01;
     m_wire.BeginDrag(&m_view, 212, 150);
     EXPECT_EQ(m_wire.m_bDragging, 1);
-    struct Case { int px, py; double x, y; };
+    struct Case {
+        int px, py;
+        double x, y;
+    };
     const Case cases[] = {
-        {212, 150, 0.01, 0},            // the grab pixel: no move
-        {232, 140, 0.03, 0.01},         // follows the mouse, keeping the grab offset
-        {100000, -50000, 0.2, 0.15},    // far outside: held at the edge
-        {-100000, 50000, -0.2, -0.15},
-        {412, 150, 0.2, 0},
+        {212, 150, 0.01, 0},          // the grab pixel: no move
+        {232, 140, 0.03, 0.01},       // follows the mouse, keeping the grab offset
+        {100000, -50000, 0.2, 0.15},  // far outside: held at the edge
+        {-100000, 50000, -0.2, -0.15}, {412, 150, 0.2, 0},
     };
     for (const Case& c : cases) {
         m_wire.DragTo(&m_view, c.px, c.py);

@@ -13,7 +13,8 @@
 namespace {
 
 // Reads one block from the text into the component and returns the first line left unread.
-CString ReadBlock(CComponentSection& c, const std::string& text) {
+CString ReadBlock(CComponentSection& c, const std::string& text)
+{
     TempDir t;
     std::string path = t.write("block.txt", text);
     CStdioFile f;
@@ -24,7 +25,8 @@ CString ReadBlock(CComponentSection& c, const std::string& text) {
     return rest;
 }
 
-std::string WriteBlock(const CComponentSection& c) {
+std::string WriteBlock(const CComponentSection& c)
+{
     TempDir t;
     CStdioFile f;
     EXPECT_TRUE(f.Open(CString(t.path() + "/block.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
@@ -39,12 +41,14 @@ struct SectionFields {
     double x, y, thickness, temperature;
 };
 
-SectionFields Fields(const CComponentSection& c) {
-    return {c.m_iElementType, c.m_sTypeName, c.m_sSizeName, c.m_sInsulationName,
+SectionFields Fields(const CComponentSection& c)
+{
+    return {c.m_iElementType, c.m_sTypeName, c.m_sSizeName,  c.m_sInsulationName,
             c.m_dCenterX,     c.m_dCenterY,  c.m_dThickness, c.m_dTemperature};
 }
 
-void ExpectSameFields(const SectionFields& a, const SectionFields& b, double tol, const std::string& what) {
+void ExpectSameFields(const SectionFields& a, const SectionFields& b, double tol, const std::string& what)
+{
     EXPECT_EQ(a.type, b.type) << what;
     EXPECT_EQ(a.typeName, b.typeName) << what;
     EXPECT_EQ(a.sizeName, b.sizeName) << what;
@@ -57,7 +61,8 @@ void ExpectSameFields(const SectionFields& a, const SectionFields& b, double tol
 
 }  // namespace
 
-TEST(SectionBlock, ConductorIsWrittenAsTheSevenLines) {
+TEST(SectionBlock, ConductorIsWrittenAsTheSevenLines)
+{
     CConductorSection c(nullptr);
     c.m_sTypeName = "ALUMINUM";
     c.m_sSizeName = "4/0";
@@ -76,7 +81,8 @@ TEST(SectionBlock, ConductorIsWrittenAsTheSevenLines) {
               "\tEND_SECTION\r\n");
 }
 
-TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision) {
+TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision)
+{
     CConductorSection conductor(nullptr);
     conductor.m_sSizeName = "500";
     conductor.m_dCenterX = 0.004444444;
@@ -93,14 +99,15 @@ TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision) {
     CConductorSection conductorBack(nullptr);
     CConduitSection conduitBack(nullptr);
     const std::pair<const CComponentSection*, CComponentSection*> cases[] = {{&conductor, &conductorBack},
-                                                                            {&conduit, &conduitBack}};
+                                                                             {&conduit, &conduitBack}};
     for (auto [written, read] : cases) {
         EXPECT_EQ(ReadBlock(*read, WriteBlock(*written) + "NEXT\r\n"), "NEXT");
         ExpectSameFields(Fields(*read), Fields(*written), 0.5e-5, written->m_sTypeName.str());
     }
 }
 
-TEST(SectionBlock, ReadingTable) {
+TEST(SectionBlock, ReadingTable)
+{
     // Each block is read into a default conductor; expect() turns the defaults into the expected fields.
     struct Case {
         const char* name;
@@ -114,24 +121,33 @@ TEST(SectionBlock, ReadingTable) {
         {"END_SECTION ends the block", "\tTEMPERATURE 90\n\tEND_SECTION\nCONDUIT\n",
          [](SectionFields& e) { e.temperature = 90; }, "CONDUIT"},
         {"missing end: the file's end", "\tTEMPERATURE 90\n\tTHICKNESS 0.001",
-         [](SectionFields& e) { e.temperature = 90; e.thickness = 0.001; }},
+         [](SectionFields& e) {
+             e.temperature = 90;
+             e.thickness = 0.001;
+         }},
         {"leading blanks and tabs", "   \t  TEMPERATURE 75\r\n", [](SectionFields& e) { e.temperature = 75; }},
         {"comment line", "!TEMPERATURE 75\n", [](SectionFields&) {}},
         {"'!' after a tab is no keyword", "\t! TEMPERATURE 75\n", [](SectionFields&) {}},
         {"lower-case keyword", "\ttemperature 75\n", [](SectionFields&) {}},
         {"text that is no number reads 0", "\tTEMPERATURE warm\n", [](SectionFields& e) { e.temperature = 0; }},
         {"commas separate fields", "\tCOND_TYPE_SIZE ALUMINUM,4/0,X\n\tCENTER_COORD 0.01,0.99\n",
-         [](SectionFields& e) { e.typeName = "ALUMINUM"; e.sizeName = "4/0"; e.x = 0.01; e.y = 0.99; }},
+         [](SectionFields& e) {
+             e.typeName = "ALUMINUM";
+             e.sizeName = "4/0";
+             e.x = 0.01;
+             e.y = 0.99;
+         }},
         {"insulation keeps its inner blanks", "\tINSUL_MATERIAL   XLPE  rubber \r\n",
          [](SectionFields& e) { e.insulation = "XLPE  rubber"; }},
         {"empty type name leaves no stale token", "\tCOND_TYPE_SIZE  2/0\n", [](SectionFields&) {}},
         {"keyword without values", "\tTEMPERATURE\n\tCENTER_COORD 0.5\n\tINSUL_MATERIAL \n", [](SectionFields&) {}},
         {"the class fixes the kind", "\tELEMENT_TYPE 2\n", [](SectionFields&) {}},
-        {"unusable numbers", "\tTEMPERATURE nan\n\tTHICKNESS inf\n\tCENTER_COORD 1e999 -inf\n",
-         [](SectionFields&) {}},
-        {"negative thickness, below absolute zero", "\tTHICKNESS -0.001\n\tTEMPERATURE -300\n",
-         [](SectionFields&) {}},
-        {"control bytes in a name", "\tINSUL_MATERIAL P\x01V\x7f" "C\n", [](SectionFields& e) { e.insulation = "P V C"; }},
+        {"unusable numbers", "\tTEMPERATURE nan\n\tTHICKNESS inf\n\tCENTER_COORD 1e999 -inf\n", [](SectionFields&) {}},
+        {"negative thickness, below absolute zero", "\tTHICKNESS -0.001\n\tTEMPERATURE -300\n", [](SectionFields&) {}},
+        {"control bytes in a name",
+         "\tINSUL_MATERIAL P\x01V\x7f"
+         "C\n",
+         [](SectionFields& e) { e.insulation = "P V C"; }},
     };
     for (const Case& c : cases) {
         CConductorSection read(nullptr);
@@ -142,11 +158,15 @@ TEST(SectionBlock, ReadingTable) {
     }
 }
 
-TEST(ComponentGeometry, ExpandExtentsMovesOnlyBoundsThatLieInside) {
+TEST(ComponentGeometry, ExpandExtentsMovesOnlyBoundsThatLieInside)
+{
     CConductorSection c(nullptr);
     c.m_dRadius = 0.005;
     c.m_dThickness = 0.003;
-    struct Case { double box[4]; double expected[4]; };
+    struct Case {
+        double box[4];
+        double expected[4];
+    };
     const Case cases[] = {
         {{-0.1, -0.1, 0.1, 0.1}, {-0.1, -0.1, 0.1, 0.1}},
         {{0, 0, 0, 0}, {-0.008, -0.008, 0.008, 0.008}},
@@ -159,12 +179,16 @@ TEST(ComponentGeometry, ExpandExtentsMovesOnlyBoundsThatLieInside) {
     }
 }
 
-TEST(ComponentGeometry, CenterWithinIsStrictAndNeverItself) {
+TEST(ComponentGeometry, CenterWithinIsStrictAndNeverItself)
+{
     CConduitSection conduit(nullptr);
     conduit.m_dRadius = 0.02645;
     conduit.m_dCenterY = 1.0;
     CConductorSection conductor(nullptr);
-    struct Case { double dx; bool inside; };
+    struct Case {
+        double dx;
+        bool inside;
+    };
     for (Case k : {Case{0.0, true}, Case{0.02644, true}, Case{0.02645, false}, Case{0.03, false}}) {
         conductor.m_dCenterX = k.dx;
         conductor.m_dCenterY = 1.0;
@@ -173,13 +197,18 @@ TEST(ComponentGeometry, CenterWithinIsStrictAndNeverItself) {
     EXPECT_FALSE(conduit.IsCenterWithin(conduit));
 }
 
-TEST(ComponentNames, PhaseLetterAndPrefixes) {
+TEST(ComponentNames, PhaseLetterAndPrefixes)
+{
     CConductorSection c(nullptr);
     for (auto [name, letter] : {std::pair{"PHASE_A", "A"}, {"", ""}, {"N", "N"}}) {
         c.m_sPhaseName = name;
         EXPECT_EQ(c.GetPhaseLetter(), letter) << name;
     }
-    struct Case { const char* name; const char* head; const char* out; };
+    struct Case {
+        const char* name;
+        const char* head;
+        const char* out;
+    };
     for (const Case& k : {Case{"OLD_A", "NEW", "NEW_A"}, Case{"A_B_C", "X", "X_C"}, Case{"plain", "X", "plain"},
                           Case{"_A", "X", "X_A"}, Case{"A_", "", "_"}}) {
         CString n(k.name);
@@ -188,7 +217,8 @@ TEST(ComponentNames, PhaseLetterAndPrefixes) {
     }
 }
 
-TEST(ComponentNames, PrefixesReachOnlyTheOtherMembersOfTheGroup) {
+TEST(ComponentNames, PrefixesReachOnlyTheOtherMembersOfTheGroup)
+{
     CConduitFEA fea(nullptr);
     CConductorSection edited(&fea), sameGroup(&fea), otherGroup(&fea);
     edited.m_sGroupName = "Circuit 1";

@@ -81,8 +81,7 @@ struct Section {
     CString Messages() const
     {
         CString all;
-        for (const auto& m : box.messages)
-            all += m.text + "|";
+        for (const auto& m : box.messages) all += m.text + "|";
         return all;
     }
 };
@@ -140,8 +139,10 @@ void CheckMesh(const CConduitFEA& fea)
             // The neighbour shares exactly this side and points back across it.
             int shared = 0, back = -1;
             for (int j = 0; j < 3; j++) {
-                if (u->m_pVertex[j] == a || u->m_pVertex[j] == b) shared++;
-                else back = j;
+                if (u->m_pVertex[j] == a || u->m_pVertex[j] == b)
+                    shared++;
+                else
+                    back = j;
             }
             ASSERT_EQ(shared, 2) << "triangle " << i << " side " << k;
             EXPECT_EQ(u->m_pNeighbor[back], t) << "triangle " << i << " side " << k;
@@ -186,7 +187,11 @@ TEST(MeshRecords, VertexSearchUsesTheSumOfCoordinateDifferences)
 {
     CConduitFEA fea(nullptr);
     const double tol = fea.m_dVertexTolerance;
-    struct Case { const char* name; double dx, dy; bool same; };
+    struct Case {
+        const char* name;
+        double dx, dy;
+        bool same;
+    };
     const Case cases[] = {
         {"exact", 0, 0, true},
         {"(tol/2, tol/2)", tol / 2, tol / 2, true},
@@ -250,7 +255,14 @@ TEST(MeshRecords, FreeNodeScreening)
     s.Use({&s.conduit, &other});
     CComponentSection* mine = &s.conduit;
 
-    struct Case { const char* name; double x, y, h; double theirX, theirH; int result; size_t count; double keptH; };
+    struct Case {
+        const char* name;
+        double x, y, h;
+        double theirX, theirH;
+        int result;
+        size_t count;
+        double keptH;
+    };
     const Case cases[] = {
         // other component: radius + wall + h = 12 mm around (0.2, 0)
         {"inside another component's reach", 0.2 - 11.4 * kMm, 0, 0.5 * kMm, 0, 0, 0, 0, 0},
@@ -261,13 +273,10 @@ TEST(MeshRecords, FreeNodeScreening)
     };
     for (const Case& c : cases) {
         s.fea.m_vFreeNodes.clear();
-        if (c.theirH > 0)
-            s.fea.m_vFreeNodes.emplace_back(c.theirX, 0, c.theirH, &other);
+        if (c.theirH > 0) s.fea.m_vFreeNodes.emplace_back(c.theirX, 0, c.theirH, &other);
         EXPECT_EQ(s.fea.AddFreeNode(c.x, c.y, c.h, mine), c.result) << c.name;
         ASSERT_EQ(s.fea.m_vFreeNodes.size(), c.count) << c.name;
-        if (c.count) {
-            EXPECT_DOUBLE_EQ(s.fea.m_vFreeNodes[0].m_dSpacing, c.keptH) << c.name;
-        }
+        if (c.count) { EXPECT_DOUBLE_EQ(s.fea.m_vFreeNodes[0].m_dSpacing, c.keptH) << c.name; }
     }
     // Nodes of one owner are never compared with each other.
     s.fea.m_vFreeNodes.clear();
@@ -280,7 +289,11 @@ TEST(MeshRecords, FreeNodeScreening)
 
 TEST(ComponentMesh, ConductorRingsAndLoops)
 {
-    struct Case { int layers, insulation; double thickness; size_t metal, all, inner, outer; };
+    struct Case {
+        int layers, insulation;
+        double thickness;
+        size_t metal, all, inner, outer;
+    };
     const Case cases[] = {
         {4, 2, 1.5 * kMm, 64, 64 + 96, 24, 24},
         {1, 0, 1.5 * kMm, 1, 1, 3, 3},
@@ -309,7 +322,8 @@ TEST(ComponentMesh, ConductorRingsAndLoops)
         EXPECT_NEAR(metal, RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
         if (c.all > c.metal) {
             EXPECT_NEAR(insulation,
-                        RegularPolygonArea(n, s.phase.GetOuterRadius()) - RegularPolygonArea(n, s.phase.m_dRadius), 1e-15);
+                        RegularPolygonArea(n, s.phase.GetOuterRadius()) - RegularPolygonArea(n, s.phase.m_dRadius),
+                        1e-15);
         }
         EXPECT_NEAR(s.phase.m_pInnerLoop->m_dSpacing, 2 * kPi / n * s.phase.m_dRadius, 1e-15);
         EXPECT_EQ(s.phase.m_pInnerLoop->m_vVertices[0]->m_pOwner, &s.phase);
@@ -321,7 +335,12 @@ TEST(ComponentMesh, InsulationRingsThatWouldFoldAreRefused)
     // The first insulation ring lies half a step round from the n surface points; the outer triangle of
     // each pair has the area R1 sin(pi/n) (R1 cos(pi/n) - R), R1 = R + t/nI, which must reach the least
     // area a triangle may have. Conductor radius 5.25 mm.
-    struct Case { const char* name; int field, layers, insulation; double thickness; int result; };
+    struct Case {
+        const char* name;
+        int field, layers, insulation;
+        double thickness;
+        int result;
+    };
     const Case cases[] = {
         {"one layer, 1.5 mm in two rings (3 points)", 1, 1, 2, 1.5 * kMm, 0},
         {"one layer, one ring thicker than the radius", 1, 1, 1, 6 * kMm, 1},
@@ -356,7 +375,10 @@ TEST(ComponentMesh, SmallWiresMergeVerticesAtTheDefaultTolerance)
 {
     // Ring points at angle 0 are 0.1735 R apart radially (four layers): below R = 0.576 mm the 0.1 mm
     // tolerance merges them.
-    struct Case { double radius; int result; };
+    struct Case {
+        double radius;
+        int result;
+    };
     const Case cases[] = {{0.5 * kMm, 0}, {0.6 * kMm, 1}};
     for (const Case& c : cases) {
         Section s;
@@ -369,7 +391,13 @@ TEST(ComponentMesh, SmallWiresMergeVerticesAtTheDefaultTolerance)
 
 TEST(ComponentMesh, ContactPoints)
 {
-    struct Case { const char* name; bool conduitOther; double otherRadius, thisX, thisY; int result; double px, py; };
+    struct Case {
+        const char* name;
+        bool conduitOther;
+        double otherRadius, thisX, thisY;
+        int result;
+        double px, py;
+    };
     // This conductor: outer radius 10 mm. Other: a conductor of outer radius 10 mm at the origin, or a
     // conduit of bore 26 mm there.
     const Case cases[] = {
@@ -396,9 +424,7 @@ TEST(ComponentMesh, ContactPoints)
             EXPECT_NEAR(point[1], c.py * kMm, 1e-12) << c.name;
         }
         // The conduit finds the same contact with the conductor.
-        if (c.conduitOther) {
-            EXPECT_EQ(s.conduit.GetTouchPoint(s.phase, point), c.result) << c.name;
-        }
+        if (c.conduitOther) { EXPECT_EQ(s.conduit.GetTouchPoint(s.phase, point), c.result) << c.name; }
     }
 }
 
@@ -415,8 +441,7 @@ TEST(ComponentMesh, ConduitWallAndLoops)
         ASSERT_EQ(outer.size(), 100u);
         EXPECT_GT(LoopArea(bore), 0) << "bore loop counter-clockwise";
         EXPECT_LT(LoopArea(outer), 0) << "outer loop clockwise";
-        for (const CFeaVertex* v : bore)
-            EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), s.conduit.m_dRadius, 1e-12);
+        for (const CFeaVertex* v : bore) EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), s.conduit.m_dRadius, 1e-12);
         for (const CFeaVertex* v : outer)
             EXPECT_NEAR(std::hypot(v->m_dX, v->m_dY - 1.0), s.conduit.GetOuterRadius(), 1e-12);
         double area = 0;
@@ -439,8 +464,7 @@ TEST(ComponentMesh, ExteriorRingsGrowFromTheWall)
     const double radii[] = {29.65, 32.11, 35.54, 40.35, 47.09, 56.52, 69.72, 88.19, 114.07};
     const int counts[] = {100, 93, 86, 79, 74, 68, 63, 58, 54};
     std::map<long, int> rings;  // radius in um -> nodes
-    for (const CFeaFreeNode& f : s.fea.m_vFreeNodes)
-        rings[std::lround(std::hypot(f.m_dX, f.m_dY - 1.0) / kMm * 100)]++;
+    for (const CFeaFreeNode& f : s.fea.m_vFreeNodes) rings[std::lround(std::hypot(f.m_dX, f.m_dY - 1.0) / kMm * 100)]++;
     ASSERT_EQ(rings.size(), 9u);
     int i = 0;
     for (const auto& [r, n] : rings) {
@@ -527,8 +551,8 @@ TEST(BuildModel, DefaultSectionHoldsTheMeshInvariants)
     // Metal and wall triangles are the conducting ones; the steel wall is the nonlinear part.
     EXPECT_EQ(s.fea.m_vConductingTriangles.size(), 664u);
     EXPECT_EQ(s.fea.m_vNonlinearTriangles.size(), 600u);
-    EXPECT_NEAR(TriangleArea(s.fea.m_vTriangles, &s.phase, true),
-                RegularPolygonArea(24, s.phase.GetOuterRadius()), 1e-15);
+    EXPECT_NEAR(TriangleArea(s.fea.m_vTriangles, &s.phase, true), RegularPolygonArea(24, s.phase.GetOuterRadius()),
+                1e-15);
     EXPECT_TRUE(s.box.messages.empty()) << s.Messages().GetString();
 }
 
@@ -571,7 +595,11 @@ TEST(BuildModel, ElectricProblemMeshesTheBoreAndNumbersGivenSurfacesLast)
 
 TEST(BuildModel, BoreWithoutGridNodesIsMeshedFromItsLoops)
 {
-    struct Case { const char* name; int layers; double radius, thickness; };
+    struct Case {
+        const char* name;
+        int layers;
+        double radius, thickness;
+    };
     const Case cases[] = {
         {"one conductor layer: a triangle in the bore", 1, 5.25 * kMm, 0},
         {"conductor nearly filling the bore", 4, 24.5 * kMm, 1.0 * kMm},
@@ -637,7 +665,7 @@ TEST(BuildModel, RefinementPastTheToleranceOrTheLeastAreaNamesTheSetting)
         const char* name;
         int field, conductorLayers, wallLayers, conduitSlices, conductorSlices;
         double tolerance;
-        const char* message;   // nullptr: the mesh is built
+        const char* message;  // nullptr: the mesh is built
         const char* setting;
     };
     const Case cases[] = {
@@ -650,7 +678,8 @@ TEST(BuildModel, RefinementPastTheToleranceOrTheLeastAreaNamesTheSetting)
         // 6144 points on the surface, the last ring 0.0969 mm wide: triangles of about 0.00026 mm^2,
         // which no tolerance mends.
         {"12 conductor layers", 1, 12, 3, 100, 20, 0.1, "Mesh Too Fine at", "use fewer Conductor Layers"},
-        {"12 conductor layers, fine tolerance", 1, 12, 3, 100, 20, 0.001, "Mesh Too Fine at", "use fewer Conductor Layers"},
+        {"12 conductor layers, fine tolerance", 1, 12, 3, 100, 20, 0.001, "Mesh Too Fine at",
+         "use fewer Conductor Layers"},
         // Electric field: the surfaces alone; 1000 points on the conductor are 0.033 mm apart, 2000 on the
         // bore 0.083 mm.
         {"1000 conductor slices", 0, 4, 3, 100, 1000, 0.1, "Too Coarse", "fewer Conductor Slices"},
@@ -694,14 +723,20 @@ TEST(BuildModel, RefusedToleranceLeavesThePreviousMesh)
 
 TEST(BuildModel, InvalidSettingsAndDataFailWithAMessage)
 {
-    struct Case { const char* name; void (*apply)(Section&); const char* message; };
+    struct Case {
+        const char* name;
+        void (*apply)(Section&);
+        const char* message;
+    };
     const Case cases[] = {
         {"zero conductor layers", [](Section& s) { s.fea.m_nConductorLayers = 0; }, "Invalid Triangulation Settings"},
-        {"too many conductor layers", [](Section& s) { s.fea.m_nConductorLayers = 17; }, "Invalid Triangulation Settings"},
+        {"too many conductor layers", [](Section& s) { s.fea.m_nConductorLayers = 17; },
+         "Invalid Triangulation Settings"},
         {"zero wall layers", [](Section& s) { s.fea.m_nWallLayers = 0; }, "Invalid Triangulation Settings"},
         {"zero conduit slices", [](Section& s) { s.fea.m_nConduitSlices = 0; }, "Invalid Triangulation Settings"},
         {"zero growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = 0; }, "Invalid Triangulation Settings"},
-        {"infinite growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = INFINITY; }, "Invalid Triangulation Settings"},
+        {"infinite growth ratio", [](Section& s) { s.fea.m_dGrowthRatio = INFINITY; },
+         "Invalid Triangulation Settings"},
         {"missing wall material", [](Section& s) { s.conduit.m_sMaterialName = "UNOBTAINIUM"; },
          "Conduit Wall Material Not Found: UNOBTAINIUM"},
         {"conductor without radius", [](Section& s) { s.phase.m_dRadius = 0; }, "Invalid Conductor Dimensions"},
@@ -722,7 +757,12 @@ TEST(BuildModel, InvalidSettingsAndDataFailWithAMessage)
 TEST(BuildModel, RefusalsAreSpokenToo)
 {
     static std::vector<CString> spoken;
-    struct Case { const char* name; void (*apply)(Section&); const char* shown; const char* said; };
+    struct Case {
+        const char* name;
+        void (*apply)(Section&);
+        const char* shown;
+        const char* said;
+    };
     const Case cases[] = {
         {"tolerance 0", [](Section& s) { s.fea.m_dVertexTolerance = 0; }, "Invalid Vertex Tolerance: 0.00000000 mm",
          "Invalid Vertex Tolerance"},
@@ -756,8 +796,7 @@ TEST(BuildModel, BrokenOuterBoundaryFails)
     }
     EXPECT_EQ(fea.IdentifyUniverseBoundary(), 0);
     EXPECT_TRUE(box.Contains("Failed to Identify Universe Boundary"));
-    for (const CFeaVertex* v : fea.m_vVertices)
-        EXPECT_EQ(v->m_bBoundary, 0);
+    for (const CFeaVertex* v : fea.m_vVertices) EXPECT_EQ(v->m_bBoundary, 0);
 
     // A single triangle has one boundary of three vertices.
     CConduitFEA one(nullptr);

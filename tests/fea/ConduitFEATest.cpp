@@ -8,33 +8,64 @@
 #include <string>
 #include <vector>
 
-TEST(EngineSettings, DefaultsAreRestoredButFrequencyAndEarthAreNoSettings) {
+TEST(EngineSettings, DefaultsAreRestoredButFrequencyAndEarthAreNoSettings)
+{
     CConduitFEA fea(nullptr);
     // Scramble every setting, then restore.
-    fea.m_bSparsityOrdering = 0; fea.m_bSparsityPivoting = 1; fea.m_bInterpolation = 0;
-    fea.m_bPermeabilityWeighting = 0; fea.m_bEarthPath = 0; fea.m_bVariablePermeability = 0;
-    fea.m_dVertexTolerance = 1; fea.m_nConductorLayers = 9; fea.m_nWallLayers = 9; fea.m_nInsulationLayers = 9;
-    fea.m_nConductorSlices = 9; fea.m_nConduitSlices = 9; fea.m_iGrowthMode = 0; fea.m_dGrowthRatio = 9;
-    fea.m_dUniverseRadius = 9; fea.m_iCurrentDensity = 0; fea.m_dExcitationCurrent = 9; fea.m_dPermTolerance = 9;
-    fea.m_iDisplayQuantity = 7; fea.m_iLinePlotComponent = 2; fea.m_iPathType = 1; fea.m_bKeepPlotRange = 1;
-    fea.m_bPlotUnchanged = 0; fea.m_bShowSteps = 1;
-    fea.m_dFrequency = 50; fea.m_dEarthResistivity = 250;
+    fea.m_bSparsityOrdering = 0;
+    fea.m_bSparsityPivoting = 1;
+    fea.m_bInterpolation = 0;
+    fea.m_bPermeabilityWeighting = 0;
+    fea.m_bEarthPath = 0;
+    fea.m_bVariablePermeability = 0;
+    fea.m_dVertexTolerance = 1;
+    fea.m_nConductorLayers = 9;
+    fea.m_nWallLayers = 9;
+    fea.m_nInsulationLayers = 9;
+    fea.m_nConductorSlices = 9;
+    fea.m_nConduitSlices = 9;
+    fea.m_iGrowthMode = 0;
+    fea.m_dGrowthRatio = 9;
+    fea.m_dUniverseRadius = 9;
+    fea.m_iCurrentDensity = 0;
+    fea.m_dExcitationCurrent = 9;
+    fea.m_dPermTolerance = 9;
+    fea.m_iDisplayQuantity = 7;
+    fea.m_iLinePlotComponent = 2;
+    fea.m_iPathType = 1;
+    fea.m_bKeepPlotRange = 1;
+    fea.m_bPlotUnchanged = 0;
+    fea.m_bShowSteps = 1;
+    fea.m_dFrequency = 50;
+    fea.m_dEarthResistivity = 250;
     fea.SetDefaultSettings();
 
     const CConduitFEA fresh(nullptr);
     for (const CConduitFEA* e : {static_cast<const CConduitFEA*>(&fea), &fresh}) {
-        EXPECT_EQ(e->m_bSparsityOrdering, 1); EXPECT_EQ(e->m_bSparsityPivoting, 0);
-        EXPECT_EQ(e->m_bInterpolation, 1); EXPECT_EQ(e->m_bPermeabilityWeighting, 1);
-        EXPECT_EQ(e->m_bEarthPath, 1); EXPECT_EQ(e->m_bVariablePermeability, 1);
+        EXPECT_EQ(e->m_bSparsityOrdering, 1);
+        EXPECT_EQ(e->m_bSparsityPivoting, 0);
+        EXPECT_EQ(e->m_bInterpolation, 1);
+        EXPECT_EQ(e->m_bPermeabilityWeighting, 1);
+        EXPECT_EQ(e->m_bEarthPath, 1);
+        EXPECT_EQ(e->m_bVariablePermeability, 1);
         EXPECT_DOUBLE_EQ(e->m_dVertexTolerance, 0.0001);
-        EXPECT_EQ(e->m_nConductorLayers, 4); EXPECT_EQ(e->m_nWallLayers, 3); EXPECT_EQ(e->m_nInsulationLayers, 2);
-        EXPECT_EQ(e->m_nConductorSlices, 20); EXPECT_EQ(e->m_nConduitSlices, 100);
-        EXPECT_EQ(e->m_iGrowthMode, 1); EXPECT_DOUBLE_EQ(e->m_dGrowthRatio, 1.4);
-        EXPECT_DOUBLE_EQ(e->m_dUniverseRadius, 0.1); EXPECT_EQ(e->m_iCurrentDensity, 1);
-        EXPECT_DOUBLE_EQ(e->m_dExcitationCurrent, 1000); EXPECT_DOUBLE_EQ(e->m_dPermTolerance, 0.1);
-        EXPECT_EQ(e->m_iDisplayQuantity, 2); EXPECT_EQ(e->m_iLinePlotComponent, 0);
-        EXPECT_EQ(e->m_iPathType, 0); EXPECT_EQ(e->m_bKeepPlotRange, 0);
-        EXPECT_EQ(e->m_bPlotUnchanged, 1); EXPECT_EQ(e->m_bShowSteps, 0);
+        EXPECT_EQ(e->m_nConductorLayers, 4);
+        EXPECT_EQ(e->m_nWallLayers, 3);
+        EXPECT_EQ(e->m_nInsulationLayers, 2);
+        EXPECT_EQ(e->m_nConductorSlices, 20);
+        EXPECT_EQ(e->m_nConduitSlices, 100);
+        EXPECT_EQ(e->m_iGrowthMode, 1);
+        EXPECT_DOUBLE_EQ(e->m_dGrowthRatio, 1.4);
+        EXPECT_DOUBLE_EQ(e->m_dUniverseRadius, 0.1);
+        EXPECT_EQ(e->m_iCurrentDensity, 1);
+        EXPECT_DOUBLE_EQ(e->m_dExcitationCurrent, 1000);
+        EXPECT_DOUBLE_EQ(e->m_dPermTolerance, 0.1);
+        EXPECT_EQ(e->m_iDisplayQuantity, 2);
+        EXPECT_EQ(e->m_iLinePlotComponent, 0);
+        EXPECT_EQ(e->m_iPathType, 0);
+        EXPECT_EQ(e->m_bKeepPlotRange, 0);
+        EXPECT_EQ(e->m_bPlotUnchanged, 1);
+        EXPECT_EQ(e->m_bShowSteps, 0);
     }
     EXPECT_DOUBLE_EQ(fea.m_dFrequency, 50);
     EXPECT_DOUBLE_EQ(fea.m_dEarthResistivity, 250);
@@ -45,7 +76,8 @@ TEST(EngineSettings, DefaultsAreRestoredButFrequencyAndEarthAreNoSettings) {
     EXPECT_EQ(fresh.m_nDofPerVertex, 1);
 }
 
-TEST(EngineMessages, GoToTheCallbackOrElseAMessageBox) {
+TEST(EngineMessages, GoToTheCallbackOrElseAMessageBox)
+{
     CRecordingMessageBox box;
     int owner = 0;
     CConduitFEA fea(&owner);
@@ -64,7 +96,8 @@ TEST(EngineMessages, GoToTheCallbackOrElseAMessageBox) {
     EXPECT_EQ(received[0].second, "Analysis Completed");
 }
 
-TEST(EngineComponents, DestroyingTheEngineLeavesTheOwnersComponentsAlone) {
+TEST(EngineComponents, DestroyingTheEngineLeavesTheOwnersComponentsAlone)
+{
     // The sanitizer build turns a delete of these into a reported double free.
     auto phase = std::make_unique<CConductorSection>(nullptr);
     auto ground = std::make_unique<CConductorSection>(nullptr);
@@ -77,7 +110,8 @@ TEST(EngineComponents, DestroyingTheEngineLeavesTheOwnersComponentsAlone) {
     EXPECT_EQ(phase->m_sTypeName, "COPPER");
 }
 
-TEST(EngineComponents, AssignedCurrentsReachOnlyTheActiveList) {
+TEST(EngineComponents, AssignedCurrentsReachOnlyTheActiveList)
+{
     CConduitFEA fea(nullptr);
     CConductorSection a(&fea), b(&fea);
     a.m_dAssignedCurrent = 1200;

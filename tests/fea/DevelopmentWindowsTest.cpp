@@ -2,14 +2,15 @@
 // topology viewer (toggle, pixel-to-entry map, zoom, statistics, readouts, picture) and the algorithm
 // control form (read-back with range checks, defaults, radio groups); the two report displays on
 // fixture forms.
+#include "SolveSection.h"
+#include "TempDir.h"
+#include "common/NumberFormat.h"
+#include "common/ProgramSettings.h"
+#include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/MatrixDisplay.h"
 #include "fea/MatrixViewer.h"
-#include "SolveSection.h"
-#include "common/NumberFormat.h"
-#include "common/ProgramSettings.h"
-#include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
@@ -21,7 +22,6 @@
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 #include "tools/qfmc/FormCompiler.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ protected:
         entries.clear();
         for (int i = 0; i < n; ++i)
             for (int j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j)
-                for (int k = 0; k < repeats; ++k) store.push_back(CSpatrixEntry(i, j, i == j ? 4.0 / repeats : -1.0 / repeats));
+                for (int k = 0; k < repeats; ++k)
+                    store.push_back(CSpatrixEntry(i, j, i == j ? 4.0 / repeats : -1.0 / repeats));
         for (CSpatrixEntry& e : store) entries.push_back(&e);
         fea.m_cMatrixJ.iOptOrdMethod = 0;
         ASSERT_EQ(fea.m_cMatrixJ.SpatrixCreate(n, entries), 1);
@@ -119,14 +120,19 @@ TEST_F(DevWindows, PixelsMapToRowsAndColumns)
 {
     Tridiagonal(800);
     CMatrixViewer& v = OpenViewer();
-    struct Case { double zoom, offsetX, offsetY; int stored, x, y; const char* row; const char* column; };
+    struct Case {
+        double zoom, offsetX, offsetY;
+        int stored, x, y;
+        const char* row;
+        const char* column;
+    };
     const Case cases[] = {
         {1, 0, 0, 1, 10, 20, "40", "20"},
         {1, 0, 0, 0, 10, 20, "40", "20"},
         {2, 0, 0, 1, 10, 20, "20", "10"},
         {1, 100, 50, 1, 110, 70, "40", "20"},
         {1, 0, 0, 1, 399, 399, "798", "798"},
-        {1, 0, 0, 1, -1, 5, "", ""},   // just left of the corner: outside, not column 0
+        {1, 0, 0, 1, -1, 5, "", ""},  // just left of the corner: outside, not column 0
         {1, 0, 0, 1, 5, -1, "", ""},
         {1, 0, 0, 1, 400, 5, "", ""},
     };
@@ -178,7 +184,7 @@ TEST_F(DevWindows, StatisticsCountPositionsOnceAndLargeDimensions)
     Tridiagonal(800, 3);
     CMatrixViewer& v = OpenViewer();
     EXPECT_EQ(Text(CMatrixViewer::kDensityText), "0.375 %");  // 2398 of 640000 positions
-    EXPECT_EQ(Text(CMatrixViewer::kFillText), "0.000 %");      // tridiagonal: no fill-in
+    EXPECT_EQ(Text(CMatrixViewer::kFillText), "0.000 %");     // tridiagonal: no fill-in
 
     // n^2 beyond the int range.
     store.clear();
@@ -221,8 +227,7 @@ TEST_F(DevWindows, RowModeShowsSlotsOrNotAvailable)
 TEST_F(DevWindows, FactorReadoutFollowsTheDrawingAfterColumnSwaps)
 {
     // Pivoting by magnitude exchanges columns here.
-    store = {{0, 0, 1.0}, {0, 1, 10.0}, {1, 0, 10.0}, {1, 1, 1.0}, {1, 2, 2.0},
-             {2, 1, 2.0}, {2, 2, 0.5}};
+    store = {{0, 0, 1.0}, {0, 1, 10.0}, {1, 0, 10.0}, {1, 1, 1.0}, {1, 2, 2.0}, {2, 1, 2.0}, {2, 2, 0.5}};
     entries.clear();
     for (CSpatrixEntry& e : store) entries.push_back(&e);
     CSpatrix& a = fea.m_cMatrixJ;
@@ -243,7 +248,8 @@ TEST_F(DevWindows, FactorReadoutFollowsTheDrawingAfterColumnSwaps)
             // Where the drawing puts this factor slot, the readout shows its value.
             const int shownColumn = a.ColumnPermutation(a.FactorColumn(s));
             v.ShowEntryAt(v.m_pForm, 100 * shownColumn + 50, 100 * j + 50);
-            EXPECT_EQ(Text(CMatrixViewer::kFactorText), FormatNumberPrecise(a.FactorValue(s))) << j << "," << shownColumn;
+            EXPECT_EQ(Text(CMatrixViewer::kFactorText), FormatNumberPrecise(a.FactorValue(s)))
+                << j << "," << shownColumn;
             ++checked;
         }
     }
@@ -308,13 +314,18 @@ protected:
 TEST_F(AlgControl, TypedValuesAreReadWithinTheirBounds)
 {
     Open();
-    struct Case { int edit; const char* typed; double expected; const char* refused; };
+    struct Case {
+        int edit;
+        const char* typed;
+        double expected;
+        const char* refused;
+    };
     const Case cases[] = {
-        {1, "0.1", 0.0001, nullptr},          // millimetres on the form, metres inside
+        {1, "0.1", 0.0001, nullptr},  // millimetres on the form, metres inside
         {2, "6", 6, nullptr},
-        {2, "abc", 6, "Conductor Layers"},    // not a number: 0 layers, kept
+        {2, "abc", 6, "Conductor Layers"},  // not a number: 0 layers, kept
         {2, "0", 6, "Conductor Layers"},
-        {4, "12", 2, "Insulation Layers"},    // 6 + 12 widths do not fit
+        {4, "12", 2, "Insulation Layers"},  // 6 + 12 widths do not fit
         {0, "abc", 1.4, "Growth Ratio"},
         {6, "2", 100, "Conduit Slices"},
         {8, "50", 50, nullptr},
@@ -339,8 +350,10 @@ TEST_F(AlgControl, TypedValuesAreReadWithinTheirBounds)
         ASSERT_EQ(fea.ReadAlgorithmControlForm(), 1);
         EXPECT_DOUBLE_EQ(value(c.edit), c.expected) << c.typed;
         EXPECT_EQ(fea.m_bResultsValid, 0);
-        if (c.refused) EXPECT_TRUE(Said(c.refused)) << c.typed;
-        else EXPECT_TRUE(messages.empty()) << c.typed;
+        if (c.refused)
+            EXPECT_TRUE(Said(c.refused)) << c.typed;
+        else
+            EXPECT_TRUE(messages.empty()) << c.typed;
     }
     fea.UpdateAlgorithmControlForm();
     EXPECT_EQ(Shown(1), "0.1000");
@@ -354,8 +367,8 @@ TEST_F(AlgControl, RadioGroupsFollowIdsAndTheOwnerOption)
     // Check boxes between the groups are no radios: clicking them leaves the groups' choices.
     platform::test::Click(form->m_vButtons[2]);
     platform::test::Click(form->m_vButtons[10]);  // current density: uniform
-    platform::test::Click(form->m_vButtons[4]);       // linear permeability
-    platform::test::Click(form->m_vButtons[6]);       // owner's option 0
+    platform::test::Click(form->m_vButtons[4]);   // linear permeability
+    platform::test::Click(form->m_vButtons[6]);   // owner's option 0
     ASSERT_EQ(fea.ReadAlgorithmControlForm(), 1);
     EXPECT_EQ(fea.m_bSparsityOrdering, 0);
     EXPECT_EQ(fea.m_iGrowthMode, 1);
@@ -420,7 +433,8 @@ TEST_F(DevWindows, ResistanceDisplayAndCurrentTableFillTheirForms)
     auto* display = new CMatrixDisplay;
     CxDialog* form = new CxDialog;
     load(*form, "MATRIX.qfm",
-         "textbox id=0 box=10,10,490,40\ntextbox id=1 box=10,50,490,80\ntable id=0 box=10,90,490,300 rowlabels=1 headers=1\n");
+         "textbox id=0 box=10,10,490,40\ntextbox id=1 box=10,50,490,80\ntable id=0 box=10,90,490,300 rowlabels=1 "
+         "headers=1\n");
     display->m_pForm = form;
     s.fea.m_pMatrixDisplay = display;
     s.fea.ShowResistanceMatrix();
@@ -457,7 +471,11 @@ namespace {
 // The shipped forms hold the items the code finds by id, with the button styles the groups need.
 TEST_F(DevWindows, ShippedFormsHoldTheirItems)
 {
-    struct Contract { CString path; int edits, buttons, textBoxes, drawBoxes; const char* styles; };
+    struct Contract {
+        CString path;
+        int edits, buttons, textBoxes, drawBoxes;
+        const char* styles;
+    };
     // One style per button id: 0 push, 1 check box, 2 radio starting a group, 3 radio, 4 OK.
     const Contract forms[] = {
         {GetConfigFolder() + CMatrixViewer::kFormName, 0, 7, 8, 1, "4123230"},

@@ -20,7 +20,9 @@ struct Electric : ::testing::Test {
     CFeaTriangle t{&fea};
     void SetUp() override
     {
-        fea.m_pfnMessage = [](void* owner, const char* text) { static_cast<Electric*>(owner)->messages.push_back(text); };
+        fea.m_pfnMessage = [](void* owner, const char* text) {
+            static_cast<Electric*>(owner)->messages.push_back(text);
+        };
         fea.m_nFreeStates = 10;
         fea.m_nConstrainedStates = 3;
         phase.m_sPhaseName = "PHASE_A";

@@ -67,7 +67,13 @@ TEST(FeaTriangleEvaluate, PotentialFromTheCorners)
 TEST(FeaTriangleEvaluate, CurrentDensityPermeabilityAndPermittivity)
 {
     const double p[2] = {0.002, 0.002};
-    struct Case { const char* name; int field, interpolation, nonlinear; double j; int quantity; double at, projected; };
+    struct Case {
+        const char* name;
+        int field, interpolation, nonlinear;
+        double j;
+        int quantity;
+        double at, projected;
+    };
     // Vertex averages: J 10, 20, 30 (by their sums and counts); permeability 100, 200, 400 mu0.
     Element probe(1);
     const double n[3] = {probe.t.ShapeFunction(0, p[0], p[1]), probe.t.ShapeFunction(1, p[0], p[1]),

@@ -69,20 +69,21 @@ TEST(FeaTriangleGeometry, ShapeFunctionsInterpolateCornersOfAnyTriangle)
     ASSERT_EQ(t->SetupGeometry(), 1);
     for (int j = 0; j < 3; j++) {
         const double x = t->m_pVertex[j]->m_dX, y = t->m_pVertex[j]->m_dY;
-        for (int k = 0; k < 3; k++)
-            EXPECT_NEAR(t->ShapeFunction(k, x, y), j == k ? 1.0 : 0.0, 1e-12);
+        for (int k = 0; k < 3; k++) EXPECT_NEAR(t->ShapeFunction(k, x, y), j == k ? 1.0 : 0.0, 1e-12);
     }
     // A linear field is reproduced exactly; each row of the stiffness sums to 0.
     const double v[3] = {1 + 3 * 0.012 - 2 * -0.003, 1 + 3 * 0.0151 - 2 * 0.0007, 1 + 3 * 0.0098 - 2 * 0.0042};
     const double p[2] = {0.0121, 0.0011};
     EXPECT_NEAR(t->Interpolate(v, p), 1 + 3 * p[0] - 2 * p[1], 1e-12);
-    for (int i = 0; i < 3; i++)
-        EXPECT_NEAR(t->m_dK0[3 * i] + t->m_dK0[3 * i + 1] + t->m_dK0[3 * i + 2], 0, 1e-12);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(t->m_dK0[3 * i] + t->m_dK0[3 * i + 1] + t->m_dK0[3 * i + 2], 0, 1e-12);
 }
 
 TEST(FeaTriangleGeometry, RefusedTrianglesAreMarkedAndReported)
 {
-    struct Case { const char* name; double x0, y0, x1, y1, x2, y2; };
+    struct Case {
+        const char* name;
+        double x0, y0, x1, y1, x2, y2;
+    };
     const Case cases[] = {
         {"clockwise", 0, 0, 0, 1, 1, 0},
         {"area 1e-10 m2", 0, 0, 1e-5, 0, 0, 2e-5},
@@ -103,7 +104,12 @@ TEST(FeaTriangleGeometry, RefusedTrianglesAreMarkedAndReported)
 TEST(FeaTriangleGeometry, MaterialConstants)
 {
     const double mu0 = 1.2566370614359173e-6, eps0 = 8.854185336732027e-12;
-    struct Case { const char* name; bool material; double er, mr, sigma, p1, p2; double eps, mu, nu, sig; };
+    struct Case {
+        const char* name;
+        bool material;
+        double er, mr, sigma, p1, p2;
+        double eps, mu, nu, sig;
+    };
     const Case cases[] = {
         {"air", false, 0, 0, 0, 0, 0, eps0, mu0, 1, 0},
         {"steel with curve", true, 1, 1000, 5e6, 1.2, 1.7, eps0, 1000 * mu0, 0.001, 5e6},
@@ -134,12 +140,19 @@ TEST(FeaTriangleGeometry, MaterialConstants)
 constexpr double kTol = 1e-6;  // a tenth of a 10 um vertex tolerance
 constexpr double kMm = 1e-3;
 
-struct Piece { double x0, y0, x1, y1; };
+struct Piece {
+    double x0, y0, x1, y1;
+};
 
 TEST(FeaTriangleSegment, PiecesInOneTriangle)
 {
     // Corners 0 (0,0), 1 (4,0), 2 (0,4) in millimetres.
-    struct Case { const char* name; double x1, y1, x2, y2; int result; Piece piece; };
+    struct Case {
+        const char* name;
+        double x1, y1, x2, y2;
+        int result;
+        Piece piece;
+    };
     const Case cases[] = {
         {"starts inside, leaves through side 1", 1, 1, 5, 1, 1, {1, 1, 3, 1}},
         {"wholly inside", 0.5, 0.5, 1.5, 1, 0, {}},
@@ -163,8 +176,7 @@ TEST(FeaTriangleSegment, PiecesInOneTriangle)
         const double p1[2] = {c.x1 * kMm, c.y1 * kMm}, p2[2] = {c.x2 * kMm, c.y2 * kMm};
         double entry[2] = {-1, -1}, exit[2] = {-1, -1};
         ASSERT_EQ(t->FindSegmentPiece(p1, p2, kTol, entry, exit), c.result) << c.name;
-        if (!c.result)
-            continue;
+        if (!c.result) continue;
         EXPECT_NEAR(entry[0], c.piece.x0 * kMm, 1e-9) << c.name;
         EXPECT_NEAR(entry[1], c.piece.y0 * kMm, 1e-9) << c.name;
         EXPECT_NEAR(exit[0], c.piece.x1 * kMm, 1e-9) << c.name;
@@ -178,20 +190,21 @@ void BuildGrid(Mesh& mesh)
 {
     CFeaVertex* v[5][5];
     for (int i = 0; i <= 4; i++)
-        for (int j = 0; j <= 4; j++)
-            v[i][j] = mesh.Vertex(i * kMm, j * kMm);
+        for (int j = 0; j <= 4; j++) v[i][j] = mesh.Vertex(i * kMm, j * kMm);
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) {
             mesh.Triangle(v[i][j], v[i + 1][j], v[i + 1][j + 1]);
             mesh.Triangle(v[i][j], v[i + 1][j + 1], v[i][j + 1]);
         }
-    for (CFeaTriangle& t : mesh.Triangles())
-        ASSERT_EQ(t.SetupGeometry(), 1);
+    for (CFeaTriangle& t : mesh.Triangles()) ASSERT_EQ(t.SetupGeometry(), 1);
 }
 
 TEST(FeaTriangleSegment, PiecesTileThePathOnceOverAMesh)
 {
-    struct Case { const char* name; double x1, y1, x2, y2, inside; };
+    struct Case {
+        const char* name;
+        double x1, y1, x2, y2, inside;
+    };
     const double d = std::sqrt(2.0);
     const Case cases[] = {
         {"along a grid line", -1, 2, 5, 2, 4},
@@ -214,8 +227,7 @@ TEST(FeaTriangleSegment, PiecesTileThePathOnceOverAMesh)
         int pieces = 0;
         for (const CFeaTriangle& t : mesh.Triangles()) {
             double entry[2], exit[2];
-            if (!t.FindSegmentPiece(p1, p2, kTol, entry, exit))
-                continue;
+            if (!t.FindSegmentPiece(p1, p2, kTol, entry, exit)) continue;
             pieces++;
             const double dx = exit[0] - entry[0], dy = exit[1] - entry[1];
             EXPECT_GT(dx * ux + dy * uy, 0) << c.name << ": piece against the path";
@@ -242,8 +254,7 @@ void BuildFan(Mesh& mesh, int n, double r)
         mesh.Triangle(inner[k], outer[k], outer[k1]);
         mesh.Triangle(inner[k], outer[k1], inner[k1]);
     }
-    for (CFeaTriangle& t : mesh.Triangles())
-        ASSERT_EQ(t.SetupGeometry(), 1);
+    for (CFeaTriangle& t : mesh.Triangles()) ASSERT_EQ(t.SetupGeometry(), 1);
 }
 
 TEST(FeaTriangleCircle, AroundACornerGivesOneCounterClockwisePiece)
@@ -251,7 +262,11 @@ TEST(FeaTriangleCircle, AroundACornerGivesOneCounterClockwisePiece)
     Mesh mesh;
     CFeaTriangle* t = mesh.Triangle(0, 0, 4 * kMm, 0, 0, 4 * kMm);
     ASSERT_EQ(t->SetupGeometry(), 1);
-    struct Case { const char* name; double cx, cy, px, py; Piece piece; };
+    struct Case {
+        const char* name;
+        double cx, cy, px, py;
+        Piece piece;
+    };
     const Case cases[] = {
         {"corner 0", 0, 0, 1, 0, {1, 0, 0, 1}},
         {"corner 0, started inside", 0, 0, 0.6, 0.8, {1, 0, 0, 1}},
@@ -274,7 +289,12 @@ TEST(FeaTriangleCircle, EveryArcInsideIsAPiece)
     // 2 acos(d/R) of its turn (d its centre's distance from the side); the rest lies inside in one arc per
     // pair of adjacent crossings.
     const double ri = 4 / (2 + std::sqrt(2.0));  // in-radius
-    struct Case { const char* name; double cx, cy, radius; size_t pieces; double inside; };
+    struct Case {
+        const char* name;
+        double cx, cy, radius;
+        size_t pieces;
+        double inside;
+    };
     const Case cases[] = {
         {"around corner 0", 0, 0, 1, 1, kPi / 2},
         {"across sides 0 and 2", 1, 1, 1.2, 2, 2 * kPi - 4 * std::acos(1 / 1.2)},
@@ -295,8 +315,7 @@ TEST(FeaTriangleCircle, EveryArcInsideIsAPiece)
         for (const CFeaPathPiece& p : fea.m_vPathPieces) {
             const double a0 = std::atan2(p.m_dY0 - centre[1], p.m_dX0 - centre[0]);
             double span = std::atan2(p.m_dY1 - centre[1], p.m_dX1 - centre[0]) - a0;
-            if (span <= 0)
-                span += 2 * kPi;  // counter-clockwise from entry to exit
+            if (span <= 0) span += 2 * kPi;  // counter-clockwise from entry to exit
             const double mid[2] = {centre[0] + c.radius * kMm * std::cos(a0 + span / 2),
                                    centre[1] + c.radius * kMm * std::sin(a0 + span / 2)};
             EXPECT_TRUE(t.ContainsPoint(mid, 0)) << c.name;
@@ -308,7 +327,10 @@ TEST(FeaTriangleCircle, EveryArcInsideIsAPiece)
 
 TEST(FeaTriangleCircle, PiecesCoverTheCircleOnceOverAMesh)
 {
-    struct Case { const char* name; double cx, cy, radius; };
+    struct Case {
+        const char* name;
+        double cx, cy, radius;
+    };
     const Case cases[] = {
         {"inside the fan", 0, 0, 0.5},
         {"through the fan's outer vertices", 0, 0, 1.0},
@@ -323,12 +345,10 @@ TEST(FeaTriangleCircle, PiecesCoverTheCircleOnceOverAMesh)
         double span = 0;
         for (const CFeaTriangle& t : mesh.Triangles()) {
             double entry[2], exit[2];
-            if (!t.FindCirclePiece(centre, on, kTol, entry, exit))
-                continue;
+            if (!t.FindCirclePiece(centre, on, kTol, entry, exit)) continue;
             double d = std::atan2(exit[1] - centre[1], exit[0] - centre[0]) -
                        std::atan2(entry[1] - centre[1], entry[0] - centre[0]);
-            if (d <= 0)
-                d += 2 * kPi;  // counter-clockwise from entry to exit
+            if (d <= 0) d += 2 * kPi;  // counter-clockwise from entry to exit
             EXPECT_LT(d, kPi) << c.name;
             span += d;
         }

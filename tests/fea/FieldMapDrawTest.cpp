@@ -1,7 +1,7 @@
 // The colour map, the mesh and the contour lines on a recording context, over a square of two triangles
 // whose potential runs 0, 1, 2, 1 uWb/m around its corners.
-#include "fea/ConduitFEA.h"
 #include "DrawingTestSupport.h"
+#include "fea/ConduitFEA.h"
 #include "fea/FeaTriangle.h"
 
 #include <cmath>
@@ -107,10 +107,12 @@ TEST_F(MeshView, FieldMapColourScale)
     m_fea.m_dColourMinimum = 0;
     m_fea.m_dColourMiddle = 1;
     m_fea.m_dColourMaximum = 2;
-    struct Case { double v; std::vector<int> rgb; };
+    struct Case {
+        double v;
+        std::vector<int> rgb;
+    };
     const Case cases[] = {
-        {-1, kBlue}, {0, kBlue}, {0.5, {0, 32500, 32500}}, {1, kGreen},
-        {1.5, {32500, 32500, 0}}, {2, kRed}, {3, kRed},
+        {-1, kBlue}, {0, kBlue}, {0.5, {0, 32500, 32500}}, {1, kGreen}, {1.5, {32500, 32500, 0}}, {2, kRed}, {3, kRed},
     };
     for (const Case& c : cases) {
         unsigned short rgb[3];
@@ -121,7 +123,12 @@ TEST_F(MeshView, FieldMapColourScale)
 
 TEST_F(MeshView, FieldMapNeedsARange)
 {
-    struct Case { const char* name; int quantity; double maxPotential, maxJ; int fills; };
+    struct Case {
+        const char* name;
+        int quantity;
+        double maxPotential, maxJ;
+        int fills;
+    };
     const Case cases[] = {
         {"potential without a range", 0, 0, 0, 0},
         {"relative permeability", 7, 2e-6, 0, 0},
@@ -153,7 +160,13 @@ TEST_F(MeshView, FieldMapNeedsARange)
 
 TEST_F(MeshView, MeshOutlinesCentreSquaresAndVertexNumbers)
 {
-    struct Case { const char* name; double scale; int marked; int squares; int labels; };
+    struct Case {
+        const char* name;
+        double scale;
+        int marked;
+        int squares;
+        int labels;
+    };
     const Case cases[] = {
         {"legs of 4 px", 400, 1, 0, 0},
         {"legs of 20 px", 2000, 1, 1, 0},
@@ -197,7 +210,12 @@ TEST_F(MeshView, ContourLinesOverTheQuantitysRange)
     // Level 10/19 between the low and high corners, and just above the middle corner on the right side.
     EXPECT_EQ(lines[10].args, (std::vector<int>{153, 197, 200, 245}));
 
-    struct Case { const char* name; std::vector<double> solution; int quantity; RECT screen; };
+    struct Case {
+        const char* name;
+        std::vector<double> solution;
+        int quantity;
+        RECT screen;
+    };
     const Case cases[] = {
         {"equal corner values", {1e-6, 1e-6, 1e-6, 0}, 0, RECT{0, 0, 400, 300}},
         {"no range for the quantity", {0, 0.5e-6, 1e-6, 0}, 7, RECT{0, 0, 400, 300}},
@@ -215,7 +233,11 @@ TEST_F(MeshView, ContourLinesOverTheQuantitysRange)
 
 TEST_F(MeshView, RotatedTextRunsFromOnePixelTowardsAnother)
 {
-    struct Case { POINT towards; int escapement; double angle; };
+    struct Case {
+        POINT towards;
+        int escapement;
+        double angle;
+    };
     const Case cases[] = {{{150, 50}, 0, 0}, {{50, -50}, 900, M_PI / 2}, {{150, -50}, 450, M_PI / 4}};
     for (const Case& c : cases) {
         m_dc.ClearRecords();

@@ -44,8 +44,7 @@ struct FilamentWall : Section {
         const double sigma = 1 / (DirectCurrentResistance() * conduit.GetConductiveArea());
         std::vector<double> j0;
         EXPECT_EQ(fea.SolveAtPhaseAngle(0), 1) << AllMessages().GetString();
-        for (const CFeaTriangle* t : conduit.m_vTriangles)
-            j0.push_back(t->m_dJ);
+        for (const CFeaTriangle* t : conduit.m_vTriangles) j0.push_back(t->m_dJ);
         EXPECT_EQ(fea.SolveAtPhaseAngle(-kPi / 2), 1) << AllMessages().GetString();
         double loss = 0;
         std::complex<double> sum = 0;
@@ -66,7 +65,11 @@ struct FilamentWall : Section {
 // currents out of phase, and find no current when the wall carries none at the instant.
 TEST(FilamentWallResistance, LossOfThePhasorsAtAnyInstant)
 {
-    struct Case { const char* name; std::complex<double> phase, ground, conduit; bool three; };
+    struct Case {
+        const char* name;
+        std::complex<double> phase, ground, conduit;
+        bool three;
+    };
     const Case cases[] = {
         {"go and return", {100, 0}, {0, 0}, {-100, 0}, false},
         {"currents out of phase", {100, 0}, {-30, 40}, {-70, -40}, true},
@@ -75,8 +78,7 @@ TEST(FilamentWallResistance, LossOfThePhasorsAtAnyInstant)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         FilamentWall s;
-        if (k.three)
-            s.Use({&s.phase, &s.ground, &s.conduit});
+        if (k.three) s.Use({&s.phase, &s.ground, &s.conduit});
         ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
         s.phase.m_cPhasorCurrent = k.phase;
         s.ground.m_cPhasorCurrent = k.ground;
@@ -113,8 +115,7 @@ TEST(FilamentWallResistance, ZeroFrequencyIsTheInPhaseRatio)
     ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
     ASSERT_EQ(s.fea.ComputeResistanceMatrix(100), 1) << s.AllMessages().GetString();
     double area = 0;
-    for (const CFeaTriangle* t : s.conduit.m_vTriangles)
-        area += t->m_dArea;
+    for (const CFeaTriangle* t : s.conduit.m_vTriangles) area += t->m_dArea;
     const double dc = s.DirectCurrentResistance(), sigma = 1 / (dc * s.conduit.GetConductiveArea());
     EXPECT_NEAR(s.fea.m_cMatrixR[1][1], 1 / (sigma * area), 1e-9 * dc);
 }

@@ -45,7 +45,10 @@ TEST(AnalyticInductance, OverlappingConductorsAreRefused)
 {
     // Outer radii 5.25 + 1.5 mm each: touching at 13.5 mm apart (within the vertex tolerance) is a sound
     // bundle; closer, the mutual term is meaningless, and at one centre it is infinite.
-    struct Case { double distanceMm; bool accepted; };
+    struct Case {
+        double distanceMm;
+        bool accepted;
+    };
     for (const Case& c : {Case{13.5, true}, Case{13.45, true}, Case{13.3, false}, Case{5, false}, Case{0, false}}) {
         SCOPED_TRACE(c.distanceMm);
         Section s;
@@ -71,8 +74,7 @@ TEST(AnalyticInductance, CoaxCountsTheWallsAirShareOnce)
         for (bool conduitFirst : {false, true}) {
             SCOPED_TRACE(testing::Message() << "mu_r " << mr << (conduitFirst ? ", conduit first" : ""));
             Section s(mr);
-            if (conduitFirst)
-                s.Use({&s.conduit, &s.phase});
+            if (conduitFirst) s.Use({&s.conduit, &s.phase});
             ASSERT_EQ(s.fea.ComputeAnalyticInductanceMatrix(), 1);
             const int w = conduitFirst ? 1 : 0, c = 1 - w;
             const CMatrix& L = s.fea.m_cMatrixL;

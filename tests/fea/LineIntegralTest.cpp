@@ -31,8 +31,7 @@ protected:
         double v = 0;
         CString name, unit;
         const int r = s.fea.ComputeLineIntegral(p1, p2, v, name, unit);
-        if (ok)
-            *ok = r;
+        if (ok) *ok = r;
         return v;
     }
     // A at a point, interpolated in the triangle holding it.
@@ -129,9 +128,7 @@ TEST_F(SolvedSection, QuantitiesAndPathsWithoutAnIntegral)
         const double v = Integral(c.quantity, c.pathType, c.p1, c.p2, &ok);
         EXPECT_EQ(ok, c.ok) << c.name;
         EXPECT_TRUE(std::isfinite(v)) << c.name;
-        if (!c.ok) {
-            EXPECT_EQ(v, 0) << c.name;
-        }
+        if (!c.ok) { EXPECT_EQ(v, 0) << c.name; }
     }
 }
 
@@ -140,7 +137,10 @@ TEST_F(SolvedSection, StatusLineSaysTheLossOfTheIntegralOnce)
     CFeaPath& path = s.fea.m_cPath;
     s.fea.m_iDisplayQuantity = 2;
     s.fea.m_iPathType = 1;
-    path.m_dX1 = 0; path.m_dY1 = kY; path.m_dX2 = 15 * kMm; path.m_dY2 = kY;
+    path.m_dX1 = 0;
+    path.m_dY1 = kY;
+    path.m_dX2 = 15 * kMm;
+    path.m_dY2 = kY;
     s.fea.ReportLineIntegral();
     EXPECT_TRUE(s.messages.empty()) << "the line plot is closed";
 
@@ -151,17 +151,21 @@ TEST_F(SolvedSection, StatusLineSaysTheLossOfTheIntegralOnce)
     EXPECT_EQ(s.messages[0].Right(2), " A");
     EXPECT_NEAR(atof(s.messages[0].Mid(18).GetString()), kCurrent, 1.0);
 
-    path.m_dX1 = 2; path.m_dX2 = 2.1;  // the whole circle outside the mesh
+    path.m_dX1 = 2;
+    path.m_dX2 = 2.1;  // the whole circle outside the mesh
     s.fea.ReportLineIntegral();
     s.fea.ReportLineIntegral();
-    s.fea.m_iDisplayQuantity = 6;      // and a quantity without an integral
+    s.fea.m_iDisplayQuantity = 6;  // and a quantity without an integral
     s.fea.ReportLineIntegral();
     ASSERT_EQ(s.messages.size(), 2u);
     EXPECT_EQ(s.messages[1], "Line Integral of Selected Quantity Not Available...");
 
     s.fea.m_iDisplayQuantity = 0;
     s.fea.m_iPathType = 0;
-    path.m_dX1 = -10 * kMm; path.m_dY1 = kY + 1 * kMm; path.m_dX2 = 10 * kMm; path.m_dY2 = kY + 2 * kMm;
+    path.m_dX1 = -10 * kMm;
+    path.m_dY1 = kY + 1 * kMm;
+    path.m_dX2 = 10 * kMm;
+    path.m_dY2 = kY + 2 * kMm;
     s.fea.ReportLineIntegral();
     ASSERT_EQ(s.messages.size(), 3u);
     EXPECT_EQ(s.messages[2].Left(15), "Magnetic Flux: ");
@@ -176,14 +180,12 @@ TEST_F(SolvedSection, MarkedTrianglesAreForgottenWithTheMesh)
     Integral(0, 0, p, q, &ok);
     ASSERT_EQ(ok, 1);
     ASSERT_FALSE(s.fea.m_vMarkedTriangles.empty());
-    for (const CFeaTriangle* t : s.fea.m_vMarkedTriangles)
-        EXPECT_EQ(t->m_iMark, 2);
+    for (const CFeaTriangle* t : s.fea.m_vMarkedTriangles) EXPECT_EQ(t->m_iMark, 2);
     // Unmarking the next time clears exactly the previous path's triangles.
     const double r[2] = {-20 * kMm, kY - 9 * kMm}, u[2] = {20 * kMm, kY - 9 * kMm};
     Integral(0, 0, r, u);
     int marked = 0;
-    for (const CFeaTriangle* t : s.fea.m_vTriangles)
-        marked += t->m_iMark == 2;
+    for (const CFeaTriangle* t : s.fea.m_vTriangles) marked += t->m_iMark == 2;
     EXPECT_EQ(marked, static_cast<int>(s.fea.m_vMarkedTriangles.size()));
 
     // A new model frees the triangles: the lists must not keep pointing at them.
@@ -226,7 +228,10 @@ protected:
         m_view.m_dOriginX = 100;
         m_view.m_dOriginY = 200;
         m_view.m_dScale = 1000;  // 1 mm per pixel
-        path.m_dX1 = 0; path.m_dY1 = 0; path.m_dX2 = 0.2; path.m_dY2 = 0;
+        path.m_dX1 = 0;
+        path.m_dY1 = 0;
+        path.m_dX2 = 0.2;
+        path.m_dY2 = 0;
     }
     CFeaPath path;
 };
@@ -240,14 +245,10 @@ TEST_F(PathView, HitTestPicksEndsThenBody)
         int hit, mode;
     };
     const Case cases[] = {
-        {"first end", 0, 103, 196, 1, 1},
-        {"second end", 0, 298, 205, 1, 2},
-        {"segment body", 0, 200, 209, 1, 3},
-        {"beyond the tolerance", 0, 200, 211, 0, 0},
-        {"past the second end", 0, 312, 200, 0, 0},
-        {"circle centre", 1, 101, 201, 1, 1},
-        {"circle rim at the top", 1, 100, 5, 1, 3},
-        {"inside the circle", 1, 150, 150, 0, 0},
+        {"first end", 0, 103, 196, 1, 1},           {"second end", 0, 298, 205, 1, 2},
+        {"segment body", 0, 200, 209, 1, 3},        {"beyond the tolerance", 0, 200, 211, 0, 0},
+        {"past the second end", 0, 312, 200, 0, 0}, {"circle centre", 1, 101, 201, 1, 1},
+        {"circle rim at the top", 1, 100, 5, 1, 3}, {"inside the circle", 1, 150, 150, 0, 0},
     };
     for (const Case& c : cases) {
         path.m_iDragMode = -7;
@@ -266,7 +267,8 @@ TEST_F(PathView, DraggingMovesWhatWasGrabbed)
         double x1, x2;
     };
     for (const Case& c : {Case{1, 0.05, 0.2}, Case{2, 0, 0.25}, Case{3, 0.05, 0.25}}) {
-        path.m_dX1 = 0; path.m_dX2 = 0.2;
+        path.m_dX1 = 0;
+        path.m_dX2 = 0.2;
         path.m_iDragMode = c.mode;
         path.BeginDrag(c.mode == 2 ? 0.2 : 0, 0);
         path.DragTo(c.mode == 2 ? 0.25 : 0.05, 0.01);
@@ -285,8 +287,7 @@ TEST_F(PathView, DrawingShowsCursorOnlyOnThePath)
     };
     const auto count = [](const CDC& dc, const char* op) {
         size_t n = 0;
-        for (const DCRecord& r : dc.GetRecords())
-            n += r.op == op;
+        for (const DCRecord& r : dc.GetRecords()) n += r.op == op;
         return n;
     };
     const Case cases[] = {{0, -1, 2}, {0, 0.1, 3}, {0, 0.3, 2}, {1, -1, 3}, {1, 3.0, 4}, {1, 7.0, 3}};

@@ -1,11 +1,11 @@
 // The conductor and conduit property forms, run modally under the offscreen platform: unit factors of the
 // shown and read values, name prefixes given to the group, and what Cancel takes back.
-#include "fea/ConductorSection.h"
-#include "fea/ConduitFEA.h"
-#include "fea/ConduitSection.h"
 #include "TempDir.h"
 #include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"
+#include "fea/ConductorSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
@@ -19,10 +19,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
-#include <string>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -31,7 +31,8 @@ namespace pt = platform::test;
 
 class PropertyForm : public ::testing::Test {
 protected:
-    PropertyForm() : savedRoot(g_sInstallRoot), savedUnits(g_iUnitSystem), fea(nullptr) {
+    PropertyForm() : savedRoot(g_sInstallRoot), savedUnits(g_iUnitSystem), fea(nullptr)
+    {
         platform::SetScreenSizeOverride(1600, 1000);
         platform::InitGui();
         RegisterFormItemKinds();
@@ -42,7 +43,8 @@ protected:
             fs::copy_file(fs::path(ORVA_DIST_DIR) / "APPS" / "ORVA" / f, to / f);
         g_sInstallRoot = dir.programPath().c_str();
     }
-    ~PropertyForm() override {
+    ~PropertyForm() override
+    {
         fea.m_vSections.clear();
         g_sInstallRoot = savedRoot;
         g_iUnitSystem = savedUnits;
@@ -50,14 +52,16 @@ protected:
         platform::SetScreenSizeOverride(0, 0);
     }
     // Finds the form that opened (the one modal form of the test) and acts on it.
-    static void WhileOpen(const std::function<void(CxDialog&)>& act) {
+    static void WhileOpen(const std::function<void(CxDialog&)>& act)
+    {
         pt::Later(30, [act] {
             CxDialog* f = GetOpenPropertyForm();
             ASSERT_NE(f, nullptr);
             act(*f);
         });
     }
-    static void Type(CxDialog& f, int id, const char* text) {
+    static void Type(CxDialog& f, int id, const char* text)
+    {
         f.m_vEditBoxes[id]->SetWindowText("");
         pt::TypeText(f.m_vEditBoxes[id], text);
     }
@@ -69,8 +73,16 @@ protected:
     std::unique_ptr<CRecordingMessageBox> boxes;
 };
 
-TEST_F(PropertyForm, ConductorShowsAndReadsInTheProgramUnits) {
-    const struct { int units; const char* thickness; const char* x; const char* diameter; double typedThickness; double typedX; } cases[] = {
+TEST_F(PropertyForm, ConductorShowsAndReadsInTheProgramUnits)
+{
+    const struct {
+        int units;
+        const char* thickness;
+        const char* x;
+        const char* diameter;
+        double typedThickness;
+        double typedX;
+    } cases[] = {
         {0, "3.000", "0.0100", "10.000 mm", 0.0025, 0.5},
         {1, "0.118", "0.0328", "0.394 inches", 0.0025 * 39.37007874015747 / 39.37007874015747, 0.5 / 3.28083989501312},
     };
@@ -110,7 +122,8 @@ TEST_F(PropertyForm, ConductorShowsAndReadsInTheProgramUnits) {
     }
 }
 
-TEST_F(PropertyForm, CancelKeepsEverythingAndReturnsZero) {
+TEST_F(PropertyForm, CancelKeepsEverythingAndReturnsZero)
+{
     CConduitSection pipe(&fea);
     pipe.m_sTypeName = "EMT", pipe.m_sSizeName = "2INCH(53)", pipe.m_sPhaseName = "P_N", pipe.m_dTemperature = 25;
     pipe.m_dRadius = 0.0265, pipe.m_dThickness = 0.0015, pipe.m_sMaterialName = "STEEL_EMT";
@@ -139,7 +152,8 @@ TEST_F(PropertyForm, CancelKeepsEverythingAndReturnsZero) {
 namespace {
 
 // The two property forms for a person to look at: ORVA_PROPERTY_SCREENSHOTS names a folder (under Xvfb).
-TEST_F(PropertyForm, Screenshots) {
+TEST_F(PropertyForm, Screenshots)
+{
     const char* folder = std::getenv("ORVA_PROPERTY_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "set ORVA_PROPERTY_SCREENSHOTS to a folder";
     platform::SetScreenSizeOverride(0, 0);

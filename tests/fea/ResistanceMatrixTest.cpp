@@ -11,12 +11,11 @@ TEST(EarthReturn, CarsonSeries)
 {
     // rho = 100 ohm m, 60 Hz. At zero height the series keeps its leading term pi/8: the classical
     // 0.0953 ohm/mile with the rounded constants.
-    struct Case { double s, theta, expected; };
+    struct Case {
+        double s, theta, expected;
+    };
     const Case cases[] = {
-        {2.00, 0, 5.90506e-5},
-        {2.02, 0, 5.90491e-5},
-        {2.04, 0, 5.90476e-5},
-        {2.00, std::asin(0.25), 5.90554e-5},
+        {2.00, 0, 5.90506e-5}, {2.02, 0, 5.90491e-5}, {2.04, 0, 5.90476e-5}, {2.00, std::asin(0.25), 5.90554e-5},
         {0.00, 0, 5.92041e-5},
     };
     for (const Case& c : cases) {

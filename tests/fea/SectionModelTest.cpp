@@ -91,7 +91,14 @@ TEST(ConductorLibraryData, LookupTakesRadiusMetalAndPackingOfAFoundSizeOnly)
     CRecordingMessageBox box;
     CConduitFEA fea(nullptr);
     CConductorSection c(&fea);
-    struct Case { const char* size; int result; double radius; const CMaterial* metal; double packing; bool message; };
+    struct Case {
+        const char* size;
+        int result;
+        double radius;
+        const CMaterial* metal;
+        double packing;
+        bool message;
+    };
     const Case cases[] = {
         {"2/0", 1, 5.25 * kMm, lib.copper, 1 / 1.1, false},
         // No metal: nothing of 2/0's copper stays; the coefficient takes the default conductivity.
@@ -135,7 +142,14 @@ TEST(ConductorResistance, AtTemperatureWithLimits)
 {
     LibraryFixture lib;
     const double dc = 1 / (5.8e7 * kPi * 2.5e-5);
-    struct Case { const char* name; bool metal; double packing, temperature, sigma; int model; int result; double r; };
+    struct Case {
+        const char* name;
+        bool metal;
+        double packing, temperature, sigma;
+        int model;
+        int result;
+        double r;
+    };
     const Case cases[] = {
         {"copper 25 C", true, 1, 25, 5.8e7, 0, 1, dc},
         {"copper 75 C", true, 1, 75, 5.8e7, 0, 1, dc * 1.1965},
@@ -174,27 +188,28 @@ TEST(ConductorResistance, AtTemperatureWithLimits)
 // A meshed conductor or conduit with every corner a free state numbered by its vertex.
 void SetUpStates(CConduitFEA& fea)
 {
-    for (CFeaVertex* v : fea.m_vVertices)
-        v->m_iState = v->m_iIndex;
+    for (CFeaVertex* v : fea.m_vVertices) v->m_iState = v->m_iIndex;
     for (CFeaTriangle* t : fea.m_vTriangles) {
         ASSERT_EQ(t->SetupGeometry(), 1);
-        for (int k = 0; k < 3; k++)
-            t->m_iState[k] = t->m_pVertex[k]->m_iState;
+        for (int k = 0; k < 3; k++) t->m_iState[k] = t->m_pVertex[k]->m_iState;
     }
 }
 
 double Current(const std::vector<CFeaTriangle*>& list)
 {
     double i = 0;
-    for (const CFeaTriangle* t : list)
-        i += t->m_dJ * t->m_dArea;
+    for (const CFeaTriangle* t : list) i += t->m_dJ * t->m_dArea;
     return i;
 }
 
 TEST(ConductorCurrent, SpreadOverTheMetalCarriesTheCurrent)
 {
     LibraryFixture lib;
-    struct Case { int model; double current; bool spread; };
+    struct Case {
+        int model;
+        double current;
+        bool spread;
+    };
     const Case cases[] = {{0, 100, true}, {1, 100, true}, {1, -250, true}, {0, 5e-6, false}, {1, 1e-5, true}};
     for (const Case& k : cases) {
         CConduitFEA fea(nullptr);
@@ -245,7 +260,11 @@ struct Wall {
 
 TEST(ConduitCurrent, ReturnCurrentCrowdsToTheBore)
 {
-    struct Case { const char* name; double inside, current; bool spread; };
+    struct Case {
+        const char* name;
+        double inside, current;
+        bool spread;
+    };
     const Case cases[] = {
         {"return of the conductor inside", 100, -100, true},
         {"same direction", 100, 100, true},
@@ -256,8 +275,7 @@ TEST(ConduitCurrent, ReturnCurrentCrowdsToTheBore)
         Wall w;
         ASSERT_EQ(w.conduit.TriangulateSolidArea(), 1);
         SetUpStates(w.fea);
-        for (CFeaTriangle* t : w.conduit.m_vTriangles)
-            t->m_dMu = 1000 * kMu0;
+        for (CFeaTriangle* t : w.conduit.m_vTriangles) t->m_dMu = 1000 * kMu0;
         w.inside.m_dSourceCurrent = k.inside;
         w.conduit.m_dSourceCurrent = k.current;
         std::vector<double> load(w.fea.m_vVertices.size(), 0.0);
@@ -282,8 +300,17 @@ TEST(ConduitCurrent, ReturnCurrentCrowdsToTheBore)
 TEST(ConduitResistance, WallModelsAndFailures)
 {
     const double sigma = 5e6, area = kPi * 1.45e-3 * (52.9e-3 + 1.45e-3), dc = 1 / (sigma * area);
-    struct Case { const char* name; int model; const char* material; double sigma; bool triangles;
-                  double j0, j1; int result; double r; const char* message; };
+    struct Case {
+        const char* name;
+        int model;
+        const char* material;
+        double sigma;
+        bool triangles;
+        double j0, j1;
+        int result;
+        double r;
+        const char* message;
+    };
     // Two wall triangles of 1 and 2 mm²: currents 1 A and 3 A give (1² R + 3² R/2) / 16 with R = 1/(1 mm² sigma).
     const double ri = 1 / (1e-6 * sigma);
     const Case cases[] = {
@@ -323,7 +350,12 @@ TEST(ConduitResistance, WallModelsAndFailures)
 // evaluated at the smallest permeability of the wall.
 TEST(ConduitResistance, SkinModelFollowsTheSplitOfTheWallsCurrent)
 {
-    struct Case { const char* name; double inside, current; bool outsideBore; double a, b; };
+    struct Case {
+        const char* name;
+        double inside, current;
+        bool outsideBore;
+        double a, b;
+    };
     const Case cases[] = {
         {"return of the conductor inside", 100, -100, false, 0, 1},
         {"wall alone", 0, 100, false, 1, 0},
@@ -338,8 +370,7 @@ TEST(ConduitResistance, SkinModelFollowsTheSplitOfTheWallsCurrent)
         ASSERT_EQ(w.conduit.TriangulateSolidArea(), 1);
         for (size_t i = 0; i < w.conduit.m_vTriangles.size(); i++)
             w.conduit.m_vTriangles[i]->m_dMu = (i == 17 ? 400 : 1000) * kMu0;
-        if (k.outsideBore)
-            w.inside.m_dCenterX = 0.1;
+        if (k.outsideBore) w.inside.m_dCenterX = 0.1;
         w.inside.m_dSourceCurrent = k.inside;
         w.conduit.m_dSourceCurrent = k.current;
         const double rIn = 26.45 * kMm, rOut = 27.9 * kMm, sigma = 5e6;

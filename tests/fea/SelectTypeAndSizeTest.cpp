@@ -1,10 +1,10 @@
 // The components' type-and-size choice through the library's selection forms, on the shipped forms and
 // data library, driven by real input events.
+#include "TempDir.h"
+#include "common/ProgramUtilities.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
-#include "TempDir.h"
-#include "common/ProgramUtilities.h"
 #include "forms/Dialog.h"
 #include "forms/ItemKinds.h"
 #include "forms/Pinax.h"
@@ -29,7 +29,8 @@ namespace {
 
 class SelectTypeAndSize : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::InitGui();
         messages = std::make_unique<CRecordingMessageBox>();
         platform::SetScreenSizeOverride(1600, 1000);
@@ -42,7 +43,8 @@ protected:
         LoadConduitLibrary();
         LoadConductorLibrary();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_cConductorLib.ClearTypes();
         g_cConduitLib.Clear();
         g_cMaterialLib.Clear();
@@ -54,7 +56,8 @@ protected:
     }
     // Inside the next modal loop: select a row of table 0, then double-click the row of table 1 whose
     // first cell is the size (as a user's double click, whose first press selects).
-    static void ChooseByDoubleClick(int typeRow, const char* size) {
+    static void ChooseByDoubleClick(int typeRow, const char* size)
+    {
         pt::Later(40, [=] {
             platform::ProcessEvents(30);
             auto* f = dynamic_cast<CxDialog*>(pt::ModalForm());
@@ -75,7 +78,8 @@ protected:
             if (f->IsModal()) f->EndDialog(IDCANCEL);
         });
     }
-    static void Cancel() {
+    static void Cancel()
+    {
         pt::Later(40, [] {
             if (auto* f = dynamic_cast<CxDialog*>(pt::ModalForm())) f->EndDialog(IDCANCEL);
         });
@@ -88,7 +92,8 @@ protected:
     CConduitFEA fea{nullptr};
 };
 
-TEST_F(SelectTypeAndSize, ConductorTakesTheChosenSizeFromTheLibrary) {
+TEST_F(SelectTypeAndSize, ConductorTakesTheChosenSizeFromTheLibrary)
+{
     CConductorSection c(&fea);
     c.m_sTypeName = "COPPER", c.m_sSizeName = "4/0";
     ASSERT_EQ(c.UpdateFromLibrary(), 1);
@@ -110,7 +115,8 @@ TEST_F(SelectTypeAndSize, ConductorTakesTheChosenSizeFromTheLibrary) {
     EXPECT_NE(c.m_pMaterial, copper);  // the same stranding in another metal
 }
 
-TEST_F(SelectTypeAndSize, ConduitTakesTheChosenTradeSize) {
+TEST_F(SelectTypeAndSize, ConduitTakesTheChosenTradeSize)
+{
     CConduitSection c(&fea);
     c.m_sTypeName = "EMT", c.m_sSizeName = "1INCH(27)";
     CString type = c.m_sTypeName, size = c.m_sSizeName;

@@ -51,10 +51,13 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
 {
     const CMaterial m = TestCurveMaterial();
     const double* p = m.m_dSatPermParam;
-    const double kneeStart = FEA_MU0 * 1000 * p[1];     // 0.628 T
+    const double kneeStart = FEA_MU0 * 1000 * p[1];         // 0.628 T
     const double kneeEnd = FEA_MU0 * (p[0] * p[2] + p[6]);  // 1.5 T
     enum Branch { kLinear, kKnee, kSaturated };
-    struct Case { double b; Branch branch; };
+    struct Case {
+        double b;
+        Branch branch;
+    };
     const Case cases[] = {
         {0.0, kLinear},
         {0.3, kLinear},
@@ -84,7 +87,8 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
         }
         // The derivative matches a central difference taken inside the branch.
         const double h = 1e-7;
-        const double b0 = c.branch == kKnee ? std::clamp(c.b, kneeStart + 2 * h, kneeEnd - 2 * h) : std::max(c.b, kneeEnd + 10 * h);
+        const double b0 =
+            c.branch == kKnee ? std::clamp(c.b, kneeStart + 2 * h, kneeEnd - 2 * h) : std::max(c.b, kneeEnd + 10 * h);
         const double fd = (CFeaTriangle::Reluctivity(&m, b0 + h) - CFeaTriangle::Reluctivity(&m, b0 - h)) / (2 * h);
         double g0;
         CFeaTriangle::Reluctivity(&m, b0, &g0);
@@ -99,8 +103,15 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
 
 TEST(Reluctivity, CurveValidation)
 {
-    struct Change { int index; double value; };  // index 7: the permeability
-    struct Case { const char* name; std::vector<Change> changes; bool usable; };
+    struct Change {
+        int index;
+        double value;
+    };  // index 7: the permeability
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        bool usable;
+    };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"test curve", {}, true},
@@ -154,8 +165,7 @@ TEST(Element, FluxDensityIsTheCurlOfThePotential)
     // A = alpha x + beta y: B = (dA/dy, -dA/dx), so H circulates counter-clockwise around a peak of A.
     HandTriangle h(kCorners, kFree, nullptr);
     const double alpha = -0.7, beta = 0.4;
-    for (int k = 0; k < 3; k++)
-        h.fea.m_vSolution[k] = alpha * h.v[k].m_dX + beta * h.v[k].m_dY;
+    for (int k = 0; k < 3; k++) h.fea.m_vSolution[k] = alpha * h.v[k].m_dX + beta * h.v[k].m_dY;
     h.t.AssembleElement();
     h.t.ComputeGradient();
     EXPECT_NEAR(h.t.m_dElemB[0], beta, 1e-12);
@@ -173,18 +183,15 @@ TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
         HandTriangle h(kCorners, kFree, &steel);
         const double a0[3] = {0.3 * scale, -0.5 * scale, 0.9 * scale};
         auto residual = [&](const double* a, double* r) {
-            for (int k = 0; k < 3; k++)
-                h.fea.m_vSolution[k] = a[k];
+            for (int k = 0; k < 3; k++) h.fea.m_vSolution[k] = a[k];
             h.t.ComputeStiffness(0);
             for (int i = 0; i < 3; i++) {
                 r[i] = 0;
-                for (int j = 0; j < 3; j++)
-                    r[i] += h.t.m_dK[3 * i + j] * a[j];
+                for (int j = 0; j < 3; j++) r[i] += h.t.m_dK[3 * i + j] * a[j];
             }
         };
         double jac[9];
-        for (int k = 0; k < 3; k++)
-            h.fea.m_vSolution[k] = a0[k];
+        for (int k = 0; k < 3; k++) h.fea.m_vSolution[k] = a0[k];
         h.t.ComputeStiffness(1);
         std::copy(h.t.m_dK, h.t.m_dK + 9, jac);
         for (int j = 0; j < 3; j++) {
@@ -200,8 +207,7 @@ TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
         }
         // The Jacobian is symmetric and differs from the secant matrix.
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < i; j++)
-                EXPECT_NEAR(jac[3 * i + j], jac[3 * j + i], 1e-12 * std::fabs(jac[0]));
+            for (int j = 0; j < i; j++) EXPECT_NEAR(jac[3 * i + j], jac[3 * j + i], 1e-12 * std::fabs(jac[0]));
         h.t.ComputeStiffness(0);
         EXPECT_GT(std::fabs(jac[0] - h.t.m_dK[0]), 1e-3 * std::fabs(jac[0]));
     }
@@ -216,8 +222,7 @@ TEST(Element, VertexAveragesAcrossSteelAndAir)
     CConduitFEA fea{nullptr};
     CFeaVertex v[4] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 1e-3, 0), CFeaVertex(&fea, 0, 1e-3),
                        CFeaVertex(&fea, -1e-3, -0.2e-3)};
-    for (int k = 0; k < 4; k++)
-        v[k].m_iState = k;
+    for (int k = 0; k < 4; k++) v[k].m_iState = k;
     fea.m_vSolution = {2e-4, -1e-4, 3e-4, 0.5e-4};
     fea.m_nFreeStates = 4;
     CFeaTriangle steelTri{&fea}, airTri{&fea};
@@ -235,8 +240,7 @@ TEST(Element, VertexAveragesAcrossSteelAndAir)
     for (int weighting : {1, 0}) {
         SCOPED_TRACE(weighting);
         fea.m_bPermeabilityWeighting = weighting;
-        for (CFeaVertex& x : v)
-            x.PrepareBoundary();
+        for (CFeaVertex& x : v) x.PrepareBoundary();
         const double t[2] = {0.6, 0.8};
         v[0].m_dTangent[0] = t[0], v[0].m_dTangent[1] = t[1];
         v[0].m_dNormal[0] = t[1], v[0].m_dNormal[1] = -t[0];

@@ -24,7 +24,9 @@ struct Filaments {
 
     Filaments()
     {
-        fea.m_pfnMessage = [](void* owner, const char* text) { static_cast<Filaments*>(owner)->messages.push_back(text); };
+        fea.m_pfnMessage = [](void* owner, const char* text) {
+            static_cast<Filaments*>(owner)->messages.push_back(text);
+        };
         fea.m_iCurrentDensity = 2;
     }
     CConductorSection& AddComponent()
@@ -128,7 +130,9 @@ TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
     f.AddFilament(idle, 0.01, 1.01, 1e-6, 5.8e7, 1);
     f.AddFilament(idle, 0.01, 0.99, 1e-6, 5.8e7, 1);
     ASSERT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
-    struct Case { double go, back; };
+    struct Case {
+        double go, back;
+    };
     for (const Case& c : {Case{100, -100}, Case{0, 0}}) {
         SCOPED_TRACE(c.go);
         go.m_dSourceCurrent = c.go;
@@ -137,8 +141,7 @@ TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
         ASSERT_EQ(f.fea.ApplyCurrentDensityDistributionModel(), 1);
         for (const CConductorSection* comp : {&go, &back, &idle}) {
             double sum = 0;
-            for (const CFeaTriangle* t : comp->m_vTriangles)
-                sum += t->m_dJ * t->m_dArea;
+            for (const CFeaTriangle* t : comp->m_vTriangles) sum += t->m_dJ * t->m_dArea;
             EXPECT_NEAR(sum, comp->m_dSourceCurrent, 1e-9);
         }
         // The idle component keeps its eddy currents, unscaled: equal and opposite.
@@ -151,10 +154,8 @@ TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
             EXPECT_GT(std::fabs(eddy), 1e-3);
             // The return conductor is the denser one: the largest density is a magnitude.
             double goMax = 0, backMax = 0;
-            for (const CFeaTriangle* t : go.m_vTriangles)
-                goMax = std::max(goMax, std::fabs(t->m_dJ));
-            for (const CFeaTriangle* t : back.m_vTriangles)
-                backMax = std::max(backMax, std::fabs(t->m_dJ));
+            for (const CFeaTriangle* t : go.m_vTriangles) goMax = std::max(goMax, std::fabs(t->m_dJ));
+            for (const CFeaTriangle* t : back.m_vTriangles) backMax = std::max(backMax, std::fabs(t->m_dJ));
             ASSERT_GT(backMax, 1.1 * goMax);
             EXPECT_DOUBLE_EQ(f.fea.m_dMaxCurrentDensity, backMax);
         }
@@ -167,7 +168,9 @@ TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
 // off by -2.5, -0.83, -0.27, -0.06 and +0.03 %; at 60 Hz all stay 0.22-0.30 % high.
 TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
 {
-    struct Case { double radius, frequency, bessel; };
+    struct Case {
+        double radius, frequency, bessel;
+    };
     const Case cases[] = {{10e-3, 60, 1.038127}, {10e-3, 600, 2.128283}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radius << " m, " << c.frequency << " Hz");
@@ -211,13 +214,11 @@ TEST(FilamentCurrents, CurrentsOutOfPhaseKeepTheirRelations)
     s.Use({&s.phase, &s.ground, &s.conduit});
     ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
     const std::complex<double> phasor[3] = {{100, 0}, {-30, 40}, {-70, -40}};
-    for (int i = 0; i < 3; i++)
-        s.fea.m_vActiveSections[i]->m_cPhasorCurrent = phasor[i];
+    for (int i = 0; i < 3; i++) s.fea.m_vActiveSections[i]->m_cPhasorCurrent = phasor[i];
     const int n = static_cast<int>(s.fea.m_vFilaments.size());
     std::vector<double> j0(n);
     ASSERT_EQ(s.fea.SolveAtPhaseAngle(0), 1) << s.AllMessages().GetString();
-    for (int i = 0; i < n; i++)
-        j0[i] = s.fea.m_vFilaments[i]->m_dJ;
+    for (int i = 0; i < n; i++) j0[i] = s.fea.m_vFilaments[i]->m_dJ;
     ASSERT_EQ(s.fea.SolveAtPhaseAngle(-kPi / 2), 1) << s.AllMessages().GetString();
     std::vector<std::complex<double>> f(n);
     for (int i = 0; i < n; i++) {
@@ -235,15 +236,17 @@ TEST(FilamentCurrents, CurrentsOutOfPhaseKeepTheirRelations)
             sum += f[i];
             const CFeaTriangle* a = s.fea.m_vFilaments[i];
             std::complex<double> drop =
-                std::complex<double>(1 / (a->m_dSigma * a->m_dArea), k * (-std::log(std::sqrt(a->m_dArea) / kPi) + 0.25 / a->m_dNuR)) * f[i];
+                std::complex<double>(1 / (a->m_dSigma * a->m_dArea),
+                                     k * (-std::log(std::sqrt(a->m_dArea) / kPi) + 0.25 / a->m_dNuR)) *
+                f[i];
             for (int j = 0; j < n; j++) {
-                if (j == i)
-                    continue;
+                if (j == i) continue;
                 const CFeaTriangle* b = s.fea.m_vFilaments[j];
-                drop += std::complex<double>(0, k * std::log(1 / std::hypot(a->m_dCentroid[0] - b->m_dCentroid[0], a->m_dCentroid[1] - b->m_dCentroid[1]))) * f[j];
+                drop += std::complex<double>(0, k * std::log(1 / std::hypot(a->m_dCentroid[0] - b->m_dCentroid[0],
+                                                                            a->m_dCentroid[1] - b->m_dCentroid[1]))) *
+                        f[j];
             }
-            if (i == begin)
-                first = drop;
+            if (i == begin) first = drop;
             spread = std::max(spread, std::abs(drop - first));
         }
         EXPECT_NEAR(std::abs(sum - phasor[c]), 0, 1e-6 * std::abs(phasor[c]));

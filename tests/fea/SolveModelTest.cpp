@@ -29,16 +29,14 @@ double QuadratureLoop(const CMaterial& m, double current)
 double SourceEnergy(const CConduitFEA& fea)
 {
     double w = 0;
-    for (int i = 0; i < fea.m_nFreeStates; i++)
-        w += fea.m_vSolution[i] * fea.m_vSource[i];
+    for (int i = 0; i < fea.m_nFreeStates; i++) w += fea.m_vSolution[i] * fea.m_vSource[i];
     return w / FEA_MU0;
 }
 
 double ComponentCurrent(const CComponentSection& c)
 {
     double sum = 0;
-    for (const CFeaTriangle* t : c.m_vTriangles)
-        sum += t->m_dJ * t->m_dArea;
+    for (const CFeaTriangle* t : c.m_vTriangles) sum += t->m_dJ * t->m_dArea;
     return sum;
 }
 
@@ -55,10 +53,7 @@ int SolvePair(Section& s, double current, int& first)
 // 3 wall layers, 100 slices): -0.78, -2.7 and -3.2 % at mu_r 1, 300 and 1000, the saturable loop up to
 // -3.2 %. 8 wall layers and 150 slices: -0.74, -0.73 and -0.72 %, saturable within 0.72 %; 6 conductor
 // layers besides bring mu_r 1 to -0.36 %. The FE energy stays below the closed form throughout.
-void RefinedCoax(Section& s)
-{
-    s.Refine(4, 8, 150);
-}
+void RefinedCoax(Section& s) { s.Refine(4, 8, 150); }
 
 TEST(CoaxSolution, RefinedMeshMatchesTheClosedForms)
 {
@@ -92,8 +87,10 @@ TEST(CoaxSolution, SaturableLoopMatchesTheQuadrature)
     Section s(1000, true);
     RefinedCoax(s);
     ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
-    struct Case { double current, reference; };
-    const Case cases[] = {{10, 4.0270e-6}, {100, 3.9195e-6}, {300, 2.3758e-6},
+    struct Case {
+        double current, reference;
+    };
+    const Case cases[] = {{10, 4.0270e-6},   {100, 3.9195e-6}, {300, 2.3758e-6},
                           {1000, 1.3592e-6}, {3000, 8.428e-7}, {10000, 6.428e-7}};
     int first = 1;
     for (const Case& c : cases) {
@@ -174,7 +171,11 @@ TEST(CoaxSolution, HCirculatesWithThePositiveCurrent)
 
 TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
 {
-    struct Case { int model; bool saturable; double tolerance; };
+    struct Case {
+        int model;
+        bool saturable;
+        double tolerance;
+    };
     // At Newton convergence the identity holds to the iteration tolerance (0.1 % of the source).
     const Case cases[] = {{0, false, 1e-10}, {1, false, 1e-10}, {2, false, 1e-10}, {0, true, 1e-3}};
     for (const Case& c : cases) {
@@ -225,16 +226,14 @@ TEST(InductanceAnalysis, MatrixInvariances)
     const CMatrix reference = s.fea.m_cMatrixL;
     for (int i = 0; i < 3; i++) {
         EXPECT_GT(reference[i][i], 0);
-        for (int j = 0; j < 3; j++)
-            EXPECT_EQ(reference[i][j], reference[j][i]);
+        for (int j = 0; j < 3; j++) EXPECT_EQ(reference[i][j], reference[j][i]);
     }
     // Linear materials: the same matrix at any current, on the same model.
     for (double current : {0.5, 10.0, 3000.0}) {
         SCOPED_TRACE(current);
         ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(current), 1);
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++)
-                EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[i][j], 1e-9 * reference[0][0]);
+            for (int j = 0; j < 3; j++) EXPECT_NEAR(s.fea.m_cMatrixL[i][j], reference[i][j], 1e-9 * reference[0][0]);
     }
     // The phasor form: component i carries (v[i] - v[n+i]) / 2.
     const std::complex<double> v[6] = {500.0, -20.0, 7.0, -500.0, 20.0, -7.0};
@@ -268,7 +267,7 @@ TEST(InductanceAnalysis, SaturableLoopIsThatOfThePairSolve)
     int first = 0;
     ASSERT_EQ(SolvePair(s, 1000, first), 1);
     const double pair = s.fea.GetTotalEnergy() / (1000.0 * 1000.0);
-    EXPECT_NEAR(loop, pair, 2e-3 * pair);  // two Newton solves from different starts
+    EXPECT_NEAR(loop, pair, 2e-3 * pair);   // two Newton solves from different starts
     EXPECT_LT(loop, 0.5 * CoaxLoop(1000));  // saturated well below the linear wall
 }
 
@@ -292,8 +291,7 @@ TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
             ASSERT_EQ(s.fea.ComputeResistanceMatrix(current), 1) << s.AllMessages().GetString();
             for (const CMatrix* m : {&s.fea.m_cMatrixL, &s.fea.m_cMatrixR})
                 for (int i = 0; i < 2; i++)
-                    for (int j = 0; j < 2; j++)
-                        results[warm].push_back((*m)[i][j]);
+                    for (int j = 0; j < 2; j++) results[warm].push_back((*m)[i][j]);
             results[warm].push_back(s.LoopInductance());
         }
         factorizations[warm] = s.fea.m_nFactorizations;
@@ -315,7 +313,10 @@ TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
     s.phase.m_dCenterX = -8 * kMm;
     s.ground.m_dCenterX = 9 * kMm;
     ASSERT_EQ(s.fea.RunInductanceAnalysis(1), 1);
-    struct Step { double phase, ground, conduit; CString text; };
+    struct Step {
+        double phase, ground, conduit;
+        CString text;
+    };
     static std::vector<Step> steps;
     steps.clear();
     s.fea.m_pfnResultsChanged = [](void* owner) {
@@ -330,7 +331,7 @@ TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
     int first = 0;
     ASSERT_EQ(s.fea.ComputeEnergyInductanceMatrix(1, first), 1);
     const Step expected[] = {{1, 0, 0, "Self A"}, {1, -1, 0, "A to G"}, {1, 0, -1, "A to "},
-                             {0, 2, 0, "Self G"}, {0, 1, -1, "G to "}, {0, 0, 1, "Self "}};
+                             {0, 2, 0, "Self G"}, {0, 1, -1, "G to "},  {0, 0, 1, "Self "}};
     ASSERT_EQ(steps.size(), 6u);
     ASSERT_EQ(s.messages.size(), 6u);
     for (int i = 0; i < 6; i++) {
@@ -340,8 +341,7 @@ TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
         EXPECT_EQ(steps[i].conduit, expected[i].conduit);
         EXPECT_EQ(s.messages[i], expected[i].text);
     }
-    for (const CComponentSection* c : s.fea.m_vActiveSections)
-        EXPECT_EQ(c->m_dSourceCurrent, 0);
+    for (const CComponentSection* c : s.fea.m_vActiveSections) EXPECT_EQ(c->m_dSourceCurrent, 0);
 }
 
 TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
@@ -372,8 +372,7 @@ TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
     s.fea.m_nNewtonIterations = -5;
     ASSERT_EQ(SolvePair(s, 1000, first), 1);
     EXPECT_EQ(s.fea.m_nNewtonIterations, -5);
-    for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles)
-        ASSERT_EQ(t->m_dNuR, 1.0 / 1000);
+    for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles) ASSERT_EQ(t->m_dNuR, 1.0 / 1000);
     // Once the matrix holds the zero-field values again, further solves keep the factors.
     const int fixed = s.fea.m_nFactorizations;
     ASSERT_EQ(SolvePair(s, 2000, first), 1);

@@ -19,7 +19,7 @@ TEST_F(RecordingView, TransformAndPrimitives)
     Place(m_view, 100, 200, 1000);
     EXPECT_EQ(m_view.ToPixelX(0.01), 110);
     EXPECT_EQ(m_view.ToPixelY(0.02), 180);
-    EXPECT_EQ(m_view.ToPixels(0.0025), 3);   // halves away from zero
+    EXPECT_EQ(m_view.ToPixels(0.0025), 3);  // halves away from zero
     EXPECT_EQ(m_view.ToPixels(-0.0025), -3);
     EXPECT_DOUBLE_EQ(m_view.ToWorldX(110), 0.01);
     EXPECT_DOUBLE_EQ(m_view.ToWorldY(180), 0.02);
@@ -31,13 +31,16 @@ TEST_F(RecordingView, TransformAndPrimitives)
     m_view.DrawArrow(0, 0, 0.011, 0);
     const auto& r = m_dc.GetRecords();
     ASSERT_EQ(r.size(), 5u);
-    struct Case { const char* op; std::vector<int> args; };
+    struct Case {
+        const char* op;
+        std::vector<int> args;
+    };
     const Case cases[] = {
-        {"Ellipse", {106, 176, 115, 185}},           // 9 x 9, its centre half a pixel right of and below
-        {"LineTo", {103, 180, 118, 180}},            // 7 left, 8 right (the end pixel is left out)
-        {"LineTo", {110, 173, 110, 188}},            // 7 up, 8 down
-        {"LineTo", {-3, 200, 102, 203}},             // -2.5 and 2.5 away from zero
-        {"Polygon", {11, 0, 0, -3, 0, 4}},           // -4 + 0.5 truncates to -3
+        {"Ellipse", {106, 176, 115, 185}},  // 9 x 9, its centre half a pixel right of and below
+        {"LineTo", {103, 180, 118, 180}},   // 7 left, 8 right (the end pixel is left out)
+        {"LineTo", {110, 173, 110, 188}},   // 7 up, 8 down
+        {"LineTo", {-3, 200, 102, 203}},    // -2.5 and 2.5 away from zero
+        {"Polygon", {11, 0, 0, -3, 0, 4}},  // -4 + 0.5 truncates to -3
     };
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(r[i].op, cases[i].op) << i;
@@ -51,14 +54,17 @@ TEST_F(RecordingView, MarkersCoverTheirPixels)
     CPen black(PS_SOLID, 0, RGB(0, 0, 0));
     m_dc.SelectObject(&black);
     m_dc.SelectStockObject(NULL_BRUSH);
-    m_view.DrawPointMarker(0.01, 0.02);    // pixel (110, 180)
-    m_view.DrawCrossMarker(0.05, 0.02);    // pixel (150, 180)
-    struct Case { int x, y; bool drawn; };
+    m_view.DrawPointMarker(0.01, 0.02);  // pixel (110, 180)
+    m_view.DrawCrossMarker(0.05, 0.02);  // pixel (150, 180)
+    struct Case {
+        int x, y;
+        bool drawn;
+    };
     const Case cases[] = {
-        {106, 180, true}, {114, 180, true}, {105, 180, false}, {115, 180, false},  // the circle: 9 pixels
-        {110, 176, true}, {110, 184, true}, {110, 185, false},
-        {143, 180, true}, {157, 180, true}, {142, 180, false}, {158, 180, false},  // the cross: 7 either way
-        {150, 173, true}, {150, 187, true}, {150, 172, false}, {150, 188, false},
+        {106, 180, true}, {114, 180, true},  {105, 180, false}, {115, 180, false},  // the circle: 9 pixels
+        {110, 176, true}, {110, 184, true},  {110, 185, false}, {143, 180, true},
+        {157, 180, true}, {142, 180, false}, {158, 180, false},  // the cross: 7 either way
+        {150, 173, true}, {150, 187, true},  {150, 172, false}, {150, 188, false},
     };
     const CImage& img = *m_dc.GetImage();
     for (const Case& c : cases) EXPECT_EQ(img.GetPixel(c.x, c.y) == 0, c.drawn) << c.x << "," << c.y;
@@ -81,7 +87,12 @@ TEST_F(RecordingView, CentredTextLinesGoUpWithTheOffset)
 
 TEST(Viewport, WheelZoomKeepsThePointUnderTheMouseWithinTheLimits)
 {
-    struct Case { const char* name; double minScale, maxScale; short delta; double scale; };
+    struct Case {
+        const char* name;
+        double minScale, maxScale;
+        short delta;
+        double scale;
+    };
     const Case cases[] = {
         {"one notch in", 100, 100000, 120, 1120},
         {"one notch out", 100, 100000, -120, 880},

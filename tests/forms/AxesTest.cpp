@@ -10,16 +10,18 @@
 
 TEST(Axes, AdjustScaleGivesTidyRanges)
 {
-    struct Case { double min, max; int n; double lo, hi; };
+    struct Case {
+        double min, max;
+        int n;
+        double lo, hi;
+    };
     const Case cases[] = {
-        {0, 7.3, 5, 0, 7.5},          // step 1.5
-        {0.1, 0.93, 4, 0, 1},         // step 0.25
-        {12, 57, 5, 10, 60},
-        {-20, 80, 5, -25, 100},       // step 20 ends at 60, below the data; 25 fits
-        {-0.5, 0.5, 4, -0.6, 0.6},    // an exact negative multiple moves one step lower
-        {4.495, 5.495, 4, 4.4, 6},    // constant data 5 after widening
-        {-1, 1, 4, -1.5, 1.5},
-        {1, 1000.5, 5, 0, 1000},      // the top may pass the last step by a thousandth of max
+        {0, 7.3, 5, 0, 7.5},                                 // step 1.5
+        {0.1, 0.93, 4, 0, 1},                                // step 0.25
+        {12, 57, 5, 10, 60},       {-20, 80, 5, -25, 100},   // step 20 ends at 60, below the data; 25 fits
+        {-0.5, 0.5, 4, -0.6, 0.6},                           // an exact negative multiple moves one step lower
+        {4.495, 5.495, 4, 4.4, 6},                           // constant data 5 after widening
+        {-1, 1, 4, -1.5, 1.5},     {1, 1000.5, 5, 0, 1000},  // the top may pass the last step by a thousandth of max
     };
     for (const Case& c : cases) {
         double lo = c.min, hi = c.max;
@@ -32,12 +34,14 @@ TEST(Axes, AdjustScaleGivesTidyRanges)
 TEST(Axes, ScalingFailuresLeaveTheRangeAndSayWhy)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    struct Case { double min, max; int n; const char* error; };
+    struct Case {
+        double min, max;
+        int n;
+        const char* error;
+    };
     const Case cases[] = {
-        {3, 3, 5, "delta <= 0.0 in AdjustScale()"},
-        {5, 1, 5, "delta <= 0.0 in AdjustScale()"},
-        {0, 1, 0, "nseg < 1 in AdjustScale()"},
-        {nan, 1, 5, "delta <= 0.0 in AdjustScale()"},
+        {3, 3, 5, "delta <= 0.0 in AdjustScale()"}, {5, 1, 5, "delta <= 0.0 in AdjustScale()"},
+        {0, 1, 0, "nseg < 1 in AdjustScale()"},     {nan, 1, 5, "delta <= 0.0 in AdjustScale()"},
         {0, inf, 5, "AdjustScale() Failed"},
     };
     for (const Case& c : cases) {
@@ -58,10 +62,13 @@ TEST(Axes, ScalingFailuresLeaveTheRangeAndSayWhy)
 
 TEST(Axes, AdjustLScaleGivesWholeDecades)
 {
-    struct Case { double min, max, lo, hi; int decades; };
+    struct Case {
+        double min, max, lo, hi;
+        int decades;
+    };
     const Case cases[] = {
         {2e-3, 30, 1e-3, 100, 5},
-        {1e-9, 1, 1e-6, 1, 6},   // raised to 5e-6 of the top first
+        {1e-9, 1, 1e-6, 1, 6},  // raised to 5e-6 of the top first
         {1, 1.0000000000000002, 1, 10, 1},
     };
     for (const Case& c : cases) {
@@ -76,13 +83,26 @@ TEST(Axes, AdjustLScaleGivesWholeDecades)
 
 TEST(Axes, LabelTexts)
 {
-    struct Y { double v; const char* text; };
-    const Y ys[] = {{0.05, "0.050"}, {5, "5.00"}, {2e5, "***"}, {0.09999999999999999, "0.10"},
-                    {9.999999999999998, "10.0"}, {4e-6, "0.00"}, {-12.5, "-12.5"}, {5e-5, "0.000050"}};
+    struct Y {
+        double v;
+        const char* text;
+    };
+    const Y ys[] = {{0.05, "0.050"},
+                    {5, "5.00"},
+                    {2e5, "***"},
+                    {0.09999999999999999, "0.10"},
+                    {9.999999999999998, "10.0"},
+                    {4e-6, "0.00"},
+                    {-12.5, "-12.5"},
+                    {5e-5, "0.000050"}};
     for (const Y& y : ys) EXPECT_EQ(FormatYLabel(y.v), y.text) << y.v;
-    struct X { double v; int integer; const char* text; };
-    const X xs[] = {{0, 0, "0.00"}, {5e-5, 0, "5.000e-05"}, {0.5, 0, "0.5000"}, {60, 0, "60.00"},
-                    {1500, 0, "1500"}, {2e5, 0, "2.000e+05"}, {60.4, 1, "60"}};
+    struct X {
+        double v;
+        int integer;
+        const char* text;
+    };
+    const X xs[] = {{0, 0, "0.00"},    {5e-5, 0, "5.000e-05"}, {0.5, 0, "0.5000"}, {60, 0, "60.00"},
+                    {1500, 0, "1500"}, {2e5, 0, "2.000e+05"},  {60.4, 1, "60"}};
     for (const X& x : xs) EXPECT_EQ(FormatXLabel(x.v, x.integer), x.text) << x.v;
 }
 
@@ -95,18 +115,27 @@ TEST(Axes, LabelsAtZeroAndAtDecadesReadClean)
     EXPECT_EQ(FormatYLabel(LinearLabel(lo, hi, 6, 2)), "0.00");
     EXPECT_EQ(FormatXLabel(LinearLabel(lo, hi, 6, 3), 0), "0.02500");
     // 1e-11 x 100 is 9.999999999999999e-10, below the nano threshold.
-    struct Case { double min; int i; const char* text; };
-    const Case cases[] = {{1e-11, 2, "1.000n"}, {1e-11, 0, "10p"}, {1e-3, 3, "1"}, {1e-6, 5, "100m"},
-                          {1e-12, 4, "10.000n"}, {3, 1, "30"}};
+    struct Case {
+        double min;
+        int i;
+        const char* text;
+    };
+    const Case cases[] = {{1e-11, 2, "1.000n"}, {1e-11, 0, "10p"},     {1e-3, 3, "1"},
+                          {1e-6, 5, "100m"},    {1e-12, 4, "10.000n"}, {3, 1, "30"}};
     for (const Case& c : cases) EXPECT_EQ(FormatEngineering(DecadeLabel(c.min, c.i)), c.text) << c.min << " " << c.i;
 }
 
 TEST(Axes, UnitTitlePrefixScalesTheLabelRange)
 {
-    struct Case { double min, max; const char* unit; const char* title; double factor; };
+    struct Case {
+        double min, max;
+        const char* unit;
+        const char* title;
+        double factor;
+    };
     const Case cases[] = {
-        {0, 0.004, "A", "I (mA)", 1000},  {0, 5, "A", "I (A)", 1},         {-2e4, 10, "V", "I (kV)", 0.001},
-        {0, 3e-7, "H", "I (nH)", 1e9},    {0, 5e-10, "F", "I (pF)", 1e12}, {0, 2e13, "W", "I (TW)", 1e-12},
+        {0, 0.004, "A", "I (mA)", 1000}, {0, 5, "A", "I (A)", 1},         {-2e4, 10, "V", "I (kV)", 0.001},
+        {0, 3e-7, "H", "I (nH)", 1e9},   {0, 5e-10, "F", "I (pF)", 1e12}, {0, 2e13, "W", "I (TW)", 1e-12},
         {0, 0.004, "", "I", 1},
     };
     for (const Case& c : cases) {
@@ -128,8 +157,10 @@ TEST(Axes, GridAndTicksFollowTheDivisions)
     int vertical = 0, horizontal = 0;
     for (const DCRecord& rec : dc.GetRecords()) {
         if (rec.op != "LineTo") continue;
-        if (rec.args[0] == rec.args[2]) ++vertical;
-        else ++horizontal;
+        if (rec.args[0] == rec.args[2])
+            ++vertical;
+        else
+            ++horizontal;
         EXPECT_EQ(rec.penWidth, 0);
     }
     EXPECT_EQ(vertical, 4);

@@ -1,7 +1,7 @@
 // Copy of a form to the clipboard and print of a form to a PDF file.
+#include "FormsTestSupport.h"
 #include "forms/DrawBox.h"
 #include "forms/EditBox.h"
-#include "FormsTestSupport.h"
 #include "forms/ListBox.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/TestDriver.h"
@@ -118,9 +118,13 @@ TEST_F(CopyPrintTest, PrintOnePageWithEqualMarginsAndTheScreenMappingLeftAlone)
 
 TEST_F(CopyPrintTest, FailedPrintIsReportedAndCancelDoesNothing)
 {
-    struct Case { const char* failAt; bool cancel; bool message; };
-    const Case cases[] = {{"StartDoc", false, true}, {"StartPage", false, true}, {"EndPage", false, true},
-                          {"", true, false}};
+    struct Case {
+        const char* failAt;
+        bool cancel;
+        bool message;
+    };
+    const Case cases[] = {
+        {"StartDoc", false, true}, {"StartPage", false, true}, {"EndPage", false, true}, {"", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failAt);
         m_boxes->Clear();

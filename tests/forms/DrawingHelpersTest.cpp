@@ -1,39 +1,48 @@
 // Drawing helpers: number texts, data ranges, scripted text, lines and counted strings.
-#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
+#include "forms/DrawingHelpers.h"
 
 #include <cmath>
 #include <limits>
 
 TEST(NumberTexts, FormatValue)
 {
-    struct Case { double x; const char* text; };
-    const Case cases[] = {{0, "0.00"}, {12345.6, "12346"}, {2e6, "2.0000e+06"}, {9e-5, "9.0000e-05"},
+    struct Case {
+        double x;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0.00"},      {12345.6, "12346"},    {2e6, "2.0000e+06"},  {9e-5, "9.0000e-05"},
                           {0.5, "0.50000"}, {-3.14159, "-3.1416"}, {999.999, "1000.00"}, {0.0005, "0.00050000"},
-                          {50, "50.000"}, {1234.56, "1234.6"}};
+                          {50, "50.000"},   {1234.56, "1234.6"}};
     for (const Case& c : cases) EXPECT_EQ(FormatValue(c.x), c.text) << c.x;
 }
 
 TEST(NumberTexts, FormatEngineering)
 {
-    struct Case { double x; const char* text; };
-    const Case cases[] = {{0, "0"}, {1e-9, "1.000n"}, {1e-8, "10.000n"}, {1000, "1k"}, {5e9, "5G"},
-                          {1e-10, "100p"}, {1e-13, "0.100p"}, {2e-5, "20u"}, {0.05, "50m"}, {3e6, "3M"}, {-2000, "-2k"}};
+    struct Case {
+        double x;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0"},      {1e-9, "1.000n"}, {1e-8, "10.000n"}, {1000, "1k"},
+                          {5e9, "5G"},   {1e-10, "100p"},  {1e-13, "0.100p"}, {2e-5, "20u"},
+                          {0.05, "50m"}, {3e6, "3M"},      {-2000, "-2k"}};
     for (const Case& c : cases) EXPECT_EQ(FormatEngineering(c.x), c.text) << c.x;
 }
 
 TEST(DataRange, OrderValidityAndWidening)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    struct Case { std::vector<double> v; int widen; int result; double min, max; };
+    struct Case {
+        std::vector<double> v;
+        int widen;
+        int result;
+        double min, max;
+    };
     const Case cases[] = {
-        {{1, 2, 3}, 0, 1, 1, 3},
-        {{3, 2, 1}, 0, 2, 1, 3},
+        {{1, 2, 3}, 0, 1, 1, 3},         {{3, 2, 1}, 0, 2, 1, 3},
         {{1, 3, 2, 4}, 0, 2, 1, 4},  // in order only at its ends
-        {{5, 5, 5}, 1, 1, 4.495, 5.495},
-        {{-5, -5}, 1, 1, -5.495, -4.495},
-        {{0, 0}, 1, 1, -1, 1},
-        {{1, 2}, 1, 1, 1, 2},
+        {{5, 5, 5}, 1, 1, 4.495, 5.495}, {{-5, -5}, 1, 1, -5.495, -4.495},
+        {{0, 0}, 1, 1, -1, 1},           {{1, 2}, 1, 1, 1, 2},
     };
     for (const Case& c : cases) {
         double mn, mx;
@@ -49,7 +58,10 @@ TEST(DataRange, OrderValidityAndWidening)
 
 TEST(ScriptText, PiecesAndOffsetFactors)
 {
-    struct Case { const char* text; std::vector<std::tuple<const char*, bool, int>> pieces; };
+    struct Case {
+        const char* text;
+        std::vector<std::tuple<const char*, bool, int>> pieces;
+    };
     const Case cases[] = {
         {"X^2", {{"X", false, -1}, {"2", true, -1}}},
         {"m^2^/s", {{"m", false, -1}, {"2", true, -1}, {"/s", false, -1}}},
@@ -65,9 +77,7 @@ TEST(ScriptText, PiecesAndOffsetFactors)
         for (size_t i = 0; i < p.size(); ++i) {
             EXPECT_EQ(p[i].text, std::get<0>(c.pieces[i]));
             EXPECT_EQ(p[i].script, std::get<1>(c.pieces[i]));
-            if (p[i].script) {
-                EXPECT_EQ(p[i].k, std::get<2>(c.pieces[i]));
-            }
+            if (p[i].script) { EXPECT_EQ(p[i].k, std::get<2>(c.pieces[i])); }
         }
     }
 }
@@ -109,7 +119,7 @@ TEST_F(DrawingFixture, SuperscriptIsRaisedInASmallerArial)
     int cys = dc.GetTextExtent("2").cy;
     dc.SelectObject(&font);
     EXPECT_EQ(t[1].args[1], 50 - cys / 5);  // raised by a fifth of its own height
-    EXPECT_EQ(t[0].fontHeight, 20);  // the caller's font is back for normal pieces
+    EXPECT_EQ(t[0].fontHeight, 20);         // the caller's font is back for normal pieces
 }
 
 TEST_F(DrawingFixture, SubscriptIsLoweredAndPlainTextIsOnePiece)
@@ -153,9 +163,13 @@ TEST_F(DrawingFixture, MultilineTextBreaksAndNeverDividesByZero)
 
 TEST(TextLines, BreaksAtCarriageReturnLineFeedOrBoth)
 {
-    struct Case { const char* text; std::vector<const char*> lines; };
-    const Case cases[] = {{"a\r\nb", {"a", "b"}}, {"a\nb", {"a", "b"}}, {"a\rb\r", {"a", "b"}},
-                          {"a\tb", {"ab"}}, {"", {}}, {"a\r\n\r\nb", {"a", "", "b"}}};
+    struct Case {
+        const char* text;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb", {"a", "b"}},        {"a\nb", {"a", "b"}}, {"a\rb\r", {"a", "b"}}, {"a\tb", {"ab"}}, {"", {}},
+        {"a\r\n\r\nb", {"a", "", "b"}}};
     for (const Case& c : cases) {
         std::vector<CString> l = SplitTextLines(c.text);
         ASSERT_EQ(l.size(), c.lines.size()) << c.text;
@@ -166,13 +180,16 @@ TEST(TextLines, BreaksAtCarriageReturnLineFeedOrBoth)
 TEST(RecordStrings, CountsAreBoundedByTheRecord)
 {
     const short words[] = {3, 'a', 'b', 'c', 200, 2, 'x', 'y', 5, 'p'};
-    struct Case { int pos, end; bool ok; const char* text; int next; };
+    struct Case {
+        int pos, end;
+        bool ok;
+        const char* text;
+        int next;
+    };
     const Case cases[] = {
-        {0, 10, true, "abc", 4},
-        {4, 10, true, "keep", 5},    // a count above 127 consumes only itself
-        {5, 10, true, "xy", 8},
-        {8, 10, false, "keep", 8},   // five characters would run past the record
-        {10, 10, false, "keep", 10}, // no count word inside the record
+        {0, 10, true, "abc", 4},     {4, 10, true, "keep", 5},   // a count above 127 consumes only itself
+        {5, 10, true, "xy", 8},      {8, 10, false, "keep", 8},  // five characters would run past the record
+        {10, 10, false, "keep", 10},                             // no count word inside the record
         {0, 3, false, "keep", 0},
     };
     for (const Case& c : cases) {
@@ -186,9 +203,17 @@ TEST(RecordStrings, CountsAreBoundedByTheRecord)
 
 TEST(Fonts, IndexTable)
 {
-    struct Case { int face, weight; const char* name; int pitch, value; };
-    const Case cases[] = {{0, 0, "Arial", FF_SWISS, 400}, {1, 1, "Times", FF_ROMAN, 600}, {2, 2, "Courier", FF_MODERN, 700},
-                          {3, 3, "Symbol", FF_DONTCARE, 900}, {4, 9, "Script MT Bold", FF_DONTCARE, 900}, {7, -1, "", FF_SCRIPT, 900}};
+    struct Case {
+        int face, weight;
+        const char* name;
+        int pitch, value;
+    };
+    const Case cases[] = {{0, 0, "Arial", FF_SWISS, 400},
+                          {1, 1, "Times", FF_ROMAN, 600},
+                          {2, 2, "Courier", FF_MODERN, 700},
+                          {3, 3, "Symbol", FF_DONTCARE, 900},
+                          {4, 9, "Script MT Bold", FF_DONTCARE, 900},
+                          {7, -1, "", FF_SCRIPT, 900}};
     for (const Case& c : cases) {
         int pitch, w;
         CString name;
@@ -219,7 +244,10 @@ TEST_F(DrawingFixture, VerticalScriptTextRunsUpwards)
 
 TEST_F(DrawingFixture, FittedAndPlacedTextPositions)
 {
-    struct Case { int align; int x; };
+    struct Case {
+        int align;
+        int x;
+    };
     CFont f;
     CreateFontByIndex(f, 40, 0, 1, 0);  // the font DrawTextFit makes for a 50-pixel rectangle
     dc.SelectObject(&f);

@@ -63,7 +63,10 @@ TEST_F(FormFixture, SwissFontWithoutFaceIsTheSansSerifFace)
 TEST(DrawingSelection, LinesLeaveOutTheirEndPixel)
 {
     // As the cross marker relies on: arms drawn to +8 show 7 pixels on either side.
-    struct Case { int x0, y0, x1, y1; int lastX, lastY; };
+    struct Case {
+        int x0, y0, x1, y1;
+        int lastX, lastY;
+    };
     const Case cases[] = {{3, 10, 18, 10, 17, 10}, {10, 3, 10, 18, 10, 17}, {18, 10, 3, 10, 4, 10},
                           {10, 18, 10, 3, 10, 4},  {3, 3, 13, 13, 12, 12},  {13, 13, 3, 3, 4, 4},
                           {3, 13, 13, 3, 12, 4},   {13, 3, 3, 13, 4, 12}};

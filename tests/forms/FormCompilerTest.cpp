@@ -7,8 +7,9 @@
 
 TEST(FormCompiler, WritesHeaderAndRecordWords)
 {
-    qfmc::Result r = qfmc::CompileForm("form scale=1 title=2 size=700 maxextent=250 background=0x123456\n"
-                                       "button id=3 group=2 box=1,2,3,4 background=0xABCDEF style=4 caption=\"Ok\"\n");
+    qfmc::Result r = qfmc::CompileForm(
+        "form scale=1 title=2 size=700 maxextent=250 background=0x123456\n"
+        "button id=3 group=2 box=1,2,3,4 background=0xABCDEF style=4 caption=\"Ok\"\n");
     ASSERT_TRUE(r.ok) << r.error.GetString();
     const std::vector<int16_t> header = {10, 0x3456, 0x12, 1, 2, 700, 0, 0, 0, 250};
     EXPECT_EQ(std::vector<int16_t>(r.words.begin(), r.words.begin() + 10), header);
@@ -31,7 +32,10 @@ TEST(FormCompiler, WritesHeaderAndRecordWords)
 
 TEST(FormCompiler, ReportsMistakesWithTheLine)
 {
-    struct Case { const char* source; const char* error; };
+    struct Case {
+        const char* source;
+        const char* error;
+    };
     const Case cases[] = {
         {"button id=0", "line 0: the source has no 'form' header"},
         {"form\nknob id=0", "line 2: unknown item kind 'knob'"},

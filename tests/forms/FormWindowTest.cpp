@@ -1,12 +1,12 @@
 // The form window driven as a user would: clicks, typing, radio groups, drop-downs, closing styles, modal
 // loops inside modal loops, modeless forms beside them, self-closing forms, keys and the mouse.
+#include "FormsTestSupport.h"
 #include "forms/Button.h"
 #include "forms/DrawBox.h"
 #include "forms/EditBox.h"
-#include "FormsTestSupport.h"
 #include "forms/ListBox.h"
-#include "forms/TextBox.h"
 #include "forms/Speech.h"
+#include "forms/TextBox.h"
 #include "platform/qt/TestDriver.h"
 
 #include <functional>
@@ -28,8 +28,17 @@ struct Events {
     std::function<void(CxDialog*, int)> onClose;
 };
 Events* E(void* u) { return static_cast<Events*>(u); }
-void OnClick(CxDialog* f, void* u) { E(u)->clicks++; if (E(u)->onClick) E(u)->onClick(f); }
-void OnClose(CxDialog* f, void* u, int ok) { E(u)->closes++; E(u)->lastOk = ok; if (E(u)->onClose) E(u)->onClose(f, ok); }
+void OnClick(CxDialog* f, void* u)
+{
+    E(u)->clicks++;
+    if (E(u)->onClick) E(u)->onClick(f);
+}
+void OnClose(CxDialog* f, void* u, int ok)
+{
+    E(u)->closes++;
+    E(u)->lastOk = ok;
+    if (E(u)->onClose) E(u)->onClose(f, ok);
+}
 void OnDestroy(CxDialog*, void* u) { E(u)->destroyed++; }
 void OnTimer(CxDialog*, void* u) { E(u)->timer++; }
 void OnComboChange(CxDialog*, void* u) { E(u)->comboChanges++; }
@@ -89,10 +98,12 @@ TEST_F(FormWindowTest, OkReadsBackEverythingTheUserChanged)
 TEST_F(FormWindowTest, CancelStyleAndCloseBoxCancel)
 {
     m_form->m_vEditBoxes[0]->m_sText = "preset";
-    EXPECT_EQ(RunModal(m_form, [&] {
-        pt::TypeText(m_form->m_vEditBoxes[0], "x");
-        pt::Click(m_form->m_vButtons[7]);
-    }), IDCANCEL);
+    EXPECT_EQ(RunModal(m_form,
+                       [&] {
+                           pt::TypeText(m_form->m_vEditBoxes[0], "x");
+                           pt::Click(m_form->m_vButtons[7]);
+                       }),
+              IDCANCEL);
     EXPECT_EQ(ev.lastOk, 0);
     // Every button reads the values back before it acts, Cancel style included.
     EXPECT_EQ(m_form->m_vEditBoxes[0]->m_sText, "presetx");
@@ -148,9 +159,10 @@ TEST_F(FormWindowTest, EditChangeNotificationsFromUserAndProgram)
 TEST_F(FormWindowTest, MultiLineEditsKeepTheirCharacterLimitAndUpperCase)
 {
     // Six characters, a line break counting two; what is typed beyond them is refused.
-    ASSERT_TRUE(Load(FormSource("edit id=0 box=0,0,300,120 lines=3 maxchars=6 upper=1 vscroll=1\n"
-                                "edit id=1 box=0,130,300,250 lines=3 maxchars=0\n"
-                                "button id=0 box=0,260,100,300 style=4 caption=\"OK\"")));
+    ASSERT_TRUE(
+        Load(FormSource("edit id=0 box=0,0,300,120 lines=3 maxchars=6 upper=1 vscroll=1\n"
+                        "edit id=1 box=0,130,300,250 lines=3 maxchars=0\n"
+                        "button id=0 box=0,260,100,300 style=4 caption=\"OK\"")));
     RunModal(m_form, [&] {
         pt::TypeText(m_form->m_vEditBoxes[0], "abcdefgh");
         EXPECT_EQ(m_form->m_vEditBoxes[0]->GetWindowText(), "ABCDEF");
@@ -361,9 +373,10 @@ TEST(FormWindowInvalidItems, OkKeepsWhatTheOpenerPresetOnItemsWithoutWindows)
     platform::SetScreenSizeOverride(1920, 1080);
     TempDir dir;
     CxDialog f;
-    f.m_sFormPath = WriteForm(dir, "F.qfm", FormSource("button id=0 version=3 box=0,0,50,20 style=1\n"
-                                                        "edit id=0 version=1 box=0,30,50,50\n"
-                                                        "button id=1 box=0,60,50,80 style=4 caption=\"OK\""));
+    f.m_sFormPath = WriteForm(dir, "F.qfm",
+                              FormSource("button id=0 version=3 box=0,0,50,20 style=1\n"
+                                         "edit id=0 version=1 box=0,30,50,50\n"
+                                         "button id=1 box=0,60,50,80 style=4 caption=\"OK\""));
     ASSERT_TRUE(f.LoadForm());
     f.m_vButtons[0]->m_iCheck = 1;
     f.m_vEditBoxes[0]->m_sText = "kept";
@@ -377,12 +390,29 @@ TEST(FormWindowInvalidItems, OkKeepsWhatTheOpenerPresetOnItemsWithoutWindows)
 
 // Draw-box mouse routing: inside the inner rectangle (edges included), or anywhere while captured.
 namespace {
-struct MouseLog { std::vector<std::pair<char, CPoint>> calls; };
+struct MouseLog {
+    std::vector<std::pair<char, CPoint>> calls;
+};
 MouseLog* g_mouse = nullptr;
-void Down(CDC* dc, CxDialog* f, void*, UINT, int x, int y) { g_mouse->calls.push_back({'d', CPoint(x, y)}); f->SetCapture(); EXPECT_NE(dc, nullptr); }
-void Move(CDC*, CxDialog*, void*, UINT flags, int x, int y) { g_mouse->calls.push_back({(flags & MK_LBUTTON) ? 'M' : 'm', CPoint(x, y)}); }
-void Up(CDC*, CxDialog*, void*, UINT, int x, int y) { g_mouse->calls.push_back({'u', CPoint(x, y)}); ReleaseCapture(); }
-void Wheel(CDC*, CxDialog*, void*, UINT, int delta, int x, int y) { g_mouse->calls.push_back({delta > 0 ? 'W' : 'w', CPoint(x, y)}); }
+void Down(CDC* dc, CxDialog* f, void*, UINT, int x, int y)
+{
+    g_mouse->calls.push_back({'d', CPoint(x, y)});
+    f->SetCapture();
+    EXPECT_NE(dc, nullptr);
+}
+void Move(CDC*, CxDialog*, void*, UINT flags, int x, int y)
+{
+    g_mouse->calls.push_back({(flags & MK_LBUTTON) ? 'M' : 'm', CPoint(x, y)});
+}
+void Up(CDC*, CxDialog*, void*, UINT, int x, int y)
+{
+    g_mouse->calls.push_back({'u', CPoint(x, y)});
+    ReleaseCapture();
+}
+void Wheel(CDC*, CxDialog*, void*, UINT, int delta, int x, int y)
+{
+    g_mouse->calls.push_back({delta > 0 ? 'W' : 'w', CPoint(x, y)});
+}
 }  // namespace
 
 TEST_F(FormWindowTest, MouseGoesToDrawBoxesWithCapture)
@@ -398,21 +428,21 @@ TEST_F(FormWindowTest, MouseGoesToDrawBoxesWithCapture)
         platform::ProcessEvents();
         CRect in = box->m_rcInner;
         ASSERT_FALSE(in.IsRectEmpty());
-        pt::MousePress(m_form, 1, in.left - 1, in.top + 5);   // outside: nothing
+        pt::MousePress(m_form, 1, in.left - 1, in.top + 5);  // outside: nothing
         pt::MouseRelease(m_form, 1, in.left - 1, in.top + 5);
-        for (int other : {3, 4}) {                            // middle and extra buttons are no left button
+        for (int other : {3, 4}) {  // middle and extra buttons are no left button
             pt::MousePress(m_form, other, in.left + 2, in.top + 2);
             pt::MouseRelease(m_form, other, in.left + 2, in.top + 2);
             pt::MouseDoubleClick(m_form, other, in.left + 2, in.top + 2);
         }
         EXPECT_TRUE(log.calls.empty());
         EXPECT_EQ(CWnd::GetCapture(), nullptr);
-        pt::MousePress(m_form, 1, in.right, in.bottom);       // the edge is inside
-        pt::MouseMove(m_form, 5, 5, MK_LBUTTON);              // far outside, but captured
+        pt::MousePress(m_form, 1, in.right, in.bottom);  // the edge is inside
+        pt::MouseMove(m_form, 5, 5, MK_LBUTTON);         // far outside, but captured
         pt::MouseRelease(m_form, 1, 5, 5);
-        pt::MouseMove(m_form, 6, 6);                          // released: outside again
+        pt::MouseMove(m_form, 6, 6);  // released: outside again
         pt::Wheel(m_form, in.left + 2, in.top + 2, 120);
-        pt::Wheel(m_form, in.right, in.bottom, -120);         // right and bottom edges excluded
+        pt::Wheel(m_form, in.right, in.bottom, -120);  // right and bottom edges excluded
         pt::Click(m_form->m_vButtons[7]);
     });
     ASSERT_EQ(log.calls.size(), 4u);
@@ -432,7 +462,8 @@ TEST(FormWindowManyButtons, ClickOnAButtonAboveId100SurvivesTheNextPaint)
     std::string items;
     for (int i = 0; i < 102; ++i)
         items += FormatString("button id=%d box=%d,0,%d,20 style=%d caption=\"%d\"\n", i, i * 10, i * 10 + 9,
-                              i == 101 ? 1 : 0, i).str();
+                              i == 101 ? 1 : 0, i)
+                     .str();
     CxDialog f;
     f.m_sFormPath = WriteForm(dir, "MANY.qfm", FormSource(items));
     ASSERT_TRUE(f.LoadForm());
@@ -459,7 +490,11 @@ struct SpokenLog : ISpeechBackend {
     int VoiceCount() override { return 2; }
     bool SetVoice(int) override { return true; }
     bool SetRate(int) override { return true; }
-    bool Speak(const std::string& t, bool purge) override { said->push_back((purge ? "!" : "") + t); return true; }
+    bool Speak(const std::string& t, bool purge) override
+    {
+        said->push_back((purge ? "!" : "") + t);
+        return true;
+    }
 };
 }  // namespace
 
@@ -471,7 +506,9 @@ TEST_F(FormWindowTest, RefusedCloseAndFailedPrintAreSpokenWhenSpeechIsOn)
     ASSERT_TRUE(g_cSpeech.Create());
     said.clear();
     g_iSpeechVoice = 1;
-    CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "p.pdf", "StartPage"}; });
+    CPrintDialog::SetTestHook([&] {
+        return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "p.pdf", "StartPage"};
+    });
     RunModal(m_form, [&] {
         m_form->m_bBusy = 1;
         pt::Click(m_form->m_vButtons[6]);
@@ -516,7 +553,10 @@ TEST_F(FormWindowTest, TextSetBeforeTheEditWindowExistsIsShownWhenItIsMade)
 TEST(DesktopOpen, TheHookSeesTheDocumentInsteadOfTheDesktop)
 {
     std::vector<CString> opened;
-    platform::SetOpenDocumentHook([&](const CString& path) { opened.push_back(path); return true; });
+    platform::SetOpenDocumentHook([&](const CString& path) {
+        opened.push_back(path);
+        return true;
+    });
     EXPECT_TRUE(platform::OpenDocument("C:\\Manual.pdf"));
     platform::SetOpenDocumentHook(nullptr);
     ASSERT_EQ(opened.size(), 1u);

@@ -2,8 +2,8 @@
 // form loaded from them.
 #pragma once
 
-#include "forms/Dialog.h"
 #include "TempDir.h"
+#include "forms/Dialog.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 #include "tools/qfmc/FormCompiler.h"

@@ -28,12 +28,16 @@ TEST(GradientFill, PixelsTakeTheInterpolatedColourByTheirCentre)
     CDC dc;
     dc.CreateRecording(60, 60);
     // Red, green and blue corners at full scale; a second, uniform triangle shows the high-byte rule.
-    const TRIVERTEX v[] = {V(0, 0, 65280, 0, 0), V(48, 0, 0, 65280, 0), V(0, 48, 0, 0, 65280),
+    const TRIVERTEX v[] = {V(0, 0, 65280, 0, 0),   V(48, 0, 0, 65280, 0),  V(0, 48, 0, 0, 65280),
                            V(50, 50, 65000, 0, 0), V(59, 50, 65000, 0, 0), V(50, 59, 65000, 0, 0)};
     const GRADIENT_TRIANGLE t[] = {{0, 1, 2}, {3, 5, 4}};  // either orientation
     ASSERT_TRUE(dc.GradientFill(v, 6, t, 2, GRADIENT_FILL_TRIANGLE));
     const CImage& img = *dc.GetImage();
-    struct Case { int x, y; int rgb[3]; int tolerance; };
+    struct Case {
+        int x, y;
+        int rgb[3];
+        int tolerance;
+    };
     const Case cases[] = {
         // weights of the pixel centre (x + 0.5, y + 0.5) times 65280, high byte
         {0, 0, {249, 2, 2}, 1},     // next to the red corner

@@ -1,8 +1,8 @@
 // The editable grid: scroll opening, the editor moved by clicks and keys, typing into cells, block delete,
 // pictures that leave the live windows alone, and records it refuses.
+#include "FormsTestSupport.h"
 #include "forms/EditBox.h"
 #include "forms/EditTable.h"
-#include "FormsTestSupport.h"
 #include "platform/qt/TestDriver.h"
 
 namespace pt = platform::test;
@@ -47,7 +47,9 @@ public:
 
 TEST_F(GridTest, AFilledGridOpensScrolledToTheBlock)
 {
-    struct Case { int blockRow, firstRow; };
+    struct Case {
+        int blockRow, firstRow;
+    };
     for (const Case& c : {Case{10, 9}, Case{1, 0}, Case{18, 16}, Case{-1, 0}}) {
         SCOPED_TRACE(c.blockRow);
         m_grid->m_iBlockRow1 = c.blockRow;
@@ -58,12 +60,15 @@ TEST_F(GridTest, AFilledGridOpensScrolledToTheBlock)
 
 TEST_F(GridTest, KeysMoveTheEditorAndScrollByOneRow)
 {
-    struct Step { UINT key; int row, col, firstRow; };
+    struct Step {
+        UINT key;
+        int row, col, firstRow;
+    };
     // From the last column of the last visible row.
     const Step steps[] = {
-        {VK_TAB, 5, 0, 1}, {VK_UP, 4, 0, 1}, {VK_DOWN, 5, 0, 1}, {VK_RETURN, 6, 0, 2},
-        {VK_UP, 5, 0, 2}, {VK_UP, 4, 0, 2}, {VK_UP, 3, 0, 2}, {VK_UP, 2, 0, 2}, {VK_UP, 1, 0, 1},
-        {VK_TAB, 1, 1, 1}, {VK_TAB, 1, 2, 1}, {VK_TAB, 2, 0, 1},
+        {VK_TAB, 5, 0, 1}, {VK_UP, 4, 0, 1},  {VK_DOWN, 5, 0, 1}, {VK_RETURN, 6, 0, 2},
+        {VK_UP, 5, 0, 2},  {VK_UP, 4, 0, 2},  {VK_UP, 3, 0, 2},   {VK_UP, 2, 0, 2},
+        {VK_UP, 1, 0, 1},  {VK_TAB, 1, 1, 1}, {VK_TAB, 1, 2, 1},  {VK_TAB, 2, 0, 1},
     };
     std::vector<std::string> got, want;
     CString editorText;
@@ -176,8 +181,10 @@ TEST_F(GridTest, DeleteEmptiesADraggedBlockAndTellsTheOwner)
 
 TEST_F(GridTest, DeleteTypedIntoAnotherEditLeavesTheBlockAlone)
 {
-    ASSERT_TRUE(Load(FormSource("edit id=0 box=0,0,200,30 background=0xFFFFFF\n"
-                                "grid id=0 box=0,40,400,300 background=0xFFFFFF vscroll=1 block=1 rows=5 columns=3 width0=1 width1=1 width2=1")));
+    ASSERT_TRUE(
+        Load(FormSource("edit id=0 box=0,0,200,30 background=0xFFFFFF\n"
+                        "grid id=0 box=0,40,400,300 background=0xFFFFFF vscroll=1 block=1 rows=5 columns=3 width0=1 "
+                        "width1=1 width2=1")));
     m_grid = m_form->m_vEditTables[0];
     Fill(10);
     CxEditBox* edit = m_form->m_vEditBoxes[0];
@@ -252,10 +259,16 @@ TEST_F(GridTest, RowsPastTheEndAreGrey)
 
 TEST_F(GridTest, RecordsWithoutRowsOrWithTooManyColumnsAreRefused)
 {
-    struct Case { const char* fields; bool valid; };
+    struct Case {
+        const char* fields;
+        bool valid;
+    };
     const Case cases[] = {
-        {"rows=0 columns=3", false}, {"rows=-4 columns=3", false}, {"rows=5 columns=0", false},
-        {"rows=5 columns=17", false}, {"rows=5 columns=16 width0=-5 width3=30000", true},
+        {"rows=0 columns=3", false},
+        {"rows=-4 columns=3", false},
+        {"rows=5 columns=0", false},
+        {"rows=5 columns=17", false},
+        {"rows=5 columns=16 width0=-5 width3=30000", true},
         {"rows=1000 columns=4 numberwidth=0 scrollwidth=0 width0=0 width1=0 width2=0 width3=0", true},
     };
     for (const Case& c : cases) {

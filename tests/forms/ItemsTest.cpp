@@ -1,11 +1,11 @@
 // Painted items on a recording context: frames, margins, shapes, images, draw boxes and indicators, and the
 // pictures window items draw of themselves for copy and print.
+#include "FormsTestSupport.h"
 #include "forms/Bitmap.h"
 #include "forms/Button.h"
 #include "forms/DrawBox.h"
 #include "forms/DrawingHelpers.h"
 #include "forms/EditBox.h"
-#include "FormsTestSupport.h"
 #include "forms/ListBox.h"
 #include "forms/MemoDC.h"
 #include "forms/Shapes.h"
@@ -35,13 +35,18 @@ protected:
 
 TEST_F(ItemsTest, TextFramesFillAndEdge)
 {
-    struct Case { const char* kind; int frame; bool fill, edge; };
+    struct Case {
+        const char* kind;
+        int frame;
+        bool fill, edge;
+    };
     const Case cases[] = {{"textbox", 4, false, false}, {"textbox", 7, true, false}, {"textbox", 3, true, true},
-                          {"static", 7, false, false}, {"static", 4, false, false}, {"static", 1, true, true}};
+                          {"static", 7, false, false},  {"static", 4, false, false}, {"static", 1, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(FormatString("%s %d", c.kind, c.frame).str());
         std::string text = std::string(c.kind) == "static" ? " text=\"t\"" : "";
-        ASSERT_TRUE(Load(FormSource(FormatString("%s id=0 box=10,10,210,50 frame=%d background=0x00FF00", c.kind, c.frame).str() + text)));
+        ASSERT_TRUE(Load(FormSource(
+            FormatString("%s id=0 box=10,10,210,50 frame=%d background=0x00FF00", c.kind, c.frame).str() + text)));
         dc.ClearRecords();
         m_form->m_vItems[0]->Draw(&dc, &t);
         EXPECT_EQ(!Ops("FillRect").empty(), c.fill);
@@ -52,8 +57,9 @@ TEST_F(ItemsTest, TextFramesFillAndEdge)
 TEST_F(ItemsTest, TextMarginsAreTwoDForTextBoxesAndDForStaticTexts)
 {
     // Box height 40: font 32, margin d = 4.
-    ASSERT_TRUE(Load(FormSource("textbox id=0 box=0,0,200,40 align=2\nstatic id=0 box=0,0,200,40 align=2 text=\"Wq\"\n"
-                                "textbox id=1 box=0,0,200,40 align=0")));
+    ASSERT_TRUE(
+        Load(FormSource("textbox id=0 box=0,0,200,40 align=2\nstatic id=0 box=0,0,200,40 align=2 text=\"Wq\"\n"
+                        "textbox id=1 box=0,0,200,40 align=0")));
     m_form->m_vTextBoxes[0]->m_sText = "Wq";
     m_form->m_vTextBoxes[1]->m_sText = "Wq";
     CFont f;
@@ -83,8 +89,9 @@ TEST_F(ItemsTest, TextBoxWithoutTransformReusesItsLastBox)
 
 TEST_F(ItemsTest, ReversedRectangleDrawsLikeTheOrderedOne)
 {
-    ASSERT_TRUE(Load(FormSource("rectangle box=10,20,110,80 fill=0xFF edge=4 line=0xFF00 filled=1\n"
-                                "rectangle box=110,80,10,20 fill=0xFF edge=4 line=0xFF00 filled=1")));
+    ASSERT_TRUE(
+        Load(FormSource("rectangle box=10,20,110,80 fill=0xFF edge=4 line=0xFF00 filled=1\n"
+                        "rectangle box=110,80,10,20 fill=0xFF edge=4 line=0xFF00 filled=1")));
     m_form->m_vItems[0]->Draw(&dc, &t);
     std::vector<DCRecord> a = dc.GetRecords();
     dc.ClearRecords();
@@ -97,8 +104,9 @@ TEST_F(ItemsTest, ReversedRectangleDrawsLikeTheOrderedOne)
 
 TEST_F(ItemsTest, PolygonsEngravedAndPlain)
 {
-    ASSERT_TRUE(Load(FormSource("polygon points=0,0,50,0,50,50 fill=0xFF line=0xFF00 width=3 closed=1 engraved=1\n"
-                                "polygon points=0,0,50,0,50,50 fill=0xFF line=0xFF00 width=3 closed=0")));
+    ASSERT_TRUE(
+        Load(FormSource("polygon points=0,0,50,0,50,50 fill=0xFF line=0xFF00 width=3 closed=1 engraved=1\n"
+                        "polygon points=0,0,50,0,50,50 fill=0xFF line=0xFF00 width=3 closed=0")));
     m_form->m_vItems[0]->Draw(&dc, &t);
     auto polys = Ops("Polygon");
     ASSERT_EQ(polys.size(), 2u);
@@ -116,8 +124,9 @@ TEST_F(ItemsTest, PolygonsEngravedAndPlain)
 
 TEST_F(ItemsTest, ChordAndArcRunFromTheStartRayToTheEndRay)
 {
-    ASSERT_TRUE(Load(FormSource("ellipse box=0,0,100,50 startx=100 starty=25 endx=0 endy=25 filled=1 partial=1 fill=0xFF line=0\n"
-                                "ellipse box=0,0,100,50 startx=100 starty=25 endx=0 endy=25 filled=0 partial=1 line=0")));
+    ASSERT_TRUE(Load(
+        FormSource("ellipse box=0,0,100,50 startx=100 starty=25 endx=0 endy=25 filled=1 partial=1 fill=0xFF line=0\n"
+                   "ellipse box=0,0,100,50 startx=100 starty=25 endx=0 endy=25 filled=0 partial=1 line=0")));
     m_form->m_vItems[0]->Draw(&dc, &t);
     // Counter-clockwise from the right to the left: the upper half is filled, the lower is not.
     EXPECT_EQ(dc.GetImage()->GetPixel(50, 12), 0x0000FFu);
@@ -134,17 +143,21 @@ TEST_F(ItemsTest, ImagesFitIntoTheirBoxWithoutReadingOutsideTheImage)
     for (int y = 0; y < 2; ++y)
         for (int x = 2; x < 4; ++x) img.SetPixel(x, y, 0xFF0000);
     ASSERT_TRUE(img.Save(CString(m_dir.programPath()) + "pic.png"));
-    struct Case { int fit; POINT red, blue, background; };
+    struct Case {
+        int fit;
+        POINT red, blue, background;
+    };
     const Case cases[] = {
-        {0, {2, 2}, {5, 3}, {2, 6}},     // top-left part unscaled: only 4 x 2 pixels are the image
-        {1, {4, 5}, {7, 6}, {4, 3}},     // centred
-        {2, {2, 9}, {9, 2}, {-1, -1}},   // scaled over the whole box
-        {3, {2, 6}, {9, 6}, {5, 2}},     // the width filled, proportions kept: a band in the middle
-        {4, {2, 2}, {9, 9}, {-1, -1}},   // the height filled: the centre part of the image
+        {0, {2, 2}, {5, 3}, {2, 6}},    // top-left part unscaled: only 4 x 2 pixels are the image
+        {1, {4, 5}, {7, 6}, {4, 3}},    // centred
+        {2, {2, 9}, {9, 2}, {-1, -1}},  // scaled over the whole box
+        {3, {2, 6}, {9, 6}, {5, 2}},    // the width filled, proportions kept: a band in the middle
+        {4, {2, 2}, {9, 9}, {-1, -1}},  // the height filled: the centre part of the image
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fit);
-        ASSERT_TRUE(Load(FormSource(FormatString("image id=0 box=0,0,12,12 fit=%d edge=9 name=\"sub\\pic.png\"", c.fit).str())));
+        ASSERT_TRUE(Load(
+            FormSource(FormatString("image id=0 box=0,0,12,12 fit=%d edge=9 name=\"sub\\pic.png\"", c.fit).str())));
         m_form->m_vBitmaps[0]->m_pDialog = m_form;
         CDC d;
         d.CreateRecording(20, 20);
@@ -152,9 +165,7 @@ TEST_F(ItemsTest, ImagesFitIntoTheirBoxWithoutReadingOutsideTheImage)
         const CImage* out = d.GetImage();
         EXPECT_EQ(out->GetPixel(c.red.x, c.red.y), 0x0000FFu);
         EXPECT_EQ(out->GetPixel(c.blue.x, c.blue.y), 0xFF0000u);
-        if (c.background.x >= 0) {
-            EXPECT_EQ(out->GetPixel(c.background.x, c.background.y), 0xFFFFFFu);
-        }
+        if (c.background.x >= 0) { EXPECT_EQ(out->GetPixel(c.background.x, c.background.y), 0xFFFFFFu); }
     }
 }
 
@@ -184,7 +195,10 @@ TEST_F(ItemsTest, ImageNamesNeverLeaveTheFormFolder)
     ASSERT_TRUE(img.Save(CString(m_dir.programPath()) + "outside.png"));
     CxDialog form;
     form.m_sFormPath = CString(m_dir.programPath()) + "FORMS\\F.qfm";
-    struct Case { const char* name; bool loaded; };
+    struct Case {
+        const char* name;
+        bool loaded;
+    };
     const Case cases[] = {
         {"x.png", true},
         {"../outside.png", false},
@@ -204,7 +218,10 @@ TEST_F(ItemsTest, ImageNamesNeverLeaveTheFormFolder)
 
 TEST(ImageFolders, DataFolderKeepsTheSpellingOfThePath)
 {
-    struct Case { const char* module; const char* folder; };
+    struct Case {
+        const char* module;
+        const char* folder;
+    };
     const Case cases[] = {
         {"c:\\suite\\kaldora\\vtr\\bin\\x.exe", "c:\\suite\\kaldora\\DATAF\\"},
         {"c:\\kaldora\\pdk\\x.exe", "c:\\kaldora\\pdk\\DATAF\\"},
@@ -230,14 +247,15 @@ void Paint(CDC* dc, CxDialog*, void*, int l, int t, int r, int b)
 
 TEST_F(ItemsTest, DrawBoxFillEdgesAndPaintCallback)
 {
-    ASSERT_TRUE(Load(FormSource("drawbox id=0 box=10,10,60,60 fill=0x0000FF edge=4 filled=1\n"
-                                "drawbox id=1 box=100,10,150,60 fill=0xFF0000 edge=3 filled=0")));
+    ASSERT_TRUE(
+        Load(FormSource("drawbox id=0 box=10,10,60,60 fill=0x0000FF edge=4 filled=1\n"
+                        "drawbox id=1 box=100,10,150,60 fill=0xFF0000 edge=3 filled=0")));
     CxDrawBox* red = m_form->m_vDrawBoxes[0];
     CxDrawBox* blue = m_form->m_vDrawBoxes[1];
     g_paints = 0;
     red->m_pOnPaint = Paint;
     ASSERT_TRUE(red->Draw(&dc, &t));
-    EXPECT_EQ(g_paints, 0);  // no user data: no paint callback
+    EXPECT_EQ(g_paints, 0);                                                  // no user data: no paint callback
     EXPECT_EQ(dc.GetImage()->GetPixel(30, 30), GetSysColor(COLOR_BTNFACE));  // edge style 4: button face
     ASSERT_TRUE(blue->Draw(&dc, &t));
     EXPECT_EQ(dc.GetImage()->GetPixel(125, 35), 0xFF0000u);  // double-buffered: filled although "not filled"
@@ -256,8 +274,13 @@ TEST_F(ItemsTest, DialPointsUpWithOverflowAndDown)
     CxDrawBox* b = m_form->m_vDrawBoxes[0];
     b->m_bIndicator = 1;
     b->m_iIndicatorType = 3;
-    struct Case { double v; int dy; const char* label; };
-    const Case cases[] = {{2, -1, "Overflow"}, {1, -1, nullptr}, {-1, 1, nullptr}, {-3, 1, "Underflow"}, {0, 0, nullptr}};
+    struct Case {
+        double v;
+        int dy;
+        const char* label;
+    };
+    const Case cases[] = {
+        {2, -1, "Overflow"}, {1, -1, nullptr}, {-1, 1, nullptr}, {-3, 1, "Underflow"}, {0, 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.v);
         dc.ClearRecords();
@@ -272,14 +295,12 @@ TEST_F(ItemsTest, DialPointsUpWithOverflowAndDown)
         EXPECT_EQ(needle.pen, RGB(200, 0, 0));
         int dy = needle.args[3] - needle.args[1], dx = needle.args[2] - needle.args[0];
         EXPECT_EQ(dy > 0 ? 1 : dy < 0 ? -1 : 0, c.dy);
-        if (c.dy != 0) {
-            EXPECT_LE(std::abs(dx), 1);
-        }
+        if (c.dy != 0) { EXPECT_LE(std::abs(dx), 1); }
         auto texts = Ops("TextOut");
         if (c.label) {
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_EQ(texts[0].text, c.label);
-            EXPECT_EQ(texts[0].args[1] < 100, c.v > 1);  // above the centre for "Overflow"
+            EXPECT_EQ(texts[0].args[1]<100, c.v> 1);  // above the centre for "Overflow"
         } else {
             EXPECT_TRUE(texts.empty());
         }
@@ -307,17 +328,19 @@ TEST_F(ItemsTest, MemoryContextOnAPrintingTargetLeavesItUsable)
 
 TEST_F(ItemsTest, ButtonCaptionsSplitAtTheirFirstMark)
 {
-    struct Case { const char* caption; std::vector<const char*> pieces; int scriptDy; };
+    struct Case {
+        const char* caption;
+        std::vector<const char*> pieces;
+        int scriptDy;
+    };
     const Case cases[] = {
-        {"X~L", {"X", "L"}, 1},
-        {"~L", {"~L"}, 0},        // a mark at the start is no mark
-        {"A^2~b", {"A^2", "b"}, 1},
-        {"m^2", {"m", "2"}, -1},
-        {"Plain", {"Plain"}, 0},
+        {"X~L", {"X", "L"}, 1},     {"~L", {"~L"}, 0},  // a mark at the start is no mark
+        {"A^2~b", {"A^2", "b"}, 1}, {"m^2", {"m", "2"}, -1}, {"Plain", {"Plain"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        ASSERT_TRUE(Load(FormSource(FormatString("button id=0 box=0,0,200,64 edge=2 caption=\"%s\"", c.caption).str())));
+        ASSERT_TRUE(
+            Load(FormSource(FormatString("button id=0 box=0,0,200,64 edge=2 caption=\"%s\"", c.caption).str())));
         CxButton* b = m_form->m_vButtons[0];
         CreateFontByIndex(b->m_font, 44, 0, 0, 0);
         CreateFontByIndex(b->m_fontScript, 33, 0, 0, 0);
@@ -341,9 +364,10 @@ TEST_F(ItemsTest, ButtonCaptionsSplitAtTheirFirstMark)
 
 TEST_F(ItemsTest, WindowItemFontsAndColours)
 {
-    ASSERT_TRUE(Load(FormSource("button id=0 box=0,0,100,100 edge=3\nbutton id=1 box=0,0,100,100 edge=1\n"
-                                "button id=2 box=0,0,100,100 style=1 background=0xFF\n"
-                                "edit id=0 box=0,0,100,2 lines=1\nedit id=1 box=0,0,100,100 background=0xFFFFFF")));
+    ASSERT_TRUE(
+        Load(FormSource("button id=0 box=0,0,100,100 edge=3\nbutton id=1 box=0,0,100,100 edge=1\n"
+                        "button id=2 box=0,0,100,100 style=1 background=0xFF\n"
+                        "edit id=0 box=0,0,100,2 lines=1\nedit id=1 box=0,0,100,100 background=0xFFFFFF")));
     t.m_bPrinting = 1;
     for (CxButton* b : m_form->m_vButtons) {
         b->m_pParent = m_form;
@@ -448,8 +472,10 @@ TEST_F(ItemsTest, BarSliderAndPointerIndicators)
     fills = Ops("FillRect");
     ASSERT_GE(fills.size(), 2u);
     const double x = 103 + 6 + 44;
-    EXPECT_EQ(fills[fills.size() - 2].args, (std::vector<int>{static_cast<int>(x - 3), 3 + 12, static_cast<int>(x + 3), 63}));
-    EXPECT_EQ(fills.back().args, (std::vector<int>{static_cast<int>(x - 3) - 2, 3 + 12 - 3, static_cast<int>(x + 3) - 2, 63}));
+    EXPECT_EQ(fills[fills.size() - 2].args,
+              (std::vector<int>{static_cast<int>(x - 3), 3 + 12, static_cast<int>(x + 3), 63}));
+    EXPECT_EQ(fills.back().args,
+              (std::vector<int>{static_cast<int>(x - 3) - 2, 3 + 12 - 3, static_cast<int>(x + 3) - 2, 63}));
     dc.ClearRecords();
     b->m_iIndicatorType = 2;
     ASSERT_TRUE(b->Draw(&dc, &t));

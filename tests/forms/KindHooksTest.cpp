@@ -1,7 +1,7 @@
 // Kinds made elsewhere (plots, tables, grids, OpenGL views) join the loader and the form's routing through
 // their registered handlers.
-#include "forms/DrawBox.h"
 #include "FormsTestSupport.h"
+#include "forms/DrawBox.h"
 #include "forms/ItemKinds.h"
 #include "forms/RecordReader.h"
 #include "platform/qt/TestDriver.h"
@@ -16,20 +16,37 @@ public:
         RecordReader r(rec);
         m_iGroup = r.Word(2);
         m_iId = r.Word(3);
-        m_dX1 = r.Word(5); m_dY1 = r.Word(6); m_dX2 = r.Word(7); m_dY2 = r.Word(8);
+        m_dX1 = r.Word(5);
+        m_dY1 = r.Word(6);
+        m_dX2 = r.Word(7);
+        m_dY2 = r.Word(8);
         m_bValid = r.Ok();
         return m_bValid;
     }
-    bool Create() override { ++created; return true; }
+    bool Create() override
+    {
+        ++created;
+        return true;
+    }
     static int created;
 };
 int FakeItem::created = 0;
 
 std::vector<std::string> g_order;
-void PlotMouse(CxDialog&, CxDialog::MouseEvent e, CDC*, UINT, CPoint) { if (e == CxDialog::kLButtonDown) g_order.push_back("plot"); }
-void TableMouse(CxDialog&, CxDialog::MouseEvent e, CDC*, UINT, CPoint) { if (e == CxDialog::kLButtonDown) g_order.push_back("table"); }
+void PlotMouse(CxDialog&, CxDialog::MouseEvent e, CDC*, UINT, CPoint)
+{
+    if (e == CxDialog::kLButtonDown) g_order.push_back("plot");
+}
+void TableMouse(CxDialog&, CxDialog::MouseEvent e, CDC*, UINT, CPoint)
+{
+    if (e == CxDialog::kLButtonDown) g_order.push_back("table");
+}
 void BoxDown(CDC*, CxDialog*, void*, UINT, int, int) { g_order.push_back("drawbox"); }
-BOOL PlotKey(CxDialog&, UINT key, CWnd*) { g_order.push_back("key"); return key == VK_DELETE; }
+BOOL PlotKey(CxDialog&, UINT key, CWnd*)
+{
+    g_order.push_back("key");
+    return key == VK_DELETE;
+}
 void Initialised(CxDialog&) { g_order.push_back("init"); }
 }  // namespace
 
@@ -47,7 +64,8 @@ TEST_F(FormFixture, RegisteredKindsAreLoadedCreatedAndRoutedInOrder)
     CxDialog::RegisterKind(kKindPinax, table);
     FakeItem::created = 0;
     g_order.clear();
-    const bool loaded = Load(FormSource("drawbox id=0 box=0,0,400,300 filled=1\nplot id=0 box=0,0,400,300\ntable id=0 box=0,0,400,300"));
+    const bool loaded = Load(
+        FormSource("drawbox id=0 box=0,0,400,300 filled=1\nplot id=0 box=0,0,400,300\ntable id=0 box=0,0,400,300"));
     std::vector<std::string> order;
     if (loaded) {
         m_form->m_vDrawBoxes[0]->m_pOnLButtonDown = BoxDown;

@@ -1,7 +1,7 @@
 // Window placement, the form-to-pixel mapping, the layout extent and the title strip.
+#include "FormsTestSupport.h"
 #include "forms/Button.h"
 #include "forms/DrawingHelpers.h"
-#include "FormsTestSupport.h"
 #include "platform/qt/TestDriver.h"
 
 namespace pt = platform::test;
@@ -21,12 +21,16 @@ protected:
 
 TEST_F(LayoutTest, WindowSizeAndPositionOnA1920By1080Screen)
 {
-    struct Case { const char* box; int left, top; RECT expected; };
+    struct Case {
+        const char* box;
+        int left, top;
+        RECT expected;
+    };
     const Case cases[] = {
-        {"0,0,200,100", 0, 0, {808, 433, 1108, 633}},        // 300 wide, 150 + 50 high, centred
-        {"0,0,200,100", 5000, 0, {1616, 0, 1916, 200}},      // at the right edge of the usable width
+        {"0,0,200,100", 0, 0, {808, 433, 1108, 633}},    // 300 wide, 150 + 50 high, centred
+        {"0,0,200,100", 5000, 0, {1616, 0, 1916, 200}},  // at the right edge of the usable width
         {"0,0,200,100", 100, 5000, {100, 866, 400, 1066}},
-        {"0,0,100,400", 0, 0, {894, 254, 1021, 812}},        // tall: the height fraction rules
+        {"0,0,100,400", 0, 0, {894, 254, 1021, 812}},  // tall: the height fraction rules
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -44,7 +48,11 @@ TEST_F(LayoutTest, WindowSizeAndPositionOnA1920By1080Screen)
 
 TEST_F(LayoutTest, ScaleModeOneStretchesEachAxisOthersKeepProportions)
 {
-    struct Case { int mode; int cw, ch; double sx, sy, ox, oy; };
+    struct Case {
+        int mode;
+        int cw, ch;
+        double sx, sy, ox, oy;
+    };
     const Case cases[] = {
         {1, 816, 416, 4, 4, 8, 8},
         {1, 1616, 416, 8, 4, 8, 8},
@@ -73,14 +81,19 @@ TEST_F(LayoutTest, ScaleModeOneStretchesEachAxisOthersKeepProportions)
 
 TEST_F(LayoutTest, ExtentCoversReversedBoxesIgnoresInvalidItemsAndReservesTheStrip)
 {
-    struct Case { int title; CRect extent; int stripTop; };
+    struct Case {
+        int title;
+        CRect extent;
+        int stripTop;
+    };
     const Case cases[] = {{1, CRect(0, 0, 1000, 540), 510}, {0, CRect(0, 0, 1000, 500), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_TRUE(Load(FormSource("rectangle box=1000,500,0,0 filled=1\n"
-                                    "button id=0 version=3 box=-900,-900,5000,5000\n"
-                                    "static id=0 box=100,100,200,200 text=\"s\"",
-                                    FormatString("form title=%d", c.title).str())));
+        ASSERT_TRUE(
+            Load(FormSource("rectangle box=1000,500,0,0 filled=1\n"
+                            "button id=0 version=3 box=-900,-900,5000,5000\n"
+                            "static id=0 box=100,100,200,200 text=\"s\"",
+                            FormatString("form title=%d", c.title).str())));
         WhileOpen([] {});
         EXPECT_EQ(m_form->m_rcExtent, c.extent);
         EXPECT_EQ(m_form->m_iStripTop, c.stripTop);
@@ -89,7 +102,10 @@ TEST_F(LayoutTest, ExtentCoversReversedBoxesIgnoresInvalidItemsAndReservesTheStr
 
 TEST_F(LayoutTest, TitleStripTextsOnADarkBand)
 {
-    struct Case { int style; std::vector<CString> texts; };
+    struct Case {
+        int style;
+        std::vector<CString> texts;
+    };
     const Case cases[] = {
         {1, {"Program VTR - Form TEST_FORM"}},
         {2, {CString("VTR - Form: TEST_FORM - ") + CxDialog::kNoticeText}},
@@ -118,8 +134,6 @@ TEST_F(LayoutTest, TitleStripTextsOnADarkBand)
         }
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(band, c.style != 0);
-        if (c.style == 1) {
-            EXPECT_EQ(dc.GetImage()->GetPixel(12, 520), CxDialog::kTitleStripColour);
-        }
+        if (c.style == 1) { EXPECT_EQ(dc.GetImage()->GetPixel(12, 520), CxDialog::kTitleStripColour); }
     }
 }

@@ -1,12 +1,12 @@
 // Reading form files: header clamps, record walking, optional fields, id rules and hostile files.
+#include "FormsTestSupport.h"
+#include "common/DataFiles.h"
 #include "forms/Bitmap.h"
 #include "forms/Button.h"
 #include "forms/EditBox.h"
-#include "FormsTestSupport.h"
 #include "forms/ListBox.h"
 #include "forms/Shapes.h"
 #include "forms/TextBox.h"
-#include "common/DataFiles.h"
 
 #include <filesystem>
 #include <random>
@@ -14,8 +14,9 @@
 namespace {
 std::vector<int16_t> Header(int w0 = 10, int size = 500, int maxExtent = 300)
 {
-    return {static_cast<int16_t>(w0), static_cast<int16_t>(0xC0C0), 0xC0, 0, 1, static_cast<int16_t>(size), 0, 0, 0,
-            static_cast<int16_t>(maxExtent)};
+    return {
+        static_cast<int16_t>(w0),       static_cast<int16_t>(0xC0C0), 0xC0, 0, 1, static_cast<int16_t>(size), 0, 0, 0,
+        static_cast<int16_t>(maxExtent)};
 }
 std::vector<int16_t> Compile(const std::string& items, const std::string& header = "form title=0")
 {
@@ -40,11 +41,16 @@ protected:
 
 TEST_F(LoaderTest, HeaderValuesAreClamped)
 {
-    struct Case { int size, maxExtent; double fraction; int extent; };
+    struct Case {
+        int size, maxExtent;
+        double fraction;
+        int extent;
+    };
     const Case cases[] = {{1500, 9000, 1.0, 4096}, {100, 10, 0.2, 64}, {500, 300, 0.5, 300}, {-3, -5, 0.2, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        ASSERT_TRUE(Load(FormSource("", FormatString("form size=%d maxextent=%d scale=1 title=3", c.size, c.maxExtent).str())));
+        ASSERT_TRUE(
+            Load(FormSource("", FormatString("form size=%d maxextent=%d scale=1 title=3", c.size, c.maxExtent).str())));
         EXPECT_DOUBLE_EQ(m_form->m_dSizeFraction, c.fraction);
         EXPECT_EQ(m_form->m_iMaxExtent, c.extent);
         EXPECT_EQ(m_form->m_iScaleMode, 1);
@@ -59,8 +65,8 @@ TEST_F(LoaderTest, WalksRecordsPassingOverUnknownKinds)
     std::vector<int16_t> b0 = Compile(std::string(kButton) + "0");
     std::vector<int16_t> b1 = Compile(std::string(kButton) + "1");
     w.insert(w.end(), b0.begin() + 10, b0.end());
-    for (int16_t x : {5, 3, 0, 0, 2}) w.push_back(x);             // kind 3: not used
-    for (int16_t x : {6, 16, 0, 0, 2, 99}) w.push_back(x);        // kind 16: unknown
+    for (int16_t x : {5, 3, 0, 0, 2}) w.push_back(x);       // kind 3: not used
+    for (int16_t x : {6, 16, 0, 0, 2, 99}) w.push_back(x);  // kind 16: unknown
     w.insert(w.end(), b1.begin() + 10, b1.end());
     ASSERT_TRUE(LoadWords(w));
     EXPECT_EQ(m_form->m_nItems, 2);
@@ -113,11 +119,11 @@ TEST_F(LoaderTest, RecordPastTheEndFailsWithoutMessage)
 TEST_F(LoaderTest, MalformedFilesAreRefusedWithAMessage)
 {
     const std::vector<std::vector<int16_t>> files = {
-        {},                                         // empty
-        {10, 0, 0, 0, 1, 500},                      // fewer than ten words
-        Header(-4),                                 // negative first-record index
-        Header(5),                                  // first record inside the header
-        Header(11),                                 // first record past the end
+        {},                     // empty
+        {10, 0, 0, 0, 1, 500},  // fewer than ten words
+        Header(-4),             // negative first-record index
+        Header(5),              // first record inside the header
+        Header(11),             // first record past the end
     };
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);
@@ -149,7 +155,8 @@ TEST_F(LoaderTest, MissingFileIsReported)
 
 TEST_F(LoaderTest, ListsAreInIdOrderExceptImages)
 {
-    ASSERT_TRUE(Load(FormSource(std::string(kButton) + "1 caption=\"one\"\n" + kButton + "0 caption=\"zero\"\n"
+    ASSERT_TRUE(Load(FormSource(std::string(kButton) + "1 caption=\"one\"\n" + kButton +
+                                "0 caption=\"zero\"\n"
                                 "image id=1 box=0,0,10,10 name=\"b.png\"\nimage id=0 box=0,0,10,10 name=\"a.png\"")));
     ASSERT_EQ(m_form->m_nButtons, 2);
     EXPECT_EQ(m_form->m_vButtons[0]->m_sCaption, "zero");
@@ -161,7 +168,10 @@ TEST_F(LoaderTest, ListsAreInIdOrderExceptImages)
 
 TEST_F(LoaderTest, IdsThatOpenersCannotIndexFailTheLoad)
 {
-    struct Case { const char* items; const char* message; };
+    struct Case {
+        const char* items;
+        const char* message;
+    };
     const Case cases[] = {
         {"button id=0\nbutton id=0", "button id 0 is used twice"},
         {"button id=0\nbutton id=2", "button id 1 is missing"},
@@ -183,7 +193,8 @@ TEST_F(LoaderTest, IdsThatOpenersCannotIndexFailTheLoad)
 
 TEST_F(LoaderTest, WrongVersionKeepsItsSlotAsAnInvalidItem)
 {
-    ASSERT_TRUE(Load(FormSource(std::string(kButton) + "0\nbutton id=1 version=3 box=0,0,5,5\nellipse version=2 box=0,0,5,5")));
+    ASSERT_TRUE(
+        Load(FormSource(std::string(kButton) + "0\nbutton id=1 version=3 box=0,0,5,5\nellipse version=2 box=0,0,5,5")));
     ASSERT_EQ(m_form->m_nButtons, 2);
     EXPECT_TRUE(m_form->m_vButtons[0]->m_bValid);
     EXPECT_FALSE(m_form->m_vButtons[1]->m_bValid);
@@ -193,11 +204,15 @@ TEST_F(LoaderTest, WrongVersionKeepsItsSlotAsAnInvalidItem)
 
 TEST_F(LoaderTest, EditOptionalFieldsFollowTheRecordLength)
 {
-    struct Case { int length; int maxChars, lines, upper; };
+    struct Case {
+        int length;
+        int maxChars, lines, upper;
+    };
     const Case cases[] = {{19, 0, 1, 0}, {20, 7, 1, 0}, {21, 7, 3, 0}, {25, 7, 3, 1}, {26, 7, 3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        ASSERT_TRUE(Load(FormSource(FormatString("edit box=0,0,100,30 maxchars=7 lines=3 upper=1 length=%d", c.length).str())));
+        ASSERT_TRUE(
+            Load(FormSource(FormatString("edit box=0,0,100,30 maxchars=7 lines=3 upper=1 length=%d", c.length).str())));
         CxEditBox* e = m_form->m_vEditBoxes.at(0);
         EXPECT_TRUE(e->m_bValid);
         EXPECT_EQ(e->m_iMaxChars, c.maxChars);
@@ -208,8 +223,9 @@ TEST_F(LoaderTest, EditOptionalFieldsFollowTheRecordLength)
 
 TEST_F(LoaderTest, ImageFolderFlagIsReadOnlyInsideTheRecord)
 {
-    ASSERT_TRUE(Load(FormSource("image id=0 box=0,0,5,5 name=\"x.png\" datafolder=1\n"
-                                "image id=1 box=0,0,5,5 name=\"x.png\" datafolder=1 length=18")));
+    ASSERT_TRUE(
+        Load(FormSource("image id=0 box=0,0,5,5 name=\"x.png\" datafolder=1\n"
+                        "image id=1 box=0,0,5,5 name=\"x.png\" datafolder=1 length=18")));
     EXPECT_EQ(m_form->m_vBitmaps[0]->m_bDataFolder, 1);
     EXPECT_EQ(m_form->m_vBitmaps[1]->m_bDataFolder, 0);
     EXPECT_TRUE(m_form->m_vBitmaps[1]->m_bValid);
@@ -247,7 +263,11 @@ TEST_F(LoaderTest, BadStringCountsAndShortRecords)
 
 TEST_F(LoaderTest, TitleStripTextsAndFormName)
 {
-    struct Case { const char* code; const char* company; const char* notice; };
+    struct Case {
+        const char* code;
+        const char* company;
+        const char* notice;
+    };
     const Case cases[] = {{"VTR", CxDialog::kCompanyText, CxDialog::kNoticeText},
                           {"WinPDK", CxDialog::kCompanyTextPdk, CxDialog::kNoticeTextPdk}};
     for (const Case& c : cases) {

@@ -8,7 +8,10 @@ namespace pt = platform::test;
 
 TEST(OglCamera, MouseAndWheelMoveTheCamera)
 {
-    struct Move { UINT flags; int x, y; };
+    struct Move {
+        UINT flags;
+        int x, y;
+    };
     struct Case {
         const char* name;
         std::vector<Move> moves;
@@ -41,8 +44,12 @@ TEST(OglCamera, MouseAndWheelMoveTheCamera)
 
 TEST(OglCamera, ClearColourWordAndFrustum)
 {
-    struct Case { short word; float r, g, b; };
-    const Case cases[] = {{0x4020, 0x20 / 255.0f, 0x40 / 255.0f, 0}, {static_cast<short>(0x80FF), 1, 0x80 / 255.0f, 1}, {0, 0, 0, 0}};
+    struct Case {
+        short word;
+        float r, g, b;
+    };
+    const Case cases[] = {
+        {0x4020, 0x20 / 255.0f, 0x40 / 255.0f, 0}, {static_cast<short>(0x80FF), 1, 0x80 / 255.0f, 1}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         CxOglBox v;
         v.m_iClearColour = c.word;
@@ -86,8 +93,9 @@ TEST_F(FormFixture, OpenGlViewWithoutContextShowsItsClearColourAndTakesTheWheel)
     EXPECT_FLOAT_EQ(turnX, 20);
     EXPECT_FLOAT_EQ(turnY, 10);
     // Boxes too small for any target, reversed corners and odd words: the form opens all the same.
-    ASSERT_TRUE(Load(FormSource("glview id=0 box=10,10,11,11 edge=3 clear=-1\nglview id=1 box=300,200,100,50 edge=9 clear=-32768\n"
-                                "drawbox id=0 box=0,0,400,300")));
+    ASSERT_TRUE(Load(
+        FormSource("glview id=0 box=10,10,11,11 edge=3 clear=-1\nglview id=1 box=300,200,100,50 edge=9 clear=-32768\n"
+                   "drawbox id=0 box=0,0,400,300")));
     WhileOpen([&] {
         m_form->m_vOglBoxes[0]->Redraw(0);
         EXPECT_TRUE(m_form->m_vOglBoxes[0]->m_rcTarget.IsRectEmpty());

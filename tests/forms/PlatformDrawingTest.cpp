@@ -27,7 +27,10 @@ TEST(PlatformDrawing, NotXorPenTwiceRestoresThePicture)
 
 TEST(PlatformDrawing, EdgesAndRectangleConventions)
 {
-    struct Case { UINT edge; COLORREF outerTopLeft, outerBottomRight, innerTopLeft; };
+    struct Case {
+        UINT edge;
+        COLORREF outerTopLeft, outerBottomRight, innerTopLeft;
+    };
     const Case cases[] = {
         {EDGE_RAISED, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)},
         {EDGE_SUNKEN, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW)},
@@ -62,10 +65,18 @@ TEST(PlatformDrawing, EdgesAndRectangleConventions)
 namespace {
 int g_messages = 0;
 WPARAM g_w = 0;
-void OnMessage(CxDialog*, void*, WPARAM w, LPARAM) { ++g_messages; g_w = w; }
+void OnMessage(CxDialog*, void*, WPARAM w, LPARAM)
+{
+    ++g_messages;
+    g_w = w;
+}
 int g_help = 0;
 CString g_topic;
-void OnHelp(int id, const char* topic) { g_help = id; g_topic = topic; }
+void OnHelp(int id, const char* topic)
+{
+    g_help = id;
+    g_topic = topic;
+}
 }  // namespace
 
 TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
@@ -108,7 +119,11 @@ TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
 
 namespace {
 std::vector<int> g_routed;
-BOOL Route(CDialog*, int id) { g_routed.push_back(id); return TRUE; }
+BOOL Route(CDialog*, int id)
+{
+    g_routed.push_back(id);
+    return TRUE;
+}
 }  // namespace
 
 TEST_F(FormFixture, MenuOfEveryFormRoutesHelpOptionsAndAboutToTheApplication)
@@ -143,9 +158,12 @@ public:
         calls.push_back({code, pos});
         int p = GetScrollPos();
         switch (code) {
-        case SB_LINEDOWN: case SB_PAGEDOWN: p += 1; break;
-        case SB_LINEUP: case SB_PAGEUP: p -= 1; break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: p = pos; break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN: p += 1; break;
+        case SB_LINEUP:
+        case SB_PAGEUP: p -= 1; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: p = pos; break;
         case SB_TOP: p = 0; break;
         case SB_BOTTOM: p = 1000; break;
         default: break;
@@ -161,17 +179,19 @@ TEST(PlatformControls, ScrollBarsReportCodesAndLetTheOwnerMoveTheThumb)
     RecordingBar bar;
     ASSERT_TRUE(bar.Create(CScrollBar::SBS_VERT | WS_CHILD | WS_VISIBLE, CRect(0, 0, 16, 200), &form, 1024));
     bar.SetScrollInfo(0, 20, 5);  // positions 0 to 16
-    struct Case { UINT code; int pos; int expected; };
+    struct Case {
+        UINT code;
+        int pos;
+        int expected;
+    };
     const Case cases[] = {{SB_PAGEDOWN, 0, 1}, {SB_LINEDOWN, 0, 2}, {SB_LINEUP, 0, 1}, {SB_THUMBTRACK, 9, 9},
-                          {SB_BOTTOM, 0, 16}, {SB_PAGEUP, 0, 15}, {SB_TOP, 0, 0}, {SB_LINEUP, 0, 0}};
+                          {SB_BOTTOM, 0, 16},  {SB_PAGEUP, 0, 15},  {SB_TOP, 0, 0},    {SB_LINEUP, 0, 0}};
     for (const Case& c : cases) {
         bar.calls.clear();
         platform::test::Scroll(&bar, c.code, c.pos);
         ASSERT_EQ(bar.calls.size(), 1u) << c.code;
         EXPECT_EQ(bar.calls[0].first, c.code);
-        if (c.code == SB_THUMBTRACK) {
-            EXPECT_EQ(bar.calls[0].second, c.pos);
-        }
+        if (c.code == SB_THUMBTRACK) { EXPECT_EQ(bar.calls[0].second, c.pos); }
         EXPECT_EQ(bar.GetScrollPos(), c.expected) << c.code;  // a page moves one step: the owner said so
     }
 }

@@ -1,8 +1,8 @@
 // The plot on a shown form driven by real input events: cursor scripts with their readouts and XOR
 // picture, the fixed cursors of F5 and F6, wheel zoom limits, pan and the click pick.
+#include "FormsTestSupport.h"
 #include "forms/DrawBox.h"
 #include "forms/DrawingHelpers.h"
-#include "FormsTestSupport.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
 #include "platform/qt/TestDriver.h"
@@ -14,7 +14,10 @@
 namespace pt = platform::test;
 
 namespace {
-struct CursorCall { double x; bool point; };
+struct CursorCall {
+    double x;
+    bool point;
+};
 std::vector<CursorCall> g_calls;
 void OnCursor(CDC*, CxDialog*, void*, double x, const POINT* p) { g_calls.push_back({x, p != nullptr}); }
 std::vector<CPoint> g_boxDowns;
@@ -47,7 +50,10 @@ protected:
         plot->m_nPoints[1] = 41;
         plot->AllocateCurves();
         for (int i = 0; i <= 100; ++i) plot->m_pY[0][i] = i / 10.0;
-        for (int i = 0; i <= 40; ++i) { plot->m_pX[1][i] = 20 + i; plot->m_pY[1][i] = 5; }
+        for (int i = 0; i <= 40; ++i) {
+            plot->m_pX[1][i] = 20 + i;
+            plot->m_pY[1][i] = 5;
+        }
         plot->m_pOnCursor = OnCursor;
         if (adjust) adjust(*plot);
         g_calls.clear();
@@ -108,7 +114,11 @@ TEST_F(PlotForm, CursorDrawnTwiceRestoresThePicture)
 TEST_F(PlotForm, CursorScripts)
 {
     Open();
-    struct Seen { int cursorX; CString box0, box1, box2; size_t calls; };
+    struct Seen {
+        int cursorX;
+        CString box0, box1, box2;
+        size_t calls;
+    };
     std::vector<Seen> seen;
     auto note = [&] { seen.push_back({plot->m_iCursorX, Box(0), Box(1), Box(2), g_calls.size()}); };
     CRect d;
@@ -116,18 +126,18 @@ TEST_F(PlotForm, CursorScripts)
     Run([&] {
         d = plot->m_rcData;
         m_form->m_vTextBoxes[2]->m_sText = "old";
-        Press(CPoint(d.left - 5, (d.top + d.bottom) / 2));   // 0: outside: no cursor
+        Press(CPoint(d.left - 5, (d.top + d.bottom) / 2));  // 0: outside: no cursor
         note();
-        Release(CPoint(d.left - 5, (d.top + d.bottom) / 2)); // 1: every release reports +inf
+        Release(CPoint(d.left - 5, (d.top + d.bottom) / 2));  // 1: every release reports +inf
         note();
-        Press(At(0.1, 0.5));                                 // 2: x near 10: curve 1 has no value
+        Press(At(0.1, 0.5));  // 2: x near 10: curve 1 has no value
         xAtTen = plot->CursorDataX();
         note();
-        Drag(At(0.4, 0.5));                                  // 3: x near 40: both curves
+        Drag(At(0.4, 0.5));  // 3: x near 40: both curves
         note();
-        Drag(CPoint(d.right + 300, d.bottom + 300));         // 4: dragged out: held at the right edge
+        Drag(CPoint(d.right + 300, d.bottom + 300));  // 4: dragged out: held at the right edge
         note();
-        Release(CPoint(d.right + 300, d.bottom + 300));      // 5
+        Release(CPoint(d.right + 300, d.bottom + 300));  // 5
         note();
     });
     ASSERT_EQ(seen.size(), 6u);
@@ -139,7 +149,7 @@ TEST_F(PlotForm, CursorScripts)
     EXPECT_EQ(seen[2].cursorX, At(0.1, 0.5).x);
     EXPECT_EQ(seen[2].box0, FormatValue(xAtTen));
     EXPECT_EQ(seen[2].box1, FormatValue(xAtTen / 10));
-    EXPECT_EQ(seen[2].box2, "");                           // emptied: no value at this x
+    EXPECT_EQ(seen[2].box2, "");  // emptied: no value at this x
     EXPECT_EQ(seen[3].box2, "5.0000");
     EXPECT_EQ(seen[4].cursorX, d.right);
     EXPECT_EQ(seen[4].box0, "100.00");
@@ -153,7 +163,13 @@ TEST_F(PlotForm, CursorScripts)
 
 TEST_F(PlotForm, FixedCursorsOfF5AndF6)
 {
-    struct Case { const char* what; std::function<void(CxPlot&)> set; int key; double x; bool line; };
+    struct Case {
+        const char* what;
+        std::function<void(CxPlot&)> set;
+        int key;
+        double x;
+        bool line;
+    };
     const Case cases[] = {
         {"F5, linear", nullptr, VK_F5, 50, true},
         {"F6 on a logarithmic x axis",
@@ -188,9 +204,12 @@ TEST_F(PlotForm, FixedCursorsOfF5AndF6)
             EXPECT_EQ(Box(1), "") << c.what;
             continue;
         }
-        int expect = plot->m_iXAxis == 2
-                         ? static_cast<int>(d.left + std::log(c.x / plot->m_dXMin) * d.Width() / std::log(plot->m_dXMax / plot->m_dXMin) + 0.5)
-                         : static_cast<int>(d.left + (c.x - plot->m_dXMin) * d.Width() / (plot->m_dXMax - plot->m_dXMin) + 0.5);
+        int expect =
+            plot->m_iXAxis == 2
+                ? static_cast<int>(d.left +
+                                   std::log(c.x / plot->m_dXMin) * d.Width() / std::log(plot->m_dXMax / plot->m_dXMin) +
+                                   0.5)
+                : static_cast<int>(d.left + (c.x - plot->m_dXMin) * d.Width() / (plot->m_dXMax - plot->m_dXMin) + 0.5);
         EXPECT_EQ(plot->m_iCursorX, expect) << c.what;
         double y;
         ASSERT_TRUE(plot->InterpolateCurve(0, c.x, y));
@@ -244,7 +263,7 @@ TEST_F(PlotForm, ClicksElsewhereKeepTheirPoint)
         Release(box);
     });
     ASSERT_EQ(g_boxDowns.size(), 1u);
-    EXPECT_EQ(g_boxDowns[0].x, box.x);   // not clamped into the plot
+    EXPECT_EQ(g_boxDowns[0].x, box.x);  // not clamped into the plot
     EXPECT_GE(cursorBefore, 0);
     EXPECT_EQ(cursorAfter, cursorBefore);  // a press outside does not move the fixed cursor
 }

@@ -75,25 +75,83 @@ bool Contains(const std::vector<CString>& v, const char* s)
 TEST(PlotDraw, RefusalsShowTheirMessageAndNoCurves)
 {
     const Data good = {{{0, 1, 2}, {1, 2, 3}}};
-    struct Case { const char* expect; std::function<void(CxPlot&)> set; };
+    struct Case {
+        const char* expect;
+        std::function<void(CxPlot&)> set;
+    };
     const Case cases[] = {
         {"No plot data defined...", [](CxPlot& p) { p.m_nCurves = 0; }},
         {"No plot data defined...", [](CxPlot& p) { p.m_nCurves = -3; }},
-        {"No plot data...", [](CxPlot& p) { p.m_nCurves = 2; p.m_nPoints[0] = 0; p.m_nPoints[1] = -5; p.AllocateCurves(); }},
-        {"Invalid Y-Coordinate Data", [](CxPlot& p) { SetCurves(p, {{{0, 1, 2}, {1, kInf, 3}}}); }},
-        {"Invalid X-Coordinate Data", [](CxPlot& p) { SetCurves(p, {{{0, kNan, 2}, {1, 2, 3}}}); }},
-        {"Invalid X-Coordinate Data", [](CxPlot& p) { SetCurves(p, {{{kNan, kNan}, {kNan, kNan}}}); }},
-        {"Invalid X-Coordinate Data (Left)", [](CxPlot& p) { p.m_iY2Axis = 1; SetCurves(p, {{{kInf, 1}, {1, 2}}, {{0, 1}, {1, 2}}}); }},
-        {"Invalid Left Y-Axis Data", [](CxPlot& p) { p.m_iY2Axis = 1; SetCurves(p, {{{0, 1}, {kNan, 2}}, {{0, 1}, {1, 2}}}); }},
-        {"Invalid X-Coordinate Data (Right)", [](CxPlot& p) { p.m_iY2Axis = 1; SetCurves(p, {{{0, 1}, {1, 2}}, {{}, {}}}); }},
-        {"Invalid Right Y-Axis Data", [](CxPlot& p) { p.m_iY2Axis = 1; SetCurves(p, {{{0, 1}, {1, 2}}, {{0, 1}, {1, kNan}}}); }},
-        {"error in AdjustScale (X)", [&](CxPlot& p) { SetCurves(p, good); p.m_nXDivisions = 0; }},
-        {"error in AdjustScale (X)", [](CxPlot& p) { SetCurves(p, {{{-1e308, 1e308}, {1, 2}}}); }},
-        {"error in AdjustLScale (X)", [](CxPlot& p) { p.m_iXAxis = 2; SetCurves(p, {{{0, 1, 2}, {1, 2, 3}}}); }},
-        {"error in AdjustScale (Y1)", [&](CxPlot& p) { SetCurves(p, good); p.m_nYDivisions = -1; }},
+        {"No plot data...",
+         [](CxPlot& p) {
+             p.m_nCurves = 2;
+             p.m_nPoints[0] = 0;
+             p.m_nPoints[1] = -5;
+             p.AllocateCurves();
+         }},
+        {"Invalid Y-Coordinate Data",
+         [](CxPlot& p) {
+             SetCurves(p, {{{0, 1, 2}, {1, kInf, 3}}});
+         }},
+        {"Invalid X-Coordinate Data",
+         [](CxPlot& p) {
+             SetCurves(p, {{{0, kNan, 2}, {1, 2, 3}}});
+         }},
+        {"Invalid X-Coordinate Data",
+         [](CxPlot& p) {
+             SetCurves(p, {{{kNan, kNan}, {kNan, kNan}}});
+         }},
+        {"Invalid X-Coordinate Data (Left)",
+         [](CxPlot& p) {
+             p.m_iY2Axis = 1;
+             SetCurves(p, {{{kInf, 1}, {1, 2}}, {{0, 1}, {1, 2}}});
+         }},
+        {"Invalid Left Y-Axis Data",
+         [](CxPlot& p) {
+             p.m_iY2Axis = 1;
+             SetCurves(p, {{{0, 1}, {kNan, 2}}, {{0, 1}, {1, 2}}});
+         }},
+        {"Invalid X-Coordinate Data (Right)",
+         [](CxPlot& p) {
+             p.m_iY2Axis = 1;
+             SetCurves(p, {{{0, 1}, {1, 2}}, {{}, {}}});
+         }},
+        {"Invalid Right Y-Axis Data",
+         [](CxPlot& p) {
+             p.m_iY2Axis = 1;
+             SetCurves(p, {{{0, 1}, {1, 2}}, {{0, 1}, {1, kNan}}});
+         }},
+        {"error in AdjustScale (X)",
+         [&](CxPlot& p) {
+             SetCurves(p, good);
+             p.m_nXDivisions = 0;
+         }},
+        {"error in AdjustScale (X)",
+         [](CxPlot& p) {
+             SetCurves(p, {{{-1e308, 1e308}, {1, 2}}});
+         }},
+        {"error in AdjustLScale (X)",
+         [](CxPlot& p) {
+             p.m_iXAxis = 2;
+             SetCurves(p, {{{0, 1, 2}, {1, 2, 3}}});
+         }},
+        {"error in AdjustScale (Y1)",
+         [&](CxPlot& p) {
+             SetCurves(p, good);
+             p.m_nYDivisions = -1;
+         }},
         // A logarithmic axis needs positive ends also when it is not scaled.
-        {"error in AdjustLScale (Y1)", [](CxPlot& p) { p.m_iYAxis = 2; p.m_bAutoRangeY = 0; SetCurves(p, {{{0, 1}, {-1, 2}}}); }},
-        {"error in AdjustLScale (Y2)", [](CxPlot& p) { p.m_iY2Axis = 2; SetCurves(p, {{{0, 1}, {1, 2}}, {{0, 1}, {0, 2}}}); }},
+        {"error in AdjustLScale (Y1)",
+         [](CxPlot& p) {
+             p.m_iYAxis = 2;
+             p.m_bAutoRangeY = 0;
+             SetCurves(p, {{{0, 1}, {-1, 2}}});
+         }},
+        {"error in AdjustLScale (Y2)",
+         [](CxPlot& p) {
+             p.m_iY2Axis = 2;
+             SetCurves(p, {{{0, 1}, {1, 2}}, {{0, 1}, {0, 2}}});
+         }},
     };
     for (const Case& c : cases) {
         Canvas cv;
@@ -111,11 +169,21 @@ TEST(PlotDraw, RefusalsShowTheirMessageAndNoCurves)
 
 TEST(PlotDraw, RangesWidenScaleAndKeep)
 {
-    struct Case { const char* what; std::function<void(CxPlot&)> set; double y0, y1; int yDiv; };
+    struct Case {
+        const char* what;
+        std::function<void(CxPlot&)> set;
+        double y0, y1;
+        int yDiv;
+    };
     const Case cases[] = {
         {"constant 5, auto", [](CxPlot&) {}, 4.4, 6, 4},
         {"constant 5, not auto", [](CxPlot& p) { p.m_bAutoRangeY = 0; }, 0, 10, 4},
-        {"constant 5, log, not auto", [](CxPlot& p) { p.m_bAutoRangeY = 0; p.m_iYAxis = 2; }, 0.5, 50, 2},
+        {"constant 5, log, not auto",
+         [](CxPlot& p) {
+             p.m_bAutoRangeY = 0;
+             p.m_iYAxis = 2;
+         },
+         0.5, 50, 2},
         {"constant 5, log", [](CxPlot& p) { p.m_iYAxis = 2; }, 1, 10, 1},
     };
     for (const Case& c : cases) {
@@ -196,12 +264,15 @@ TEST(PlotDraw, LayoutOfTheItem)
     EXPECT_EQ(small.Count("TextOut") + small.Count("Polyline") + small.Count("DrawEdge"), 0);
 
     // 600 x 400: L = max(12, 100 / 5) = 20; without an x axis the bottom margin is 1.5 L.
-    struct Case { int width, xAxis, fontStep, title; int bottom, left, top; };
+    struct Case {
+        int width, xAxis, fontStep, title;
+        int bottom, left, top;
+    };
     const Case cases[] = {
         {600, 1, 1, 0, 410 - 50 - 5, 10 + 110 + 5, 10 + 20 + 5},
         {600, 0, 1, 1, 410 - 30 - 5, 10 + 110 + 5, 10 + 40 + 5},
         {600, 2, 1, 0, 410 - 60 - 5, 10 + 110 + 5, 10 + 20 + 5},
-        {600, 1, -4, 0, 410 - 40 - 4, 10 + 88 + 4, 10 + 16 + 4},       // step 0: L = 16
+        {600, 1, -4, 0, 410 - 40 - 4, 10 + 88 + 4, 10 + 16 + 4},        // step 0: L = 16
         {2000, 0, 5, 0, 410 - 150 - 25, 10 + 550 + 25, 10 + 100 + 25},  // L = 100
         {2000, 0, 6, 0, 410 - 150 - 25, 10 + 550 + 25, 10 + 100 + 25},  // step 6 draws as step 5
     };
@@ -229,7 +300,10 @@ TEST(PlotDraw, CurvePainterCutsRunsAndPieces)
     // 600 points: pieces of 256, 256 and 90 points, each starting on the last point of the one before.
     Canvas cv;
     std::vector<double> x(600), y(600);
-    for (int i = 0; i < 600; ++i) { x[i] = i; y[i] = std::sin(i * 0.01); }
+    for (int i = 0; i < 600; ++i) {
+        x[i] = i;
+        y[i] = std::sin(i * 0.01);
+    }
     SetCurves(cv.plot, {{x, y}});
     ASSERT_TRUE(cv.Draw());
     std::vector<std::vector<int>> lines;
@@ -277,7 +351,10 @@ TEST(PlotDraw, ZoomDrawsTheVisibleWindowOnly)
 {
     Canvas cv;
     std::vector<double> x(1001), y(1001);
-    for (int i = 0; i <= 1000; ++i) { x[i] = i; y[i] = i % 7; }
+    for (int i = 0; i <= 1000; ++i) {
+        x[i] = i;
+        y[i] = i % 7;
+    }
     SetCurves(cv.plot, {{x, y}});
     cv.plot.m_dZoomFactor = 4;
     cv.plot.m_dZoomCentre = 1e9;  // clamped to the right end
@@ -293,8 +370,10 @@ TEST(PlotDraw, ZoomDrawsTheVisibleWindowOnly)
     for (int variant : {0, 1}) {
         Canvas nz;
         SetCurves(nz.plot, {{{1, 10, 100}, {1, 2, 3}}});
-        if (variant == 0) nz.plot.m_iXAxis = 2;
-        else nz.plot.m_bDoubleBuffer = 0;
+        if (variant == 0)
+            nz.plot.m_iXAxis = 2;
+        else
+            nz.plot.m_bDoubleBuffer = 0;
         nz.plot.m_dZoomFactor = 4;
         ASSERT_TRUE(nz.Draw());
         EXPECT_EQ(nz.plot.m_bZoomActive, 0);
@@ -367,10 +446,13 @@ TEST(PlotModes, BarsStandSideBySideAndSnapTheCursor)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(red[i][2] - red[i][0], 2 * u + 1);
         EXPECT_EQ(blue[i][0] - red[i][0], 2 * (u + 1));  // curve k shifted by (2k - n + 1)(u + 1)
-        EXPECT_EQ(red[i][3], d.bottom - 0);                // from the value down to the pixel of 0
+        EXPECT_EQ(red[i][3], d.bottom - 0);              // from the value down to the pixel of 0
     }
     // The cursor snaps to the nearest bar of curve 0; a bar's value is that of the nearer point.
-    struct Snap { double fraction; int index; };
+    struct Snap {
+        double fraction;
+        int index;
+    };
     for (const Snap& s : {Snap{0.0, 0}, Snap{1.0, 3}}) {
         cv.plot.m_iCursorX = d.left + static_cast<int>(s.fraction * d.Width());
         EXPECT_DOUBLE_EQ(cv.plot.CursorDataX(), s.index + 1);
@@ -391,7 +473,10 @@ TEST(PlotModes, HorizontalCursorReadsWhereCurvesCrossIt)
     cv.plot.m_iCurveTextBox[0] = 1;
     cv.plot.m_iCurveTextBox[1] = 2;
     std::vector<double> x(11), y(11);
-    for (int i = 0; i <= 10; ++i) { x[i] = i; y[i] = i * i; }
+    for (int i = 0; i <= 10; ++i) {
+        x[i] = i;
+        y[i] = i * i;
+    }
     SetCurves(cv.plot, {{x, y}, {{0, 10}, {-50, -40}}});
     ASSERT_TRUE(cv.Draw());
     CxTextBox boxes[3];

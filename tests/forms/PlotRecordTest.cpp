@@ -14,11 +14,12 @@ const char* kAxes = "xaxis=1 yaxis=1 grid=1 ";
 
 TEST_F(FormFixture, PlotRecordFields)
 {
-    ASSERT_TRUE(Load(FormSource(std::string("plot id=0 box=500,400,20,30 textcolour=0x123456 plotarea=0xFFFFFE axiscolour=0x10 "
-                                            "gridcolour=0xC0C0C1 edge=1 face=2 weight=1 fontstep=3 italic=1 grid=1 unused=77 "
-                                            "xaxis=2 yaxis=1 y2axis=1 cursortext=4 curve0=5 curve1=6 curve2=7 curve3=8 "
-                                            "xtitle=\"f\" ytitle=\"R\" y2title=\"X\" title=\"Z\" legend=3 curve4=9 "
-                                            "minspanx=0.5 minspany=0.25 minspany2=2 anyheight=1"))));
+    ASSERT_TRUE(
+        Load(FormSource(std::string("plot id=0 box=500,400,20,30 textcolour=0x123456 plotarea=0xFFFFFE axiscolour=0x10 "
+                                    "gridcolour=0xC0C0C1 edge=1 face=2 weight=1 fontstep=3 italic=1 grid=1 unused=77 "
+                                    "xaxis=2 yaxis=1 y2axis=1 cursortext=4 curve0=5 curve1=6 curve2=7 curve3=8 "
+                                    "xtitle=\"f\" ytitle=\"R\" y2title=\"X\" title=\"Z\" legend=3 curve4=9 "
+                                    "minspanx=0.5 minspany=0.25 minspany2=2 anyheight=1"))));
     ASSERT_EQ(m_form->m_nPlots, 1);
     CxPlot* p = m_form->m_vPlots[0];
     EXPECT_TRUE(p->m_bValid);
@@ -46,18 +47,19 @@ TEST_F(FormFixture, PlotRecordFields)
 
 TEST_F(FormFixture, PlotRecordsWithBadFieldsStillOpen)
 {
-    struct Case { const char* fields; int valid; int fontStep; double span; int anyHeight; };
+    struct Case {
+        const char* fields;
+        int valid;
+        int fontStep;
+        double span;
+        int anyHeight;
+    };
     const Case cases[] = {
-        {"fontstep=6", 1, 5, 0, 0},
-        {"fontstep=-3", 1, 0, 0, 0},
-        {"minspanx=nan", 1, 1, 1e-8, 0},
-        {"minspanx=inf", 1, 1, 1e-8, 0},
-        {"minspanx=-4", 1, 1, 1e-8, 0},
-        {"minspanx=1e-12", 1, 1, 1e-8, 0},
-        {"minspanx=3e38", 1, 1, 3e38, 0},
-        {"anyheight=1 length=44", 1, 1, 0, 0},  // the optional last word left out
-        {"length=40", 0, 1, 0, 0},              // the spans cut off: refused
-        {"length=33", 0, 1, 0, 0},              // the titles cut off: refused
+        {"fontstep=6", 1, 5, 0, 0},       {"fontstep=-3", 1, 0, 0, 0},           {"minspanx=nan", 1, 1, 1e-8, 0},
+        {"minspanx=inf", 1, 1, 1e-8, 0},  {"minspanx=-4", 1, 1, 1e-8, 0},        {"minspanx=1e-12", 1, 1, 1e-8, 0},
+        {"minspanx=3e38", 1, 1, 3e38, 0}, {"anyheight=1 length=44", 1, 1, 0, 0},  // the optional last word left out
+        {"length=40", 0, 1, 0, 0},                                                // the spans cut off: refused
+        {"length=33", 0, 1, 0, 0},                                                // the titles cut off: refused
         {"version=3", 0, 1, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // Saves a picture of the test form as it shows on the screen, for a person to look at. Runs only when
 // ORVA_SCREENSHOT names the PNG file to write (for example under Xvfb).
-#include "forms/Button.h"
-#include "forms/EditTable.h"
-#include "forms/Pinax.h"
-#include "forms/EditBox.h"
 #include "FormsTestSupport.h"
+#include "forms/Button.h"
+#include "forms/EditBox.h"
+#include "forms/EditTable.h"
 #include "forms/ListBox.h"
+#include "forms/Pinax.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
 #include "platform/qt/TestDriver.h"

@@ -13,10 +13,22 @@ struct Log {
 class RecordingBackend : public ISpeechBackend {
 public:
     explicit RecordingBackend(Log* log) : m_log(log) {}
-    bool Initialise() override { m_log->calls.push_back("init"); return m_log->initialises; }
+    bool Initialise() override
+    {
+        m_log->calls.push_back("init");
+        return m_log->initialises;
+    }
     int VoiceCount() override { return m_log->voices; }
-    bool SetVoice(int i) override { m_log->calls.push_back("voice " + std::to_string(i)); return true; }
-    bool SetRate(int r) override { m_log->calls.push_back("rate " + std::to_string(r)); return true; }
+    bool SetVoice(int i) override
+    {
+        m_log->calls.push_back("voice " + std::to_string(i));
+        return true;
+    }
+    bool SetRate(int r) override
+    {
+        m_log->calls.push_back("rate " + std::to_string(r));
+        return true;
+    }
     bool Speak(const std::string& t, bool purge) override
     {
         m_log->calls.push_back(std::string(purge ? "purge+say " : "say ") + t);

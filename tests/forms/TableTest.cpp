@@ -1,6 +1,6 @@
 // The read-only table: layout, scrolling, selection by the mouse, copy as text and the printed listing.
-#include "forms/DrawingHelpers.h"
 #include "FormsTestSupport.h"
+#include "forms/DrawingHelpers.h"
 #include "forms/Pinax.h"
 #include "platform/qt/TestDriver.h"
 
@@ -25,8 +25,11 @@ std::vector<std::string> PdfPages(const std::string& path)
     pclose(p);
     std::string page;
     for (char c : text) {
-        if (c == '\f') { pages.push_back(page); page.clear(); }
-        else page += c;
+        if (c == '\f') {
+            pages.push_back(page);
+            page.clear();
+        } else
+            page += c;
     }
     if (!page.empty()) pages.push_back(page);
     return pages;
@@ -39,7 +42,8 @@ void Fill(CxPinax* t, int rows, int columns)
     for (int c = 0; c < columns; ++c) t->m_vColumnHeader[static_cast<size_t>(c)] = FormatString("H%d", c);
     for (int r = 0; r < rows; ++r) {
         t->m_vRowLabel[static_cast<size_t>(r)] = FormatString("%d", r + 1);
-        for (int c = 0; c < columns; ++c) t->m_vCell[static_cast<size_t>(c + r * columns)] = FormatString("r%dc%d", r, c);
+        for (int c = 0; c < columns; ++c)
+            t->m_vCell[static_cast<size_t>(c + r * columns)] = FormatString("r%dc%d", r, c);
     }
 }
 }  // namespace
@@ -75,10 +79,21 @@ TEST_F(TableTest, CopyTextHasTabsAndLineFeedsHeadersFirstAndNoTrailingEmptyRows)
     const Case cases[] = {
         {"two headers, no labels", 0, 1, {"A", "B"}, {"", "", ""}, {"1", "2", "3", "4", "", ""}, "A\tB\n1\t2\n3\t4\n"},
         {"labels shown", 1, 1, {"A", "B"}, {"x", "y", ""}, {"1", "2", "3", "4", "", ""}, "\tA\tB\nx\t1\t2\ny\t3\t4\n"},
-        {"labels shown but all empty", 1, 1, {"A", "B"}, {"", "", ""}, {"1", "2", "", "", "", "6"}, "A\tB\n1\t2\n\t\n\t6\n"},
+        {"labels shown but all empty",
+         1,
+         1,
+         {"A", "B"},
+         {"", "", ""},
+         {"1", "2", "", "", "", "6"},
+         "A\tB\n1\t2\n\t\n\t6\n"},
         {"no headers", 0, 0, {"A", "B"}, {"", "", ""}, {"1", "", "", "", "", ""}, "1\t\n"},
-        {"header lines and script marks", 0, 1, {"Area\r\n(mm^2^)", "Nominal\r\nDiameter\r\n(in)"}, {"", "", ""},
-         {"1", "2", "", "", "", ""}, "Area (mm2)\tNominal Diameter (in)\n1\t2\n"},
+        {"header lines and script marks",
+         0,
+         1,
+         {"Area\r\n(mm^2^)", "Nominal\r\nDiameter\r\n(in)"},
+         {"", "", ""},
+         {"1", "2", "", "", "", ""},
+         "Area (mm2)\tNominal Diameter (in)\n1\t2\n"},
         {"nothing but headers", 0, 1, {"A", "B"}, {"", "", ""}, {"", "", "", "", "", ""}, "A\tB\n"},
     };
     for (const Case& c : cases) {
@@ -167,7 +182,10 @@ TEST_F(TableTest, ClicksSelectByModeDragsExtendEitherWayAndTheRightButtonCopies)
         pt::MousePress(m_form, 1, a.left + 3, a.top + 3);
         pt::MouseMove(m_form, b.left + 3, b.top + 3, MK_LBUTTON);  // up and to the left
         pt::MouseRelease(m_form, 1, b.left + 3, b.top + 3);
-        r1 = m_table->m_iSelRow1; r2 = m_table->m_iSelRow2; c1 = m_table->m_iSelCol1; c2 = m_table->m_iSelCol2;
+        r1 = m_table->m_iSelRow1;
+        r2 = m_table->m_iSelRow2;
+        c1 = m_table->m_iSelCol1;
+        c2 = m_table->m_iSelCol2;
         // The block between the two cells draws grey, whichever way the drag went.
         CDC rec;
         rec.CreateRecording(m_form->m_rcClient.Width(), m_form->m_rcClient.Height());
@@ -175,12 +193,16 @@ TEST_F(TableTest, ClicksSelectByModeDragsExtendEitherWayAndTheRightButtonCopies)
         CRect mid;
         m_table->CellRect(3, 1, mid);
         for (const DCRecord& d : rec.GetRecords())
-            if (d.op == "Rectangle" && d.brush == RGB(128, 128, 128) && d.args[0] == mid.left && d.args[1] == mid.top) greyInBlock = true;
+            if (d.op == "Rectangle" && d.brush == RGB(128, 128, 128) && d.args[0] == mid.left && d.args[1] == mid.top)
+                greyInBlock = true;
         pt::MouseDoubleClick(m_form, 1, a.left + 3, a.top + 3);
         CRect rr;
         ASSERT_TRUE(rows->CellRect(7, 1, rr));
         pt::MousePress(m_form, 1, rr.left + 3, rr.top + 3);
-        rowMode[0] = rows->m_iSelRow1; rowMode[1] = rows->m_iSelRow2; rowMode[2] = rows->m_iSelCol1; rowMode[3] = rows->m_iSelCol2;
+        rowMode[0] = rows->m_iSelRow1;
+        rowMode[1] = rows->m_iSelRow2;
+        rowMode[2] = rows->m_iSelCol1;
+        rowMode[3] = rows->m_iSelCol2;
         // Fewer rows than the window shows: a click below the last selects nothing.
         Fill(rows, 3, 4);
         rows->m_iSelRow1 = rows->m_iSelRow2 = -1;
@@ -263,22 +285,28 @@ TEST_F(TableTest, PrintingAHundredRowsAddsNumberedListingPagesAfterTheQuestion)
     Fill(m_table, 100, 3);
     m_table->m_vColumnHeader[0] = "Area\r\n(mm^2^)";
     m_table->m_sTitle = "Results";
-    struct Case { int answer; int pages; };
+    struct Case {
+        int answer;
+        int pages;
+    };
     for (const Case& c : {Case{IDYES, 3}, Case{IDNO, 1}}) {
         SCOPED_TRACE(c.answer);
         m_boxes->Clear();
         m_boxes->answers = {c.answer};
         std::string pdf = m_dir.path() + "/list.pdf";
         std::remove(pdf.c_str());
-        CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "list.pdf", ""}; });
+        CPrintDialog::SetTestHook([&] {
+            return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "list.pdf", ""};
+        });
         CRect barBefore, barAfter;
         WhileOpen([&] {
             m_table->Bar(true)->GetWindowRect(&barBefore);
             pt::MenuCommand(m_form, ID_FORM_PRINT);
             m_table->Bar(true)->GetWindowRect(&barAfter);
         });
-        ASSERT_TRUE(m_boxes->Contains("Results contains more data than can fit within the form window.\r\n\r\n"
-                                      "Would you like a printout of the entire table ?\r\n"));
+        ASSERT_TRUE(
+            m_boxes->Contains("Results contains more data than can fit within the form window.\r\n\r\n"
+                              "Would you like a printout of the entire table ?\r\n"));
         EXPECT_FALSE(m_boxes->Contains("Print Error"));
         EXPECT_TRUE(barBefore == barAfter);  // the live scroll bar stays put
         std::vector<std::string> pages = PdfPages(pdf);
@@ -298,7 +326,8 @@ TEST_F(TableTest, ATableThatFitsPrintsNoListingAndAsksNothing)
     Fill(m_table, 3, 3);
     CxPinax* other = m_form->m_vPinaxes[1];
     Fill(other, 40, 2);
-    for (int r = 3; r < 40; ++r) other->m_vCell[static_cast<size_t>(2 * r)] = other->m_vCell[static_cast<size_t>(2 * r + 1)] = "";
+    for (int r = 3; r < 40; ++r)
+        other->m_vCell[static_cast<size_t>(2 * r)] = other->m_vCell[static_cast<size_t>(2 * r + 1)] = "";
     std::string pdf = m_dir.path() + "/fit.pdf";
     CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "fit.pdf", ""}; });
     WhileOpen([&] { pt::MenuCommand(m_form, ID_FORM_PRINT); });
@@ -308,7 +337,10 @@ TEST_F(TableTest, ATableThatFitsPrintsNoListingAndAsksNothing)
 
 TEST_F(TableTest, OddRecordsAndAMillionRowsOpenWithoutFault)
 {
-    struct Case { const char* fields; bool valid; };
+    struct Case {
+        const char* fields;
+        bool valid;
+    };
     const Case cases[] = {
         {"rowheight=0 columnwidth=60", false},
         {"rowheight=-20 columnwidth=60", false},

@@ -1,8 +1,8 @@
 // Damaged library files load without a crash, report, and lose no record beside the damaged one.
-#include "libraries/ConductorSize.h"
-#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/DataFiles.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +16,17 @@ const std::string kBinary = std::string("\x00\x01\xff\xfe{}\x80\x81MATERIAL\x00X
 
 // Damage put between two good records of each format.
 const char* const kDamage[] = {
-    "",                                       // nothing: the baseline
-    "MATERIAL\n{\nCONDUCTIVITY\n",            // truncated record
-    "CONDUIT\n",                              // truncated conduit
-    "CONDUCTOR_SIZE_STRN\n{\n",              // truncated size block
-    "}\n}\n{\n",                              // stray braces
-    "  CONDUCTIVITY nan 1e999 -inf\n",        // numbers that are none
-    "\t\t,,,,\n",                              // separators only
+    "",                                 // nothing: the baseline
+    "MATERIAL\n{\nCONDUCTIVITY\n",      // truncated record
+    "CONDUIT\n",                        // truncated conduit
+    "CONDUCTOR_SIZE_STRN\n{\n",         // truncated size block
+    "}\n}\n{\n",                        // stray braces
+    "  CONDUCTIVITY nan 1e999 -inf\n",  // numbers that are none
+    "\t\t,,,,\n",                       // separators only
 };
 
-TEST_F(BadInput, MaterialLibrarySurvives) {
+TEST_F(BadInput, MaterialLibrarySurvives)
+{
     const std::string good = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
     const std::string last = "MATERIAL LAST\n{\n\tRES_TEMP_COEF 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
     std::vector<std::string> damages(std::begin(kDamage), std::end(kDamage));
@@ -46,11 +47,13 @@ TEST_F(BadInput, MaterialLibrarySurvives) {
     }
 }
 
-TEST_F(BadInput, ConduitLibrarySurvives) {
+TEST_F(BadInput, ConduitLibrarySurvives)
+{
     LoadMaterials(kBasicMaterials);
     const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n";
-    for (const std::string& d : {std::string("CONDUIT\n\tSIZE B\n\tINNER_DIAMETER 3 furlongs\n}\n"), kBinary,
-                                 std::string("CONDUIT\n"), std::string("CONDUIT\n\tSIZE nan\n\tTOLERANCE nan mm\n}\n")}) {
+    for (const std::string& d :
+         {std::string("CONDUIT\n\tSIZE B\n\tINNER_DIAMETER 3 furlongs\n}\n"), kBinary, std::string("CONDUIT\n"),
+          std::string("CONDUIT\n\tSIZE nan\n\tTOLERANCE nan mm\n}\n")}) {
         SCOPED_TRACE(d);
         boxes.Clear();
         WriteData("T.conduit", good + d);
@@ -66,7 +69,8 @@ TEST_F(BadInput, ConduitLibrarySurvives) {
     }
 }
 
-TEST_F(BadInput, ConductorTypesSurvive) {
+TEST_F(BadInput, ConductorTypesSurvive)
+{
     LoadMaterials(kBasicMaterials);
     const std::string good =
         "CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER_CON\n\tDIAMETER 0.01\n\tNUM_STRANDS 7 0\n"
@@ -103,10 +107,15 @@ TEST_F(BadInput, ConductorTypesSurvive) {
     }
 }
 
-TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut) {
+TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
+{
     const std::string first = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
     const std::string last = "MATERIAL LAST\n{\n\tCONDUCTIVITY 2e7\n\tRES_TEMP_COEF 0.004\n}\n";
-    struct Case { std::string damage; const char* message; const char* leftOut; };
+    struct Case {
+        std::string damage;
+        const char* message;
+        const char* leftOut;
+    };
     const Case cases[] = {
         {"MATERIAL NEG\n{\n\tCONDUCTIVITY -5\n}\n", "Material NEG: negative CONDUCTIVITY -5: record left out", "NEG"},
         {"MATERIAL NEGR\n{\n\tRESISTIVITY -2\n}\n", "Material NEGR: negative RESISTIVITY -2: record left out", "NEGR"},
@@ -139,7 +148,8 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut) {
     }
 }
 
-TEST_F(BadInput, FindingsAreCappedAtAReadableLength) {
+TEST_F(BadInput, FindingsAreCappedAtAReadableLength)
+{
     std::string text;
     for (int i = 0; i < 1000; ++i) text += FormatString("MATERIAL M%d\n{\n\tCONDUCTIVITY -1e3\n}\n", i).str();
     LoadMaterials(text);
@@ -160,11 +170,16 @@ TEST_F(BadInput, FindingsAreCappedAtAReadableLength) {
     EXPECT_EQ(FormatCount(1000), "1,000");
 }
 
-TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut) {
+TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
+{
     LoadMaterials(kBasicMaterials);
-    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n"
-                             "\tOUTER_DIAMETER 1.2 inches\n}\n";
-    struct Case { const char* body; const char* message; };
+    const std::string good =
+        "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n"
+        "\tOUTER_DIAMETER 1.2 inches\n}\n";
+    struct Case {
+        const char* body;
+        const char* message;
+    };
     const Case cases[] = {
         {"\tOUTER_DIAMETER nan inches\n", "Conduit B: OUTER_DIAMETER nan is no number: record left out"},
         {"\tTOLERANCE 1e999 mm\n", "Conduit B: TOLERANCE 1e999 is no number"},
@@ -188,10 +203,14 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut) {
     }
 }
 
-TEST_F(BadInput, ConductorTypeDamageIsNamedOnce) {
+TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
+{
     LoadMaterials(kBasicMaterials);
     const std::string good = "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.01\n}\n";
-    struct Case { std::string text; const char* message; };
+    struct Case {
+        std::string text;
+        const char* message;
+    };
     const Case cases[] = {
         {good + "CONDUCTOR_SIZE_STRN CUT\n{\n\tDIAMETER 0.01\n",
          "T.conductor: CONDUCTOR_SIZE_STRN CUT has no closing \"}\": left out"},
@@ -225,12 +244,14 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce) {
     }
 }
 
-TEST_F(BadInput, CountsAreBoundedWhereRead) {
+TEST_F(BadInput, CountsAreBoundedWhereRead)
+{
     LoadMaterials(kBasicMaterials);
     CConductorLib lib;
     ASSERT_TRUE(lib.LocateLibrary());
-    WriteData("T.conductor", "CONDUCTOR_SIZE_OPGW O\n{\n\tMATERIALS COPPER_CON\n\tNUM_STRANDS 2147483647 0 1\n}\n"
-                             "CONDUCTOR_SIZE_STRN S\n{\n\tNUM_STRANDS 2147483647 -5\n}\n");
+    WriteData("T.conductor",
+              "CONDUCTOR_SIZE_OPGW O\n{\n\tMATERIALS COPPER_CON\n\tNUM_STRANDS 2147483647 0 1\n}\n"
+              "CONDUCTOR_SIZE_STRN S\n{\n\tNUM_STRANDS 2147483647 -5\n}\n");
     lib.LoadTypes(".conductor", lib.m_vpTypes);
     ASSERT_EQ(lib.m_vpTypes.size(), 1u);
     for (CConductorSize* z : lib.m_vpTypes[0]->m_vpSizes) {
@@ -243,7 +264,8 @@ TEST_F(BadInput, CountsAreBoundedWhereRead) {
     }
 }
 
-TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage) {
+TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage)
+{
     LoadMaterials(kBasicMaterials);
     auto grow = [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); };
     {

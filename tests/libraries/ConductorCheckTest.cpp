@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 
 #include <cmath>
 
@@ -8,13 +8,15 @@ namespace {
 
 class ConductorChecks : public LibraryFixture {
 protected:
-    ConductorChecks() : type(&library) {
+    ConductorChecks() : type(&library)
+    {
         LoadMaterials(std::string(kBasicMaterials) +
                       "MATERIAL LOW\n{\n\tCONDUCTIVITY 10\n\tPERMITTIVITY 1\n\tPERMEABILITY 1\n}\n");
         type.m_sName = "TEST";
     }
     // A copper wire whose catalogue reactances agree with its diameter and GMR.
-    void MakeConsistent(CConductorSize_Strn& s) {
+    void MakeConsistent(CConductorSize_Strn& s)
+    {
         s.m_nMainStrands = 1;
         s.m_dDiameter = s.m_dMainStrandDia = 0.004;
         s.m_sMainMaterial = "COPPER_CON";
@@ -28,7 +30,8 @@ protected:
     CConductorType type;
 };
 
-TEST(ModelDeviation, ReportedFromFifteenPercent) {
+TEST(ModelDeviation, ReportedFromFifteenPercent)
+{
     struct Case {
         double model, catalogue;
         bool reported;
@@ -61,16 +64,18 @@ TEST(ModelDeviation, ReportedFromFifteenPercent) {
     EXPECT_EQ(report, "16.67% model deviation in DC Resistance\r\n\r\nAC Resistance not specified\r\n\r\n");
 }
 
-TEST_F(ConductorChecks, ValidateReportsInItsOrder) {
+TEST_F(ConductorChecks, ValidateReportsInItsOrder)
+{
     CConductorSize_Bmtl b(&type);
     b.m_nMainStrands = 1;
     b.m_nCoreStrands = 1;
     b.m_sCoreMaterial = "LOW";
     CString report;
     EXPECT_FALSE(b.Validate(report));
-    EXPECT_EQ(report, "\r\nMain Material not specified\r\nSpecified material LOW is not a conductor"
-                      "\r\nInvalid Diameter Specification\r\nInvalid DC Resistance Specification"
-                      "\r\nInvalid AC Resistance Specification\r\nInvalid GMR Specification");
+    EXPECT_EQ(report,
+              "\r\nMain Material not specified\r\nSpecified material LOW is not a conductor"
+              "\r\nInvalid Diameter Specification\r\nInvalid DC Resistance Specification"
+              "\r\nInvalid AC Resistance Specification\r\nInvalid GMR Specification");
 
     CConductorSize_Strn s(&type);
     MakeConsistent(s);
@@ -81,8 +86,9 @@ TEST_F(ConductorChecks, ValidateReportsInItsOrder) {
     s.m_dGMR *= 1.05;
     s.m_dDiameter *= 1.05;
     EXPECT_FALSE(s.Validate(report));
-    EXPECT_EQ(report, "\r\nNOPE not found in material library\r\nSpecified GMR and Inductive Reactance are inconsistent"
-                      "\r\nSpecified Diameter and Capacitive Reactance are inconsistent");
+    EXPECT_EQ(report,
+              "\r\nNOPE not found in material library\r\nSpecified GMR and Inductive Reactance are inconsistent"
+              "\r\nSpecified Diameter and Capacitive Reactance are inconsistent");
 
     CConductorSize_Pipe p(&type);
     report.Empty();
@@ -90,7 +96,8 @@ TEST_F(ConductorChecks, ValidateReportsInItsOrder) {
     EXPECT_EQ(report.Find("\r\nMaterial not specified\r\nInvalid Diameter Specification"), 0);
 }
 
-TEST_F(ConductorChecks, CheckModelFailsWhenItCannotCompare) {
+TEST_F(ConductorChecks, CheckModelFailsWhenItCannotCompare)
+{
     CConductorSize_Strn s(&type);
     CString report = "old text";
     EXPECT_FALSE(s.CheckModel(&report));
@@ -122,12 +129,14 @@ TEST_F(ConductorChecks, CheckModelFailsWhenItCannotCompare) {
 }
 
 // The deviation line CheckModel writes for a model value against a catalogue value.
-CString DeviationLine(double model, double catalogue, const char* item) {
+CString DeviationLine(double model, double catalogue, const char* item)
+{
     double d = 100 * std::fabs(model - catalogue) / std::max(std::fabs(model), std::fabs(catalogue));
     return FormatString("%.2f%% model deviation in %s\r\n\r\n", d, item);
 }
 
-TEST_F(ConductorChecks, CheckModelComparesEachKindsItemsInOrder) {
+TEST_F(ConductorChecks, CheckModelComparesEachKindsItemsInOrder)
+{
     // Seven 3 mm copper strands in 9 mm whose catalogue DC resistance is 20 % high and whose GMR (with its
     // reactance) is 40 % of the model's; the strand diameter and the AC resistance agree.
     CConductorSize_Strn s(&type);
@@ -167,7 +176,8 @@ TEST_F(ConductorChecks, CheckModelComparesEachKindsItemsInOrder) {
     o.m_dXL = o.ComputeModelXL(60);
     o.m_dXC = 0.5 * o.ComputeXCFromRadius();
     EXPECT_FALSE(o.CheckModel(&report));
-    EXPECT_EQ(report.str(), "50.00% model deviation in AC Resistance\r\n\r\n50.00% model deviation in Capacitive Reactance\r\n\r\n");
+    EXPECT_EQ(report.str(),
+              "50.00% model deviation in AC Resistance\r\n\r\n50.00% model deviation in Capacitive Reactance\r\n\r\n");
     o.m_nCoreStrands = 1;
     o.m_pCoreMaterial = FindMaterial("STEEL_CON");
     o.m_dRac /= 2;
@@ -180,7 +190,8 @@ TEST_F(ConductorChecks, CheckModelComparesEachKindsItemsInOrder) {
     EXPECT_DOUBLE_EQ(g_dMaxModelDeviation, -1);
 }
 
-TEST_F(ConductorChecks, ReactanceConsistencyTests) {
+TEST_F(ConductorChecks, ReactanceConsistencyTests)
+{
     CConductorSize_Strn s(&type);
     EXPECT_TRUE(s.IsInductiveReactanceInconsistent());
     EXPECT_TRUE(s.IsCapacitiveReactanceInconsistent());
@@ -194,7 +205,8 @@ TEST_F(ConductorChecks, ReactanceConsistencyTests) {
     EXPECT_FALSE(s.IsInductiveReactanceInconsistent());
 }
 
-TEST_F(ConductorChecks, InstallationSizesDifferingFromTheLibraryAreRecordedOnce) {
+TEST_F(ConductorChecks, InstallationSizesDifferingFromTheLibraryAreRecordedOnce)
+{
     struct Case {
         const char* what;
         void (*change)(CConductorSize_Strn&);
@@ -219,9 +231,7 @@ TEST_F(ConductorChecks, InstallationSizesDifferingFromTheLibraryAreRecordedOnce)
         inst.CompareWithInstalled(&lib);
         inst.CompareWithInstalled(&lib);
         EXPECT_EQ(library.m_vsInstallDiffs.size(), c.recorded ? 1u : 0u);
-        if (c.recorded) {
-            EXPECT_EQ(library.m_vsInstallDiffs[0], "\tTEST\t2/0");
-        }
+        if (c.recorded) { EXPECT_EQ(library.m_vsInstallDiffs[0], "\tTEST\t2/0"); }
     }
     library.m_vsInstallDiffs.clear();
     CConductorSize_Strn inst(&type);

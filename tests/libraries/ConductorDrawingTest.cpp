@@ -1,10 +1,10 @@
 // Strand layout, section fitting and the drawings of the conductor kinds on a recording context.
-#include "libraries/ConductorDrawing.h"
-#include "libraries/ConductorSize.h"
-#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
+#include "libraries/ConductorDrawing.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "platform/qt/App.h"
 #include "platform/qt/DC.h"
 
@@ -21,7 +21,8 @@ constexpr double kPi = 3.141592653589793;
 double Radius(const CStrandRecord& r) { return std::hypot(r.x, r.y); }
 
 // Strands per ring, from the records' ring indexes.
-std::vector<int> PerRing(const std::vector<CStrandRecord>& recs) {
+std::vector<int> PerRing(const std::vector<CStrandRecord>& recs)
+{
     std::vector<int> n;
     for (const auto& r : recs) {
         if (r.ring >= static_cast<int>(n.size())) n.resize(r.ring + 1);
@@ -30,7 +31,8 @@ std::vector<int> PerRing(const std::vector<CStrandRecord>& recs) {
     return n;
 }
 
-TEST(RingStrandCounts, TableOfStrandings) {
+TEST(RingStrandCounts, TableOfStrandings)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* what;
@@ -59,7 +61,8 @@ TEST(RingStrandCounts, TableOfStrandings) {
     }
 }
 
-TEST(StrandLayout, SevenEqualStrandsAreACentreAndARingOfSix) {
+TEST(StrandLayout, SevenEqualStrandsAreACentreAndARingOfSix)
+{
     const double d = 3e-3;
     std::vector<CStrandRecord> recs;
     ASSERT_TRUE(LayoutStrands(6, 1, 3 * d, d, d, false, recs));
@@ -71,7 +74,8 @@ TEST(StrandLayout, SevenEqualStrandsAreACentreAndARingOfSix) {
     }
 }
 
-TEST(StrandLayout, TwentySixSevenRingsAndOuterStrandsOnTheDiameter) {
+TEST(StrandLayout, TwentySixSevenRingsAndOuterStrandsOnTheDiameter)
+{
     const double dc = 3.45e-3, dm = 4.44e-3;
     // Natural outer diameter 28.11 mm; a looser and a tighter overall diameter move the outer strands onto it.
     for (double D : {28.11e-3, 28.14e-3, 30e-3, 27e-3}) {
@@ -94,7 +98,8 @@ TEST(StrandLayout, TwentySixSevenRingsAndOuterStrandsOnTheDiameter) {
     EXPECT_NEAR(R, 5.175e-3, 1e-15);
 }
 
-TEST(StrandLayout, CompactedCentresAreNotScaled) {
+TEST(StrandLayout, CompactedCentresAreNotScaled)
+{
     std::vector<CStrandRecord> a, b;
     ASSERT_TRUE(LayoutStrands(18, 1, 10e-3, 2e-3, 2e-3, true, a));
     ASSERT_TRUE(LayoutStrands(18, 1, 20e-3, 2e-3, 2e-3, true, b));
@@ -102,7 +107,8 @@ TEST(StrandLayout, CompactedCentresAreNotScaled) {
     for (size_t i = 0; i < a.size(); ++i) EXPECT_DOUBLE_EQ(a[i].x, b[i].x);
 }
 
-TEST(StrandLayout, TwoAndThreeStrandsStandAroundTheCentre) {
+TEST(StrandLayout, TwoAndThreeStrandsStandAroundTheCentre)
+{
     for (bool compacted : {false, true})
         for (int n : {2, 3}) {
             const double d = 2e-3;
@@ -119,7 +125,8 @@ TEST(StrandLayout, TwoAndThreeStrandsStandAroundTheCentre) {
         }
 }
 
-TEST(StrandLayout, SharedRingAlternatesInProportion) {
+TEST(StrandLayout, SharedRingAlternatesInProportion)
+{
     // Four core and six main strands of one diameter: a centre and one ring of nine, three of them core.
     std::vector<CStrandRecord> recs;
     ASSERT_TRUE(LayoutStrands(6, 4, 0, 2e-3, 2e-3, false, recs));
@@ -135,7 +142,8 @@ TEST(StrandLayout, SharedRingAlternatesInProportion) {
     EXPECT_EQ(order, "MCMMCMMCM");
 }
 
-TEST(StrandLayout, FailsWithoutDiametersOrWithWrongCounts) {
+TEST(StrandLayout, FailsWithoutDiametersOrWithWrongCounts)
+{
     std::vector<CStrandRecord> recs;
     EXPECT_FALSE(LayoutStrands(6, 1, 1e-2, 0, 0, false, recs));
     EXPECT_FALSE(LayoutStrands(6, 1, 1e-2, std::nan(""), 1e-3, false, recs));
@@ -145,7 +153,8 @@ TEST(StrandLayout, FailsWithoutDiametersOrWithWrongCounts) {
     EXPECT_TRUE(recs.empty());
 }
 
-TEST(StrandLayout, TubesAndCoreOfOneDiameterStandInsideLargerMainStrands) {
+TEST(StrandLayout, TubesAndCoreOfOneDiameterStandInsideLargerMainStrands)
+{
     std::vector<CStrandRecord> recs;
     ASSERT_TRUE(LayoutStrandsWithTubes(12, 4, 0, 3e-3, 2e-3, 2e-3, 3, false, recs));
     ASSERT_EQ(recs.size(), 19u);
@@ -155,7 +164,8 @@ TEST(StrandLayout, TubesAndCoreOfOneDiameterStandInsideLargerMainStrands) {
     EXPECT_GT(outer, inner);
 }
 
-TEST(FitSection, ScaleAndOrigin) {
+TEST(FitSection, ScaleAndOrigin)
+{
     const RECT box{10, 20, 210, 120};  // 200 x 100
     struct Case {
         double ymin, ymax;
@@ -164,8 +174,8 @@ TEST(FitSection, ScaleAndOrigin) {
     } cases[] = {
         {-0.01, 0.01, true, 1, 4500, 110.5, 70.5},
         {-0.01, 0.01, false, 1, 3750, 110.5, 70.5},
-        {-0.01, 0.01, true, 2, 9000, 110.5, 70.5},   // the zoom leaves the origin
-        {0, 0.02, true, 1, 4500, 110.5, 115.5},      // a section standing on y = 0: origin at the bottom centre
+        {-0.01, 0.01, true, 2, 9000, 110.5, 70.5},  // the zoom leaves the origin
+        {0, 0.02, true, 1, 4500, 110.5, 115.5},     // a section standing on y = 0: origin at the bottom centre
     };
     for (const auto& c : cases) {
         CSectionTransform t;
@@ -184,7 +194,8 @@ TEST(FitSection, ScaleAndOrigin) {
 
 class ConductorDrawing : public LibraryFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::InitGui();
         LoadMaterials(kBasicMaterials);
         type.m_sName = "ACSR";
@@ -193,18 +204,21 @@ protected:
         g_iUnitSystem = 0;
         dc.CreateRecording(400, 300);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_iUnitSystem = m_savedUnits;
         g_cConductorLib.m_dZoom = m_savedZoom;
     }
-    std::vector<DCRecord> Ops(const char* op) const {
+    std::vector<DCRecord> Ops(const char* op) const
+    {
         std::vector<DCRecord> r;
         for (const auto& x : dc.GetRecords())
             if (x.op == op) r.push_back(x);
         return r;
     }
     // An ACSR 26/7 of 28.14 mm: steel core strands of 3.45 mm, aluminium of 4.44 mm.
-    CConductorSize_Strn Drake() {
+    CConductorSize_Strn Drake()
+    {
         CConductorSize_Strn s(&type);
         s.m_nMainStrands = 26;
         s.m_nCoreStrands = 7;
@@ -227,7 +241,8 @@ private:
     double m_savedZoom = 1;
 };
 
-TEST_F(ConductorDrawing, StrandsOverTheBackgroundDiscInMaterialColours) {
+TEST_F(ConductorDrawing, StrandsOverTheBackgroundDiscInMaterialColours)
+{
     CConductorSize_Strn s = Drake();
     s.Draw(&dc, box, true);
     auto ellipses = Ops("Ellipse");
@@ -248,7 +263,8 @@ TEST_F(ConductorDrawing, StrandsOverTheBackgroundDiscInMaterialColours) {
     EXPECT_NEAR((l + r) / 2.0, 200.5, 1);
 }
 
-TEST_F(ConductorDrawing, CompactedSizeDrawsSectorsWithTheBlackPen) {
+TEST_F(ConductorDrawing, CompactedSizeDrawsSectorsWithTheBlackPen)
+{
     CConductorSize_Strn s = Drake();
     s.m_bCompacted = 1;
     s.Draw(&dc, box, true);
@@ -262,7 +278,8 @@ TEST_F(ConductorDrawing, CompactedSizeDrawsSectorsWithTheBlackPen) {
     }
 }
 
-TEST_F(ConductorDrawing, SizesWithoutExtentDrawNothing) {
+TEST_F(ConductorDrawing, SizesWithoutExtentDrawNothing)
+{
     CConductorSize_Strn strn = Drake();
     strn.m_dDiameter = 0;
     CConductorSize_Strn empty(&type);
@@ -286,7 +303,8 @@ TEST_F(ConductorDrawing, SizesWithoutExtentDrawNothing) {
     EXPECT_TRUE(dc.GetRecords().empty());
 }
 
-TEST_F(ConductorDrawing, EditorTextsAndTheVerticalDimension) {
+TEST_F(ConductorDrawing, EditorTextsAndTheVerticalDimension)
+{
     CConductorSize_Strn s = Drake();
     s.Draw(&dc, box, false);
     auto texts = Ops("TextOut");
@@ -325,7 +343,8 @@ TEST_F(ConductorDrawing, EditorTextsAndTheVerticalDimension) {
     EXPECT_NEAR(tris[1].args[1], 150.5 + s75 * 14.07e-3, 1);
 }
 
-TEST_F(ConductorDrawing, TubeIgnoresZoomAndShowsItsBore) {
+TEST_F(ConductorDrawing, TubeIgnoresZoomAndShowsItsBore)
+{
     CConductorSize_Pipe p(&type);
     p.m_dDiameter = 0.05;
     p.m_dWallThickness = 0.005;
@@ -349,7 +368,8 @@ TEST_F(ConductorDrawing, TubeIgnoresZoomAndShowsItsBore) {
     EXPECT_GE(texts[0].text.Find(" cm"), 0);  // the GMR in the units of every other kind
 }
 
-TEST_F(ConductorDrawing, UnitsOfTheDimensionAndOfEveryKindsGMR) {
+TEST_F(ConductorDrawing, UnitsOfTheDimensionAndOfEveryKindsGMR)
+{
     struct Case {
         int units;
         double factor;
@@ -372,7 +392,8 @@ TEST_F(ConductorDrawing, UnitsOfTheDimensionAndOfEveryKindsGMR) {
     }
 }
 
-TEST_F(ConductorDrawing, PaintsOnAMemoryContext) {
+TEST_F(ConductorDrawing, PaintsOnAMemoryContext)
+{
     CImage image;
     image.Create(400, 300, 0xFFFFFF);
     CDC memory;
@@ -388,7 +409,8 @@ TEST_F(ConductorDrawing, PaintsOnAMemoryContext) {
     EXPECT_EQ(image.GetPixel(200 + 120, 150), 0xFFFFFFu);  // outside
 }
 
-TEST_F(ConductorDrawing, ColoursOfMissingMaterialsAndOfASizeWithoutType) {
+TEST_F(ConductorDrawing, ColoursOfMissingMaterialsAndOfASizeWithoutType)
+{
     CConductorSize_Strn s = Drake();
     s.m_pMainMaterial = nullptr;
     s.Draw(&dc, box, true);
@@ -402,7 +424,8 @@ TEST_F(ConductorDrawing, ColoursOfMissingMaterialsAndOfASizeWithoutType) {
     EXPECT_EQ(e.back().brush, 0xC8C8C8u);
 }
 
-TEST_F(ConductorDrawing, OpticalGroundWireDrawsTubesThenCoreThenMain) {
+TEST_F(ConductorDrawing, OpticalGroundWireDrawsTubesThenCoreThenMain)
+{
     CConductorSize_Opgw o(&type);
     o.m_nTubes = 1;
     o.m_nCoreStrands = 6;
@@ -428,7 +451,8 @@ TEST_F(ConductorDrawing, OpticalGroundWireDrawsTubesThenCoreThenMain) {
     for (size_t i = 15; i < e.size(); ++i) EXPECT_EQ(e[i].brush, al);
 }
 
-TEST_F(ConductorDrawing, RailOutlineStandsOnTheBottomCentre) {
+TEST_F(ConductorDrawing, RailOutlineStandsOnTheBottomCentre)
+{
     CConductorSize_Ncyl n(&type);
     n.m_iShape = 1;
     n.m_dSectionDim[0] = 0.14;
@@ -439,7 +463,8 @@ TEST_F(ConductorDrawing, RailOutlineStandsOnTheBottomCentre) {
     ASSERT_EQ(p.size(), 1u);
     ASSERT_EQ(p[0].args.size(), 28u);
     int top = 1000, bottom = -1000;
-    for (size_t i = 1; i < p[0].args.size(); i += 2) top = std::min(top, p[0].args[i]), bottom = std::max(bottom, p[0].args[i]);
+    for (size_t i = 1; i < p[0].args.size(); i += 2)
+        top = std::min(top, p[0].args[i]), bottom = std::max(bottom, p[0].args[i]);
     EXPECT_NEAR(bottom - top, 270, 1);
     EXPECT_EQ(p[0].brush, n.m_pMainMaterial->m_crColor);
 }

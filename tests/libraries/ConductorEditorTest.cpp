@@ -1,10 +1,6 @@
 // The conductor-size editors and the material selection, run modally under the offscreen platform and
 // driven through real input events: what OK and Cancel leave in the size, the compute buttons, the control
 // rules and the shipped forms' items.
-#include "libraries/ConductorEditor.h"
-#include "libraries/ConductorSelect.h"
-#include "libraries/ConductorSize.h"
-#include "libraries/ConductorType.h"
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
 #include "forms/Button.h"
@@ -15,6 +11,10 @@
 #include "forms/Pinax.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
+#include "libraries/ConductorEditor.h"
+#include "libraries/ConductorSelect.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 
@@ -39,13 +39,22 @@ struct SpeechLog : ISpeechBackend {
     int VoiceCount() override { return 1; }
     bool SetVoice(int) override { return true; }
     bool SetRate(int) override { return true; }
-    bool Speak(const std::string& t, bool) override { said->push_back(t); return true; }
+    bool Speak(const std::string& t, bool) override
+    {
+        said->push_back(t);
+        return true;
+    }
 };
 
 // Every stored value of a size, numbers as their bits, so that "unchanged" means bit for bit.
-std::vector<std::string> Snapshot(const CConductorSize& s) {
+std::vector<std::string> Snapshot(const CConductorSize& s)
+{
     std::vector<std::string> v;
-    auto num = [&v](double d) { uint64_t b; std::memcpy(&b, &d, 8); v.push_back(std::to_string(b)); };
+    auto num = [&v](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, 8);
+        v.push_back(std::to_string(b));
+    };
     auto cnt = [&v](int i) { v.push_back("i" + std::to_string(i)); };
     v.push_back(s.m_sName.GetString());
     v.push_back(s.m_sMainMaterial.GetString());
@@ -78,7 +87,8 @@ std::vector<std::string> Snapshot(const CConductorSize& s) {
 
 class EditorTest : public LibraryFixture {
 protected:
-    EditorTest() : type(&g_cConductorLib) {
+    EditorTest() : type(&g_cConductorLib)
+    {
         platform::SetScreenSizeOverride(1600, 1000);
         platform::InitGui();
         RegisterFormItemKinds();
@@ -97,7 +107,8 @@ protected:
         g_iSpeechVoice = 0;
         g_cConductorLib.m_dZoom = 1.0;
     }
-    ~EditorTest() override {
+    ~EditorTest() override
+    {
         g_iUnitSystem = static_cast<int>(saved[0]);
         g_iLengthUnit = static_cast<int>(saved[1]);
         g_dBaseFrequency = saved[2];
@@ -110,7 +121,8 @@ protected:
     }
 
     // A size of each kind with awkward values (many digits, one tiny), its materials found.
-    CConductorSize* Make(int kind) {
+    CConductorSize* Make(int kind)
+    {
         CConductorSize* s = type.CreateSize(kind);
         made.emplace_back(s);  // not added to the type: the fixture owns it
         s->m_sName = "2/0";
@@ -139,7 +151,8 @@ protected:
             t->m_dDiameter = 0.0186123456, t->m_dMainStrandDia = 0.003123456, t->m_dCoreStrandDia = 0.0031,
             t->m_dTubeDia = 0.0033333333, t->m_dTubeWallThickness = 0.0002222222, t->m_dCoreCladThickness = 0.0001111;
         }
-        if (auto* t = dynamic_cast<CConductorSize_Pipe*>(s)) t->m_dDiameter = 0.0603123456, t->m_dWallThickness = 0.0039123456;
+        if (auto* t = dynamic_cast<CConductorSize_Pipe*>(s))
+            t->m_dDiameter = 0.0603123456, t->m_dWallThickness = 0.0039123456;
         if (auto* t = dynamic_cast<CConductorSize_Ncyl*>(s)) {
             t->m_iShape = 2;
             t->m_dSectionDim[0] = 0.1012345678, t->m_dSectionDim[1] = 0.2012345678;
@@ -149,7 +162,8 @@ protected:
     }
 
     // Runs the size's editor; act runs inside its modal loop with the open form.
-    bool RunEditor(CConductorSize* s, const std::function<void(CxDialog&)>& act) {
+    bool RunEditor(CConductorSize* s, const std::function<void(CxDialog&)>& act)
+    {
         pt::Later(30, [act] {
             CxDialog* f = GetOpenEditorForm();
             ASSERT_NE(f, nullptr);
@@ -157,7 +171,8 @@ protected:
         });
         return s->Edit();
     }
-    static void Type(CxDialog& f, int edit, const char* text) {
+    static void Type(CxDialog& f, int edit, const char* text)
+    {
         CxEditBox* e = f.m_vEditBoxes[edit];
         e->SetWindowText("");
         pt::TypeText(e, text);
@@ -174,7 +189,8 @@ protected:
 const int kKinds[] = {CConductorSize::kStrn, CConductorSize::kBmtl, CConductorSize::kOpgw, CConductorSize::kPipe,
                       CConductorSize::kNcyl};
 
-TEST_F(EditorTest, EveryShippedFormHoldsTheItemsItsEditorUses) {
+TEST_F(EditorTest, EveryShippedFormHoldsTheItemsItsEditorUses)
+{
     for (int kind : kKinds) {
         EditorFormItems items = GetEditorFormItems(kind);
         CxDialog f;
@@ -209,7 +225,8 @@ TEST_F(EditorTest, EveryShippedFormHoldsTheItemsItsEditorUses) {
     EXPECT_TRUE(recorder->messages.empty());
 }
 
-TEST_F(EditorTest, OkWithoutChangeKeepsEveryNumberBitForBit) {
+TEST_F(EditorTest, OkWithoutChangeKeepsEveryNumberBitForBit)
+{
     for (double base : {60.0, 50.0}) {
         g_dBaseFrequency = base;
         for (int units : {0, 1}) {
@@ -232,8 +249,13 @@ TEST_F(EditorTest, OkWithoutChangeKeepsEveryNumberBitForBit) {
 
 // Everything typed, chosen and computed goes back on Cancel, the close box and Reset: names, materials,
 // counts, flags, the shape and every number.
-TEST_F(EditorTest, CancelAndResetRestoreEveryField) {
-    struct Case { int kind; std::vector<int> edits; std::vector<int> buttons; };
+TEST_F(EditorTest, CancelAndResetRestoreEveryField)
+{
+    struct Case {
+        int kind;
+        std::vector<int> edits;
+        std::vector<int> buttons;
+    };
     const Case cases[] = {
         {CConductorSize::kStrn, {1, 2, 4, 7, 8, 12, 13, 14, 15}, {3, 4, 8, 13, 16, 18, 15, 26}},
         {CConductorSize::kBmtl, {1, 2, 6, 7, 10, 13, 14, 16, 17}, {4, 10, 15, 18, 20, 17, 28}},
@@ -254,8 +276,11 @@ TEST_F(EditorTest, CancelAndResetRestoreEveryField) {
                 s->m_sMainMaterial = "COPPER_CON";  // as a choice in the material form leaves it
                 s->m_pMainMaterial = FindMaterial("COPPER_CON");
                 if (ending == 2) {
-                    Press(f, c.kind == CConductorSize::kStrn ? 21 : c.kind == CConductorSize::kBmtl ? 22
-                             : c.kind == CConductorSize::kOpgw ? 19 : c.kind == CConductorSize::kPipe ? 18 : 22);
+                    Press(f, c.kind == CConductorSize::kStrn   ? 21
+                             : c.kind == CConductorSize::kBmtl ? 22
+                             : c.kind == CConductorSize::kOpgw ? 19
+                             : c.kind == CConductorSize::kPipe ? 18
+                                                               : 22);
                     afterReset = Snapshot(*s);
                     Press(f, items.ok);
                 } else if (ending == 1) {
@@ -271,13 +296,14 @@ TEST_F(EditorTest, CancelAndResetRestoreEveryField) {
     }
 }
 
-TEST_F(EditorTest, OkStoresWhatWasTypedNotTheDisplayedRounding) {
+TEST_F(EditorTest, OkStoresWhatWasTypedNotTheDisplayedRounding)
+{
     CConductorSize_Strn* s = static_cast<CConductorSize_Strn*>(Make(CConductorSize::kStrn));
     g_dBaseFrequency = 50;
     ASSERT_TRUE(RunEditor(s, [](CxDialog& f) {
         Type(f, 0, " acsr 26,7 ");
         Type(f, 1, "28.6");
-        Type(f, 12, "905.25");   // no change callback: read at OK
+        Type(f, 12, "905.25");       // no change callback: read at OK
         Type(f, 8, "0.0612345678");  // AC resistance at 50 Hz
         Type(f, 10, "0.2");          // XL at 50 Hz
         Press(f, 24);
@@ -290,8 +316,12 @@ TEST_F(EditorTest, OkStoresWhatWasTypedNotTheDisplayedRounding) {
 }
 
 // Typed text that is no usable number leaves the stored value and marks the edit; an empty edit is 0.
-TEST_F(EditorTest, UnusableTypedValuesLeaveTheStoredValue) {
-    const struct { const char* text; bool keeps; } cases[] = {
+TEST_F(EditorTest, UnusableTypedValuesLeaveTheStoredValue)
+{
+    const struct {
+        const char* text;
+        bool keeps;
+    } cases[] = {
         {"abc", true}, {"-5", true}, {"nan", true}, {"inf", true}, {"1e999", true}, {"12abc", true}, {"", false},
     };
     for (const auto& c : cases) {
@@ -310,7 +340,8 @@ TEST_F(EditorTest, UnusableTypedValuesLeaveTheStoredValue) {
     }
 }
 
-TEST_F(EditorTest, ComputeButtons) {
+TEST_F(EditorTest, ComputeButtons)
+{
     std::vector<std::string> said;
     g_cSpeech.SetBackendFactory([&said] { return std::make_unique<SpeechLog>(&said); });
     g_cSpeech.Reset();
@@ -348,7 +379,8 @@ TEST_F(EditorTest, ComputeButtons) {
     }
 }
 
-TEST_F(EditorTest, ControlRulesFollowTheCountsAndTheShape) {
+TEST_F(EditorTest, ControlRulesFollowTheCountsAndTheShape)
+{
     g_bDevelopmentLayout = 0;
     CConductorSize_Strn* s = static_cast<CConductorSize_Strn*>(Make(CConductorSize::kStrn));
     std::vector<int> seen;
@@ -386,12 +418,13 @@ TEST_F(EditorTest, ControlRulesFollowTheCountsAndTheShape) {
     EXPECT_EQ(n->m_iShape, 2);
 }
 
-TEST_F(EditorTest, ChoosingAMaterialKeepsTypedInput) {
+TEST_F(EditorTest, ChoosingAMaterialKeepsTypedInput)
+{
     CConductorSize_Bmtl* b = static_cast<CConductorSize_Bmtl*>(Make(CConductorSize::kBmtl));
     CString chosen;
     ASSERT_TRUE(RunEditor(b, [&](CxDialog& f) {
-        Type(f, 6, "777");      // ampacity: no change callback
-        Type(f, 15, "99");      // breaking force, kN
+        Type(f, 6, "777");  // ampacity: no change callback
+        Type(f, 15, "99");  // breaking force, kN
         pt::Later(40, [&] {
             CxDialog* m = GetOpenMaterialSelectionForm();
             ASSERT_NE(m, nullptr);
@@ -414,7 +447,8 @@ TEST_F(EditorTest, ChoosingAMaterialKeepsTypedInput) {
     EXPECT_EQ(b->m_pMainMaterial, list[0]);
 }
 
-TEST_F(EditorTest, MaterialListsFilterAndSort) {
+TEST_F(EditorTest, MaterialListsFilterAndSort)
+{
     LoadMaterials(std::string(kBasicMaterials) +
                   "MATERIAL ZINC\n{\n\tCLASS A\n\tCONDUCTIVITY 1.6e7\n\tPERMITTIVITY 1\n\tPERMEABILITY 1\n}\n"
                   "MATERIAL AIR\n{\n\tCONDUCTIVITY 0\n\tPERMITTIVITY 1\n\tPERMEABILITY 1\n}\n"
@@ -440,9 +474,14 @@ TEST_F(EditorTest, MaterialListsFilterAndSort) {
     }
 }
 
-TEST_F(EditorTest, UnitFactorsAndLabels) {
+TEST_F(EditorTest, UnitFactorsAndLabels)
+{
     g_dBaseFrequency = 50;
-    const struct { int system, lengthUnit, unit; double factor; const char* label; } cases[] = {
+    const struct {
+        int system, lengthUnit, unit;
+        double factor;
+        const char* label;
+    } cases[] = {
         {0, 0, kUnitLength, 1000, "mm"},
         {1, 1, kUnitArea, 1973525.2413899847, "kcm"},
         {0, 0, kUnitResistance, 1000, "Ohms/km"},
@@ -466,7 +505,8 @@ TEST_F(EditorTest, UnitFactorsAndLabels) {
     }
 }
 
-TEST_F(EditorTest, NoteModelValuesAndZoom) {
+TEST_F(EditorTest, NoteModelValuesAndZoom)
+{
     g_dBaseFrequency = 50;
     CConductorSize* s = Make(CConductorSize::kStrn);
     CString note, model;
@@ -474,7 +514,9 @@ TEST_F(EditorTest, NoteModelValuesAndZoom) {
     EXPECT_FALSE(RunEditor(s, [&](CxDialog& f) {
         note = Text(f, 0);
         model = Text(f, 8);
-        for (int k = 0; k < 5; ++k) pt::Wheel(&f, (f.m_vDrawBoxes[0]->m_rcPixel.left + f.m_vDrawBoxes[0]->m_rcPixel.right) / 2, (f.m_vDrawBoxes[0]->m_rcPixel.top + f.m_vDrawBoxes[0]->m_rcPixel.bottom) / 2, 120);
+        for (int k = 0; k < 5; ++k)
+            pt::Wheel(&f, (f.m_vDrawBoxes[0]->m_rcPixel.left + f.m_vDrawBoxes[0]->m_rcPixel.right) / 2,
+                      (f.m_vDrawBoxes[0]->m_rcPixel.top + f.m_vDrawBoxes[0]->m_rcPixel.bottom) / 2, 120);
         zooms.push_back(g_cConductorLib.m_dZoom);
         for (int k = 0; k < 30; ++k) OnEditorDrawBoxWheel(nullptr, &f, s, 0, 120, 0, 0);
         zooms.push_back(g_cConductorLib.m_dZoom);
@@ -493,7 +535,8 @@ TEST_F(EditorTest, NoteModelValuesAndZoom) {
     EXPECT_DOUBLE_EQ(zooms[2], 0.5);
 }
 
-TEST_F(EditorTest, AFormThatCannotBeLoadedLeavesTheSizeAndReturnsFalse) {
+TEST_F(EditorTest, AFormThatCannotBeLoadedLeavesTheSizeAndReturnsFalse)
+{
     fs::remove(fs::path(root.path()) / "APPS" / "ZUR" / "Conductor_Pipe_Edit.qfm");
     CConductorSize* s = Make(CConductorSize::kPipe);
     auto before = Snapshot(*s);
@@ -509,13 +552,15 @@ namespace {
 // Each editor and the material selection as a user sees them, for a person to look at:
 // ORVA_EDITOR_SCREENSHOTS names a folder for the PNG files (run under Xvfb). The stranded editor shows a
 // shipped copper size; the other kinds, which the shipped library does not hold, the test's sizes.
-TEST_F(EditorTest, Screenshots) {
+TEST_F(EditorTest, Screenshots)
+{
     const char* folder = std::getenv("ORVA_EDITOR_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "set ORVA_EDITOR_SCREENSHOTS to a folder";
     platform::SetScreenSizeOverride(0, 0);
     fs::path data = fs::path(root.path()) / "APPS" / "ZUR" / "DataLib";
     for (const auto& e : fs::directory_iterator(fs::path(ORVA_SOURCE_DIR) / "data" / "DataLib"))
-        if (e.is_regular_file()) fs::copy_file(e.path(), data / e.path().filename(), fs::copy_options::overwrite_existing);
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), data / e.path().filename(), fs::copy_options::overwrite_existing);
     LoadMaterialLibrary();
     LoadConductorLibrary();
     CConductorType* copper = g_cConductorLib.FindType("COPPER");

@@ -1,8 +1,8 @@
 // Legacy records, schedule lines, the transfer buffer and the estimates conductor sizes complete
 // themselves with.
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +29,27 @@ class LegacyRecords : public LibraryFixture {
 protected:
     void SetUp() override { LoadMaterials(kMaterials); }
 
-    CConductorType* Type(const char* name) {
+    CConductorType* Type(const char* name)
+    {
         auto* t = new CConductorType(&lib);
         t->m_sName = name;
         types.emplace_back(t);
         return t;
     }
-    bool Open(CStdioFile& f, const std::string& text) {
+    bool Open(CStdioFile& f, const std::string& text)
+    {
         WriteData("record.txt", text);
         return f.Open(DataPath("record.txt"), CFile::modeRead | CFile::typeText);
     }
     template <class S>
-    bool Read(S& s, const std::string& text) {
+    bool Read(S& s, const std::string& text)
+    {
         CStdioFile f;
         return Open(f, text) && s.ReadLegacy(f);
     }
     // Every transferred field, as the size writes it to a fresh buffer.
-    static std::vector<unsigned char> Record(CConductorSize& s) {
+    static std::vector<unsigned char> Record(CConductorSize& s)
+    {
         std::vector<unsigned char> buf(4096);
         auto saved = std::make_tuple(g_pXferBuffer, g_nXferLength, g_nXferCapacity);
         g_pXferBuffer = buf.data();
@@ -67,7 +71,8 @@ const std::string kDrake =
     "x 26/7 0.1749 31200 9999 a b 1094\n"
     "0.1360\n";
 
-TEST_F(LegacyRecords, StrandedRecordInSIUnits) {
+TEST_F(LegacyRecords, StrandedRecordInSIUnits)
+{
     CConductorSize_Strn s(Type("ACSR"));
     ASSERT_TRUE(Read(s, kDrake));
     EXPECT_EQ(s.m_sName, "DRAKE");
@@ -93,14 +98,16 @@ TEST_F(LegacyRecords, StrandedRecordInSIUnits) {
     EXPECT_NEAR(s.m_dDiameter, 0.028065948, 1e-9);
 }
 
-TEST_F(LegacyRecords, ShortAndMissingValuesAreNotTakenFromOtherLinesOrFromNothing) {
+TEST_F(LegacyRecords, ShortAndMissingValuesAreNotTakenFromOtherLinesOrFromNothing)
+{
     struct Case {
         const char* what;
         std::string text;
         double weight, gmr, diameter, coreDia;  // < 0: the value the size computes
     } cases[] = {
         {"line 2 of five fields: weight computed, not line 1's diameter",
-         "D 0.1172 0.1284 0.399 0.0912 907 795.0 1.108\nx 26/7 0.1749 31200 9999\n0.1360\n", -1, -1, -1, 0.1360 * kInch},
+         "D 0.1172 0.1284 0.399 0.0912 907 795.0 1.108\nx 26/7 0.1749 31200 9999\n0.1360\n", -1, -1, -1,
+         0.1360 * kInch},
         {"empty line 3: no core strand diameter",
          "D 0.1172 0.1284 0.399 0.0912 907 795.0 1.108\nx 26/7 0.1749 31200 9999 a b 1094\n\n",
          1094 * 0.0014881639435695524, -1, -1, 0},
@@ -120,7 +127,8 @@ TEST_F(LegacyRecords, ShortAndMissingValuesAreNotTakenFromOtherLinesOrFromNothin
     }
 }
 
-TEST_F(LegacyRecords, StrandCountsAndMarkers) {
+TEST_F(LegacyRecords, StrandCountsAndMarkers)
+{
     int m = -1, c = -1;
     CConductorSize::ParseStrandCounts("26/7", m, c);
     EXPECT_EQ(m, 26);
@@ -143,7 +151,8 @@ TEST_F(LegacyRecords, StrandCountsAndMarkers) {
     // Both spellings of a missing strand diameter, on a kind that computes none.
     for (const char* marker : {"9999", "9.999"}) {
         CConductorSize_Opgw o(Type("OPGW"));
-        ASSERT_TRUE(Read(o, std::string("O 0.5 0.5 0.4 0.09 300 100 0.5\nx 12/6 ") + marker + " 1 1 a b 500\n" + marker + "\n"));
+        ASSERT_TRUE(Read(
+            o, std::string("O 0.5 0.5 0.4 0.09 300 100 0.5\nx 12/6 ") + marker + " 1 1 a b 500\n" + marker + "\n"));
         EXPECT_EQ(o.m_dMainStrandDia, 0) << marker;
         EXPECT_EQ(o.m_dCoreStrandDia, 0) << marker;
         EXPECT_EQ(o.m_nMainStrands, 12);
@@ -152,12 +161,14 @@ TEST_F(LegacyRecords, StrandCountsAndMarkers) {
     }
 }
 
-TEST_F(LegacyRecords, TubeWallFollowsTheFinalDiameterAndTheWeightTheWall) {
+TEST_F(LegacyRecords, TubeWallFollowsTheFinalDiameterAndTheWeightTheWall)
+{
     // 2.375 in outer diameter, an area of 0.7 in2 (891.27 kcmil), a capacitive reactance or none.
     const double area = 0.7 * kInch * kInch / kKcmil;
     for (const char* xc : {"0.0685", "0"}) {
         CConductorSize_Pipe p(Type("COPPER_PIPE"));
-        ASSERT_TRUE(Read(p, FormatString("P 0.2 0.2 0.3 %s 0 %.9f 2.375\nx a b c d e f 9999\n\n", xc, area).GetString()));
+        ASSERT_TRUE(
+            Read(p, FormatString("P 0.2 0.2 0.3 %s 0 %.9f 2.375\nx a b c d e f 9999\n\n", xc, area).GetString()));
         double r = p.m_dDiameter / 2;
         EXPECT_NEAR(p.m_dMainArea, 0.7 * kInch * kInch, 1e-15);
         EXPECT_NEAR(p.m_dWallThickness, r - std::sqrt(r * r - p.m_dMainArea / kPi), 1e-15) << xc;
@@ -167,7 +178,8 @@ TEST_F(LegacyRecords, TubeWallFollowsTheFinalDiameterAndTheWeightTheWall) {
     }
 }
 
-TEST_F(LegacyRecords, BimetallicRecordsGetTheirCladding) {
+TEST_F(LegacyRecords, BimetallicRecordsGetTheirCladding)
+{
     // Seven copper-clad steel strands of 0.1285 in with a cladding of a tenth of the radius: the record
     // carries the model's resistances and the strands as main strands, which become the clad core.
     const double d = 0.1285 * kInch, clad = 0.1 * d / 2, D = 3 * d;
@@ -181,8 +193,8 @@ TEST_F(LegacyRecords, BimetallicRecordsGetTheirCladding) {
     const double rdc = model.ComputeModelRdc(), rac = model.ComputeModelRac(60);
     ASSERT_GT(rdc, 0);
     CConductorSize_Bmtl b(Type("COPPERWE"));
-    ASSERT_TRUE(Read(b, FormatString("7NO8 %.12g %.12g 0 0 0 0 %.12g\nx 7 0.1285 9999 9999 a b 9999\n\n", rdc / kPerMile,
-                                     rac / kPerMile, D / kInch)
+    ASSERT_TRUE(Read(b, FormatString("7NO8 %.12g %.12g 0 0 0 0 %.12g\nx 7 0.1285 9999 9999 a b 9999\n\n",
+                                     rdc / kPerMile, rac / kPerMile, D / kInch)
                             .GetString()));
     EXPECT_EQ(b.m_nMainStrands, 0);
     EXPECT_EQ(b.m_nCoreStrands, 7);
@@ -212,7 +224,8 @@ TEST_F(LegacyRecords, BimetallicRecordsGetTheirCladding) {
     EXPECT_GT(w.m_dAmpacity, 0);
 }
 
-TEST_F(LegacyRecords, BadRecordsLeaveTheSizeUnchanged) {
+TEST_F(LegacyRecords, BadRecordsLeaveTheSizeUnchanged)
+{
     const std::string l23 = "x 26/7 0.1749 31200 9999 a b 1094\n0.1360\n";
     struct Case {
         const char* what;
@@ -239,18 +252,20 @@ TEST_F(LegacyRecords, BadRecordsLeaveTheSizeUnchanged) {
     }
 }
 
-TEST_F(LegacyRecords, ScheduleLineReadSkippedOrEnd) {
+TEST_F(LegacyRecords, ScheduleLineReadSkippedOrEnd)
+{
     CConductorSize_Pipe p(Type("STL_PIPE"));
     CStdioFile f;
-    ASSERT_TRUE(Open(f, "NOMINAL SCHEDULE OD ID WALL WEIGHT POUNDS\n"
-                        "2 40 2.375 2.067 0.154 3.65\n"
-                        "\n"
-                        "2 40 2.375 2.067\n"
-                        "2 40 abc 2.067 0.154 3.65\n"
-                        "2 40 inf 2.067 0.154 3.65\n"
-                        "2 40 2.375 2.067 1.5 3.65\n"
-                        "2 4.5 2.375 2.067 0.154 3.65\n"
-                        "3 80 3.5 2.9 0.3 10.25\n"));
+    ASSERT_TRUE(Open(f,
+                     "NOMINAL SCHEDULE OD ID WALL WEIGHT POUNDS\n"
+                     "2 40 2.375 2.067 0.154 3.65\n"
+                     "\n"
+                     "2 40 2.375 2.067\n"
+                     "2 40 abc 2.067 0.154 3.65\n"
+                     "2 40 inf 2.067 0.154 3.65\n"
+                     "2 40 2.375 2.067 1.5 3.65\n"
+                     "2 4.5 2.375 2.067 0.154 3.65\n"
+                     "3 80 3.5 2.9 0.3 10.25\n"));
     std::vector<CConductorSize::ScheduleLineResult> results;
     std::vector<CString> names;
     for (;;) {
@@ -269,9 +284,7 @@ TEST_F(LegacyRecords, ScheduleLineReadSkippedOrEnd) {
             EXPECT_GT(p.m_dGMR, 0);
             EXPECT_GT(p.m_dAmpacity, 0);
         }
-        if (r == CConductorSize::kScheduleSkipped) {
-            EXPECT_EQ(p.m_sName, names.empty() ? CString() : names.back());
-        }
+        if (r == CConductorSize::kScheduleSkipped) { EXPECT_EQ(p.m_sName, names.empty() ? CString() : names.back()); }
     }
     using R = CConductorSize::ScheduleLineResult;
     EXPECT_EQ(results, (std::vector<R>{R::kScheduleSkipped, R::kScheduleRead, R::kScheduleSkipped, R::kScheduleSkipped,
@@ -285,7 +298,8 @@ TEST_F(LegacyRecords, ScheduleLineReadSkippedOrEnd) {
     EXPECT_EQ(s.ReadScheduleLine(g), CConductorSize::kScheduleEnd);
 }
 
-TEST_F(LegacyRecords, AmpacityEstimates) {
+TEST_F(LegacyRecords, AmpacityEstimates)
+{
     struct Case {
         const char* main;
         double mainKcmil;
@@ -314,7 +328,8 @@ TEST_F(LegacyRecords, AmpacityEstimates) {
     }
 }
 
-TEST_F(LegacyRecords, CladdingFromResistancesWhicheverMetalConductsBetter) {
+TEST_F(LegacyRecords, CladdingFromResistancesWhicheverMetalConductsBetter)
+{
     struct Case {
         const char *main, *core;
     } cases[] = {{"COPPER_CON", "STEEL_CON"}, {"STEEL_CON", "COPPER_CON"}, {"ALUMINUM_CON", "COPPER_CON"}};
@@ -345,7 +360,8 @@ TEST_F(LegacyRecords, CladdingFromResistancesWhicheverMetalConductsBetter) {
     EXPECT_EQ(b.m_dCladThickness, 0.2e-3);
 }
 
-TEST_F(LegacyRecords, ThicknessWeightAndStrandedDiameter) {
+TEST_F(LegacyRecords, ThicknessWeightAndStrandedDiameter)
+{
     CConductorSize_Pipe p(nullptr);
     p.m_dDiameter = 0.02;
     p.m_dMainArea = kPi * 1e-4;  // a solid bar: the wall is the radius
@@ -389,28 +405,31 @@ TEST_F(LegacyRecords, ThicknessWeightAndStrandedDiameter) {
 
 class TransferBuffer : public LegacyRecords {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LegacyRecords::SetUp();
         m_saved = std::make_tuple(g_pXferBuffer, g_nXferLength, g_nXferCapacity, g_nXferReadPos);
         Use(4096);
     }
     void TearDown() override { std::tie(g_pXferBuffer, g_nXferLength, g_nXferCapacity, g_nXferReadPos) = m_saved; }
-    void Use(size_t capacity) {
+    void Use(size_t capacity)
+    {
         m_buffer.assign(capacity, 0xAB);
         g_pXferBuffer = capacity ? m_buffer.data() : nullptr;
         g_nXferCapacity = capacity;
         g_nXferLength = g_nXferReadPos = 0;
     }
     // A size of the kind with every transferred field set to a value of its own.
-    CConductorSize* Filled(int kind) {
+    CConductorSize* Filled(int kind)
+    {
         CConductorType* t = Type("ACSR");
         CConductorSize* s = t->CreateSize(kind);
         t->m_vpSizes.push_back(s);
         s->m_bUserProp = 1;
         s->m_iGauge = 0;
-        double* reals[] = {&s->m_dMainArea, &s->m_dCoreArea, &s->m_dRdc,     &s->m_dRac,          &s->m_dXL,
-                           &s->m_dXC,       &s->m_dGMR,      &s->m_dAmpacity, &s->m_dWeight, &s->m_dStressStrain,
-                           &s->m_dBreakingForce};
+        double* reals[] = {&s->m_dMainArea, &s->m_dCoreArea,     &s->m_dRdc,          &s->m_dRac,
+                           &s->m_dXL,       &s->m_dXC,           &s->m_dGMR,          &s->m_dAmpacity,
+                           &s->m_dWeight,   &s->m_dStressStrain, &s->m_dBreakingForce};
         double v = 0.1;
         for (double* r : reals) *r = (v += 1.0 / 3);
         s->m_sName = "SIZE 1/0";
@@ -450,7 +469,8 @@ private:
     std::tuple<unsigned char*, size_t, size_t, size_t> m_saved;
 };
 
-TEST_F(TransferBuffer, RoundTripOfEveryKind) {
+TEST_F(TransferBuffer, RoundTripOfEveryKind)
+{
     for (int kind = 0; kind < 5; ++kind) {
         Use(4096);
         CConductorSize* a = Filled(kind);
@@ -474,7 +494,8 @@ TEST_F(TransferBuffer, RoundTripOfEveryKind) {
     EXPECT_TRUE(boxes.Contains("ERROR in CConductorSize::XferFromMem() - Buffer Overflow"));
 }
 
-TEST_F(TransferBuffer, BoundsKindsAndFailedTransfers) {
+TEST_F(TransferBuffer, BoundsKindsAndFailedTransfers)
+{
     CConductorSize* strn = Filled(CConductorSize::kStrn);
     const size_t size = Record(*strn).size();
 
@@ -500,7 +521,8 @@ TEST_F(TransferBuffer, BoundsKindsAndFailedTransfers) {
         size_t usedLength;  // what counts as written
         const char* message;
     } cases[] = {
-        {"another kind", CConductorSize::kPipe, size, "ERROR in CConductorSize::XferFromMem() - Record of Another Kind"},
+        {"another kind", CConductorSize::kPipe, size,
+         "ERROR in CConductorSize::XferFromMem() - Record of Another Kind"},
         {"truncated in the kind's part", CConductorSize::kStrn, size - 4,
          "ERROR in CConductorSize_Strn::XferFromMem() - Buffer Overflow"},
         {"truncated inside the name", CConductorSize::kStrn, 4 * 3 + 8 * 11 + 3,

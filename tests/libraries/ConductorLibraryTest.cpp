@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 #include "platform/Files.h"
 
 #include <filesystem>
@@ -9,19 +9,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Block(const std::string& name, double rdc = 1e-4, const char* kind = "CONDUCTOR_SIZE_STRN") {
+std::string Block(const std::string& name, double rdc = 1e-4, const char* kind = "CONDUCTOR_SIZE_STRN")
+{
     return std::string(kind) + " " + name + "\n{\n\tMATERIALS COPPER_CON -\n\tDIAMETER 0.01\n\tRESISTANCE " +
            std::to_string(rdc) + " 1e-4\n\tNUM_STRANDS 7 0\n}\n";
 }
 
 class ConductorLibrary : public LibraryFixture {
 protected:
-    ConductorLibrary() {
+    ConductorLibrary()
+    {
         LoadMaterials(kBasicMaterials);
         fs::create_directories(root.path() + "/APPS/ZUR/DataLib");
     }
     bool Exists(const std::string& name) const { return fs::exists(root.path() + "/APPS/ZUR/DataLib/" + name); }
-    std::vector<std::string> Listing() const {
+    std::vector<std::string> Listing() const
+    {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(root.path() + "/APPS/ZUR/DataLib"))
             if (e.path().filename() != "Materials.MLB") names.push_back(e.path().filename());
@@ -29,13 +32,15 @@ protected:
         return names;
     }
     // The start-up sequence on the fixture's folder.
-    void StartUp() {
+    void StartUp()
+    {
         ASSERT_TRUE(lib.LocateLibrary());
         lib.MergeInstallationFiles();
         lib.ClearTypes();
         lib.LoadTypes(lib.m_sConductorExt, lib.m_vpTypes);
     }
-    std::vector<CString> SizeNames(const CConductorType* t) const {
+    std::vector<CString> SizeNames(const CConductorType* t) const
+    {
         std::vector<CString> n;
         for (const CConductorSize* s : t->m_vpSizes) n.push_back(s->m_sName);
         return n;
@@ -43,9 +48,10 @@ protected:
     CConductorLib lib;
 };
 
-TEST_F(ConductorLibrary, TypeFileFrame) {
-    WriteData("MIXED.conductor", "// any comment\nTYPE_DESCRIPTION   Hard drawn, class B  \n" + Block("b") + Block("A") +
-                                     Block("B") + "END_CONDUCTOR_TYPE\n" + Block("C"));
+TEST_F(ConductorLibrary, TypeFileFrame)
+{
+    WriteData("MIXED.conductor", "// any comment\nTYPE_DESCRIPTION   Hard drawn, class B  \n" + Block("b") +
+                                     Block("A") + Block("B") + "END_CONDUCTOR_TYPE\n" + Block("C"));
     WriteData("PLAIN.conductor", Block("X"));
     StartUp();
     ASSERT_EQ(lib.m_vpTypes.size(), 2u);
@@ -68,16 +74,21 @@ TEST_F(ConductorLibrary, TypeFileFrame) {
     EXPECT_EQ(ReadWritten("PLAIN.conductor").find("TYPE_DESCRIPTION"), std::string::npos);
 }
 
-TEST_F(ConductorLibrary, DefaultMaterialNamesFromTheTypeName) {
+TEST_F(ConductorLibrary, DefaultMaterialNamesFromTheTypeName)
+{
     struct Case {
         const char* type;
         const char* main;
         const char* core;
     };
-    const Case cases[] = {{"ACSR", "ALUMINUM_CON", "STEEL_CON"},   {"copperwe", "COPPER_CON", "STEEL_CON"},
-                          {"ACAR_X", "ALUMINUM_CON", "ALUMINUM_CON"}, {"AAC", "ALUMINUM_CON", ""},
-                          {"ALUMINUM_STEEL", "STEEL_CON", ""},     {"THS", "STEEL_CON", ""},
-                          {"COPPER", "COPPER_CON", ""},            {"OTHER", "", ""}};
+    const Case cases[] = {{"ACSR", "ALUMINUM_CON", "STEEL_CON"},
+                          {"copperwe", "COPPER_CON", "STEEL_CON"},
+                          {"ACAR_X", "ALUMINUM_CON", "ALUMINUM_CON"},
+                          {"AAC", "ALUMINUM_CON", ""},
+                          {"ALUMINUM_STEEL", "STEEL_CON", ""},
+                          {"THS", "STEEL_CON", ""},
+                          {"COPPER", "COPPER_CON", ""},
+                          {"OTHER", "", ""}};
     for (const Case& c : cases) {
         CConductorType t(&lib);
         t.m_sName = c.type;
@@ -92,7 +103,8 @@ TEST_F(ConductorLibrary, DefaultMaterialNamesFromTheTypeName) {
     }
 }
 
-TEST_F(ConductorLibrary, MergeFromAddsOnlyNewSizesOnce) {
+TEST_F(ConductorLibrary, MergeFromAddsOnlyNewSizesOnce)
+{
     ASSERT_TRUE(lib.LocateLibrary());
     const std::string original = Block("A") + Block("B");
     WriteData("T.conductor", original);
@@ -120,7 +132,8 @@ TEST_F(ConductorLibrary, MergeFromAddsOnlyNewSizesOnce) {
     EXPECT_EQ(t->m_vpSizes[1]->m_pType, t);
 }
 
-TEST_F(ConductorLibrary, StartUpMergeScenarios) {
+TEST_F(ConductorLibrary, StartUpMergeScenarios)
+{
     WriteData("COPPER.conductor", Block("#2") + Block("2/0", 2e-4));
     WriteData("COPPER.iconductor", Block("#4") + Block("2/0", 3e-4));  // one new size, one changed
     WriteData("NEW.iconductor", Block("1"));
@@ -129,10 +142,11 @@ TEST_F(ConductorLibrary, StartUpMergeScenarios) {
     EXPECT_EQ(SizeNames(lib.FindType("COPPER")), (std::vector<CString>{"#2", "#4", "2/0"}));
     EXPECT_DOUBLE_EQ(lib.FindType("COPPER")->FindSize("2/0")->m_dRdc, 2e-4);
     ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text, "Conductor parameters in installation files\r\nare different than library "
-                                      "parameters\r\nfor the following conductors:\r\n\r\n\tType\tSize\r\n"
-                                      "\t--------\t--------\r\n\tCOPPER\t2/0\r\n\r\nExisting conductor library "
-                                      "parameters are retained.");
+    EXPECT_EQ(boxes.messages[0].text,
+              "Conductor parameters in installation files\r\nare different than library "
+              "parameters\r\nfor the following conductors:\r\n\r\n\tType\tSize\r\n"
+              "\t--------\t--------\r\n\tCOPPER\t2/0\r\n\r\nExisting conductor library "
+              "parameters are retained.");
     EXPECT_TRUE(lib.m_vsInstallDiffs.empty());
     ASSERT_NE(lib.FindType("new"), nullptr);
 
@@ -144,15 +158,16 @@ TEST_F(ConductorLibrary, StartUpMergeScenarios) {
     EXPECT_EQ(lib.FindType("DEV"), nullptr);
 }
 
-TEST_F(ConductorLibrary, NamesOnACaseSensitiveDisk) {
+TEST_F(ConductorLibrary, NamesOnACaseSensitiveDisk)
+{
     WriteData("copper.conductor", Block("2/0"));
     WriteData("my type.conductor", Block("A"));
     WriteData("acsr.iconductor", Block("B"));
     WriteData("Abc.iconductor", Block("X"));
     WriteData("ABC.iconductor", Block("Y"));
     StartUp();
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"ABC.conductor", "ACSR.conductor", "MY_TYPE.conductor",
-                                                   "copper.conductor"}));
+    EXPECT_EQ(Listing(),
+              (std::vector<std::string>{"ABC.conductor", "ACSR.conductor", "MY_TYPE.conductor", "copper.conductor"}));
     EXPECT_NE(lib.FindType("COPPER"), nullptr);
     EXPECT_NE(lib.FindType("MY_TYPE"), nullptr);
     EXPECT_NE(lib.FindType("ACSR"), nullptr);
@@ -163,7 +178,8 @@ TEST_F(ConductorLibrary, NamesOnACaseSensitiveDisk) {
     EXPECT_TRUE(boxes.messages.empty());
 }
 
-TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData) {
+TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData)
+{
     // A rename never replaces the file already holding the identifier name.
     WriteData("MY_TYPE.conductor", Block("KEEP"));
     WriteData("my type.conductor", Block("OTHER"));
@@ -189,7 +205,8 @@ TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData) {
     EXPECT_NE(lib.FindType("OLD")->FindSize("A"), nullptr);
 }
 
-TEST_F(ConductorLibrary, TypeNamesNeverLeaveTheFolder) {
+TEST_F(ConductorLibrary, TypeNamesNeverLeaveTheFolder)
+{
     // A legal Linux name that a program path would read as two folders up, where a bait file waits.
     WriteData("..\\..\\x.iconductor", Block("A"));
     root.write("APPS/x.iconductor", Block("BAIT"));
@@ -208,7 +225,8 @@ TEST_F(ConductorLibrary, TypeNamesNeverLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(root.path() + "/APPS/Y.conductor"));
 }
 
-TEST_F(ConductorLibrary, LocatingTheDataFolder) {
+TEST_F(ConductorLibrary, LocatingTheDataFolder)
+{
     EXPECT_TRUE(lib.LocateLibrary());  // exists, and is empty
     EXPECT_FALSE(lib.LoadTypes(".conductor", lib.m_vpTypes));
     fs::remove_all(root.path() + "/APPS");
@@ -219,14 +237,16 @@ TEST_F(ConductorLibrary, LocatingTheDataFolder) {
     EXPECT_TRUE(lib.m_sDataFolder.IsEmpty());
 }
 
-TEST_F(ConductorLibrary, SubstitutionFile) {
+TEST_F(ConductorLibrary, SubstitutionFile)
+{
     ASSERT_TRUE(lib.LocateLibrary());
     lib.ReadSubstitutionFile();
     ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text,
-              "Could not access conductor substitution file:\r\n\r\n" + lib.m_sDataFolder + "Conductor_Substitution.txt");
-    WriteData("Conductor_Substitution.txt", "size a b\n   // type x y\nTYPE zeta z2\nSIZE 9 nine\nSIZE 1 one\nSIZE 5\n"
-                                            "type alpha a2\nBOGUS 1 2\nsize q r\n");
+    EXPECT_EQ(boxes.messages[0].text, "Could not access conductor substitution file:\r\n\r\n" + lib.m_sDataFolder +
+                                          "Conductor_Substitution.txt");
+    WriteData("Conductor_Substitution.txt",
+              "size a b\n   // type x y\nTYPE zeta z2\nSIZE 9 nine\nSIZE 1 one\nSIZE 5\n"
+              "type alpha a2\nBOGUS 1 2\nsize q r\n");
     lib.ReadSubstitutionFile();
     ASSERT_EQ(lib.m_vpSubstitutions.size(), 2u);
     EXPECT_EQ(lib.m_vpSubstitutions[0]->m_sOld, "ALPHA");
@@ -239,7 +259,8 @@ TEST_F(ConductorLibrary, SubstitutionFile) {
     EXPECT_EQ(z->m_vpSizes[1]->m_sOld, "9");
 }
 
-TEST_F(ConductorLibrary, GaugeFilterKeepsMixedAndEmptyTypes) {
+TEST_F(ConductorLibrary, GaugeFilterKeepsMixedAndEmptyTypes)
+{
     auto add = [&](const char* name, std::initializer_list<int> gauges) {
         auto* t = new CConductorType(&lib);
         t->m_sName = name;
@@ -265,7 +286,8 @@ TEST_F(ConductorLibrary, GaugeFilterKeepsMixedAndEmptyTypes) {
     EXPECT_EQ(view(2), "METRIC ENGLISH MIXED EMPTY ODD ");
 }
 
-TEST_F(ConductorLibrary, CopiesAndConversionsOfSizes) {
+TEST_F(ConductorLibrary, CopiesAndConversionsOfSizes)
+{
     CConductorType t(&lib);
     CConductorSize_Strn s(&t);
     s.m_sName = "X";

@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 #include "numerics/SkinEffect.h"
 
 #include <cmath>
@@ -14,7 +14,8 @@ struct Model {
     double ri = 0, ro = 0, si = 0, so = 0, mi = 0, mo = 0;
 };
 
-Model ModelOf(const CConductorSize& s) {
+Model ModelOf(const CConductorSize& s)
+{
     Model m;
     m.ok = s.GetCylinderModel(m.ri, m.ro, m.si, m.so, m.mi, m.mo);
     return m;
@@ -22,12 +23,14 @@ Model ModelOf(const CConductorSize& s) {
 
 class ConductorModels : public LibraryFixture {
 protected:
-    ConductorModels() : type(&library) {
+    ConductorModels() : type(&library)
+    {
         LoadMaterials(kBasicMaterials);
         type.m_sName = "TEST";
     }
     // Seven 3 mm copper strands in a 9 mm circle.
-    CConductorSize_Strn SevenStrands() {
+    CConductorSize_Strn SevenStrands()
+    {
         CConductorSize_Strn s(&type);
         s.m_nMainStrands = 7;
         s.m_dMainStrandDia = 0.003;
@@ -36,7 +39,8 @@ protected:
         s.m_pMainMaterial = FindMaterial("COPPER_CON");
         return s;
     }
-    CConductorSize_Ncyl Strip(double w, double h, const char* material = "COPPER_CON") {
+    CConductorSize_Ncyl Strip(double w, double h, const char* material = "COPPER_CON")
+    {
         CConductorSize_Ncyl n(&type);
         n.m_dSectionDim[0] = w;
         n.m_dSectionDim[1] = h;
@@ -48,7 +52,8 @@ protected:
     CConductorType type;
 };
 
-TEST_F(ConductorModels, StrandedModelExpandedOrNotHasTheSameResistance) {
+TEST_F(ConductorModels, StrandedModelExpandedOrNotHasTheSameResistance)
+{
     CConductorSize_Strn s = SevenStrands();
     double a = 7 * kPi / 4 * 0.003 * 0.003;
     EXPECT_NEAR(s.ComputeMainArea(), 4.948e-5, 1e-8);
@@ -77,7 +82,8 @@ TEST_F(ConductorModels, StrandedModelExpandedOrNotHasTheSameResistance) {
     EXPECT_DOUBLE_EQ(s.ComputeModelRdc(), 0);
 }
 
-TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelEvenWithoutCoreArea) {
+TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelEvenWithoutCoreArea)
+{
     CConductorSize_Strn s = SevenStrands();
     s.m_nMainStrands = 6;
     s.m_nCoreStrands = 1;
@@ -115,7 +121,8 @@ TEST_F(ConductorModels, CoreStrandsMakeATwoLayerModelEvenWithoutCoreArea) {
     EXPECT_FALSE(ModelOf(s).ok);
 }
 
-TEST_F(ConductorModels, MaterialValuesAsTheModelsTakeThem) {
+TEST_F(ConductorModels, MaterialValuesAsTheModelsTakeThem)
+{
     CMaterial soil;
     soil.m_sName = "sOiL";
     soil.m_dConductivity = 1e6;
@@ -132,7 +139,8 @@ TEST_F(ConductorModels, MaterialValuesAsTheModelsTakeThem) {
     EXPECT_FALSE(ModelOf(p).ok);  // 0.01 S/m does not conduct
 }
 
-TEST_F(ConductorModels, TubeWallsWithoutGeometryHaveNoModel) {
+TEST_F(ConductorModels, TubeWallsWithoutGeometryHaveNoModel)
+{
     struct Case {
         double wall;
         bool ok;
@@ -147,19 +155,16 @@ TEST_F(ConductorModels, TubeWallsWithoutGeometryHaveNoModel) {
         p.m_pMainMaterial = FindMaterial("ALUMINUM_CON");
         Model m = ModelOf(p);
         EXPECT_EQ(m.ok, c.ok);
-        if (c.ok) {
-            EXPECT_NEAR(m.ri, c.ri, 1e-12);
-        }
+        if (c.ok) { EXPECT_NEAR(m.ri, c.ri, 1e-12); }
         auto z = p.ComputeImpedanceAtFrequency(60);
         EXPECT_TRUE(std::isfinite(z.first) && std::isfinite(z.second));
         EXPECT_TRUE(std::isfinite(p.ComputeModelRdc()));
-        if (!c.ok) {
-            EXPECT_DOUBLE_EQ(p.ComputeModelRdc(), 0);
-        }
+        if (!c.ok) { EXPECT_DOUBLE_EQ(p.ComputeModelRdc(), 0); }
     }
 }
 
-TEST_F(ConductorModels, NonCylindricalOutlines) {
+TEST_F(ConductorModels, NonCylindricalOutlines)
+{
     CConductorSize_Ncyl strip = Strip(0.1, 0.01);
     EXPECT_NEAR(strip.ComputeMainArea(), 1e-3, 1e-15);
     Model m = ModelOf(strip);
@@ -194,7 +199,8 @@ TEST_F(ConductorModels, NonCylindricalOutlines) {
     EXPECT_FALSE(ModelOf(unknown).ok);
 }
 
-TEST_F(ConductorModels, BimetallicAreasAndTheSingleCladWire) {
+TEST_F(ConductorModels, BimetallicAreasAndTheSingleCladWire)
+{
     CConductorSize_Bmtl b(&type);
     b.m_nMainStrands = 0;
     b.m_nCoreStrands = 1;
@@ -217,9 +223,11 @@ TEST_F(ConductorModels, BimetallicAreasAndTheSingleCladWire) {
     }
 }
 
-TEST_F(ConductorModels, BimetallicStrandDiametersFromTheStoredAreas) {
+TEST_F(ConductorModels, BimetallicStrandDiametersFromTheStoredAreas)
+{
     // Areas of 3 main wires of 4 mm and 4 core wires of 4.2 mm clad 0.3 mm deep, and of one such clad wire.
-    const double rc = 0.0021, t = 0.0003, ring = kPi * (rc * rc - (rc - t) * (rc - t)), inner = kPi * (rc - t) * (rc - t);
+    const double rc = 0.0021, t = 0.0003, ring = kPi * (rc * rc - (rc - t) * (rc - t)),
+                 inner = kPi * (rc - t) * (rc - t);
     struct Case {
         const char* what;
         int nMain, nCore;
@@ -247,7 +255,8 @@ TEST_F(ConductorModels, BimetallicStrandDiametersFromTheStoredAreas) {
     }
 }
 
-TEST_F(ConductorModels, FixedSixtyHertzConversionsAreInverse) {
+TEST_F(ConductorModels, FixedSixtyHertzConversionsAreInverse)
+{
     CConductorSize_Strn s(&type);
     s.m_dGMR = 0.004033545;
     s.m_dXL = s.ComputeXLFromGMR();
@@ -260,7 +269,8 @@ TEST_F(ConductorModels, FixedSixtyHertzConversionsAreInverse) {
     EXPECT_DOUBLE_EQ(s.ComputeXCFromRadius(), 0);
 }
 
-TEST_F(ConductorModels, ImpedanceOfTheModelFollowsTheSkinEffectFormulas) {
+TEST_F(ConductorModels, ImpedanceOfTheModelFollowsTheSkinEffectFormulas)
+{
     library.m_bExpandedModel = 0;
     // A solid copper wire of radius 5 mm.
     CConductorSize_Strn wire(&type);

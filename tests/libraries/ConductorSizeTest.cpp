@@ -1,6 +1,6 @@
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 #include "platform/Files.h"
 
 #include <cmath>
@@ -12,14 +12,16 @@ constexpr double kPi = 3.141592653589793;
 
 class ConductorSizes : public LibraryFixture {
 protected:
-    ConductorSizes() : type(&library) {
+    ConductorSizes() : type(&library)
+    {
         LoadMaterials(kBasicMaterials);
         library.m_sCurrentFolder = g_sInstallRoot + "APPS\\ZUR\\DataLib\\";
         type.m_sName = "TEST";
     }
 
     // Writes one block with WriteText and reads it back through the type reader.
-    CConductorSize* RoundTrip(CConductorSize& s) {
+    CConductorSize* RoundTrip(CConductorSize& s)
+    {
         CStdioFile out;
         EXPECT_TRUE(out.Open(DataPath("round.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
         s.WriteText(out, false);
@@ -27,7 +29,8 @@ protected:
         return ReadBlocks(ReadData("round.txt"));
     }
     // Reads a type file's text; the first size, or null.
-    CConductorSize* ReadBlocks(const std::string& text) {
+    CConductorSize* ReadBlocks(const std::string& text)
+    {
         WriteData("blocks.txt", text);
         CStdioFile in;
         EXPECT_TRUE(in.Open(DataPath("blocks.txt"), CFile::modeRead | CFile::typeText));
@@ -39,7 +42,8 @@ protected:
     CConductorType type;
 };
 
-void FillCommon(CConductorSize& s) {
+void FillCommon(CConductorSize& s)
+{
     s.m_sName = "2/0";
     s.m_iGauge = 0;
     s.m_dMainArea = 6.744276547e-05;
@@ -55,11 +59,13 @@ void FillCommon(CConductorSize& s) {
     s.m_dStressStrain = 0.125;
 }
 
-void ExpectNear10(double a, double b, const char* what) {
+void ExpectNear10(double a, double b, const char* what)
+{
     EXPECT_LE(std::fabs(a - b), 1e-10 * std::max(std::fabs(a), std::fabs(b))) << what;
 }
 
-void ExpectCommon(const CConductorSize& a, const CConductorSize& b, bool coreAndStrength) {
+void ExpectCommon(const CConductorSize& a, const CConductorSize& b, bool coreAndStrength)
+{
     EXPECT_EQ(a.m_sName, b.m_sName);
     EXPECT_EQ(a.m_iKind, b.m_iKind);
     EXPECT_EQ(a.m_iGauge, b.m_iGauge);
@@ -80,7 +86,8 @@ void ExpectCommon(const CConductorSize& a, const CConductorSize& b, bool coreAnd
     }
 }
 
-TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote) {
+TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
+{
     CConductorSize_Strn strn(&type);
     FillCommon(strn);
     strn.m_sMainMaterial = "ALUMINUM_CON";
@@ -170,7 +177,8 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote) {
     EXPECT_EQ(text.find("DIAMETER"), std::string::npos);
 }
 
-TEST_F(ConductorSizes, BlockReadingCases) {
+TEST_F(ConductorSizes, BlockReadingCases)
+{
     // Lower-case keywords and the brace line are ignored; commas separate like blanks.
     auto* s = static_cast<CConductorSize_Strn*>(
         ReadBlocks("CONDUCTOR_SIZE_STRN A\n{\n\tdiameter 5\n\tDIAMETER 0.01\n\tAREA 1e-5,2e-6\n\tGAUGE 1.9\n"
@@ -203,7 +211,8 @@ TEST_F(ConductorSizes, BlockReadingCases) {
     EXPECT_EQ(n->m_iShape, 1);
 }
 
-TEST_F(ConductorSizes, UserPropertyOnlyInTheDevelopmentLayout) {
+TEST_F(ConductorSizes, UserPropertyOnlyInTheDevelopmentLayout)
+{
     const std::string block = "CONDUCTOR_SIZE_STRN A\n{\n\tUSER_PROP\n}\n";
     EXPECT_EQ(ReadBlocks(block)->m_bUserProp, 0);
     g_bDevelopmentLayout = 1;
@@ -220,7 +229,8 @@ TEST_F(ConductorSizes, UserPropertyOnlyInTheDevelopmentLayout) {
     EXPECT_EQ(ReadData("round.txt").find("USER_PROP"), std::string::npos);
 }
 
-TEST_F(ConductorSizes, EmptyMainMaterialKeepsItsPlaceOnTheLine) {
+TEST_F(ConductorSizes, EmptyMainMaterialKeepsItsPlaceOnTheLine)
+{
     CConductorSize_Strn s(&type);
     s.m_sName = "X";
     s.m_sCoreMaterial = "STEEL_CON";
@@ -231,16 +241,19 @@ TEST_F(ConductorSizes, EmptyMainMaterialKeepsItsPlaceOnTheLine) {
     EXPECT_EQ(back->m_pMainMaterial, nullptr);
 }
 
-TEST_F(ConductorSizes, CutOffBlocksAreDroppedAndNeverMerged) {
-    ReadBlocks("CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n"
-               "CONDUCTOR_SIZE_STRN B\n{\n\tDIAMETER 0.02\n}\n"
-               "CONDUCTOR_SIZE_PIPE C\n{\n\tDIAMETER 0.03\n");
+TEST_F(ConductorSizes, CutOffBlocksAreDroppedAndNeverMerged)
+{
+    ReadBlocks(
+        "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n"
+        "CONDUCTOR_SIZE_STRN B\n{\n\tDIAMETER 0.02\n}\n"
+        "CONDUCTOR_SIZE_PIPE C\n{\n\tDIAMETER 0.03\n");
     ASSERT_EQ(type.m_vpSizes.size(), 1u);
     EXPECT_EQ(type.m_vpSizes[0]->m_sName, "B");
     EXPECT_DOUBLE_EQ(type.m_vpSizes[0]->GetRadius(), 0.01);
 }
 
-TEST_F(ConductorSizes, DefaultMaterialsFillEveryKind) {
+TEST_F(ConductorSizes, DefaultMaterialsFillEveryKind)
+{
     type.m_sName = "ACSR";
     auto* s = ReadBlocks("CONDUCTOR_SIZE_STRN A\n{\n}\n");
     EXPECT_EQ(s->m_sMainMaterial, "ALUMINUM_CON");
@@ -256,7 +269,8 @@ TEST_F(ConductorSizes, DefaultMaterialsFillEveryKind) {
     EXPECT_EQ(s->m_sCoreMaterial, "");
 }
 
-TEST_F(ConductorSizes, StrandingTextsAndTheDefaultSection) {
+TEST_F(ConductorSizes, StrandingTextsAndTheDefaultSection)
+{
     CConductorSize_Strn s(&type);
     s.m_nMainStrands = 26;
     s.m_nCoreStrands = 7;
@@ -275,7 +289,8 @@ TEST_F(ConductorSizes, StrandingTextsAndTheDefaultSection) {
     EXPECT_NEAR(n.GetRadius(), 0.2821, 1e-4);
 }
 
-TEST_F(ConductorSizes, DestroyingThroughTheBaseRunsTheKindsDestructor) {
+TEST_F(ConductorSizes, DestroyingThroughTheBaseRunsTheKindsDestructor)
+{
     // The type owns its sizes through base pointers.
     std::unique_ptr<CConductorSize> p(type.CreateSize(CConductorSize::kOpgw));
     ASSERT_NE(p, nullptr);

@@ -1,9 +1,9 @@
 // The impedance plot's frequency range, sampling, curves and plotted values, without its window.
+#include "LibraryFixture.h"
+#include "forms/Dialog.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/ConductorZPlot.h"
-#include "LibraryFixture.h"
-#include "forms/Dialog.h"
 #include "platform/qt/App.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +14,15 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-TEST(ZPlotRange, TypedFrequenciesAreClampedToFiniteLimits) {
+TEST(ZPlotRange, TypedFrequenciesAreClampedToFiniteLimits)
+{
     struct Case {
         const char *start, *end;
         double s, e;
     } cases[] = {
-        {"10", "10000", 10, 10000},
-        {"0", "100", 0.001, 100},
-        {"abc", "100", 0.001, 100},
-        {"nan", "100", 0.001, 100},
-        {"inf", "100", 0.001, 100},
-        {"-inf", "100", 0.001, 100},
-        {"10", "1e999", 10, 10},
-        {"10", "nan", 10, 10},
-        {"10", "1e12", 10, 1e9},
-        {"1e12", "1e13", 1e9, 1e9},
-        {"500", "50", 500, 500},
-        {"-5", "-1", 0.001, 0.001},
+        {"10", "10000", 10, 10000}, {"0", "100", 0.001, 100},    {"abc", "100", 0.001, 100}, {"nan", "100", 0.001, 100},
+        {"inf", "100", 0.001, 100}, {"-inf", "100", 0.001, 100}, {"10", "1e999", 10, 10},    {"10", "nan", 10, 10},
+        {"10", "1e12", 10, 1e9},    {"1e12", "1e13", 1e9, 1e9},  {"500", "50", 500, 500},    {"-5", "-1", 0.001, 0.001},
     };
     for (const auto& c : cases) {
         double s = ReadZPlotFrequency(c.start), e = ReadZPlotFrequency(c.end);
@@ -44,7 +36,8 @@ TEST(ZPlotRange, TypedFrequenciesAreClampedToFiniteLimits) {
     EXPECT_EQ(e, 1e9);
 }
 
-TEST(ZPlotSampling, BothEndsAndTheAxisUnits) {
+TEST(ZPlotSampling, BothEndsAndTheAxisUnits)
+{
     struct Case {
         double start, end;
         int axis;
@@ -52,12 +45,9 @@ TEST(ZPlotSampling, BothEndsAndTheAxisUnits) {
         double scale;
         int divisions;
     } cases[] = {
-        {10, 10000, 1, "Frequency (Hz)", 1, 0},
-        {10, 1e7, 1, "Frequency (Hz)", 1, 0},
-        {10, 9000, 0, "Frequency (Hz)", 1, 5},
-        {10, 9000.1, 0, "Frequency (kHz)", 0.001, 5},
-        {10, 9e6, 0, "Frequency (kHz)", 0.001, 5},
-        {10, 9.1e6, 0, "Frequency (MHz)", 1e-6, 5},
+        {10, 10000, 1, "Frequency (Hz)", 1, 0},    {10, 1e7, 1, "Frequency (Hz)", 1, 0},
+        {10, 9000, 0, "Frequency (Hz)", 1, 5},     {10, 9000.1, 0, "Frequency (kHz)", 0.001, 5},
+        {10, 9e6, 0, "Frequency (kHz)", 0.001, 5}, {10, 9.1e6, 0, "Frequency (MHz)", 1e-6, 5},
         {0, 100, 1, "Frequency (Hz)", 1, 0},
     };
     for (const auto& c : cases) {
@@ -84,7 +74,8 @@ TEST(ZPlotSampling, BothEndsAndTheAxisUnits) {
 
 class ZPlotValues : public LibraryFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LoadMaterials(kBasicMaterials);
         type.m_sName = "ACSR";
         s.m_nMainStrands = 26;
@@ -104,7 +95,8 @@ protected:
     CConductorSize_Strn s{&type};
 };
 
-TEST_F(ZPlotValues, QuantitiesInThePlotsUnits) {
+TEST_F(ZPlotValues, QuantitiesInThePlotsUnits)
+{
     lib.m_bAdjustedModel = 1;
     EXPECT_NEAR(s.ValueAtFrequency(60, 0), 75, 1e-9);     // the stored 60 Hz resistance, uOhm/m
     EXPECT_NEAR(s.ValueAtFrequency(60, 2), 11.4, 1e-12);  // the stored GMR, mm
@@ -124,7 +116,8 @@ TEST_F(ZPlotValues, QuantitiesInThePlotsUnits) {
     EXPECT_EQ(s.ValueAtFrequency(60, 3), 0);
 }
 
-TEST_F(ZPlotValues, CurvesInFixedOrderUnderTheirModelsAndFlagsPutBack) {
+TEST_F(ZPlotValues, CurvesInFixedOrderUnderTheirModelsAndFlagsPutBack)
+{
     struct Case {
         bool e, c, a;
         std::vector<CString> labels;
@@ -170,7 +163,8 @@ TEST_F(ZPlotValues, CurvesInFixedOrderUnderTheirModelsAndFlagsPutBack) {
     }
 }
 
-TEST_F(ZPlotValues, ModelWarningFollowsTheCheckAndOnlyItsChanges) {
+TEST_F(ZPlotValues, ModelWarningFollowsTheCheckAndOnlyItsChanges)
+{
     platform::InitGui();
     CxDialog form;
     for (int group : {0, 1, 1}) {

@@ -2,11 +2,11 @@
 // test, and every message box recorded.
 #pragma once
 
+#include "TempDir.h"
+#include "common/ProgramUtilities.h"
 #include "libraries/ConductorLib.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
-#include "TempDir.h"
-#include "common/ProgramUtilities.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +15,15 @@
 
 class LibraryFixture : public ::testing::Test {
 protected:
-    LibraryFixture() : m_savedRoot(g_sInstallRoot), m_savedLayout(g_bDevelopmentLayout) {
+    LibraryFixture() : m_savedRoot(g_sInstallRoot), m_savedLayout(g_bDevelopmentLayout)
+    {
         g_sInstallRoot = root.programPath().c_str();
         g_bDevelopmentLayout = 0;
         g_cMaterialLib.Clear();
         g_cConduitLib.Clear();
     }
-    ~LibraryFixture() override {
+    ~LibraryFixture() override
+    {
         g_cConduitLib.Clear();
         g_cMaterialLib.Clear();
         g_sInstallRoot = m_savedRoot;
@@ -29,15 +31,19 @@ protected:
     }
 
     // Writes a file of the data-library folder and returns its disk path.
-    std::string WriteData(const std::string& name, const std::string& text) const {
+    std::string WriteData(const std::string& name, const std::string& text) const
+    {
         return root.write("APPS/ZUR/DataLib/" + name, text);
     }
     std::string ReadData(const std::string& name) const { return root.read("APPS/ZUR/DataLib/" + name); }
     // A file the program wrote, CR LF line ends checked and taken back to LF for comparisons.
-    std::string ReadWritten(const std::string& name) const {
+    std::string ReadWritten(const std::string& name) const
+    {
         std::string text = ReadData(name), lf;
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') { EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at " << i; }
+            if (text[i] == '\n') {
+                EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at " << i;
+            }
             if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
         }
         return lf;
@@ -45,7 +51,8 @@ protected:
     CString DataPath(const std::string& name) const { return g_sInstallRoot + "APPS\\ZUR\\DataLib\\" + name.c_str(); }
 
     // Loads a material library from text (and writes nothing else).
-    void LoadMaterials(const std::string& text) {
+    void LoadMaterials(const std::string& text)
+    {
         WriteData("Materials.MLB", text);
         g_cMaterialLib.m_sLibraryPath = DataPath("Materials.MLB");
         g_cMaterialLib.Load();

@@ -31,7 +31,8 @@ const char* kFullRecord =
     "\tNON_EDITABLE\n"
     "}\n";
 
-void ExpectSameRecord(const CMaterial& a, const CMaterial& b) {
+void ExpectSameRecord(const CMaterial& a, const CMaterial& b)
+{
     EXPECT_EQ(a.m_sName, b.m_sName);
     EXPECT_EQ(a.m_sClass, b.m_sClass);
     EXPECT_EQ(a.m_sDescription, b.m_sDescription);
@@ -49,7 +50,8 @@ void ExpectSameRecord(const CMaterial& a, const CMaterial& b) {
     EXPECT_EQ(a.m_bNonEditable, b.m_bNonEditable);
 }
 
-TEST_F(MaterialLibrary, BackupReadsBackEveryFieldIncludingBlack) {
+TEST_F(MaterialLibrary, BackupReadsBackEveryFieldIncludingBlack)
+{
     LoadMaterials(kFullRecord);
     ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 1u);
     CMaterial original = *g_cMaterialLib.m_vpMaterials[0];
@@ -68,7 +70,8 @@ TEST_F(MaterialLibrary, BackupReadsBackEveryFieldIncludingBlack) {
     EXPECT_TRUE(boxes.messages.empty());
 }
 
-TEST_F(MaterialLibrary, ReaderCases) {
+TEST_F(MaterialLibrary, ReaderCases)
+{
     struct Case {
         const char* text;
         int count;
@@ -102,10 +105,12 @@ TEST_F(MaterialLibrary, ReaderCases) {
     }
 }
 
-TEST_F(MaterialLibrary, RecordWithoutClosingBraceDoesNotSwallowTheNext) {
-    LoadMaterials("MATERIAL BROKEN\n{\n\tCONDUCTIVITY 1e6\n"
-                  "MATERIAL GOOD\n{\n\tCONDUCTIVITY 2e6\n\tPERMEABILITY 5\n}\n"
-                  "MATERIAL CUT\n{\n\tCONDUCTIVITY 3e6\n");
+TEST_F(MaterialLibrary, RecordWithoutClosingBraceDoesNotSwallowTheNext)
+{
+    LoadMaterials(
+        "MATERIAL BROKEN\n{\n\tCONDUCTIVITY 1e6\n"
+        "MATERIAL GOOD\n{\n\tCONDUCTIVITY 2e6\n\tPERMEABILITY 5\n}\n"
+        "MATERIAL CUT\n{\n\tCONDUCTIVITY 3e6\n");
     ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 1u);
     const CMaterial* good = g_cMaterialLib.m_vpMaterials[0];
     EXPECT_EQ(good->m_sName, "GOOD");
@@ -116,7 +121,8 @@ TEST_F(MaterialLibrary, RecordWithoutClosingBraceDoesNotSwallowTheNext) {
     EXPECT_TRUE(boxes.Contains("CUT"));
 }
 
-TEST_F(MaterialLibrary, LookupIgnoresCaseAndACaseOnlyTwinIsLeftOut) {
+TEST_F(MaterialLibrary, LookupIgnoresCaseAndACaseOnlyTwinIsLeftOut)
+{
     LoadMaterials("MATERIAL b\n{\n}\nMATERIAL Copper\n{\n}\nMATERIAL a\n{\n}\nMATERIAL COPPER\n{\n}\n");
     // A lookup could never reach the second spelling.
     ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 3u);
@@ -134,9 +140,11 @@ TEST_F(MaterialLibrary, LookupIgnoresCaseAndACaseOnlyTwinIsLeftOut) {
     EXPECT_EQ(GetMaterialName(cu), cu->m_sName);
 }
 
-TEST_F(MaterialLibrary, DefaultTemperatureCoefficientOnlyInDevelopmentLayout) {
-    const char* text = "MATERIAL ALUM_X\n{\n}\nMATERIAL COP_STEEL\n{\n}\nMATERIAL PLAIN\n{\n}\n"
-                       "MATERIAL ZINC\n{\n\tRES_TEMP_COEF 0.001\n}\n";
+TEST_F(MaterialLibrary, DefaultTemperatureCoefficientOnlyInDevelopmentLayout)
+{
+    const char* text =
+        "MATERIAL ALUM_X\n{\n}\nMATERIAL COP_STEEL\n{\n}\nMATERIAL PLAIN\n{\n}\n"
+        "MATERIAL ZINC\n{\n\tRES_TEMP_COEF 0.001\n}\n";
     g_bDevelopmentLayout = 1;
     LoadMaterials(text);
     EXPECT_DOUBLE_EQ(FindMaterial("ALUM_X")->m_dResTempCoef, 0.00403);
@@ -148,11 +156,13 @@ TEST_F(MaterialLibrary, DefaultTemperatureCoefficientOnlyInDevelopmentLayout) {
     EXPECT_DOUBLE_EQ(FindMaterial("ALUM_X")->m_dResTempCoef, -10);
 }
 
-TEST_F(MaterialLibrary, DoubtfulValuesAreReportedAtLoad) {
+TEST_F(MaterialLibrary, DoubtfulValuesAreReportedAtLoad)
+{
     // A knee with p3 = 0 would divide by zero in the field engine, and p1 >= p2 has no knee at all.
-    LoadMaterials("MATERIAL FLAT\n{\n\tPERMEABILITY 100\n\tSAT_PERM_PARAM 1 100 200 0 1 0 0\n}\n"
-                  "MATERIAL BACKWARDS\n{\n\tPERMEABILITY 100\n\tSAT_PERM_PARAM 20 2100 400 -0.29 1230 -46117 1.2e6\n}\n"
-                  "MATERIAL METAL\n{\n\tCONDUCTIVITY 1e7\n\tPERMITTIVITY 1\n\tPERMEABILITY 1\n}\n");
+    LoadMaterials(
+        "MATERIAL FLAT\n{\n\tPERMEABILITY 100\n\tSAT_PERM_PARAM 1 100 200 0 1 0 0\n}\n"
+        "MATERIAL BACKWARDS\n{\n\tPERMEABILITY 100\n\tSAT_PERM_PARAM 20 2100 400 -0.29 1230 -46117 1.2e6\n}\n"
+        "MATERIAL METAL\n{\n\tCONDUCTIVITY 1e7\n\tPERMITTIVITY 1\n\tPERMEABILITY 1\n}\n");
     EXPECT_FALSE(FindMaterial("FLAT")->HasSaturationCurve());
     EXPECT_FALSE(FindMaterial("BACKWARDS")->HasSaturationCurve());
     ASSERT_EQ(boxes.messages.size(), 1u);
@@ -161,7 +171,8 @@ TEST_F(MaterialLibrary, DoubtfulValuesAreReportedAtLoad) {
     EXPECT_TRUE(boxes.Contains("METAL: no RES_TEMP_COEF"));
 }
 
-TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary) {
+TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary)
+{
     const std::string good = "MATERIAL OLD\n{\n}\n";
     WriteData("Materials_BACKUP.MLB", good);
 
@@ -190,7 +201,8 @@ TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary) {
     EXPECT_EQ(ReadWritten("Materials_BACKUP.MLB"), "MATERIAL NEW\n{\n\tCLASS           \n\tDESCRIPTION     \n}\n");
 }
 
-TEST_F(MaterialLibrary, FailedBackupNamesTheBackupAndKeepsTheOldOne) {
+TEST_F(MaterialLibrary, FailedBackupNamesTheBackupAndKeepsTheOldOne)
+{
     LoadMaterials("MATERIAL A\n{\n}\n");
     // A folder in the backup's place makes the final rename fail after a complete write.
     std::filesystem::create_directories(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB/keep");

@@ -1,9 +1,5 @@
 // The conductor and conduit selection forms and the impedance plot on the shipped form files, driven
 // through real input events inside their modal loops.
-#include "libraries/ConductorSelect.h"
-#include "libraries/ConductorSize.h"
-#include "libraries/ConductorType.h"
-#include "libraries/ConductorZPlot.h"
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
 #include "forms/Button.h"
@@ -14,6 +10,10 @@
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
+#include "libraries/ConductorSelect.h"
+#include "libraries/ConductorSize.h"
+#include "libraries/ConductorType.h"
+#include "libraries/ConductorZPlot.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 
@@ -34,7 +34,8 @@ const char* const kForms[] = {"Conductor_Select.qfm", "Conduit_Lib_Select.qfm", 
 
 class SelectionForms : public LibraryFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::InitGui();
         m_messages = std::make_unique<CRecordingMessageBox>();  // the GUI's boxes would wait for a click
         platform::SetScreenSizeOverride(1600, 1000);
@@ -47,11 +48,16 @@ protected:
         g_cConductorLib.m_sCurrentType = "";
         g_cConductorLib.m_iSizeSortKey = 1;
         AddStranded("COPPER", "Stranded copper, AWG and kcmil", 1,
-                    {{"4/0", 107.2e-6, 13.26e-3, 19, 1e-4}, {"1/0", 53.5e-6, 9.36e-3, 19, 2e-4}, {"#2", 33.6e-6, 7.42e-3, 7, 5e-4}});
-        AddStranded("METRIC_CU", "Stranded copper, metric", 0, {{"95", 95e-6, 12.6e-3, 19, 1.9e-4}, {"50", 50e-6, 9.0e-3, 19, 3.6e-4}});
-        AddStranded("SOLID_CU", "Solid copper", 1, {{"#12", 3.31e-6, 2.05e-3, 1, 5.2e-3}, {"#10", 5.26e-6, 2.59e-3, 1, 3.3e-3}});
+                    {{"4/0", 107.2e-6, 13.26e-3, 19, 1e-4},
+                     {"1/0", 53.5e-6, 9.36e-3, 19, 2e-4},
+                     {"#2", 33.6e-6, 7.42e-3, 7, 5e-4}});
+        AddStranded("METRIC_CU", "Stranded copper, metric", 0,
+                    {{"95", 95e-6, 12.6e-3, 19, 1.9e-4}, {"50", 50e-6, 9.0e-3, 19, 3.6e-4}});
+        AddStranded("SOLID_CU", "Solid copper", 1,
+                    {{"#12", 3.31e-6, 2.05e-3, 1, 5.2e-3}, {"#10", 5.26e-6, 2.59e-3, 1, 3.3e-3}});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_cConductorLib.ClearTypes();
         g_cConductorLib.m_sLibraryFolder.Empty();
         g_cConductorLib.m_sCurrentType = "ACSR";
@@ -68,7 +74,8 @@ protected:
         for (const auto& m : m_messages->messages) ADD_FAILURE() << "message: " << m.text.GetString();
         m_messages.reset();
     }
-    static std::string ReadFile(const fs::path& p) {
+    static std::string ReadFile(const fs::path& p)
+    {
         std::ifstream f(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
@@ -78,7 +85,8 @@ protected:
         int strands;
         double rac;
     };
-    CConductorType* AddStranded(const char* name, const char* description, int gauge, std::vector<SizeData> sizes) {
+    CConductorType* AddStranded(const char* name, const char* description, int gauge, std::vector<SizeData> sizes)
+    {
         auto* t = new CConductorType(&g_cConductorLib);
         t->m_sName = name;
         t->m_sDescription = description;
@@ -105,24 +113,28 @@ protected:
         return t;
     }
     // A shipped form loaded (not shown) with the library as its user data.
-    void LoadForm(CxDialog& f, const char* name, void* userData) {
+    void LoadForm(CxDialog& f, const char* name, void* userData)
+    {
         f.m_sFormPath = g_sInstallRoot + "APPS\\ZUR\\" + name;
         ASSERT_TRUE(f.LoadForm()) << name;
         f.m_pUserData = userData;
     }
-    static std::vector<CString> Column(const CxPinax* t, int c) {
+    static std::vector<CString> Column(const CxPinax* t, int c)
+    {
         std::vector<CString> v;
         for (int r = 0; r < t->m_nRows; ++r) v.push_back(t->m_vCell[static_cast<size_t>(c + r * t->m_nColumns)]);
         return v;
     }
-    static int ColumnOf(const CxPinax* t, const char* headerStart) {
+    static int ColumnOf(const CxPinax* t, const char* headerStart)
+    {
         for (int c = 0; c < t->m_nColumns; ++c)
             if (t->m_vColumnHeader[static_cast<size_t>(c)].Find(headerStart) == 0) return c;
         return -1;
     }
     // Runs a selection with the user's action inside its modal loop; the form is closed afterwards if the
     // action left it open.
-    static void WhileOpen(const std::function<void(CxDialog&)>& act) {
+    static void WhileOpen(const std::function<void(CxDialog&)>& act)
+    {
         pt::Later(40, [act] {
             platform::ProcessEvents(30);
             auto* f = dynamic_cast<CxDialog*>(pt::ModalForm());
@@ -132,17 +144,22 @@ protected:
         });
     }
     // A button as the user presses it: a radio button or check box on its mark.
-    static void Press(CxButton* b) {
-        if (b->IsCheckable()) pt::ClickAt(b, 8, std::max(1, static_cast<int>(b->m_rcPixel.Height()) / 2));
-        else pt::Click(b);
+    static void Press(CxButton* b)
+    {
+        if (b->IsCheckable())
+            pt::ClickAt(b, 8, std::max(1, static_cast<int>(b->m_rcPixel.Height()) / 2));
+        else
+            pt::Click(b);
     }
     // The middle of a data cell of a shown table, in the form's client pixels.
-    static void DoubleClickCell(CxDialog& f, CxPinax* t, int row, int column) {
+    static void DoubleClickCell(CxDialog& f, CxPinax* t, int row, int column)
+    {
         CRect r;
         ASSERT_TRUE(t->CellRect(row, column, r)) << row;
         pt::MouseDoubleClick(&f, 1, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    static void ClickCell(CxDialog& f, CxPinax* t, int row, int column) {
+    static void ClickCell(CxDialog& f, CxPinax* t, int row, int column)
+    {
         CRect r;
         ASSERT_TRUE(t->CellRect(row, column, r)) << row;
         pt::MousePress(&f, 1, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -155,56 +172,60 @@ protected:
     double m_base = g_dBaseFrequency;
 };
 
-TEST_F(SelectionForms, ShippedFormsHoldTheItemsTheCodeUses) {
+TEST_F(SelectionForms, ShippedFormsHoldTheItemsTheCodeUses)
+{
     struct Item {
         const char* form;
         int kind, id, style, group;  // style: a button's style or a table's selection mode; -1 any
     } items[] = {
-        {kForms[0], kKindPinax, 0, 2, 0},   {kForms[0], kKindPinax, 1, 2, 0},   {kForms[0], kKindDrawBox, 0, -1, 0},
-        {kForms[0], kKindTextBox, 3, -1, 0}, {kForms[0], kKindButton, 0, 2, 0}, {kForms[0], kKindButton, 2, 3, 0},
-        {kForms[0], kKindButton, 3, 2, 0},  {kForms[0], kKindButton, 7, 3, 0},  {kForms[0], kKindButton, 8, 2, 0},
-        {kForms[0], kKindButton, 9, 3, 0},  {kForms[0], kKindButton, 10, 0, 0}, {kForms[0], kKindButton, 11, 2, 1},
-        {kForms[0], kKindButton, 12, 3, 1}, {kForms[0], kKindButton, 13, 4, 0}, {kForms[0], kKindButton, 14, 5, 0},
-        {kForms[1], kKindPinax, 0, 2, 0},   {kForms[1], kKindPinax, 1, 2, 0},   {kForms[1], kKindButton, 0, 4, 0},
-        {kForms[1], kKindButton, 1, 2, 0},  {kForms[1], kKindButton, 3, 3, 0},  {kForms[1], kKindButton, 4, 0, 0},
-        {kForms[1], kKindButton, 5, 0, 0},  {kForms[1], kKindButton, 6, 5, 0},  {kForms[2], kKindPlot, 0, -1, 0},
-        {kForms[2], kKindEditBox, 1, -1, 0}, {kForms[2], kKindButton, 0, 2, 0}, {kForms[2], kKindButton, 2, 3, 0},
-        {kForms[2], kKindButton, 3, 2, 0},  {kForms[2], kKindButton, 4, 3, 0},  {kForms[2], kKindButton, 5, 1, 0},
-        {kForms[2], kKindButton, 7, 1, 0},  {kForms[2], kKindButton, 8, 4, 0},  {kForms[2], kKindTextBox, 5, -1, 0},
+        {kForms[0], kKindPinax, 0, 2, 0},    {kForms[0], kKindPinax, 1, 2, 0},   {kForms[0], kKindDrawBox, 0, -1, 0},
+        {kForms[0], kKindTextBox, 3, -1, 0}, {kForms[0], kKindButton, 0, 2, 0},  {kForms[0], kKindButton, 2, 3, 0},
+        {kForms[0], kKindButton, 3, 2, 0},   {kForms[0], kKindButton, 7, 3, 0},  {kForms[0], kKindButton, 8, 2, 0},
+        {kForms[0], kKindButton, 9, 3, 0},   {kForms[0], kKindButton, 10, 0, 0}, {kForms[0], kKindButton, 11, 2, 1},
+        {kForms[0], kKindButton, 12, 3, 1},  {kForms[0], kKindButton, 13, 4, 0}, {kForms[0], kKindButton, 14, 5, 0},
+        {kForms[1], kKindPinax, 0, 2, 0},    {kForms[1], kKindPinax, 1, 2, 0},   {kForms[1], kKindButton, 0, 4, 0},
+        {kForms[1], kKindButton, 1, 2, 0},   {kForms[1], kKindButton, 3, 3, 0},  {kForms[1], kKindButton, 4, 0, 0},
+        {kForms[1], kKindButton, 5, 0, 0},   {kForms[1], kKindButton, 6, 5, 0},  {kForms[2], kKindPlot, 0, -1, 0},
+        {kForms[2], kKindEditBox, 1, -1, 0}, {kForms[2], kKindButton, 0, 2, 0},  {kForms[2], kKindButton, 2, 3, 0},
+        {kForms[2], kKindButton, 3, 2, 0},   {kForms[2], kKindButton, 4, 3, 0},  {kForms[2], kKindButton, 5, 1, 0},
+        {kForms[2], kKindButton, 7, 1, 0},   {kForms[2], kKindButton, 8, 4, 0},  {kForms[2], kKindTextBox, 5, -1, 0},
     };
     for (const Item& it : items) {
         CxDialog f;
         LoadForm(f, it.form, nullptr);
-        ASSERT_LT(it.id, static_cast<int>(f.m_vByKind[it.kind].size())) << it.form << " kind " << it.kind << " id " << it.id;
+        ASSERT_LT(it.id, static_cast<int>(f.m_vByKind[it.kind].size()))
+            << it.form << " kind " << it.kind << " id " << it.id;
         CxObject* o = f.m_vByKind[it.kind][static_cast<size_t>(it.id)];
         EXPECT_EQ(o->m_iId, it.id);
         EXPECT_EQ(o->m_iGroup, it.group) << it.form << " kind " << it.kind << " id " << it.id;
-        if (it.kind == kKindButton) { EXPECT_EQ(static_cast<CxButton*>(o)->m_iStyle, it.style) << it.form << " " << it.id; }
-        if (it.kind == kKindPinax) { EXPECT_EQ(static_cast<CxPinax*>(o)->m_iSelectMode, it.style) << it.form << " " << it.id; }
+        if (it.kind == kKindButton) {
+            EXPECT_EQ(static_cast<CxButton*>(o)->m_iStyle, it.style) << it.form << " " << it.id;
+        }
+        if (it.kind == kKindPinax) {
+            EXPECT_EQ(static_cast<CxPinax*>(o)->m_iSelectMode, it.style) << it.form << " " << it.id;
+        }
     }
     // Only the length unit's items hide in metric units.
     CxDialog f;
     LoadForm(f, kForms[0], nullptr);
     for (CxObject* o : f.m_vItems)
-        if (o->m_iGroup == 1) { EXPECT_TRUE(o->m_iKind == kKindButton ? o->m_iId == 11 || o->m_iId == 12 : o->m_iKind == kKindStatBox); }
+        if (o->m_iGroup == 1) {
+            EXPECT_TRUE(o->m_iKind == kKindButton ? o->m_iId == 11 || o->m_iId == 12 : o->m_iKind == kKindStatBox);
+        }
 }
 
-TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency) {
+TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency)
+{
     struct Case {
         int units, length;
         double base;
         const char *column, *header, *value;  // the 4/0 size: R_ac 1e-4 ohm/m, X_L 3e-4 ohm/m, 107.2 mm2
     } cases[] = {
-        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)", "0.1609"},
-        {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)", "0.03048"},
-        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)", "0.1000"},
-        {0, 0, 50, "XL", "XL\r\n(Ohms/km)", "0.2500"},
-        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)", "0.07620"},
-        {0, 0, 60, "XC", "XC\r\n(MOhms.km)", "0.2000"},
-        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)", "0.1243"},
-        {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
-        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},
-        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
+        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)", "0.1609"}, {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)", "0.03048"},
+        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)", "0.1000"}, {0, 0, 50, "XL", "XL\r\n(Ohms/km)", "0.2500"},
+        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)", "0.07620"},      {0, 0, 60, "XC", "XC\r\n(MOhms.km)", "0.2000"},
+        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)", "0.1243"},      {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
+        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
         {1, 1, 60, "Weight", "Weight\r\n(lb/kf)", "672.0"},
     };
     CxDialog f;
@@ -223,7 +244,8 @@ TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency) {
     }
 }
 
-TEST_F(SelectionForms, ColumnsSortingAndTheMetricFilter) {
+TEST_F(SelectionForms, ColumnsSortingAndTheMetricFilter)
+{
     CxDialog f;
     LoadForm(f, kForms[0], &g_cConductorLib);
     g_iGaugeFilter = 2;
@@ -259,14 +281,19 @@ TEST_F(SelectionForms, ColumnsSortingAndTheMetricFilter) {
     EXPECT_EQ(g_cConductorLib.m_pCurrentType, Type("SOLID_CU"));
 }
 
-TEST_F(SelectionForms, SingleSelectedRowInEveryMode) {
+TEST_F(SelectionForms, SingleSelectedRowInEveryMode)
+{
     struct Case {
         int mode, r1, r2, c1, c2, rows, expected;
     } cases[] = {
-        {2, 1, 1, 0, 5, 3, 1}, {1, 2, 2, 3, 3, 3, 2}, {1, 0, 1, 0, 0, 3, -1}, {2, 3, 3, 0, 5, 3, -1},
+        {2, 1, 1, 0, 5, 3, 1},
+        {1, 2, 2, 3, 3, 3, 2},
+        {1, 0, 1, 0, 0, 3, -1},
+        {2, 3, 3, 0, 5, 3, -1},
         {2, -1, -1, -1, -1, 3, -1},
         // A column selection spans every row: column 1 is no row.
-        {3, 0, 2, 1, 1, 3, -1}, {3, 0, 0, 1, 1, 1, 0},
+        {3, 0, 2, 1, 1, 3, -1},
+        {3, 0, 0, 1, 1, 1, 0},
     };
     for (const Case& c : cases) {
         CxPinax t;
@@ -277,29 +304,30 @@ TEST_F(SelectionForms, SingleSelectedRowInEveryMode) {
     EXPECT_EQ(SelectedTableRow(nullptr, 3), -1);
 }
 
-TEST_F(SelectionForms, PreselectsTheStudysNamesAndADoubleClickReturnsThatSize) {
+TEST_F(SelectionForms, PreselectsTheStudysNamesAndADoubleClickReturnsThatSize)
+{
     g_iUnitSystem = 1;
     g_iGaugeFilter = 2;
     WhileOpen([&](CxDialog& f) {
         CxPinax* types = f.m_vPinaxes[0];
         CxPinax* sizes = f.m_vPinaxes[1];
-        EXPECT_EQ(types->m_iSelRow1, 0);   // COPPER, found without regard to case
-        EXPECT_EQ(sizes->m_iSelRow1, 1);   // 1/0
+        EXPECT_EQ(types->m_iSelRow1, 0);  // COPPER, found without regard to case
+        EXPECT_EQ(sizes->m_iSelRow1, 1);  // 1/0
         EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "Stranded copper, AWG and kcmil");
         EXPECT_EQ(f.m_vTextBoxes[2]->m_sText, "COPPER_CON");
         EXPECT_TRUE(f.m_vButtons[11]->m_bVisible);
-        EXPECT_EQ(f.m_vButtons[4]->m_iCheck, 1);   // by area
-        EXPECT_EQ(f.m_vButtons[2]->m_iCheck, 1);   // all sizes
-        EXPECT_EQ(f.m_vButtons[9]->m_iCheck, 1);   // English
-        ClickCell(f, types, 1, 0);                 // METRIC_CU
+        EXPECT_EQ(f.m_vButtons[4]->m_iCheck, 1);  // by area
+        EXPECT_EQ(f.m_vButtons[2]->m_iCheck, 1);  // all sizes
+        EXPECT_EQ(f.m_vButtons[9]->m_iCheck, 1);  // English
+        ClickCell(f, types, 1, 0);                // METRIC_CU
         platform::ProcessEvents(20);
         EXPECT_EQ(Column(sizes, 0), (std::vector<CString>{"50", "95"}));
         EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "Stranded copper, metric");
         EXPECT_EQ(f.m_vTextBoxes[2]->m_sText, "");
-        ClickCell(f, types, 0, 0);                 // back to COPPER, its size still chosen
+        ClickCell(f, types, 0, 0);  // back to COPPER, its size still chosen
         platform::ProcessEvents(20);
         EXPECT_EQ(sizes->m_iSelRow1, 1);
-        ClickCell(f, sizes, 2, 3);                 // 4/0, as a double click starts
+        ClickCell(f, sizes, 2, 3);  // 4/0, as a double click starts
         DoubleClickCell(f, sizes, 2, 3);
     });
     CString type = "copper", size = "1/0";
@@ -312,7 +340,8 @@ TEST_F(SelectionForms, PreselectsTheStudysNamesAndADoubleClickReturnsThatSize) {
     EXPECT_EQ(size, "4/0");
 }
 
-TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem) {
+TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
+{
     g_iUnitSystem = 1;
     WhileOpen([&](CxDialog& f) {
         Press(f.m_vButtons[8]);  // metric
@@ -341,14 +370,16 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
     EXPECT_EQ(size, "#2");
 }
 
-TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits) {
+TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
+{
     g_iUnitSystem = 1;
     g_cConductorLib.m_bExpandedModel = 1, g_cConductorLib.m_bAdjustedModel = 1;
     WhileOpen([&](CxDialog& sel) {
         WhileOpen([&](CxDialog& f) {
             CxPlot* p = f.m_vPlots[0];
             auto labels = [&f] {
-                return std::vector<CString>{f.m_vTextBoxes[1]->m_sText, f.m_vTextBoxes[3]->m_sText, f.m_vTextBoxes[5]->m_sText};
+                return std::vector<CString>{f.m_vTextBoxes[1]->m_sText, f.m_vTextBoxes[3]->m_sText,
+                                            f.m_vTextBoxes[5]->m_sText};
             };
             EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "10.0");
             EXPECT_EQ(f.m_vEditBoxes[1]->GetWindowText(), "10000.0");
@@ -409,7 +440,8 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits) {
 
 class ConduitSelection : public SelectionForms {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SelectionForms::SetUp();
         auto* t = new CConduitType;
         t->m_sName = "EMT";
@@ -418,9 +450,9 @@ protected:
             double nominal, inner, outer, resistance;
         } rows[] = {
             {"1INCH", "STEEL_CON", 0.0254, 0.0266446, 0.0295402, 0.0004},
-            {"2INCH", "PVC", 0.0508, 0.0525272, 0.0573532, 0},   // conducts too little to compute
-            {"NOMAT", "", 0.0127, 0.0157988, 0.0179324, 0},      // no material record
-            {"BLANK", "STEEL_CON", 0, 0, 0, 0},                  // no diameters: no wall area
+            {"2INCH", "PVC", 0.0508, 0.0525272, 0.0573532, 0},  // conducts too little to compute
+            {"NOMAT", "", 0.0127, 0.0157988, 0.0179324, 0},     // no material record
+            {"BLANK", "STEEL_CON", 0, 0, 0, 0},                 // no diameters: no wall area
         };
         for (const Row& r : rows) {
             auto* s = new CConduitSize;
@@ -439,7 +471,8 @@ protected:
     }
 };
 
-TEST_F(ConduitSelection, FactorTableEmptyCellsAndADoubleClickReturnsTheSize) {
+TEST_F(ConduitSelection, FactorTableEmptyCellsAndADoubleClickReturnsTheSize)
+{
     struct Case {
         int button;
         const char *outerHeader, *areaHeader, *resistanceHeader;
@@ -507,7 +540,8 @@ namespace {
 
 // Pictures of the three forms on the shipped data library, for a person to look at: ORVA_SELECTION_SHOTS
 // names the folder the PNG files go to (run under Xvfb).
-TEST_F(SelectionForms, Screenshots) {
+TEST_F(SelectionForms, Screenshots)
+{
     const char* dir = std::getenv("ORVA_SELECTION_SHOTS");
     if (!dir) GTEST_SKIP() << "set ORVA_SELECTION_SHOTS to a folder";
     m_messages->Clear();

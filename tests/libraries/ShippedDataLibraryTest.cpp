@@ -1,7 +1,7 @@
 // Loads the data library the program ships, through the program's own loaders, and checks every record.
+#include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
-#include "LibraryFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 class ShippedDataLibrary : public LibraryFixture {
 protected:
-    ShippedDataLibrary() {
+    ShippedDataLibrary()
+    {
         // A copy, so that the start-up writes (backup, merge) never touch the source tree.
         fs::path from = fs::path(ORVA_SOURCE_DIR) / "data" / "DataLib";
         fs::path to = fs::path(root.path()) / "APPS" / "ZUR" / "DataLib";
@@ -30,34 +31,40 @@ protected:
         LoadConduitLibrary();
         LoadConductorLibrary();
     }
-    ~ShippedDataLibrary() override {
+    ~ShippedDataLibrary() override
+    {
         g_cConductorLib.ClearTypes();
         g_cConductorLib.ClearSubstitutions();
     }
 };
 
-TEST_F(ShippedDataLibrary, StartsWithoutAMessage) {
+TEST_F(ShippedDataLibrary, StartsWithoutAMessage)
+{
     for (const auto& m : boxes.messages) ADD_FAILURE() << m.text.str();
     EXPECT_FALSE(g_cMaterialLib.m_vpMaterials.empty());
     EXPECT_FALSE(g_cConduitLib.m_vpTypes.empty());
     EXPECT_FALSE(g_cConductorLib.m_vpTypes.empty());
 }
 
-TEST_F(ShippedDataLibrary, NamesTheProgramLooksUp) {
-    for (const char* name : {"COPPER_CON", "ALUMINUM_CON", "STEEL_CON", "PVC"}) EXPECT_NE(FindMaterial(name), nullptr) << name;
+TEST_F(ShippedDataLibrary, NamesTheProgramLooksUp)
+{
+    for (const char* name : {"COPPER_CON", "ALUMINUM_CON", "STEEL_CON", "PVC"})
+        EXPECT_NE(FindMaterial(name), nullptr) << name;
     EXPECT_NE(FindConduitSize("EMT", "2INCH(53)"), nullptr);
     CConductorType* copper = g_cConductorLib.FindType("COPPER");
     ASSERT_NE(copper, nullptr);
     EXPECT_GE(copper->m_sName.Find("COP"), 0);  // drawn in copper colour
-    for (const char* size : {"#14", "#12", "#10", "#8", "#6", "#4", "#3", "#2", "#1", "1/0", "2/0", "3/0", "4/0",
-                             "250KCM", "500KCM", "750KCM", "1000KCM", "1250KCM", "1500KCM", "2000KCM"})
+    for (const char* size :
+         {"#14", "#12", "#10", "#8",     "#6",     "#4",     "#3",      "#2",      "#1",      "1/0",
+          "2/0", "3/0", "4/0", "250KCM", "500KCM", "750KCM", "1000KCM", "1250KCM", "1500KCM", "2000KCM"})
         EXPECT_NE(copper->FindSize(size), nullptr) << size;
     ASSERT_NE(g_cConductorLib.FindType("ALUMINUM"), nullptr);
     EXPECT_EQ(g_cConductorLib.FindType("ALUMINUM")->m_vpSizes.size(), copper->m_vpSizes.size());
     EXPECT_TRUE(boxes.messages.empty());
 }
 
-TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole) {
+TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole)
+{
     for (const CConduitType* t : g_cConduitLib.m_vpTypes) {
         EXPECT_GE(t->m_vpSizes.size(), 10u) << t->m_sName.str();
         for (const CConduitSize* s : t->m_vpSizes) {
@@ -78,7 +85,8 @@ TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole) {
 }
 
 // B (T) of a material's three-piece magnetisation curve at H (A/m), as the field engine evaluates it.
-double CurveB(const CMaterial& m, double h) {
+double CurveB(const CMaterial& m, double h)
+{
     const double mu0 = 1.2566370614359173e-6;
     const double* p = m.m_dSatPermParam;
     if (h < p[1]) return mu0 * m.m_dPermeability * h;
@@ -87,7 +95,8 @@ double CurveB(const CMaterial& m, double h) {
 }
 
 // The published (H, B) points of one curve of the source table, in rising H.
-std::vector<std::pair<double, double>> PublishedCurve(const std::string& curve) {
+std::vector<std::pair<double, double>> PublishedCurve(const std::string& curve)
+{
     std::ifstream csv(std::string(ORVA_SOURCE_DIR) + "/data/DataLib/tools/sources/bh_curves_low_carbon_steels.csv");
     std::vector<std::pair<double, double>> points;
     std::string line;
@@ -108,7 +117,8 @@ std::vector<std::pair<double, double>> PublishedCurve(const std::string& curve) 
 }
 
 // B of a published curve between its points, interpolated in log H and log B.
-double PublishedB(const std::vector<std::pair<double, double>>& points, double h) {
+double PublishedB(const std::vector<std::pair<double, double>>& points, double h)
+{
     for (size_t i = 1; i < points.size(); i++)
         if (points[i - 1].first <= h && h <= points[i].first) {
             const auto [h0, b0] = points[i - 1];
@@ -119,7 +129,8 @@ double PublishedB(const std::vector<std::pair<double, double>>& points, double h
     return NAN;
 }
 
-TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
+TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves)
+{
     // Over the fields of ground faults at the bore, 1 to 100 kA/m (500 A in 2 in EMT is 3 kA/m, 10 kA is
     // 61 kA/m), the fitted curve stays within 5 % in B of the handbook curve it was fitted to; from 300 A/m,
     // within about 20 %.
@@ -150,18 +161,18 @@ TEST_F(ShippedDataLibrary, ConduitSteelsFollowTheirPublishedCurves) {
     }
 }
 
-TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable) {
+TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable)
+{
     // Inner diameters (in) by trade size, as the main window's default-conductor table uses them.
     struct Row {
         const char* size;
         double imc, grc, emt;
     };
-    const Row rows[] = {{"1/2INCH(16)", 0.66, 0.63, 0.62},   {"3/4INCH(21)", 0.86, 0.84, 0.82},
-                        {"1INCH(27)", 1.1, 1.06, 1.05},       {"1-1/4INCH(35)", 1.45, 1.39, 1.38},
-                        {"1-1/2INCH(41)", 1.68, 1.62, 1.61},  {"2INCH(53)", 2.15, 2.08, 2.07},
-                        {"2-1/2INCH(63)", 2.56, 2.49, 2.73},  {"3INCH(78)", 3.18, 3.09, 3.36},
-                        {"3-1/2INCH(91)", 3.67, 3.57, 3.83},  {"4INCH(103)", 4.16, 4.05, 4.33},
-                        {"5INCH(129)", 0, 5.07, 0},           {"6INCH(155)", 0, 6.09, 0}};
+    const Row rows[] = {
+        {"1/2INCH(16)", 0.66, 0.63, 0.62},   {"3/4INCH(21)", 0.86, 0.84, 0.82},   {"1INCH(27)", 1.1, 1.06, 1.05},
+        {"1-1/4INCH(35)", 1.45, 1.39, 1.38}, {"1-1/2INCH(41)", 1.68, 1.62, 1.61}, {"2INCH(53)", 2.15, 2.08, 2.07},
+        {"2-1/2INCH(63)", 2.56, 2.49, 2.73}, {"3INCH(78)", 3.18, 3.09, 3.36},     {"3-1/2INCH(91)", 3.67, 3.57, 3.83},
+        {"4INCH(103)", 4.16, 4.05, 4.33},    {"5INCH(129)", 0, 5.07, 0},          {"6INCH(155)", 0, 6.09, 0}};
     for (const Row& r : rows) {
         const std::pair<const char*, double> cols[] = {{"IMC", r.imc}, {"GRC", r.grc}, {"EMT", r.emt}};
         for (const auto& [type, inches] : cols) {
@@ -173,7 +184,8 @@ TEST_F(ShippedDataLibrary, InnerDiametersAgreeWithTheDefaultConductorTable) {
     }
 }
 
-TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks) {
+TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks)
+{
     for (const CConductorType* t : g_cConductorLib.m_vpTypes) {
         for (CConductorSize* s : t->m_vpSizes) {
             SCOPED_TRACE(t->m_sName.str() + " " + s->m_sName.str());
@@ -194,7 +206,8 @@ TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks) {
     }
 }
 
-TEST(ShippedDataFiles, AreWhatTheirGeneratorBuildsFromTheSourceTables) {
+TEST(ShippedDataFiles, AreWhatTheirGeneratorBuildsFromTheSourceTables)
+{
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     std::string command = std::string("python3 \"") + ORVA_SOURCE_DIR + "/data/DataLib/tools/make_datalib.py\" --check";
     EXPECT_EQ(std::system(command.c_str()), 0) << "a shipped file differs from its rebuild: run " << command;

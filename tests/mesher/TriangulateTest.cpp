@@ -52,8 +52,7 @@ bool InsideConvex(const std::vector<Pt>& p, Pt q)
         const Pt& v = p[(i + 1) % p.size()];
         const double c = (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
         const int s = c > 1e-12 ? 1 : (c < -1e-12 ? -1 : 0);
-        if (s == 0 || (sign != 0 && s != sign))
-            return false;
+        if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;
     }
     return true;
@@ -78,8 +77,7 @@ struct Pslg {
     }
     void AddFree(const std::vector<Pt>& pts)
     {
-        for (const Pt& p : pts)
-            AddPoint(p);
+        for (const Pt& p : pts) AddPoint(p);
     }
     void AddLoop(const std::vector<Pt>& pts)
     {
@@ -96,10 +94,7 @@ struct Pslg {
         holes.push_back(p.x);
         holes.push_back(p.y);
     }
-    void AddRegion(Pt p, double attribute)
-    {
-        regions.insert(regions.end(), {p.x, p.y, attribute, 0.1});
-    }
+    void AddRegion(Pt p, double attribute) { regions.insert(regions.end(), {p.x, p.y, attribute, 0.1}); }
     int PointCount() const { return static_cast<int>(points.size() / 2); }
 
     // Points into the vectors: valid while this object lives unchanged.
@@ -141,8 +136,7 @@ struct Mesh {
     double TotalArea() const
     {
         double a = 0;
-        for (int t = 0; t < T(); ++t)
-            a += SignedArea(t);
+        for (int t = 0; t < T(); ++t) a += SignedArea(t);
         return a;
     }
     Pt Centroid(int t) const
@@ -150,17 +144,14 @@ struct Mesh {
         const Pt a = Point(Corner(t, 0)), b = Point(Corner(t, 1)), c = Point(Corner(t, 2));
         return {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
     }
-    std::set<int> UsedPoints() const
-    {
-        return std::set<int>(out.trianglelist, out.trianglelist + 3 * T());
-    }
+    std::set<int> UsedPoints() const { return std::set<int>(out.trianglelist, out.trianglelist + 3 * T()); }
 };
 
 bool IsEmpty(const triangulateio& r)
 {
-    return !r.pointlist && !r.pointattributelist && !r.pointmarkerlist && !r.trianglelist &&
-           !r.triangleattributelist && !r.neighborlist && !r.segmentlist && !r.segmentmarkerlist && !r.holelist &&
-           !r.regionlist && r.numberofpoints == 0 && r.numberofpointattributes == 0 && r.numberoftriangles == 0 &&
+    return !r.pointlist && !r.pointattributelist && !r.pointmarkerlist && !r.trianglelist && !r.triangleattributelist &&
+           !r.neighborlist && !r.segmentlist && !r.segmentmarkerlist && !r.holelist && !r.regionlist &&
+           r.numberofpoints == 0 && r.numberofpointattributes == 0 && r.numberoftriangles == 0 &&
            r.numberofcorners == 0 && r.numberoftriangleattributes == 0 && r.numberofsegments == 0 &&
            r.numberofholes == 0 && r.numberofregions == 0;
 }
@@ -209,9 +200,7 @@ int CheckMesh(const Pslg& g, const Mesh& m)
                     third = j;
             }
             EXPECT_EQ(shared, 2) << "neighbour " << u << " of triangle " << t << " does not share its side";
-            if (shared == 2) {
-                EXPECT_EQ(o.neighborlist[3 * u + third], t) << "neighbours not symmetric";
-            }
+            if (shared == 2) { EXPECT_EQ(o.neighborlist[3 * u + third], t) << "neighbours not symmetric"; }
         }
     }
     for (const auto& [edge, uses] : edgeUse)
@@ -261,8 +250,7 @@ TEST(TriangulateSquareWithHole, HolePointWithoutEffect)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pslg g = SquareWithHole(c.holes[0]);
-        for (size_t h = 1; h < c.holes.size(); ++h)
-            g.AddHole(c.holes[h]);
+        for (size_t h = 1; h < c.holes.size(); ++h) g.AddHole(c.holes[h]);
         Mesh m;
         Triangulate(g, m);
         CheckMesh(g, m);
@@ -335,8 +323,7 @@ TEST_P(TriangulateDomain, KeepsEveryInvariant)
     const DomainCase& c = GetParam();
     Pslg g;
     std::vector<Pt> outer = Ring(c.outer.cx, c.outer.cy, c.outer.r, c.outer.n, c.outer.phase, c.outer.ccw);
-    for (const RingShape& f : c.freeRings)
-        g.AddFree(Ring(f.cx, f.cy, f.r, f.n, f.phase, f.ccw));
+    for (const RingShape& f : c.freeRings) g.AddFree(Ring(f.cx, f.cy, f.r, f.n, f.phase, f.ccw));
     if (c.outerIsLoop) {
         g.AddLoop(outer);
         // The bore's own hole point lies outside the hull and must not matter.
@@ -380,16 +367,21 @@ INSTANTIATE_TEST_SUITE_P(
         DomainCase{"annulus_96_96", {0, 1, 1.0, 96, 0, true}, true, {{0, 1, 0.9, 96, 0, true}}, {}},
         DomainCase{"annulus_96_24_inner_clockwise", {0, 1, 1.0, 96, 0, true}, true, {{0, 1, 0.5, 24, 0, false}}, {}},
         DomainCase{"annulus_48_48_half_step_with_free_ring",
-                   {0, 1, 1.0, 48, 0, true}, true, {{0, 1, 0.5, 48, 0.5, true}}, {{0, 1, 0.75, 48, 0.25, true}}},
+                   {0, 1, 1.0, 48, 0, true},
+                   true,
+                   {{0, 1, 0.5, 48, 0.5, true}},
+                   {{0, 1, 0.75, 48, 0.25, true}}},
         // A bore holding two conductors: a ring of bore nodes around them, one node above and one below.
         DomainCase{"bore_with_two_conductors",
-                   {0, 1, 0.026, 64, 0, true}, true,
+                   {0, 1, 0.026, 64, 0, true},
+                   true,
                    {{-0.009, 1, 0.007, 24, 0, true}, {0.009, 1, 0.007, 24, 0.5, true}},
                    {{0, 1, 0.022, 40, 0.5, true}, {0, 1.018, 0, 1, 0, true}, {0, 0.982, 0, 1, 0, true}}},
         // The exterior: a clockwise conduit outer loop and rings of free nodes; the hull of the last ring
         // bounds the domain.
         DomainCase{"exterior_rings",
-                   {0, 1, 0.3, 60, 0, true}, false,
+                   {0, 1, 0.3, 60, 0, true},
+                   false,
                    {{0, 1, 0.03, 96, 0, false}},
                    {{0, 1, 0.04, 100, 0.5, true}, {0, 1, 0.07, 90, 0, true}, {0, 1, 0.15, 75, 0.5, true}}}),
     [](const testing::TestParamInfo<DomainCase>& info) { return std::string(info.param.name); });
@@ -483,8 +475,12 @@ TEST(TriangulateRefuses, BadInputGivesAFailureAndAnEmptyRecord)
         std::vector<Pt> loop1, loop2, extra;
         void (*tweak)(triangulateio&);
     } cases[] = {
-        {"two overlapping squares (crossing segments)", "pczAn",
-         {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {}, nullptr},
+        {"two overlapping squares (crossing segments)",
+         "pczAn",
+         {{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+         {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
+         {},
+         nullptr},
         {"a bow-tie loop", "pczAn", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {}, {}, nullptr},
         {"two points", "pczAn", {}, {}, {{0, 0}, {1, 0}}, nullptr},
         {"all points on one line", "pczAn", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {}, {}, nullptr},
@@ -492,15 +488,35 @@ TEST(TriangulateRefuses, BadInputGivesAFailureAndAnEmptyRecord)
         {"no points", "pczAn", {}, {}, {}, nullptr},
         {"a point that is not a number", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {{nan, 0.5}}, nullptr},
         {"an infinite point", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {{0.5, HUGE_VAL}}, nullptr},
-        {"a segment to a missing point", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {},
+        {"a segment to a missing point",
+         "pczAn",
+         {{0, 0}, {1, 0}, {1, 1}},
+         {},
+         {},
          [](triangulateio& in) { in.segmentlist[1] = in.numberofpoints; }},
-        {"a negative segment number", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {},
+        {"a negative segment number",
+         "pczAn",
+         {{0, 0}, {1, 0}, {1, 1}},
+         {},
+         {},
          [](triangulateio& in) { in.segmentlist[0] = -1; }},
-        {"a negative count", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {},
+        {"a negative count",
+         "pczAn",
+         {{0, 0}, {1, 0}, {1, 1}},
+         {},
+         {},
          [](triangulateio& in) { in.numberofholes = -1; }},
-        {"points counted but not given", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {},
+        {"points counted but not given",
+         "pczAn",
+         {{0, 0}, {1, 0}, {1, 1}},
+         {},
+         {},
          [](triangulateio& in) { in.pointlist = nullptr; }},
-        {"a hole point that is not a number", "pczAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {},
+        {"a hole point that is not a number",
+         "pczAn",
+         {{0, 0}, {1, 0}, {1, 1}},
+         {},
+         {},
          [](triangulateio& in) { in.holelist[0] = std::numeric_limits<double>::quiet_NaN(); }},
         {"quality refinement asked for", "pczAnq", {{0, 0}, {1, 0}, {1, 1}}, {}, {}, nullptr},
         {"numbering from one", "pcAn", {{0, 0}, {1, 0}, {1, 1}}, {}, {}, nullptr},
@@ -510,15 +526,12 @@ TEST(TriangulateRefuses, BadInputGivesAFailureAndAnEmptyRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pslg g;
-        if (!c.loop1.empty())
-            g.AddLoop(c.loop1);
-        if (!c.loop2.empty())
-            g.AddLoop(c.loop2);
+        if (!c.loop1.empty()) g.AddLoop(c.loop1);
+        if (!c.loop2.empty()) g.AddLoop(c.loop2);
         g.AddFree(c.extra);
         g.AddHole({0.5, 0.3});
         triangulateio in = g.Input();
-        if (c.tweak)
-            c.tweak(in);
+        if (c.tweak) c.tweak(in);
         Mesh m;
         m.result = triangulate(c.switches, &in, &m.out, nullptr);
         EXPECT_EQ(m.result, 0);
@@ -565,8 +578,7 @@ TEST(TriangulateRegions, AttributeFillsTheSegmentBoundedAreaOfItsPoint)
         Pslg g;
         g.AddLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         g.AddLoop(inner);
-        if (c.hole)
-            g.AddHole({0.5, 0.5});
+        if (c.hole) g.AddHole({0.5, 0.5});
         g.AddRegion(c.region, 7);
         Mesh m;
         Triangulate(g, m);
@@ -620,14 +632,13 @@ TEST(TriangulateRecords, FreeingBothRecordsFreesEachArrayOnce)
 
     triangulateio out{};
     ASSERT_EQ(triangulate("pczAn", &in, &out, nullptr), 1) << TriangulateErrorText();
-    const void* inArrays[] = {in.pointlist, in.pointattributelist, in.pointmarkerlist,
-                              in.segmentlist, in.holelist, in.regionlist};
-    const void* outArrays[] = {out.pointlist, out.pointattributelist, out.pointmarkerlist, out.trianglelist,
-                               out.triangleattributelist, out.neighborlist, out.segmentlist,
-                               out.segmentmarkerlist, out.holelist, out.regionlist};
+    const void* inArrays[] = {in.pointlist,   in.pointattributelist, in.pointmarkerlist,
+                              in.segmentlist, in.holelist,           in.regionlist};
+    const void* outArrays[] = {
+        out.pointlist,    out.pointattributelist, out.pointmarkerlist,   out.trianglelist, out.triangleattributelist,
+        out.neighborlist, out.segmentlist,        out.segmentmarkerlist, out.holelist,     out.regionlist};
     for (const void* o : outArrays)
-        for (const void* i : inArrays)
-            EXPECT_TRUE(o == nullptr || o != i) << "output shares an array with the input";
+        for (const void* i : inArrays) EXPECT_TRUE(o == nullptr || o != i) << "output shares an array with the input";
 
     // Under the sanitizers a shared or foreign array fails here.
     FreeTriangulateIO(&in);
@@ -636,4 +647,4 @@ TEST(TriangulateRecords, FreeingBothRecordsFreesEachArrayOnce)
     FreeTriangulateIO(&out);  // an empty record is safe
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // The complex twin of the topology picture, the column-wise inverse and the growable-array helpers.
+#include "SparseTestSystem.h"
 #include "numerics/ArrayGrowth.h"
 #include "numerics/CCMatrix.h"
 #include "numerics/ComplexTopology.h"
-#include "SparseTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST(ComplexTopology, DrawsTheLayoutOfTheRealPicture)
 // Column by column, the unpivoted factors give the inverse that FastInvert gives in one go.
 TEST(InvertColumnComplex, ColumnsOfTheInverse)
 {
-    const std::complex<double> m[3][3] = {{{4, 1}, {1, 0}, {0, 2}}, {{2, 0}, {5, -1}, {1, 0}}, {{0, 1}, {1, 1}, {3, 0}}};
+    const std::complex<double> m[3][3] = {
+        {{4, 1}, {1, 0}, {0, 2}}, {{2, 0}, {5, -1}, {1, 0}}, {{0, 1}, {1, 1}, {3, 0}}};
     CCMatrix inverse;
     inverse.SetSize(3);
     ComplexRows lu = AllocComplexSquare(3);
@@ -80,7 +81,11 @@ TEST(InvertColumnComplex, ColumnsOfTheInverse)
 
 TEST(ArrayGrowth, KeepsTheCountedValues)
 {
-    struct Case { std::vector<int> a; int count, size; std::vector<int> expected; };
+    struct Case {
+        std::vector<int> a;
+        int count, size;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         {{1, 2, 3}, 2, 5, {1, 2, 0, 0, 0}},
         {{1, 2, 3}, 3, 2, {1, 2}},

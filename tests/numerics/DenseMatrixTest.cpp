@@ -19,8 +19,7 @@ CCMatrix MakeMatrix(std::initializer_list<std::initializer_list<Complex>> rows)
     int i = 0;
     for (const auto& row : rows) {
         int j = 0;
-        for (const Complex& v : row)
-            m[i][j++] = v;
+        for (const Complex& v : row) m[i][j++] = v;
         ++i;
     }
     return m;
@@ -30,8 +29,7 @@ CCVector MakeVector(std::initializer_list<Complex> values)
 {
     CCVector v(static_cast<int>(values.size()));
     int i = 0;
-    for (const Complex& z : values)
-        v[i++] = z;
+    for (const Complex& z : values) v[i++] = z;
     return v;
 }
 
@@ -60,7 +58,7 @@ struct FactorCase {
     int bUnitZeroRows;
     int expectedResult;
     std::vector<int> expectedSingular;
-    std::vector<Complex> b;         // solved when the factorisation succeeds
+    std::vector<Complex> b;  // solved when the factorisation succeeds
     std::vector<Complex> expectedX;
 };
 
@@ -72,8 +70,7 @@ TEST_P(FactorTest, ResultSingularRowsAndSolution)
     CCMatrix m;
     m.SetSize(static_cast<int>(c.a.size()));
     for (size_t i = 0; i < c.a.size(); ++i)
-        for (size_t j = 0; j < c.a[i].size(); ++j)
-            m[static_cast<int>(i)][static_cast<int>(j)] = c.a[i][j];
+        for (size_t j = 0; j < c.a[i].size(); ++j) m[static_cast<int>(i)][static_cast<int>(j)] = c.a[i][j];
     m.bUnitZeroRows = c.bUnitZeroRows;
 
     CRecordingMessageBox box;
@@ -86,8 +83,7 @@ TEST_P(FactorTest, ResultSingularRowsAndSolution)
         return;
     }
     CCVector b(static_cast<int>(c.b.size()));
-    for (size_t i = 0; i < c.b.size(); ++i)
-        b[static_cast<int>(i)] = c.b[i];
+    for (size_t i = 0; i < c.b.size(); ++i) b[static_cast<int>(i)] = c.b[i];
     ASSERT_EQ(m.Substitute(b), 1);
     for (size_t i = 0; i < c.expectedX.size(); ++i) {
         const double scale = std::abs(c.expectedX[i]) + 1.0;
@@ -98,25 +94,31 @@ TEST_P(FactorTest, ResultSingularRowsAndSolution)
 
 INSTANTIATE_TEST_SUITE_P(
     Dense, FactorTest,
-    ::testing::Values(
-        FactorCase{"RowsExchanged", {{1, 2}, {3, 4}}, 0, 1, {}, {5, 11}, {1, 2}},
-        FactorCase{"ComplexThreeByThree",
-                   {{Complex(2, 1), 1, 0}, {1, Complex(0, 3), Complex(1, -1)}, {0, Complex(1, -1), 4}},
-                   0, 1, {},
-                   // b = A * (1, i, 1 - i)
-                   {Complex(2, 2), Complex(-2, -2), Complex(5, -3)},
-                   {1, Complex(0, 1), Complex(1, -1)}},
-        // After the exchange the right side starts with a zero, which the forward pass skips.
-        FactorCase{"LeadingZeroAfterExchange", {{1, 2}, {3, 4}}, 0, 1, {}, {2, 0}, {-4, 3}},
-        FactorCase{"LeadingZeros", {{4, 1, 0}, {1, 4, 1}, {0, 1, 4}}, 0, 1, {}, {0, 0, 4},
-                   {Complex(1.0 / 14), Complex(-4.0 / 14), Complex(15.0 / 14)}},
-        // A row of small entries is well scaled: its pivot is not replaced (the result stays exact).
-        FactorCase{"SmallButRegularPivot", {{1, 0}, {0, 1e-11}}, 0, 1, {}, {1, 1}, {1, 1e11}},
-        FactorCase{"FirstZeroRowOnlyListed", {{1, 2, 3}, {0, 0, 0}, {0, 0, 0}}, 0, 0, {1}, {}, {}},
-        FactorCase{"ZeroRowGetsUnitDiagonal", {{2, 0}, {0, 0}}, 1, 1, {}, {4, 5}, {2, 5}},
-        // Replaced pivots give a meaningless solution: the factorisation fails.
-        FactorCase{"SingularMatrixFails", {{1, 2}, {2, 4}}, 0, 0, {1}, {}, {}},
-        FactorCase{"EmptyMatrix", {}, 0, 0, {}, {}, {}}),
+    ::testing::Values(FactorCase{"RowsExchanged", {{1, 2}, {3, 4}}, 0, 1, {}, {5, 11}, {1, 2}},
+                      FactorCase{"ComplexThreeByThree",
+                                 {{Complex(2, 1), 1, 0}, {1, Complex(0, 3), Complex(1, -1)}, {0, Complex(1, -1), 4}},
+                                 0,
+                                 1,
+                                 {},
+                                 // b = A * (1, i, 1 - i)
+                                 {Complex(2, 2), Complex(-2, -2), Complex(5, -3)},
+                                 {1, Complex(0, 1), Complex(1, -1)}},
+                      // After the exchange the right side starts with a zero, which the forward pass skips.
+                      FactorCase{"LeadingZeroAfterExchange", {{1, 2}, {3, 4}}, 0, 1, {}, {2, 0}, {-4, 3}},
+                      FactorCase{"LeadingZeros",
+                                 {{4, 1, 0}, {1, 4, 1}, {0, 1, 4}},
+                                 0,
+                                 1,
+                                 {},
+                                 {0, 0, 4},
+                                 {Complex(1.0 / 14), Complex(-4.0 / 14), Complex(15.0 / 14)}},
+                      // A row of small entries is well scaled: its pivot is not replaced (the result stays exact).
+                      FactorCase{"SmallButRegularPivot", {{1, 0}, {0, 1e-11}}, 0, 1, {}, {1, 1}, {1, 1e11}},
+                      FactorCase{"FirstZeroRowOnlyListed", {{1, 2, 3}, {0, 0, 0}, {0, 0, 0}}, 0, 0, {1}, {}, {}},
+                      FactorCase{"ZeroRowGetsUnitDiagonal", {{2, 0}, {0, 0}}, 1, 1, {}, {4, 5}, {2, 5}},
+                      // Replaced pivots give a meaningless solution: the factorisation fails.
+                      FactorCase{"SingularMatrixFails", {{1, 2}, {2, 4}}, 0, 0, {1}, {}, {}},
+                      FactorCase{"EmptyMatrix", {}, 0, 0, {}, {}, {}}),
     [](const ::testing::TestParamInfo<FactorCase>& info) { return std::string(info.param.name); });
 
 TEST(DenseFactor, ExchangesTheRowWithTheLargestScaledCandidate)
@@ -150,9 +152,9 @@ TEST(DenseFactor, RefactorAfterFailureKeepsNoStalePivots)
 
 struct SubstituteFailure {
     const char* name;
-    int size;          // 0: no entries
+    int size;  // 0: no entries
     bool factor;
-    int nColsShown;    // -1: leave square
+    int nColsShown;  // -1: leave square
     int bLength;
     const char* message;
 };
@@ -164,34 +166,27 @@ TEST_P(SubstituteFailureTest, ReportsAndLeavesTheRightSide)
     const SubstituteFailure& c = GetParam();
     CCMatrix m;
     m.SetSize(c.size);
-    for (int i = 0; i < c.size; ++i)
-        m[i][i] = 2.0;
-    if (c.factor) {
-        ASSERT_EQ(m.Factor(), 1);
-    }
-    if (c.nColsShown >= 0)
-        m.nCols = c.nColsShown;
+    for (int i = 0; i < c.size; ++i) m[i][i] = 2.0;
+    if (c.factor) { ASSERT_EQ(m.Factor(), 1); }
+    if (c.nColsShown >= 0) m.nCols = c.nColsShown;
     CCVector b(c.bLength);
-    for (int i = 0; i < c.bLength; ++i)
-        b[i] = Complex(i + 1, 1);
+    for (int i = 0; i < c.bLength; ++i) b[i] = Complex(i + 1, 1);
 
     CRecordingMessageBox box;
     EXPECT_EQ(m.Substitute(b), 0);
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, c.message);
     EXPECT_EQ(box.messages[0].type, unsigned(MB_OK));
-    for (int i = 0; i < c.bLength; ++i)
-        EXPECT_EQ(b[i], Complex(i + 1, 1));
+    for (int i = 0; i < c.bLength; ++i) EXPECT_EQ(b[i], Complex(i + 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dense, SubstituteFailureTest,
-    ::testing::Values(
-        SubstituteFailure{"NoEntries", 0, false, -1, 2, "NULL entry pointer in CMatrix::Substitute()"},
-        SubstituteFailure{"NotFactored", 2, false, -1, 2, "NULL index pointer in CMatrix::Substitute()"},
-        SubstituteFailure{"NotSquare", 2, true, 1, 2, "Non square matrix in CMatrix::Substitute()"},
-        SubstituteFailure{"ShortRightSide", 3, true, -1, 2,
-                          "Inconsistent matrix-vector-index dimensions CCMatrix::Substitute()"}),
+    ::testing::Values(SubstituteFailure{"NoEntries", 0, false, -1, 2, "NULL entry pointer in CMatrix::Substitute()"},
+                      SubstituteFailure{"NotFactored", 2, false, -1, 2, "NULL index pointer in CMatrix::Substitute()"},
+                      SubstituteFailure{"NotSquare", 2, true, 1, 2, "Non square matrix in CMatrix::Substitute()"},
+                      SubstituteFailure{"ShortRightSide", 3, true, -1, 2,
+                                        "Inconsistent matrix-vector-index dimensions CCMatrix::Substitute()"}),
     [](const ::testing::TestParamInfo<SubstituteFailure>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------
@@ -282,12 +277,10 @@ TEST(DenseProduct, SizeMismatchGivesZeroNotAnEarlierProduct)
     CCMatrix m;
     m.SetSize(3);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m[i][j] = Complex(i + 1, j);
+        for (int j = 0; j < 3; ++j) m[i][j] = Complex(i + 1, j);
     const CCVector x = MakeVector({1, 1, 1});
     // Products left unassigned fill every pooled temporary with values.
-    for (int k = 0; k < 16; ++k)
-        (void)(m * x);
+    for (int k = 0; k < 16; ++k) (void)(m * x);
 
     CRecordingMessageBox box;
     CCVector wrong(4);
@@ -319,8 +312,7 @@ TEST(DenseStorage, RealResizeKeepsContents)
     EXPECT_EQ(m.nCols, 3);
     const double expected[3][3] = {{1, 2, 0}, {3, 4, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            EXPECT_EQ(m[i][j], expected[i][j]);
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(m[i][j], expected[i][j]);
     m[2][2] = 9;
     double** storage = m.pEntries;
     m.Resize(2);
@@ -341,8 +333,7 @@ TEST(DenseStorage, SetSizeAndResizeDropContents)
     m.vSingularRows = {1};
     m.SetSize(3);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            EXPECT_EQ(m[i][j], Complex());
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(m[i][j], Complex());
     m.Free();
     EXPECT_EQ(m.pEntries, nullptr);
     EXPECT_EQ(m.nRows, 0);

@@ -4,8 +4,8 @@
 #include "numerics/Matrix.h"
 #include "platform/MessageBox.h"
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include <cmath>
 #include <complex>
@@ -24,13 +24,10 @@ Eigen::MatrixXcd RandomMatrix(int n, Shape shape, unsigned seed)
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     Eigen::MatrixXcd a(n, n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            a(i, j) = Complex(u(rng), u(rng));
-    if (shape == Shape::Symmetric || shape == Shape::SymmetricDiagonallyStrong)
-        a = (0.5 * (a + a.transpose())).eval();
+        for (int j = 0; j < n; ++j) a(i, j) = Complex(u(rng), u(rng));
+    if (shape == Shape::Symmetric || shape == Shape::SymmetricDiagonallyStrong) a = (0.5 * (a + a.transpose())).eval();
     if (shape == Shape::DiagonallyStrong || shape == Shape::SymmetricDiagonallyStrong)
-        for (int i = 0; i < n; ++i)
-            a(i, i) += Complex(n, 0.5 * n);
+        for (int i = 0; i < n; ++i) a(i, i) += Complex(n, 0.5 * n);
     return a;
 }
 
@@ -39,8 +36,7 @@ CCMatrix ToCCMatrix(const Eigen::MatrixXcd& a)
     CCMatrix m;
     m.SetSize(static_cast<int>(a.rows()));
     for (int i = 0; i < a.rows(); ++i)
-        for (int j = 0; j < a.cols(); ++j)
-            m[i][j] = a(i, j);
+        for (int j = 0; j < a.cols(); ++j) m[i][j] = a(i, j);
     return m;
 }
 
@@ -48,16 +44,14 @@ double RelativeDifference(const CCMatrix& m, const Eigen::MatrixXcd& expected)
 {
     double diff = 0.0;
     for (int i = 0; i < expected.rows(); ++i)
-        for (int j = 0; j < expected.cols(); ++j)
-            diff = std::max(diff, std::abs(m[i][j] - expected(i, j)));
+        for (int j = 0; j < expected.cols(); ++j) diff = std::max(diff, std::abs(m[i][j] - expected(i, j)));
     return diff / expected.cwiseAbs().maxCoeff();
 }
 
 double RelativeDifference(const CCVector& v, const Eigen::VectorXcd& expected)
 {
     double diff = 0.0;
-    for (int i = 0; i < expected.size(); ++i)
-        diff = std::max(diff, std::abs(v[i] - expected(i)));
+    for (int i = 0; i < expected.size(); ++i) diff = std::max(diff, std::abs(v[i] - expected(i)));
     return diff / expected.cwiseAbs().maxCoeff();
 }
 
@@ -68,16 +62,14 @@ Eigen::VectorXcd RightSide(int n, unsigned seed)
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     Eigen::VectorXcd b = Eigen::VectorXcd::Zero(n);
-    for (int i = n / 2; i < n; ++i)
-        b(i) = Complex(u(rng), u(rng));
+    for (int i = n / 2; i < n; ++i) b(i) = Complex(u(rng), u(rng));
     return b;
 }
 
 CCVector ToCCVector(const Eigen::VectorXcd& b)
 {
     CCVector v(static_cast<int>(b.size()));
-    for (int i = 0; i < b.size(); ++i)
-        v[i] = b(i);
+    for (int i = 0; i < b.size(); ++i) v[i] = b(i);
     return v;
 }
 
@@ -128,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Random, DenseInverseAgainstEigen,
                          ::testing::Values(SolveCase{2, Shape::SymmetricDiagonallyStrong},
                                            SolveCase{30, Shape::SymmetricDiagonallyStrong},
                                            SolveCase{31, Shape::DiagonallyStrong},
-                                           SolveCase{150, Shape::DiagonallyStrong},
-                                           SolveCase{40, Shape::Symmetric}));
+                                           SolveCase{150, Shape::DiagonallyStrong}, SolveCase{40, Shape::Symmetric}));
 
 TEST(DenseFilamentMatrix, InverseSolutionAndProductAgreeWithEigen)
 {
@@ -141,12 +132,10 @@ TEST(DenseFilamentMatrix, InverseSolutionAndProductAgreeWithEigen)
     ASSERT_EQ(inverse.FastInvert(), 0);
     // Every 37th column of the inverse, spread over the whole matrix.
     std::vector<int> columns;
-    for (int j = 0; j < n; j += 37)
-        columns.push_back(j);
+    for (int j = 0; j < n; j += 37) columns.push_back(j);
     columns.push_back(n - 1);
     Eigen::MatrixXcd unit = Eigen::MatrixXcd::Zero(n, static_cast<int>(columns.size()));
-    for (size_t c = 0; c < columns.size(); ++c)
-        unit(columns[c], static_cast<int>(c)) = 1.0;
+    for (size_t c = 0; c < columns.size(); ++c) unit(columns[c], static_cast<int>(c)) = 1.0;
     const Eigen::MatrixXcd expectedColumns = reference.solve(unit);
     double diff = 0.0;
     for (size_t c = 0; c < columns.size(); ++c)

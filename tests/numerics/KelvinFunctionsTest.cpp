@@ -21,8 +21,7 @@ std::vector<std::vector<double>> ReadTable(const char* name)
     const std::string path = std::string(ORVA_SOURCE_DIR) + "/tests/numerics/data/" + name;
     std::vector<std::vector<double>> rows;
     std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-        return rows;
+    if (!f) return rows;
     char line[2048];
     bool header = true;
     while (std::fgets(line, sizeof line, f)) {
@@ -45,12 +44,9 @@ std::vector<std::vector<double>> ReadTable(const char* name)
 double Tolerance(double x)
 {
     x = std::fabs(x);
-    if (x <= 10)
-        return 5e-8;
-    if (x <= 12)
-        return 1.5e-6;
-    if (x <= 20)
-        return 1e-7;
+    if (x <= 10) return 5e-8;
+    if (x <= 12) return 1.5e-6;
+    if (x <= 20) return 1e-7;
     return 1e-9;
 }
 
@@ -68,8 +64,8 @@ Values Evaluate(double x)
     return r;
 }
 
-const char* const kNames[12] = {"ber", "bei", "ker", "kei", "ber'", "bei'", "ker'", "kei'",
-                                "ber1", "bei1", "ker1", "kei1"};
+const char* const kNames[12] = {"ber",  "bei",  "ker",  "kei",  "ber'", "bei'",
+                                "ker'", "kei'", "ber1", "bei1", "ker1", "kei1"};
 
 }  // namespace
 
@@ -81,8 +77,7 @@ TEST(KelvinFunctions, MatchReferenceValuesOnEveryBranch)
         ASSERT_EQ(ref.size(), 13u);
         const double x = ref[0];
         const Values got = Evaluate(x);
-        for (int e = 0; e < 3; ++e)
-            EXPECT_EQ(got.error[e], KELVIN_OK) << "x = " << x;
+        for (int e = 0; e < 3; ++e) EXPECT_EQ(got.error[e], KELVIN_OK) << "x = " << x;
         for (int pair = 0; pair < 6; ++pair) {
             const double scale = std::hypot(ref[1 + 2 * pair], ref[2 + 2 * pair]);
             for (int k = 2 * pair; k < 2 * pair + 2; ++k)
@@ -147,10 +142,8 @@ TEST(KelvinFunctions, SpecialArgumentsGiveFixedValuesAndErrorCodes)
     };
     for (const Case& c : cases) {
         const Values got = Evaluate(c.x);
-        for (int k = 0; k < 12; ++k)
-            EXPECT_EQ(got.v[k], c.expected[k]) << kNames[k] << "(" << c.x << ")";
-        for (int e = 0; e < 3; ++e)
-            EXPECT_EQ(got.error[e], c.error[e]) << "x = " << c.x;
+        for (int k = 0; k < 12; ++k) EXPECT_EQ(got.v[k], c.expected[k]) << kNames[k] << "(" << c.x << ")";
+        for (int e = 0; e < 3; ++e) EXPECT_EQ(got.error[e], c.error[e]) << "x = " << c.x;
     }
     // HUGE is finite, so that 0·HUGE = 0 and HUGE cancels in ratios; the scaled forms keep it at 0.
     EXPECT_TRUE(std::isfinite(H));
@@ -176,8 +169,7 @@ TEST(KelvinFunctions, NegativeArgumentsKeepParityAndMarkTheKerTypeUndefined)
             else
                 EXPECT_EQ(neg.v[k], KELVIN_HUGE) << kNames[k] << "(" << -x << ")";
         }
-        for (int e = 0; e < 3; ++e)
-            EXPECT_EQ(neg.error[e], KELVIN_NEGATIVE_ARGUMENT) << "x = " << -x;
+        for (int e = 0; e < 3; ++e) EXPECT_EQ(neg.error[e], KELVIN_NEGATIVE_ARGUMENT) << "x = " << -x;
     }
 }
 
@@ -187,8 +179,7 @@ TEST(KelvinFunctions, BranchesAgreeAtTheSwitchTo10)
     const Values asym = Evaluate(std::nextafter(10.0, 11.0));
     for (int pair = 0; pair < 6; ++pair) {
         const double scale = std::hypot(poly.v[2 * pair], poly.v[2 * pair + 1]);
-        for (int k = 2 * pair; k < 2 * pair + 2; ++k)
-            EXPECT_NEAR(asym.v[k], poly.v[k], 1.5e-6 * scale) << kNames[k];
+        for (int k = 2 * pair; k < 2 * pair + 2; ++k) EXPECT_NEAR(asym.v[k], poly.v[k], 1.5e-6 * scale) << kNames[k];
     }
 }
 
@@ -197,12 +188,10 @@ TEST(KelvinFunctions, LastArgumentsInRangeRaiseNoOverflow)
     // The ker type is about 1e-309 here: it must come out as a small finite value of the right sign, not as
     // an overflow of the exponential factor turned into zero (which would trap with exceptions enabled).
     std::feclearexcept(FE_ALL_EXCEPT);
-    for (double x : {997.6, 999.0, 1000.0, -1000.0})
-        Evaluate(x);
+    for (double x : {997.6, 999.0, 1000.0, -1000.0}) Evaluate(x);
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO));
     const Values got = Evaluate(1000.0);
-    for (int k = 0; k < 12; ++k)
-        EXPECT_TRUE(std::isfinite(got.v[k])) << kNames[k];
+    for (int k = 0; k < 12; ++k) EXPECT_TRUE(std::isfinite(got.v[k])) << kNames[k];
     EXPECT_LT(got.v[2], 0);
     EXPECT_GT(got.v[3], 0);
     EXPECT_NE(got.v[6], 0);

@@ -26,15 +26,9 @@ constexpr Material kAluminium{3.5e7, 1};
 constexpr Material kSteel{5e6, 300};
 
 // The frequency at which k·r = x.
-double FrequencyFor(double x, double r, Material m)
-{
-    return x * x / (2 * kPi * kMu0 * m.mur * m.sigma * r * r);
-}
+double FrequencyFor(double x, double r, Material m) { return x * x / (2 * kPi * kMu0 * m.mur * m.sigma * r * r); }
 
-double TubeRdc(double rIn, double rOut, double sigma)
-{
-    return 1 / (kPi * (rOut * rOut - rIn * rIn) * sigma);
-}
+double TubeRdc(double rIn, double rOut, double sigma) { return 1 / (kPi * (rOut * rOut - rIn * rIn) * sigma); }
 
 cplx TubeZ(double f, double rIn, double rOut, Material m)
 {
@@ -63,8 +57,7 @@ std::vector<Reference> ReadReferences()
     const std::string path = std::string(ORVA_SOURCE_DIR) + "/tests/numerics/data/skin_effect_reference.csv";
     std::vector<Reference> rows;
     std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-        return rows;
+    if (!f) return rows;
     char line[1024];
     std::fgets(line, sizeof line, f);  // header
     while (std::fgets(line, sizeof line, f)) {
@@ -87,14 +80,10 @@ std::vector<Reference> ReadReferences()
 cplx Evaluate(const Reference& r)
 {
     const double* a = r.arg;
-    if (r.function == "SolidCurrentDensityAt")
-        return SolidCurrentDensityAt(a[0], a[1], a[2], a[3], a[4]);
-    if (r.function == "TubeCurrentDensityAt")
-        return TubeCurrentDensityAt(a[0], a[1], a[2], a[3], a[4], a[5]);
-    if (r.function == "SolidResistanceRatio")
-        return SolidResistanceRatio(a[0], a[1], a[2], a[3]);
-    if (r.function == "TubeResistanceRatio")
-        return TubeResistanceRatio(a[0], a[1], a[2], a[3], a[4]);
+    if (r.function == "SolidCurrentDensityAt") return SolidCurrentDensityAt(a[0], a[1], a[2], a[3], a[4]);
+    if (r.function == "TubeCurrentDensityAt") return TubeCurrentDensityAt(a[0], a[1], a[2], a[3], a[4], a[5]);
+    if (r.function == "SolidResistanceRatio") return SolidResistanceRatio(a[0], a[1], a[2], a[3]);
+    if (r.function == "TubeResistanceRatio") return TubeResistanceRatio(a[0], a[1], a[2], a[3], a[4]);
     if (r.function == "TubeReturnResistanceRatio")
         return TubeReturnResistanceRatio(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
     cplx z(NAN, NAN);
@@ -116,9 +105,9 @@ TEST(SkinEffect, MatchReferenceValuesOnEveryBranch)
     for (const Reference& r : rows) {
         const cplx got = Evaluate(r);
         const double error = std::abs(got - r.expected) / std::abs(r.expected);
-        EXPECT_LE(error, r.tolerance) << r.function << "(" << r.arg[0] << ", " << r.arg[1] << ", " << r.arg[2]
-                                      << ", " << r.arg[3] << ", " << r.arg[4] << ", " << r.arg[5] << ", "
-                                      << r.arg[6] << ") = " << got << ", expected " << r.expected;
+        EXPECT_LE(error, r.tolerance) << r.function << "(" << r.arg[0] << ", " << r.arg[1] << ", " << r.arg[2] << ", "
+                                      << r.arg[3] << ", " << r.arg[4] << ", " << r.arg[5] << ", " << r.arg[6]
+                                      << ") = " << got << ", expected " << r.expected;
     }
 }
 
@@ -222,7 +211,8 @@ TEST(SkinEffect, FiniteAtEveryFrequency)
         double rIn, rOut;
         Material m;
     };
-    const TubeCase tubes[] = {{0, 10e-3, kCopper}, {0, 30e-3, kSteel}, {25e-3, 27e-3, kSteel}, {9.99e-3, 10e-3, kCopper}};
+    const TubeCase tubes[] = {
+        {0, 10e-3, kCopper}, {0, 30e-3, kSteel}, {25e-3, 27e-3, kSteel}, {9.99e-3, 10e-3, kCopper}};
 
     double lastLayer[4] = {}, lastTube[4] = {};
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -275,7 +265,7 @@ TEST(SkinEffect, ImpedanceAndResistanceRatioAgreeBelow300)
         double f;
     };
     const Case cases[] = {
-        {25e-3, 27e-3, kSteel, 60},  {25e-3, 27e-3, kSteel, 1e3}, {8e-3, 12e-3, kCopper, 1e3},
+        {25e-3, 27e-3, kSteel, 60},  {25e-3, 27e-3, kSteel, 1e3},    {8e-3, 12e-3, kCopper, 1e3},
         {8e-3, 12e-3, kCopper, 1e5}, {1e-3, 12e-3, kAluminium, 1e4},
     };
     for (const Case& c : cases) {
@@ -318,7 +308,8 @@ TEST(SkinEffect, CurrentDensityProfiles)
         // A tube of bore 0 carries the profile of the solid conductor.
         EXPECT_NEAR(TubeCurrentDensityAt(0, 5e-3, 3e-3, f, 1, kCopper.sigma),
                     SolidCurrentDensityAt(5e-3, 3e-3, f, 1, kCopper.sigma),
-                    1e-12 * SolidCurrentDensityAt(5e-3, 3e-3, f, 1, kCopper.sigma)) << f;
+                    1e-12 * SolidCurrentDensityAt(5e-3, 3e-3, f, 1, kCopper.sigma))
+            << f;
     }
     // The density falls away from the surface the current returns past, into the depth of the wall.
     double last = 2;
@@ -350,8 +341,7 @@ TEST(SkinEffect, ReturnResistanceRatioLimits)
         for (double f : {0.0, -60.0})
             EXPECT_EQ(TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside), 1.0);
         for (double f : {1e-12, 1e-100, 1e-300, 4.9e-324})
-            EXPECT_NEAR(TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside), 1.0, 1e-10)
-                << f;
+            EXPECT_NEAR(TubeReturnResistanceRatio(f, rIn, rOut, m.sigma, m.mur, w.outside, w.inside), 1.0, 1e-10) << f;
     }
 
     // All of it returning outside: TubeResistanceRatio wherever that takes its Bessel form.
@@ -359,8 +349,12 @@ TEST(SkinEffect, ReturnResistanceRatioLimits)
         double rIn, rOut, f;
         Material m;
     };
-    const Tube tubes[] = {{25e-3, 27e-3, 60, kSteel},      {25e-3, 27e-3, 5e3, kSteel}, {10e-3, 27e-3, 60, kSteel},
-                          {8e-3, 12e-3, 1e3, kCopper},     {8e-3, 12e-3, 1e5, kCopper}, {1e-3, 12e-3, 1e4, kAluminium},
+    const Tube tubes[] = {{25e-3, 27e-3, 60, kSteel},
+                          {25e-3, 27e-3, 5e3, kSteel},
+                          {10e-3, 27e-3, 60, kSteel},
+                          {8e-3, 12e-3, 1e3, kCopper},
+                          {8e-3, 12e-3, 1e5, kCopper},
+                          {1e-3, 12e-3, 1e4, kAluminium},
                           {26.25e-3, 27.9e-3, 60, {5.8e6, 1000}}};
     for (const Tube& t : tubes) {
         const double ratio = TubeResistanceRatio(t.f, t.rIn, t.rOut, t.m.sigma, t.m.mur);
@@ -374,7 +368,8 @@ TEST(SkinEffect, ReturnResistanceRatioLimits)
     // Without a bore the current can only crowd outwards: the solid conductor.
     for (double f : {60.0, 1e4, 1e8})
         EXPECT_EQ(TubeReturnResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1, 0, 1),
-                  TubeResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1)) << f;
+                  TubeResistanceRatio(f, 0, 5e-3, kCopper.sigma, 1))
+            << f;
 
     // High frequency: (rOut² - rIn²) / (2 r δ) at the bore (r = rIn) or at the outer surface (r = rOut),
     // less or more by the curvature term δ / 2r; the rest is of order (δ/r)².

@@ -55,8 +55,7 @@ TEST(SparseFactor, SolvesSmallSystemsWithTheirPivotsAndFill)
         std::vector<double> x;
         ASSERT_EQ(s.matrix.SpatrixSolve(c.b, x), 1);
         EXPECT_LT(s.Residual(x, c.b), 1e-13);
-        for (size_t i = 0; i < c.x.size(); ++i)
-            EXPECT_NEAR(x[i], c.x[i], 1e-15);
+        for (size_t i = 0; i < c.x.size(); ++i) EXPECT_NEAR(x[i], c.x[i], 1e-15);
         if (c.swaps >= 0) {
             EXPECT_EQ(s.matrix.nSwaps, c.swaps);
             EXPECT_EQ(s.matrix.parity, c.swaps % 2 ? -1 : 1);
@@ -161,16 +160,13 @@ TEST(SparseRefactor, DoubledValuesHalveTheSolutionOnTheSamePattern)
         s.matrix.SpatrixSolve(b, x1);
         const int factorEntries = s.matrix.nFactorEntries, swaps = s.matrix.nSwaps;
         std::vector<double> factors;
-        for (int k = 0; k < factorEntries; ++k)
-            factors.push_back(s.matrix.FactorValue(k));
-        for (int k = 0; k < s.matrix.nInputEntries; ++k)
-            s.matrix.InputValue(k) *= 2;
+        for (int k = 0; k < factorEntries; ++k) factors.push_back(s.matrix.FactorValue(k));
+        for (int k = 0; k < s.matrix.nInputEntries; ++k) s.matrix.InputValue(k) *= 2;
         ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
         EXPECT_EQ(s.matrix.nFactorEntries, factorEntries);
         EXPECT_EQ(s.matrix.nSwaps, swaps);
         s.matrix.SpatrixSolve(b, x2);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_DOUBLE_EQ(x2[i], x1[i] / 2);
+        for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(x2[i], x1[i] / 2);
         // The readers see the new factors: L doubles, 1 / pivot halves, U (value / pivot) stays.
         for (int i = 0; i < 4; ++i)
             for (int k = s.matrix.FactorRowHead(i); k >= 0; k = s.matrix.FactorNextInRow(k)) {
@@ -199,8 +195,7 @@ TEST(SparseRefactor, ChangedValuesGiveTheFreshSolution)
     ASSERT_EQ(fresh.matrix.SpatrixFactor(), 1);
     std::vector<double> y;
     fresh.matrix.SpatrixSolve(b, y);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(x[i], y[i], 1e-14);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(x[i], y[i], 1e-14);
     EXPECT_LT(s.Residual(x, b), 1e-14);
 }
 

@@ -12,16 +12,14 @@ namespace {
 std::vector<int> NewToOld(const CSpatrix& m)
 {
     std::vector<int> r(m.nDimension);
-    for (int i = 0; i < m.nDimension; ++i)
-        r[i] = m.RowNewToOld(i);
+    for (int i = 0; i < m.nDimension; ++i) r[i] = m.RowNewToOld(i);
     return r;
 }
 
 std::vector<std::vector<double>> Diagonal(int n)
 {
     std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
-    for (int i = 0; i < n; ++i)
-        a[i][i] = 1.0 + i;
+    for (int i = 0; i < n; ++i) a[i][i] = 1.0 + i;
     return a;
 }
 
@@ -63,8 +61,7 @@ std::vector<int> LiteralMinimumDegree(const CSpatrix& m)
     std::vector<std::vector<int>> adj(n);
     for (int i = 0; i < n; ++i)
         for (int s = m.InputRowHead(i); s >= 0; s = m.InputNext(s))
-            if (m.InputColumn(s) != i)
-                adj[i].push_back(m.InputColumn(s));
+            if (m.InputColumn(s) != i) adj[i].push_back(m.InputColumn(s));
     auto has = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
@@ -81,14 +78,11 @@ std::vector<int> LiteralMinimumDegree(const CSpatrix& m)
         for (size_t ia = 0; ia < P.size(); ++ia) {
             std::vector<int>& A = adj[P[ia]];
             auto it = std::find(A.begin(), A.end(), p);
-            if (it == A.end())
-                continue;
+            if (it == A.end()) continue;
             A.erase(it);
             for (size_t ib = ia + 1; ib < P.size(); ++ib) {
-                if (!has(A, P[ib]))
-                    A.push_back(P[ib]);
-                if (!has(adj[P[ib]], P[ia]))
-                    adj[P[ib]].push_back(P[ia]);
+                if (!has(A, P[ib])) A.push_back(P[ib]);
+                if (!has(adj[P[ib]], P[ia])) adj[P[ib]].push_back(P[ia]);
             }
         }
     }
@@ -110,7 +104,8 @@ TEST(SparseOrdering, MinimumDegreeMakesTheLiteralChoiceAtEveryStep)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.asymmetric)  // drop a scattering of the upper positions
-            std::erase_if(c.fe.entries, [](const CSpatrixEntry& e) { return e.column > e.row && (e.row * 7 + e.column) % 5 == 0; });
+            std::erase_if(c.fe.entries,
+                          [](const CSpatrixEntry& e) { return e.column > e.row && (e.row * 7 + e.column) % 5 == 0; });
         std::vector<CSpatrixEntry*> p = c.fe.Pointers();
         CSpatrix m;
         ASSERT_EQ(m.SpatrixCreate(c.fe.n, p), 1);

@@ -15,8 +15,7 @@ namespace {
 std::vector<double> Source(int n)
 {
     std::vector<double> b(n);
-    for (int i = 0; i < n; ++i)
-        b[i] = 1.0 + std::sin(0.37 * i);
+    for (int i = 0; i < n; ++i) b[i] = 1.0 + std::sin(0.37 * i);
     return b;
 }
 
@@ -35,8 +34,7 @@ public:
     Cholmod() { cholmod_start(&m_c); }
     ~Cholmod()
     {
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
+        if (m_L) cholmod_free_factor(&m_L, &m_c);
         cholmod_finish(&m_c);
     }
     std::vector<double> Solve(const FeLaplacian& fe, const std::vector<double>& b)
@@ -55,8 +53,7 @@ public:
         A.dtype = CHOLMOD_DOUBLE;
         A.sorted = 1;
         A.packed = 1;
-        if (m_L)
-            cholmod_free_factor(&m_L, &m_c);
+        if (m_L) cholmod_free_factor(&m_L, &m_c);
         m_L = cholmod_analyze(&A, &m_c);
         lnz = m_c.lnz;
         cholmod_factorize(&A, m_L, &m_c);
@@ -86,11 +83,11 @@ std::vector<double> UmfpackSolve(const FeLaplacian& fe, const std::vector<double
     EXPECT_EQ(umfpack_di_symbolic(fe.n, fe.n, fe.colStart.data(), fe.rowIndex.data(), fe.values.data(), &symbolic,
                                   nullptr, nullptr),
               UMFPACK_OK);
-    EXPECT_EQ(umfpack_di_numeric(fe.colStart.data(), fe.rowIndex.data(), fe.values.data(), symbolic, &numeric,
-                                 nullptr, nullptr),
+    EXPECT_EQ(umfpack_di_numeric(fe.colStart.data(), fe.rowIndex.data(), fe.values.data(), symbolic, &numeric, nullptr,
+                                 nullptr),
               UMFPACK_OK);
-    EXPECT_EQ(umfpack_di_solve(UMFPACK_A, fe.colStart.data(), fe.rowIndex.data(), fe.values.data(), x.data(),
-                               b.data(), numeric, nullptr, nullptr),
+    EXPECT_EQ(umfpack_di_solve(UMFPACK_A, fe.colStart.data(), fe.rowIndex.data(), fe.values.data(), x.data(), b.data(),
+                               numeric, nullptr, nullptr),
               UMFPACK_OK);
     umfpack_di_free_numeric(&numeric);
     umfpack_di_free_symbolic(&symbolic);
@@ -151,18 +148,15 @@ TEST(SparseReference, ZeroDiagonalsAreSolvedThroughColumnSwaps)
     // non-symmetric, and rows without a usable diagonal pivot.
     FeLaplacian fe = MakeFeLaplacian(40, 40, 0.2);
     for (CSpatrixEntry& e : fe.entries) {
-        if (e.row == e.column && e.row % 7 == 0)
-            e.value = 0.0;
-        if (e.row > fe.n / 2)
-            e.value *= 3.0;
+        if (e.row == e.column && e.row % 7 == 0) e.value = 0.0;
+        if (e.row > fe.n / 2) e.value *= 3.0;
     }
     fe.Assemble();
     const std::vector<double> b = Source(fe.n);
     const std::vector<double> xr = UmfpackSolve(fe, b);
     // The sparsity rule accepts pivots down to 1e-4 of their column's scale and is only stable
     // enough here without the ordering.
-    const std::pair<int, int> settings[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
-                                            {2, 0}, {2, 1}, {2, 2}, {2, 3}};
+    const std::pair<int, int> settings[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {2, 0}, {2, 1}, {2, 2}, {2, 3}};
     for (auto [ordering, rule] : settings) {
         SCOPED_TRACE(testing::Message() << "ordering " << ordering << ", rule " << rule);
         const Solved s = SolveWith(fe, ordering, rule, b);
@@ -206,9 +200,11 @@ TEST(SparseReference, RefactorisationAfterAMaterialChangeEqualsAFreshFactorisati
 
     // A third of the triangles becomes 200 times stiffer, then half of those twice softer again.
     const int third = fe.nTriangles / 3;
-    fe.ScaleTriangles(200.0, [&](int t) { return t < third; }, &m);
+    fe.ScaleTriangles(
+        200.0, [&](int t) { return t < third; }, &m);
     ASSERT_EQ(m.SpatrixFactor(), 1);
-    fe.ScaleTriangles(0.5, [&](int t) { return t < third / 2; }, &m);
+    fe.ScaleTriangles(
+        0.5, [&](int t) { return t < third / 2; }, &m);
     ASSERT_EQ(m.SpatrixFactor(), 1);
     EXPECT_EQ(m.nFactorEntries, factorEntries);
     std::vector<double> x;
@@ -233,7 +229,8 @@ TEST(SparseReference, LargeStripLaplacian)
     std::vector<CSpatrixEntry*> p = fe.Pointers();
     ASSERT_EQ(m.SpatrixCreate(fe.n, p), 1);
     ASSERT_EQ(m.SpatrixFactor(), 1);
-    fe.ScaleTriangles(40.0, [](int t) { return t % 3 == 0; }, &m);
+    fe.ScaleTriangles(
+        40.0, [](int t) { return t % 3 == 0; }, &m);
     ASSERT_EQ(m.SpatrixFactor(), 1);
     std::vector<double> x;
     m.SpatrixSolve(b, x);

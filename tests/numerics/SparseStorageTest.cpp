@@ -12,8 +12,7 @@ namespace {
 std::vector<std::pair<int, double>> InputRow(const CSpatrix& m, int row)
 {
     std::vector<std::pair<int, double>> r;
-    for (int s = m.InputRowHead(row); s >= 0; s = m.InputNext(s))
-        r.emplace_back(m.InputColumn(s), m.InputValue(s));
+    for (int s = m.InputRowHead(row); s >= 0; s = m.InputNext(s)) r.emplace_back(m.InputColumn(s), m.InputValue(s));
     return r;
 }
 
@@ -21,8 +20,7 @@ TEST(SparseCreate, RepeatedPositionsAreSummedIntoOneSlot)
 {
     std::vector<CSpatrixEntry> e = {{0, 0, 1.0}, {0, 0, 2.0}, {1, 1, 4.0}, {0, 1, -1.0}, {1, 0, -1.0}};
     std::vector<CSpatrixEntry*> p;
-    for (CSpatrixEntry& x : e)
-        p.push_back(&x);
+    for (CSpatrixEntry& x : e) p.push_back(&x);
     CSpatrix m;
     ASSERT_EQ(m.SpatrixCreate(2, p), 1);
 
@@ -39,9 +37,7 @@ TEST(SparseCreate, RepeatedPositionsAreSummedIntoOneSlot)
     const int slots[] = {0, 0, 1, 2, 3};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(p[k]->slot, slots[k]) << k;
-        if (k > 0) {
-            EXPECT_LE(p[k - 1]->row * 2 + p[k - 1]->column, p[k]->row * 2 + p[k]->column);
-        }
+        if (k > 0) { EXPECT_LE(p[k - 1]->row * 2 + p[k - 1]->column, p[k]->row * 2 + p[k]->column); }
     }
     EXPECT_EQ(e[0].slot, 0);
     EXPECT_EQ(e[1].slot, 0);
@@ -88,8 +84,7 @@ TEST(SparseCreate, RecreationForgetsTheOldMatrix)
     ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
     SparseTestSystem t(Tridiagonal(3));
     t.pointers.clear();
-    for (CSpatrixEntry& e : t.entries)
-        t.pointers.push_back(&e);
+    for (CSpatrixEntry& e : t.entries) t.pointers.push_back(&e);
     ASSERT_EQ(s.matrix.SpatrixCreate(3, t.pointers), 1);
     EXPECT_EQ(s.matrix.bLUPointersProcessed, 0);
     EXPECT_EQ(s.matrix.bOrdered, 0);
@@ -131,16 +126,12 @@ TEST(SparseStorage, RefreshCopiesValuesOnlyAndZeroesTheFillIns)
     const CSpatrix& m = s.matrix;
     ASSERT_EQ(m.nFillIns, 12);
     std::vector<int> links;
-    for (int k = 0; k < m.nFactorEntries; ++k)
-        links.push_back(m.FactorNextInRow(k));
+    for (int k = 0; k < m.nFactorEntries; ++k) links.push_back(m.FactorNextInRow(k));
     s.SetValue(3, 3, 9.0);
     ASSERT_EQ(s.matrix.SpatrixCopyToFactors(), 1);
-    for (int k = 0; k < m.nInputEntries; ++k)
-        EXPECT_EQ(m.FactorValue(k), m.InputValue(k)) << k;
-    for (int k = m.nInputEntries; k < m.nFactorEntries; ++k)
-        EXPECT_EQ(m.FactorValue(k), 0.0) << k;
-    for (int k = 0; k < m.nFactorEntries; ++k)
-        EXPECT_EQ(m.FactorNextInRow(k), links[k]) << k;
+    for (int k = 0; k < m.nInputEntries; ++k) EXPECT_EQ(m.FactorValue(k), m.InputValue(k)) << k;
+    for (int k = m.nInputEntries; k < m.nFactorEntries; ++k) EXPECT_EQ(m.FactorValue(k), 0.0) << k;
+    for (int k = 0; k < m.nFactorEntries; ++k) EXPECT_EQ(m.FactorNextInRow(k), links[k]) << k;
     EXPECT_EQ(m.nFactorEntries, m.nInputEntries + 12);
     EXPECT_TRUE(box.messages.empty());
 }
@@ -172,14 +163,12 @@ TEST(SparseStorage, HeapSortsOrderAndCarry)
     const std::vector<std::vector<int>> cases = {{}, {3}, {2, 1}, {5, 1, 4, 1, 3, 9, 2, 6}, {7, 6, 5, 4, 3, 2, 1}};
     for (const std::vector<int>& c : cases) {
         std::vector<int> keys = c, carried(c.size());
-        for (size_t i = 0; i < c.size(); ++i)
-            carried[i] = int(i);
+        for (size_t i = 0; i < c.size(); ++i) carried[i] = int(i);
         CSpatrix::HeapSortIntPair(keys.data(), carried.data(), int(keys.size()));
         std::vector<int> sorted = c;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(keys, sorted);
-        for (size_t i = 0; i < c.size(); ++i)
-            EXPECT_EQ(c[carried[i]], keys[i]);
+        for (size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[carried[i]], keys[i]);
     }
 }
 

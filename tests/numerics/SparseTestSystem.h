@@ -18,8 +18,7 @@ struct SparseTestSystem {
     {
         for (int i = 0; i < N(); ++i)
             for (int j = 0; j < N(); ++j)
-                if (dense[i][j] != 0.0)
-                    entries.emplace_back(i, j, dense[i][j]);
+                if (dense[i][j] != 0.0) entries.emplace_back(i, j, dense[i][j]);
         matrix.iOptOrdMethod = ordering;
         matrix.iPivotMethod = pivoting;
     }
@@ -27,8 +26,7 @@ struct SparseTestSystem {
     int Create()
     {
         pointers.clear();
-        for (CSpatrixEntry& e : entries)
-            pointers.push_back(&e);
+        for (CSpatrixEntry& e : entries) pointers.push_back(&e);
         return matrix.SpatrixCreate(N(), pointers);
     }
     // Changes the value at (i, j) in place, as the engine does: through the slot of an entry there.
@@ -45,16 +43,14 @@ struct SparseTestSystem {
     {
         std::vector<double> y(N(), 0.0);
         for (int i = 0; i < N(); ++i)
-            for (int j = 0; j < N(); ++j)
-                y[i] += dense[i][j] * x[j];
+            for (int j = 0; j < N(); ++j) y[i] += dense[i][j] * x[j];
         return y;
     }
     double Residual(const std::vector<double>& x, const std::vector<double>& b) const
     {
         const std::vector<double> y = Multiply(x);
         double r = 0.0;
-        for (int i = 0; i < N(); ++i)
-            r = std::max(r, std::fabs(y[i] - b[i]));
+        for (int i = 0; i < N(); ++i) r = std::max(r, std::fabs(y[i] - b[i]));
         return r;
     }
 };
@@ -64,8 +60,7 @@ inline std::vector<std::vector<double>> Tridiagonal(int n)
     std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
     for (int i = 0; i < n; ++i) {
         a[i][i] = 4.0;
-        if (i > 0)
-            a[i][i - 1] = a[i - 1][i] = -1.0;
+        if (i > 0) a[i][i - 1] = a[i - 1][i] = -1.0;
     }
     return a;
 }

@@ -58,8 +58,7 @@ TEST(SparseTopology, TridiagonalPatternAsBlocks)
         ExpectCells(pic, 10, 8, [&](int r, int c) { return Tri(r, c) ? entry : black; });
         int blocks = 0;
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                blocks += pic.At(c * 10 + 5, r * 10 + 5) == entry;
+            for (int c = 0; c < 8; ++c) blocks += pic.At(c * 10 + 5, r * 10 + 5) == entry;
         EXPECT_EQ(blocks, 22);
     }
     {
@@ -79,8 +78,7 @@ TEST(SparseTopology, TridiagonalPatternAsBlocks)
         Picture pic(80, 80, 24);
         DrawTopology(pic.bitmap, 0, false, false, false, 3, s.matrix, 1.0, 0);
         ExpectCells(pic, 10, 8, [&](int r, int c) {
-            if (r == 3)
-                return Tri(r, c) ? Bgr{64, 255, 255} : Bgr{64, 64, 0};
+            if (r == 3) return Tri(r, c) ? Bgr{64, 255, 255} : Bgr{64, 64, 0};
             return Tri(r, c) ? entry : black;
         });
     }
@@ -103,8 +101,7 @@ TEST(SparseTopology, FactorsZerosAndNumbering)
         Picture pic(40, 40, 24);
         DrawTopology(pic.bitmap, 0, false, false, false, -1, s.matrix, 1.0, 0);
         ExpectCells(pic, 10, 4, [&](int r, int c) {
-            if (zero(r, c))
-                return Bgr{0, 63, 63};
+            if (zero(r, c)) return Bgr{0, 63, 63};
             return r == 0 || c == 0 || r == c ? Bgr{0, 127, 127} : black;
         });
     }
@@ -113,8 +110,7 @@ TEST(SparseTopology, FactorsZerosAndNumbering)
         Picture pic(40, 40, 24);
         DrawTopology(pic.bitmap, 0, false, true, true, -1, s.matrix, 1.0, 0);
         ExpectCells(pic, 10, 4, [&](int r, int c) {
-            if (zero(r, c))
-                return Bgr{63, 63, 63};
+            if (zero(r, c)) return Bgr{63, 63, 63};
             return r == 3 || c == 3 || r == c ? Bgr{127, 127, 127} : black;
         });
     }

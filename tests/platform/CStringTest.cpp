@@ -5,7 +5,8 @@
 #include <clocale>
 #include <cmath>
 
-TEST(CString, ExtractionClampsToTheText) {
+TEST(CString, ExtractionClampsToTheText)
+{
     CString s("ABCDEF");
     EXPECT_EQ(s.Left(2), "AB");
     EXPECT_EQ(s.Left(99), "ABCDEF");
@@ -17,7 +18,8 @@ TEST(CString, ExtractionClampsToTheText) {
     EXPECT_EQ(s.Mid(5, 9), "F");
 }
 
-TEST(CString, SearchAndEdit) {
+TEST(CString, SearchAndEdit)
+{
     CString s("a\\b\\c.d");
     EXPECT_EQ(s.Find('\\'), 1);
     EXPECT_EQ(s.Find('\\', 2), 3);
@@ -36,7 +38,8 @@ TEST(CString, SearchAndEdit) {
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
 }
 
-TEST(CString, FormatIsUnboundedAndUsesThePoint) {
+TEST(CString, FormatIsUnboundedAndUsesThePoint)
+{
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
     // A comma locale must not change the program's numbers, where one is installed.
@@ -54,8 +57,12 @@ TEST(CString, FormatIsUnboundedAndUsesThePoint) {
     EXPECT_EQ(big.Right(3), ".0!");
 }
 
-TEST(CString, LenientNumbers) {
-    struct Case { const char* text; double value; };
+TEST(CString, LenientNumbers)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {{"  12.5kg", 12.5}, {"abc", 0.0}, {"", 0.0}, {"-1e-3", -1e-3}, {"1,5", 1.0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(StringToDouble(c.text), c.value) << c.text;
     EXPECT_TRUE(std::isinf(StringToDouble("1e999")));

@@ -9,7 +9,8 @@
 #include <chrono>
 #include <filesystem>
 
-TEST(PathResolver, FindsFoldersWhateverTheLetterCase) {
+TEST(PathResolver, FindsFoldersWhateverTheLetterCase)
+{
     TempDir t;
     t.write("Apps/Orva/SingleCircuitConfig.ORVA", "X");
     t.write("Apps/ZUR/DataLib/Materials.MLB", "M");
@@ -26,7 +27,8 @@ TEST(PathResolver, FindsFoldersWhateverTheLetterCase) {
     EXPECT_EQ(platform::ResolvePath(CString(root + "NoSuch\\Sub\\x")), t.path() + "/NoSuch/Sub/x");
 }
 
-TEST(FileFind, SortedWithoutRegardToCase) {
+TEST(FileFind, SortedWithoutRegardToCase)
+{
     TempDir t;
     for (const char* n : {"b.conduit", "A.CONDUIT", "c.Conduit", "x.txt"}) t.write(std::string("lib/") + n, "");
     std::filesystem::create_directories(t.path() + "/lib/dir.conduit");
@@ -41,7 +43,8 @@ TEST(FileFind, SortedWithoutRegardToCase) {
     EXPECT_FALSE(ff.FindFile(CString(t.programPath() + "nothere\\*")));
 }
 
-TEST(FileFind, PathAndTitleOfAMatch) {
+TEST(FileFind, PathAndTitleOfAMatch)
+{
     TempDir t;
     t.write("d/EMT.conduit", "");
     CFileFind ff;
@@ -51,7 +54,8 @@ TEST(FileFind, PathAndTitleOfAMatch) {
     EXPECT_EQ(ff.GetFilePath(), CString(t.programPath() + "D\\EMT.conduit"));
 }
 
-TEST(TextFile, ReadsLinesWithEitherLineEnd) {
+TEST(TextFile, ReadsLinesWithEitherLineEnd)
+{
     TempDir t;
     std::string p = t.write("f.txt", "one\r\ntwo\n\nlast");
     CStdioFile f;
@@ -62,7 +66,8 @@ TEST(TextFile, ReadsLinesWithEitherLineEnd) {
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
 }
 
-TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete) {
+TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete)
+{
     TempDir t;
     std::string p = t.write("cfg.txt", "old\n");
     {
@@ -87,13 +92,22 @@ TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(t.read("cfg.txt"), "new\r\n");
     // No temporary file is left behind.
     int count = 0;
-    for (auto& e : std::filesystem::directory_iterator(t.path())) { (void)e; ++count; }
+    for (auto& e : std::filesystem::directory_iterator(t.path())) {
+        (void)e;
+        ++count;
+    }
     EXPECT_EQ(count, 1);
 }
 
-TEST(TextFile, TextModeStoresLineEndsAsCrLf) {
+TEST(TextFile, TextModeStoresLineEndsAsCrLf)
+{
     TempDir t;
-    struct Case { const char* name; unsigned mode; std::vector<std::string> pieces; std::string stored; };
+    struct Case {
+        const char* name;
+        unsigned mode;
+        std::vector<std::string> pieces;
+        std::string stored;
+    };
     const Case cases[] = {
         {"line feeds", CFile::typeText, {"a\n", "b\n"}, "a\r\nb\r\n"},
         {"CR LF kept", CFile::typeText, {"a\r\n", "b\r", "\n"}, "a\r\nb\r\n"},
@@ -114,32 +128,37 @@ TEST(TextFile, TextModeStoresLineEndsAsCrLf) {
     }
 }
 
-TEST(TextFile, WritingAFolderRemovesStaleTemporariesOfOurPattern) {
+TEST(TextFile, WritingAFolderRemovesStaleTemporariesOfOurPattern)
+{
     TempDir t;
-    struct Entry { const char* name; bool old; bool kept; };
+    struct Entry {
+        const char* name;
+        bool old;
+        bool kept;
+    };
     const Entry entries[] = {
-        {".cfg.txt.tmpAb12Cd", true, false},
-        {".Materials_BACKUP.MLB.tmpx9Y8z7", true, false},
-        {".cfg.txt.tmpZZZZZZ", false, true},   // a write that may still be running
-        {"cfg.txt.tmpAb12Cd", true, true},     // not hidden: not ours
-        {".cfg.txt.tmpAb12C", true, true},     // five letters: not mkstemp's
+        {".cfg.txt.tmpAb12Cd", true, false}, {".Materials_BACKUP.MLB.tmpx9Y8z7", true, false},
+        {".cfg.txt.tmpZZZZZZ", false, true},  // a write that may still be running
+        {"cfg.txt.tmpAb12Cd", true, true},    // not hidden: not ours
+        {".cfg.txt.tmpAb12C", true, true},    // five letters: not mkstemp's
         {".cfg.txt.bakAb12Cd", true, true},
     };
     for (const Entry& e : entries) {
         std::string p = t.write(e.name, "x");
-        if (e.old) std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        if (e.old)
+            std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     }
     std::filesystem::create_directories(t.path() + "/.dir.tmpAb12Cd");
     CStdioFile f;
     ASSERT_TRUE(f.Open(CString(t.programPath() + "cfg.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
     f.WriteString("new\n");
     ASSERT_TRUE(f.Close());
-    for (const Entry& e : entries)
-        EXPECT_EQ(std::filesystem::exists(t.path() + "/" + e.name), e.kept) << e.name;
+    for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(t.path() + "/" + e.name), e.kept) << e.name;
     EXPECT_TRUE(std::filesystem::is_directory(t.path() + "/.dir.tmpAb12Cd"));
 }
 
-TEST(TextFile, FailedCommitIsReported) {
+TEST(TextFile, FailedCommitIsReported)
+{
     TempDir t;
     t.write("target/keep.txt", "k");  // a non-empty folder where the file should go: the rename must fail
     CStdioFile f;
@@ -148,12 +167,16 @@ TEST(TextFile, FailedCommitIsReported) {
     EXPECT_FALSE(f.Close());
     EXPECT_EQ(t.read("target/keep.txt"), "k");
     int count = 0;
-    for (auto& e : std::filesystem::directory_iterator(t.path())) { (void)e; ++count; }
+    for (auto& e : std::filesystem::directory_iterator(t.path())) {
+        (void)e;
+        ++count;
+    }
     EXPECT_EQ(count, 1);  // the temporary file is gone
     EXPECT_FALSE(f.Open(CString("\\nonexistent-folder-xyz\\a.txt"), CFile::modeCreate | CFile::modeWrite));
 }
 
-TEST(MessageBox, RecorderAnswersAndRestores) {
+TEST(MessageBox, RecorderAnswersAndRestores)
+{
     {
         CRecordingMessageBox rec;
         rec.answers = {IDNO};

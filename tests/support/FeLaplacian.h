@@ -18,7 +18,7 @@ struct FeLaplacian {
     std::vector<CSpatrixEntry> entries;  // element contributions, 9 or fewer per triangle
     std::vector<int> triangle;           // the triangle of every entry
     int nTriangles = 0;
-    std::vector<int> colStart;           // assembled matrix, compressed by columns, rows sorted
+    std::vector<int> colStart;  // assembled matrix, compressed by columns, rows sorted
     std::vector<int> rowIndex;
     std::vector<double> values;
 
@@ -26,8 +26,7 @@ struct FeLaplacian {
     {
         std::vector<CSpatrixEntry*> p;
         p.reserve(entries.size());
-        for (CSpatrixEntry& e : entries)
-            p.push_back(&e);
+        for (CSpatrixEntry& e : entries) p.push_back(&e);
         return p;
     }
     // Compresses the entries by columns, summing repeated positions: two stable counting sorts (by row,
@@ -36,19 +35,13 @@ struct FeLaplacian {
     {
         const size_t m = entries.size();
         std::vector<int> byRow(m), byColumn(m), count(n + 1);
-        for (const CSpatrixEntry& e : entries)
-            ++count[e.row + 1];
-        for (int i = 0; i < n; ++i)
-            count[i + 1] += count[i];
-        for (size_t k = 0; k < m; ++k)
-            byRow[count[entries[k].row]++] = int(k);
+        for (const CSpatrixEntry& e : entries) ++count[e.row + 1];
+        for (int i = 0; i < n; ++i) count[i + 1] += count[i];
+        for (size_t k = 0; k < m; ++k) byRow[count[entries[k].row]++] = int(k);
         std::fill(count.begin(), count.end(), 0);
-        for (const CSpatrixEntry& e : entries)
-            ++count[e.column + 1];
-        for (int i = 0; i < n; ++i)
-            count[i + 1] += count[i];
-        for (size_t k = 0; k < m; ++k)
-            byColumn[count[entries[byRow[k]].column]++] = byRow[k];
+        for (const CSpatrixEntry& e : entries) ++count[e.column + 1];
+        for (int i = 0; i < n; ++i) count[i + 1] += count[i];
+        for (size_t k = 0; k < m; ++k) byColumn[count[entries[byRow[k]].column]++] = byRow[k];
         colStart.assign(n + 1, 0);
         rowIndex.clear();
         values.clear();
@@ -65,8 +58,7 @@ struct FeLaplacian {
             lastRow = e.row;
             lastColumn = e.column;
         }
-        for (int j = 0; j < n; ++j)
-            colStart[j + 1] += colStart[j];
+        for (int j = 0; j < n; ++j) colStart[j + 1] += colStart[j];
     }
     // Multiplies the contributions of every triangle selected by the predicate, as a change of material
     // does; with a matrix, also changes its input values in place through the entries' slots.
@@ -74,11 +66,9 @@ struct FeLaplacian {
     void ScaleTriangles(double factor, Selected selected, CSpatrix* matrix = nullptr)
     {
         for (size_t k = 0; k < entries.size(); ++k) {
-            if (!selected(triangle[k]))
-                continue;
+            if (!selected(triangle[k])) continue;
             CSpatrixEntry& e = entries[k];
-            if (matrix)
-                matrix->InputValue(e.slot) += (factor - 1.0) * e.value;
+            if (matrix) matrix->InputValue(e.slot) += (factor - 1.0) * e.value;
             e.value *= factor;
         }
         Assemble();
@@ -88,8 +78,7 @@ struct FeLaplacian {
     {
         std::vector<double> y(n, 0.0);
         for (int j = 0; j < n; ++j)
-            for (int k = colStart[j]; k < colStart[j + 1]; ++k)
-                y[rowIndex[k]] += values[k] * x[j];
+            for (int k = colStart[j]; k < colStart[j + 1]; ++k) y[rowIndex[k]] += values[k] * x[j];
         return y;
     }
 };
@@ -122,8 +111,7 @@ inline FeLaplacian MakeFeLaplacian(int cellsX, int cellsY, double jitter = 0.0, 
     auto triangle = [&](int a, int b, int c) {
         const std::array<int, 3> t{a, b, c};
         const double area2 = (X[b] - X[a]) * (Y[c] - Y[a]) - (X[c] - X[a]) * (Y[b] - Y[a]);
-        if (!(area2 > 0))
-            throw std::invalid_argument("MakeFeLaplacian: a triangle turned over");
+        if (!(area2 > 0)) throw std::invalid_argument("MakeFeLaplacian: a triangle turned over");
         double bk[3], ck[3];
         for (int k = 0; k < 3; ++k) {
             const int p = t[(k + 1) % 3], q = t[(k + 2) % 3];

@@ -26,18 +26,15 @@ inline void SetTestCurve(CMaterial& m)
 {
     const double p[7] = {50, 500, 5000, -2.3143806083e-02, 2.8143806083e+02, 3.6506692110e+05, 9.4366207319e+05};
     m.m_dPermeability = 1000;
-    for (int i = 0; i < 7; i++)
-        m.m_dSatPermParam[i] = p[i];
+    for (int i = 0; i < 7; i++) m.m_dSatPermParam[i] = p[i];
 }
 
 // B(H) of the three-piece curve, teslas.
 inline double CurveB(const CMaterial& m, double h)
 {
     const double* p = m.m_dSatPermParam;
-    if (h <= p[1])
-        return FEA_MU0 * m.m_dPermeability * h;
-    if (h < p[2])
-        return FEA_MU0 * (p[3] * h * h + p[4] * h + p[5]);
+    if (h <= p[1]) return FEA_MU0 * m.m_dPermeability * h;
+    if (h < p[2]) return FEA_MU0 * (p[3] * h * h + p[4] * h + p[5]);
     return FEA_MU0 * (p[0] * h + p[6]);
 }
 
@@ -45,7 +42,8 @@ inline double CurveB(const CMaterial& m, double h)
 inline double CoaxLoop(double mr, double a = kA, double c = kC, double b = kB)
 {
     const double b2 = b * b, c2 = c * c, d = b2 - c2;
-    return 2e-7 * (0.25 + std::log(c / a)) + 2e-7 * mr * (b2 * b2 * std::log(b / c) / (d * d) - (3 * b2 - c2) / (4 * d));
+    return 2e-7 * (0.25 + std::log(c / a)) +
+           2e-7 * mr * (b2 * b2 * std::log(b / c) / (d * d) - (3 * b2 - c2) / (4 * d));
 }
 
 struct Section {
@@ -62,8 +60,7 @@ struct Section {
         Add(copper, "COPPER", 1, 5.8e7);
         Add(pvc, "PVC", 1, -1);
         Add(steel, "STEEL", wallMu, 5e6);
-        if (saturable)
-            SetTestCurve(steel);
+        if (saturable) SetTestCurve(steel);
         fea.m_pfnMessage = [](void* owner, const char* text) {
             static_cast<Section*>(owner)->messages.push_back(text);
         };
@@ -116,24 +113,18 @@ struct Section {
             sum += std::hypot(v->m_dX - conduit.m_dCenterX, v->m_dY - conduit.m_dCenterY);
         return sum / fea.m_pUniverseLoop->m_vVertices.size();
     }
-    double LoopInductance() const
-    {
-        return fea.m_cMatrixL[0][0] + fea.m_cMatrixL[1][1] - 2 * fea.m_cMatrixL[0][1];
-    }
+    double LoopInductance() const { return fea.m_cMatrixL[0][0] + fea.m_cMatrixL[1][1] - 2 * fea.m_cMatrixL[0][1]; }
     bool Said(const char* fragment) const
     {
         for (const CString& m : messages)
-            if (m.Find(fragment) >= 0)
-                return true;
+            if (m.Find(fragment) >= 0) return true;
         return false;
     }
     CString AllMessages() const
     {
         CString all;
-        for (const CString& m : messages)
-            all += m + "|";
-        for (const auto& m : box.messages)
-            all += m.text + "|";
+        for (const CString& m : messages) all += m + "|";
+        for (const auto& m : box.messages) all += m.text + "|";
         return all;
     }
 

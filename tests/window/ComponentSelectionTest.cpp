@@ -1,7 +1,7 @@
 // The main window's component buttons and double click open the library's selection forms; a choice
 // shows on the buttons and changes the analysis, and a unit switch inside the form reaches the window.
-#include "app/MainWindow.h"
 #include "WindowFixture.h"
+#include "app/MainWindow.h"
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "forms/Pinax.h"
@@ -11,7 +11,8 @@ using namespace mainwin;
 namespace {
 
 // Inside the next modal loop: the user clicks the type's row, then double-clicks the size's row.
-void ChooseInNextForm(const char* type, const char* size) {
+void ChooseInNextForm(const char* type, const char* size)
+{
     pt::Later(40, [=] {
         platform::ProcessEvents(30);
         auto* f = dynamic_cast<CxDialog*>(pt::ModalForm());
@@ -38,7 +39,8 @@ void ChooseInNextForm(const char* type, const char* size) {
 
 }  // namespace
 
-TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength) {
+TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength)
+{
     double copper = 0, aluminum = 0;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         ChooseInNextForm("COPPER", "4/0");
@@ -73,7 +75,8 @@ TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength) 
     EXPECT_LT(aluminum, 0.95 * copper);
 }
 
-TEST_F(WindowTest, UnitsSwitchedInTheConductorSelectionReachTheMainWindow) {
+TEST_F(WindowTest, UnitsSwitchedInTheConductorSelectionReachTheMainWindow)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         ASSERT_EQ(g_iUnitSystem, 1);
         Type(f, kEditPhaseX, "0.250");  // inches

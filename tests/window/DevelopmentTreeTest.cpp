@@ -16,18 +16,21 @@ namespace {
 
 class DevelopmentTree : public WindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WindowTest::SetUp();
         namespace fs = std::filesystem;
         fs::create_directories(fs::path(tree.path()) / "KALDORA/ORVA");
         fs::rename(fs::path(tree.path()) / "APPS", fs::path(tree.path()) / "KALDORA/APPS");
     }
-    void RunDevelopment(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
+    void RunDevelopment(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions)
+    {
         RunAt(CString(tree.programPath() + "KALDORA/ORVA/orva"), actions);
     }
 };
 
-TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix) {
+TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix)
+{
     RunDevelopment([&](CSingleCircuitStudy& s, CxDialog& f) {
         ASSERT_EQ(g_bDevelopmentLayout, 1);
         CConduitFEA& fea = *s.m_pFea;
@@ -63,7 +66,11 @@ TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix) {
         // Printed, the picture is made at the printer's depth.
         const char* shots = std::getenv("ORVA_SCREENSHOT_DIR");
         const std::string pdf = (shots ? std::string(shots) : tree.path()) + "/matrix_viewer.pdf";
-        CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
+        CPrintDialog::SetTestHook([&] {
+            CPrintDialog::TestAnswer a;
+            a.pdfPath = CString(pdf);
+            return a;
+        });
         pt::MenuCommand(&viewer, ID_FORM_PRINT);
         CPrintDialog::SetTestHook(nullptr);
         EXPECT_FALSE(boxes.Contains("Present Printer Configuration not Supported"));

@@ -1,9 +1,9 @@
 // The shipped forms and the main window driven through real input events on a staged installation tree.
-#include "app/MainWindow.h"
 #include "WindowFixture.h"
-#include "fea/MatrixViewer.h"
+#include "app/MainWindow.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
 
 #include <algorithm>
@@ -14,7 +14,8 @@ using namespace mainwin;
 
 namespace {
 
-CxDialog* LoadShipped(const char* path) {
+CxDialog* LoadShipped(const char* path)
+{
     auto* f = new CxDialog;
     f->m_sFormPath = CString(ORVA_DIST_DIR) + "/" + path;
     if (!f->LoadForm()) {
@@ -24,17 +25,19 @@ CxDialog* LoadShipped(const char* path) {
     return f;
 }
 
-bool Overlap(const CxObject* a, const CxObject* b) {
+bool Overlap(const CxObject* a, const CxObject* b)
+{
     return a->m_dX1 < b->m_dX2 && b->m_dX1 < a->m_dX2 && a->m_dY1 < b->m_dY2 && b->m_dY1 < a->m_dY2;
 }
 
 // Groups each mode shows.
-const std::set<int> kModeGroups[7] = {{1, 2, 3, 4, 8}, {1, 2, 3, 9}, {1, 5, 9, 10}, {1, 2, 9},
+const std::set<int> kModeGroups[7] = {{1, 2, 3, 4, 8},    {1, 2, 3, 9},    {1, 5, 9, 10}, {1, 2, 9},
                                       {1, 2, 3, 4, 7, 8}, {1, 2, 3, 4, 8}, {3, 4, 6, 8}};
 
 }  // namespace
 
-TEST(ShippedForms, MainWindowHoldsEveryIdStyleAndGroupTheProgramUses) {
+TEST(ShippedForms, MainWindowHoldsEveryIdStyleAndGroupTheProgramUses)
+{
     platform::InitGui();
     std::unique_ptr<CxDialog> f(LoadShipped("APPS/ORVA/ORVA_SCA_MAIN.qfm"));
     ASSERT_TRUE(f);
@@ -42,18 +45,22 @@ TEST(ShippedForms, MainWindowHoldsEveryIdStyleAndGroupTheProgramUses) {
     EXPECT_EQ(f->m_nTextBoxes, 19);
     EXPECT_EQ(f->m_nButtons, 29);
     EXPECT_EQ(f->m_nDrawBoxes, 1);
-    struct Style { int id, style; };
-    const Style styles[] = {{2, 2}, {3, 3}, {8, 3}, {15, 2}, {16, 3}, {19, 1}, {22, 1}, {28, 1}, {26, 4},
-                            {0, 0}, {27, 0}, {20, 0}, {25, 0}, {9, 0}, {11, 0}, {23, 0}};
+    struct Style {
+        int id, style;
+    };
+    const Style styles[] = {{2, 2},  {3, 3}, {8, 3},  {15, 2}, {16, 3}, {19, 1}, {22, 1}, {28, 1},
+                            {26, 4}, {0, 0}, {27, 0}, {20, 0}, {25, 0}, {9, 0},  {11, 0}, {23, 0}};
     for (const Style& s : styles) EXPECT_EQ(f->m_vButtons[s.id]->m_iStyle, s.style) << "button " << s.id;
-    struct Group { int kind, id, group; };
+    struct Group {
+        int kind, id, group;
+    };
     const Group groups[] = {
-        {kKindEditBox, 5, 1}, {kKindEditBox, 7, 2}, {kKindEditBox, 8, 2}, {kKindEditBox, 10, 3},
-        {kKindEditBox, 12, 4}, {kKindEditBox, 9, 5}, {kKindEditBox, 11, 5}, {kKindEditBox, 6, 6},
-        {kKindTextBox, 15, 6}, {kKindTextBox, 2, 7}, {kKindTextBox, 3, 7}, {kKindTextBox, 12, 7},
-        {kKindTextBox, 4, 8}, {kKindTextBox, 10, 8}, {kKindTextBox, 14, 8}, {kKindButton, 20, 10},
-        {kKindButton, 25, 10}, {kKindButton, 27, 0}, {kKindTextBox, 1, 0}, {kKindTextBox, 11, 0},
-        {kKindEditBox, 0, 0}, {kKindEditBox, 4, 0}, {kKindButton, 11, 0}, {kKindButton, 13, 0},
+        {kKindEditBox, 5, 1},  {kKindEditBox, 7, 2},  {kKindEditBox, 8, 2},  {kKindEditBox, 10, 3},
+        {kKindEditBox, 12, 4}, {kKindEditBox, 9, 5},  {kKindEditBox, 11, 5}, {kKindEditBox, 6, 6},
+        {kKindTextBox, 15, 6}, {kKindTextBox, 2, 7},  {kKindTextBox, 3, 7},  {kKindTextBox, 12, 7},
+        {kKindTextBox, 4, 8},  {kKindTextBox, 10, 8}, {kKindTextBox, 14, 8}, {kKindButton, 20, 10},
+        {kKindButton, 25, 10}, {kKindButton, 27, 0},  {kKindTextBox, 1, 0},  {kKindTextBox, 11, 0},
+        {kKindEditBox, 0, 0},  {kKindEditBox, 4, 0},  {kKindButton, 11, 0},  {kKindButton, 13, 0},
     };
     for (const Group& g : groups) EXPECT_EQ(f->m_vByKind[g.kind][g.id]->m_iGroup, g.group) << g.kind << " " << g.id;
     int inGroup12 = 0, inGroup11 = 0;
@@ -68,26 +75,32 @@ TEST(ShippedForms, MainWindowHoldsEveryIdStyleAndGroupTheProgramUses) {
     for (int mode = 0; mode < 7; ++mode) {
         std::vector<CxObject*> shown;
         for (CxObject* o : f->m_vItems)
-            if (o->m_iKind != kKindRectangle && (o->m_iGroup == 0 || o->m_iGroup == 12 || kModeGroups[mode].count(o->m_iGroup)))
+            if (o->m_iKind != kKindRectangle &&
+                (o->m_iGroup == 0 || o->m_iGroup == 12 || kModeGroups[mode].count(o->m_iGroup)))
                 shown.push_back(o);
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(Overlap(shown[i], shown[j])) << "mode " << mode << ": kinds " << shown[i]->m_iKind << "/" << shown[i]->m_iId
-                                                          << " and " << shown[j]->m_iKind << "/" << shown[j]->m_iId;
+                EXPECT_FALSE(Overlap(shown[i], shown[j]))
+                    << "mode " << mode << ": kinds " << shown[i]->m_iKind << "/" << shown[i]->m_iId << " and "
+                    << shown[j]->m_iKind << "/" << shown[j]->m_iId;
     }
     // The drawing is the largest item.
     const CxObject* draw = f->m_vDrawBoxes[0];
     const double drawArea = (draw->m_dX2 - draw->m_dX1) * (draw->m_dY2 - draw->m_dY1);
     for (CxObject* o : f->m_vItems)
-        if (o != draw && o->m_iKind != kKindRectangle) { EXPECT_LT((o->m_dX2 - o->m_dX1) * (o->m_dY2 - o->m_dY1), drawArea / 4); }
+        if (o != draw && o->m_iKind != kKindRectangle) {
+            EXPECT_LT((o->m_dX2 - o->m_dX1) * (o->m_dY2 - o->m_dY1), drawArea / 4);
+        }
 }
 
-TEST(ShippedForms, AboutAndOptionsHoldTheirItems) {
+TEST(ShippedForms, AboutAndOptionsHoldTheirItems)
+{
     platform::InitGui();
     std::unique_ptr<CxDialog> about(LoadShipped("APPS/ORVA/ORVA_ABOUT.qfm"));
     ASSERT_TRUE(about);
     EXPECT_EQ(about->m_nTextBoxes, 5);
-    EXPECT_TRUE(std::any_of(about->m_vButtons.begin(), about->m_vButtons.end(), [](CxButton* b) { return b->m_iStyle == 4; }));
+    EXPECT_TRUE(
+        std::any_of(about->m_vButtons.begin(), about->m_vButtons.end(), [](CxButton* b) { return b->m_iStyle == 4; }));
     std::unique_ptr<CxDialog> options(LoadShipped("APPS/ORVA/ORVA_OPTIONS.qfm"));
     ASSERT_TRUE(options);
     ASSERT_EQ(options->m_nButtons, 8);
@@ -95,15 +108,23 @@ TEST(ShippedForms, AboutAndOptionsHoldTheirItems) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(options->m_vButtons[i]->m_iStyle, styles[i]) << i;
 }
 
-TEST(DefaultConductors, LookUpByConduitTypeAndBore) {
-    struct Case { const char* type; double boreInches; bool found; double rating; const char* phase; const char* ground; };
+TEST(DefaultConductors, LookUpByConduitTypeAndBore)
+{
+    struct Case {
+        const char* type;
+        double boreInches;
+        bool found;
+        double rating;
+        const char* phase;
+        const char* ground;
+    };
     const Case cases[] = {
         {"EMT", 2.07, true, 200, "3/0", "#6"},
-        {"EMT", 2.5, true, 300, "250KCM", "#4"},       // nearest EMT bore 2.73 in, not 2.07
+        {"EMT", 2.5, true, 300, "250KCM", "#4"},        // nearest EMT bore 2.73 in, not 2.07
         {"RIGID GRC 1", 2.08, true, 200, "3/0", "#6"},  // the GRC column
         {"XYZ", 2.0, true, 200, "3/0", "#6"},           // nominal column
         {"XYZ", 2.5, true, 300, "250KCM", "#4"},
-        {"EMT", 10.2, false, 0, "", ""},                // more than 2 inches from 8.09
+        {"EMT", 10.2, false, 0, "", ""},  // more than 2 inches from 8.09
         {"sst", 0.62, true, 20, "#12", "#12"},
     };
     for (const Case& c : cases) {
@@ -118,7 +139,8 @@ TEST(DefaultConductors, LookUpByConduitTypeAndBore) {
     }
 }
 
-TEST_F(WindowTest, OpensWithTheFaultCurrentAndRangeDerivedFromTheDeviceAndWritesThemBack) {
+TEST_F(WindowTest, OpensWithTheFaultCurrentAndRangeDerivedFromTheDeviceAndWritesThemBack)
+{
     WriteConfig("UNIT_SYSTEM 1\r\nCURRENT_RANGE 100.000 50.000\r\nOVCUR_DEV_RAT 150.000 5.00000\r\nEND\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         EXPECT_EQ(Edit(f, kEditFaultCurrent), "750.00");
@@ -139,13 +161,21 @@ TEST_F(WindowTest, OpensWithTheFaultCurrentAndRangeDerivedFromTheDeviceAndWrites
     EXPECT_NE(config.find("CONDUIT_LENGTH 99.999"), std::string::npos);  // 328.08 ft read back
 }
 
-TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange) {
-    struct Case { const char* rating; const char* multiplier; const char* fault; const char* start; const char* step; bool note; };
+TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
+{
+    struct Case {
+        const char* rating;
+        const char* multiplier;
+        const char* fault;
+        const char* start;
+        const char* step;
+        bool note;
+    };
     const Case cases[] = {
         {"200", "0.5", "200.00", "600.00", "100.00", false},  // max(1, M)
         {"150", "5", "750.00", "450.00", "75.00", true},
-        {"abc", "5", "0.00", "0.00", "0.00", true},            // not a number reads 0
-        {"1e999", "5", "0.00", "0.00", "0.00", true},          // an overflow is no number either
+        {"abc", "5", "0.00", "0.00", "0.00", true},    // not a number reads 0
+        {"1e999", "5", "0.00", "0.00", "0.00", true},  // an overflow is no number either
     };
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         for (const Case& c : cases) {
@@ -166,8 +196,13 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange) {
     });
 }
 
-TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents) {
-    struct Case { const char* title; bool conduit, ground, conduitButtons; const char* resultTitle; };
+TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
+{
+    struct Case {
+        const char* title;
+        bool conduit, ground, conduitButtons;
+        const char* resultTitle;
+    };
     const Case cases[7] = {
         {"Allowable Conduit Length", true, false, true, "Maximum Conduit Length"},
         {"Allowable Length versus Arc Voltage", true, false, true, ""},
@@ -193,7 +228,8 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents) {
             EXPECT_EQ(f.m_vEditBoxes[kEditGroundX]->m_bEditEnabled != 0, c.ground) << mode;
             for (CxObject* o : f.m_vItems)
                 if (o->m_iGroup >= 1 && o->m_iGroup <= 10) {
-                    EXPECT_EQ(o->m_bVisible != 0, kModeGroups[mode].count(o->m_iGroup) == 1) << "mode " << mode << " group " << o->m_iGroup;
+                    EXPECT_EQ(o->m_bVisible != 0, kModeGroups[mode].count(o->m_iGroup) == 1)
+                        << "mode " << mode << " group " << o->m_iGroup;
                 }
             EXPECT_EQ(f.m_vEditBoxes[kEditRating]->IsWindowVisible() != 0, kModeGroups[mode].count(1) == 1) << mode;
         }
@@ -212,7 +248,8 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents) {
     });
 }
 
-TEST_F(WindowTest, UnitSwitchAndGroundResetKeepWhatWasTyped) {
+TEST_F(WindowTest, UnitSwitchAndGroundResetKeepWhatWasTyped)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + 6]);  // the conduit length shows
         Type(f, kEditOperatingVoltage, "240");
@@ -233,7 +270,8 @@ TEST_F(WindowTest, UnitSwitchAndGroundResetKeepWhatWasTyped) {
     });
 }
 
-TEST_F(WindowTest, DefaultsFitTheConductorsAndDeviceToTheConduit) {
+TEST_F(WindowTest, DefaultsFitTheConductorsAndDeviceToTheConduit)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         Type(f, kEditOperatingVoltage, "277");
         pt::Click(f.m_vButtons[kButtonDefaults]);
@@ -254,7 +292,8 @@ TEST_F(WindowTest, DefaultsFitTheConductorsAndDeviceToTheConduit) {
     });
 }
 
-TEST_F(WindowTest, ConduitFillCountsOnlyConductorsInsideTheBore) {
+TEST_F(WindowTest, ConduitFillCountsOnlyConductorsInsideTheBore)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         CComponentSection* c = s.Conduit();
         CComponentSection* p = s.PhaseConductor();
@@ -277,7 +316,8 @@ TEST_F(WindowTest, ConduitFillCountsOnlyConductorsInsideTheBore) {
     });
 }
 
-TEST_F(WindowTest, DevelopmentWindowsWaitForARunAndTheirLayout) {
+TEST_F(WindowTest, DevelopmentWindowsWaitForARunAndTheirLayout)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const CString phaseSize = s.PhaseConductor()->m_sSizeName;
         pt::Click(f.m_vButtons[kButtonMatrixViewer]);
@@ -290,12 +330,16 @@ TEST_F(WindowTest, DevelopmentWindowsWaitForARunAndTheirLayout) {
     });
 }
 
-TEST_F(WindowTest, BadInputsStopTheRunWithAMessageAndNoResult) {
-    struct Case { int edit; const char* text; };
+TEST_F(WindowTest, BadInputsStopTheRunWithAMessageAndNoResult)
+{
+    struct Case {
+        int edit;
+        const char* text;
+    };
     const Case cases[] = {
-        {kEditFaultCurrent, ""}, {kEditFaultCurrent, "-750"}, {kEditFaultCurrent, "nan"},
-        {kEditOperatingVoltage, "0"}, {kEditArcVoltage, "500"}, {kEditOperatingVoltage, "inf"},
-        {kEditPhaseX, "1e300"}, {kEditPhaseThickness, "-1"},
+        {kEditFaultCurrent, ""},      {kEditFaultCurrent, "-750"}, {kEditFaultCurrent, "nan"},
+        {kEditOperatingVoltage, "0"}, {kEditArcVoltage, "500"},    {kEditOperatingVoltage, "inf"},
+        {kEditPhaseX, "1e300"},       {kEditPhaseThickness, "-1"},
     };
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         for (const Case& c : cases) {
@@ -318,7 +362,8 @@ TEST_F(WindowTest, BadInputsStopTheRunWithAMessageAndNoResult) {
     });
 }
 
-TEST_F(WindowTest, DefaultsKeepTheConductorsWhenTheLibraryLacksTheirSize) {
+TEST_F(WindowTest, DefaultsKeepTheConductorsWhenTheLibraryLacksTheirSize)
+{
     std::filesystem::remove(std::filesystem::path(tree.path()) / "APPS/ZUR/DataLib/COPPER.conductor");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const double radius = s.PhaseConductor()->m_dRadius;

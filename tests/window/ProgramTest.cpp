@@ -1,11 +1,11 @@
 // The cross-section view, the application's commands and speech options, and the whole program: run,
 // print, close and the configuration read back. With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows
 // are saved there as pictures.
-#include "app/MainWindow.h"
 #include "WindowFixture.h"
+#include "app/MainWindow.h"
+#include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
-#include "common/NumberFormat.h"
 #include "forms/DrawBox.h"
 #include "platform/FileSystem.h"
 
@@ -18,19 +18,22 @@ using namespace mainwin;
 namespace {
 
 // Centre pixel of a component in the view.
-POINT PixelOf(const CSingleCircuitStudy& s, const CComponentSection* c) {
+POINT PixelOf(const CSingleCircuitStudy& s, const CComponentSection* c)
+{
     return POINT{s.m_cView.ToPixelX(c->m_dCenterX), s.m_cView.ToPixelY(c->m_dCenterY)};
 }
 
 }  // namespace
 
-TEST_F(WindowTest, ViewFitsTheSectionAndKeepsTheZoomWithinItsLimits) {
+TEST_F(WindowTest, ViewFitsTheSectionAndKeepsTheZoomWithinItsLimits)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         ASSERT_TRUE(s.m_bViewFitted);
         const RECT r = s.m_cView.m_rcScreen;
         const double outer = s.Conduit()->m_dRadius + s.Conduit()->m_dThickness;
         const int m = (r.right - r.left) / 10;
-        const double expected = std::min(((r.right - r.left) - m) / (2 * outer), ((r.bottom - r.top) - m) / (2 * outer));
+        const double expected =
+            std::min(((r.right - r.left) - m) / (2 * outer), ((r.bottom - r.top) - m) / (2 * outer));
         EXPECT_NEAR(s.m_cView.m_dScale, expected, 1e-9 * expected);
         // The conduit's centre (not the world origin) lies at the box centre.
         EXPECT_NEAR(s.m_cView.PixelX(0), (r.left + r.right) / 2, 1e-9);
@@ -45,7 +48,8 @@ TEST_F(WindowTest, ViewFitsTheSectionAndKeepsTheZoomWithinItsLimits) {
     });
 }
 
-TEST_F(WindowTest, DraggingMovesConductorsButNeverTheConduit) {
+TEST_F(WindowTest, DraggingMovesConductorsButNeverTheConduit)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + 4]);  // the ground conductor takes part
         // The conduit's wall: a drag there selects it and moves nothing.
@@ -91,9 +95,13 @@ TEST_F(WindowTest, DraggingMovesConductorsButNeverTheConduit) {
     });
 }
 
-TEST_F(WindowTest, AVoiceIsMadeAtStartOnlyForAValidPairOfOptions) {
+TEST_F(WindowTest, AVoiceIsMadeAtStartOnlyForAValidPairOfOptions)
+{
     // (An option out of range in the file is refused there and the held one kept, so "1 7" reads as 1 1.)
-    struct Case { const char* options; bool voice; };
+    struct Case {
+        const char* options;
+        bool voice;
+    };
     const Case cases[] = {{"0 1", false}, {"0 2", false}, {"1 1", true}, {"2 0", true}};
     for (const Case& c : cases) {
         speech.calls.clear();
@@ -122,7 +130,8 @@ TEST_F(WindowTest, AVoiceIsMadeAtStartOnlyForAValidPairOfOptions) {
     }
 }
 
-TEST_F(WindowTest, OptionsTriedAndCancelledRestoreTheVoiceAndRate) {
+TEST_F(WindowTest, OptionsTriedAndCancelledRestoreTheVoiceAndRate)
+{
     WriteConfig("SPEECH_SYNTH 1 1\r\nEND\r\n");
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         speech.calls.clear();
@@ -141,13 +150,15 @@ TEST_F(WindowTest, OptionsTriedAndCancelledRestoreTheVoiceAndRate) {
         pt::MenuCommand(&f, ID_FORM_OPTIONS);
         EXPECT_EQ(g_iSpeechVoice, 1);
         EXPECT_EQ(g_iSpeechRate, 1);
-        const std::vector<std::string> expected = {"rate 0", "voice 1", "say This is Voice 2", "rate 5", "voice 1",
-                                                   "say Fast fast fast!", "rate 0", "voice 0"};
+        const std::vector<std::string> expected = {"rate 0", "voice 1", "say This is Voice 2",
+                                                   "rate 5", "voice 1", "say Fast fast fast!",
+                                                   "rate 0", "voice 0"};
         EXPECT_EQ(speech.calls, expected);
     });
 }
 
-TEST_F(WindowTest, AboutShowsTheVersionAndIgnoresItsOwnMenu) {
+TEST_F(WindowTest, AboutShowsTheVersionAndIgnoresItsOwnMenu)
+{
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         int nested = 0;
         pt::Later(30, [&] {
@@ -166,7 +177,8 @@ TEST_F(WindowTest, AboutShowsTheVersionAndIgnoresItsOwnMenu) {
     });
 }
 
-TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing) {
+TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
+{
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         pt::MenuCommand(&f, ID_FORM_HELP);
         ASSERT_EQ(opened.size(), 1u);
@@ -179,9 +191,14 @@ TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing) {
     });
 }
 
-TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack) {
+TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack)
+{
     const std::string pdf = tree.path() + "/window.pdf";
-    CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
+    CPrintDialog::SetTestHook([&] {
+        CPrintDialog::TestAnswer a;
+        a.pdfPath = CString(pdf);
+        return a;
+    });
     double result = 0;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         Shot(f, "default");
@@ -223,13 +240,14 @@ TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack) {
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
     const std::string config = ReadConfig();
-    for (const char* line : {"UNIT_SYSTEM 1\r\n", "SPEECH_SYNTH 1 1\r\n", "SINGLE_CIRCUIT_MODE 0\r\n", "ARC_VOLTAGE 40.000\r\n",
-                             "CURRENT_RANGE 450.000 75.000\r\n", "OVCUR_DEV_RAT 150.000 5.00000\r\n", "PHASE_CONDUCTOR\r\n",
-                             "CONDUIT\r\n", "END\r\n"})
+    for (const char* line : {"UNIT_SYSTEM 1\r\n", "SPEECH_SYNTH 1 1\r\n", "SINGLE_CIRCUIT_MODE 0\r\n",
+                             "ARC_VOLTAGE 40.000\r\n", "CURRENT_RANGE 450.000 75.000\r\n",
+                             "OVCUR_DEV_RAT 150.000 5.00000\r\n", "PHASE_CONDUCTOR\r\n", "CONDUIT\r\n", "END\r\n"})
         EXPECT_NE(config.find(line), std::string::npos) << line << config;
 }
 
-TEST_F(WindowTest, DrawingMapsOntoThePageAndShowsMeshAndContoursOnlyWithResults) {
+TEST_F(WindowTest, DrawingMapsOntoThePageAndShowsMeshAndContoursOnlyWithResults)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const RECT screen = s.m_cView.m_rcScreen;
         const double scale = s.m_cView.m_dScale, ox = s.m_cView.m_dOriginX;

@@ -1,9 +1,9 @@
 // The report windows and the line plot driven from the main window: runs of modes 1 and 2, the table's
 // copy and print, the integration path dragged in the drawing, and everything closing with the window.
 // With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows are saved there as pictures.
-#include "app/MainWindow.h"
 #include "PdfPages.h"
 #include "WindowFixture.h"
+#include "app/MainWindow.h"
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -21,7 +21,8 @@ void CountDestroyed(CxDialog*, void*) { ++g_destroyed; }
 
 }  // namespace
 
-TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt) {
+TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt)
+{
     g_destroyed = 0;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
@@ -37,7 +38,8 @@ TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt) {
         const CxPlot* plot = report->m_vPlots[0];
         ASSERT_EQ(plot->m_nCurves, 4);
         for (int i = 0; i < 4; i++) EXPECT_EQ(plot->m_nPoints[i], 20);
-        EXPECT_EQ(report->m_vTextBoxes[5]->m_sText, FormatString("%.1f%%", 100 * s.m_dLengthCurrents[0] / s.m_dDeviceRating));
+        EXPECT_EQ(report->m_vTextBoxes[5]->m_sText,
+                  FormatString("%.1f%%", 100 * s.m_dLengthCurrents[0] / s.m_dDeviceRating));
         Shot(*report, "report1");
         report->m_pOnDestroy = CountDestroyed;
         pt::Click(f.m_vButtons[kButtonRun]);
@@ -54,9 +56,14 @@ TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt) {
     EXPECT_EQ(g_destroyed, 2) << "closing the main window closes its reports";
 }
 
-TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints) {
+TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints)
+{
     const std::string pdf = tree.path() + "/table.pdf";
-    CPrintDialog::SetTestHook([&] { CPrintDialog::TestAnswer a; a.pdfPath = CString(pdf); return a; });
+    CPrintDialog::SetTestHook([&] {
+        CPrintDialog::TestAnswer a;
+        a.pdfPath = CString(pdf);
+        return a;
+    });
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
         pt::Click(f.m_vButtons[kButtonImpedanceTable]);
@@ -93,7 +100,8 @@ TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints) {
     CPrintDialog::SetTestHook(nullptr);
 }
 
-TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral) {
+TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral)
+{
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonRun]);
         ASSERT_TRUE(s.m_pFea->m_bResultsValid);
@@ -119,7 +127,8 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral) {
         EXPECT_EQ(fea.m_cPath.m_iDragMode, 2);
         pt::MouseMove(&f, p.x + 15, p.y, MK_LBUTTON);
         pt::MouseRelease(&f, 1, p.x + 15, p.y);
-        EXPECT_NEAR(fea.m_cPath.m_dX2 - fea.m_cPath.m_dX1, 0.5 * bore + 15 / s.m_cView.m_dScale, 1.5 / s.m_cView.m_dScale);
+        EXPECT_NEAR(fea.m_cPath.m_dX2 - fea.m_cPath.m_dX1, 0.5 * bore + 15 / s.m_cView.m_dScale,
+                    1.5 / s.m_cView.m_dScale);
         const CString status = Text(f, kTextStatus);
         ASSERT_EQ(status.Left(18), "Enclosed Current: ") << status.GetString();
         const double phase = std::fabs(s.PhaseConductor()->m_dSourceCurrent);
@@ -133,7 +142,8 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral) {
             pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
             pt::Click(f.m_vButtons[kButtonRun]);
             platform::ProcessEvents(300);
-            const std::string grab = std::string("import -window root ") + std::getenv("ORVA_SCREENSHOT_DIR") + "/desktop.png";
+            const std::string grab =
+                std::string("import -window root ") + std::getenv("ORVA_SCREENSHOT_DIR") + "/desktop.png";
             EXPECT_EQ(std::system(grab.c_str()), 0);
         }
 

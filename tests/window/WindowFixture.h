@@ -2,10 +2,10 @@
 // service and message boxes, run with the main window open while a test's actions drive it.
 #pragma once
 
-#include "app/ORVAApp.h"
-#include "app/AppSettings.h"
-#include "app/SingleCircuitStudy.h"
 #include "TempDir.h"
+#include "app/AppSettings.h"
+#include "app/ORVAApp.h"
+#include "app/SingleCircuitStudy.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
@@ -31,7 +31,8 @@
 namespace pt = platform::test;
 
 // With ORVA_SCREENSHOT_DIR set, saves the window there as name.png.
-inline void Shot(CxDialog& form, const char* name) {
+inline void Shot(CxDialog& form, const char* name)
+{
     const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
     if (!dir) return;
     platform::ProcessEvents(100);
@@ -47,11 +48,27 @@ struct SpeechLog {
 class RecordingVoice : public ISpeechBackend {
 public:
     explicit RecordingVoice(SpeechLog* log) : m_log(log) {}
-    bool Initialise() override { m_log->calls.push_back("create"); return true; }
+    bool Initialise() override
+    {
+        m_log->calls.push_back("create");
+        return true;
+    }
     int VoiceCount() override { return 2; }
-    bool SetVoice(int i) override { m_log->calls.push_back("voice " + std::to_string(i)); return true; }
-    bool SetRate(int r) override { m_log->calls.push_back("rate " + std::to_string(r)); return true; }
-    bool Speak(const std::string& t, bool) override { m_log->calls.push_back("say " + t); return true; }
+    bool SetVoice(int i) override
+    {
+        m_log->calls.push_back("voice " + std::to_string(i));
+        return true;
+    }
+    bool SetRate(int r) override
+    {
+        m_log->calls.push_back("rate " + std::to_string(r));
+        return true;
+    }
+    bool Speak(const std::string& t, bool) override
+    {
+        m_log->calls.push_back("say " + t);
+        return true;
+    }
 
 private:
     SpeechLog* m_log;
@@ -59,7 +76,8 @@ private:
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::InitGui();
         platform::SetScreenSizeOverride(1600, 1000);
         g_iUnitSystem = 1;
@@ -74,9 +92,13 @@ protected:
         g_cSpeech.Reset();
         g_cSpeech.SetOptions(-1, 0);
         g_cSpeech.SetBackendFactory([this] { return std::make_unique<RecordingVoice>(&speech); });
-        platform::SetOpenDocumentHook([this](const CString& p) { opened.push_back(p); return true; });
+        platform::SetOpenDocumentHook([this](const CString& p) {
+            opened.push_back(p);
+            return true;
+        });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         platform::SetOpenDocumentHook(nullptr);
         g_cSpeech.Reset();
         g_cSpeech.SetOptions(-1, 0);
@@ -100,7 +122,8 @@ protected:
     // window is closed through its close box afterwards (unless the actions closed it).
     void Run(std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) { RunAt(ProgramPath(), actions); }
     // The same for the program at another path of the tree.
-    void RunAt(const CString& programPath, std::function<void(CSingleCircuitStudy&, CxDialog&)> actions) {
+    void RunAt(const CString& programPath, std::function<void(CSingleCircuitStudy&, CxDialog&)> actions)
+    {
         RunProgram(programPath, [&](CSingleCircuitStudy& study) {
             pt::Later(30, [&] {
                 platform::ProcessEvents(50);
@@ -115,7 +138,8 @@ protected:
     static CString Edit(CxDialog& f, int id) { return f.m_vEditBoxes[id]->GetWindowText(); }
     static CString Text(CxDialog& f, int id) { return f.m_vTextBoxes[id]->m_sText; }
     // Replaces an edit's text as a user would: select all, type.
-    static void Type(CxDialog& f, int id, const CString& text) {
+    static void Type(CxDialog& f, int id, const CString& text)
+    {
         CxEditBox* e = f.m_vEditBoxes[id];
         e->SetFocus();
         pt::KeyPress(e, VK_END);

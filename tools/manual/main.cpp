@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s output.pdf title part.md...\n", argv[0]);
         return 2;

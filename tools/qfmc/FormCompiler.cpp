@@ -22,7 +22,7 @@ struct Field {
 struct Kind {
     const char* name;
     int kind;
-    int version;   // -1: the vertex count (polygon)
+    int version;  // -1: the vertex count (polygon)
     bool hasBox;
     std::vector<Field> fields;
 };
@@ -30,55 +30,127 @@ struct Kind {
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {"button", 1, 2, true, {{"background", F::Colour}, {"textcolour", F::Colour}, {"style", F::Word},
-                                {"edge", F::Word}, {"face", F::Word}, {"weight", F::Word}, {"align", F::Word},
-                                {"flags", F::Word}, {"caption", F::String}}},
-        {"image", 2, 2, true, {{"edge", F::Word}, {"fit", F::Word}, {"stretch", F::Word}, {"name", F::String},
-                               {"datafolder", F::Word}}},
-        {"textbox", 4, 2, true, {{"textcolour", F::Colour}, {"background", F::Colour}, {"frame", F::Word},
-                                 {"unused", F::Word}, {"align", F::Word}, {"face", F::Word}, {"weight", F::Word},
-                                 {"italic", F::Word}}},
-        {"edit", 5, 2, true, {{"textcolour", F::Colour}, {"background", F::Colour}, {"edge", F::Word},
-                              {"unused", F::Word}, {"align", F::Word}, {"face", F::Word}, {"weight", F::Word},
-                              {"italic", F::Word}, {"maxchars", F::Word}, {"lines", F::Word},
-                              {"hscroll", F::Word}, {"vscroll", F::Word}, {"scrollbars", F::Word},
-                              {"upper", F::Word}, {"keepselection", F::Word}}},
-        {"static", 6, 2, true, {{"textcolour", F::Colour}, {"background", F::Colour}, {"frame", F::Word},
-                                {"align", F::Word}, {"face", F::Word}, {"weight", F::Word}, {"italic", F::Word},
-                                {"text", F::String}}},
+        {"button",
+         1,
+         2,
+         true,
+         {{"background", F::Colour},
+          {"textcolour", F::Colour},
+          {"style", F::Word},
+          {"edge", F::Word},
+          {"face", F::Word},
+          {"weight", F::Word},
+          {"align", F::Word},
+          {"flags", F::Word},
+          {"caption", F::String}}},
+        {"image",
+         2,
+         2,
+         true,
+         {{"edge", F::Word}, {"fit", F::Word}, {"stretch", F::Word}, {"name", F::String}, {"datafolder", F::Word}}},
+        {"textbox",
+         4,
+         2,
+         true,
+         {{"textcolour", F::Colour},
+          {"background", F::Colour},
+          {"frame", F::Word},
+          {"unused", F::Word},
+          {"align", F::Word},
+          {"face", F::Word},
+          {"weight", F::Word},
+          {"italic", F::Word}}},
+        {"edit",
+         5,
+         2,
+         true,
+         {{"textcolour", F::Colour},
+          {"background", F::Colour},
+          {"edge", F::Word},
+          {"unused", F::Word},
+          {"align", F::Word},
+          {"face", F::Word},
+          {"weight", F::Word},
+          {"italic", F::Word},
+          {"maxchars", F::Word},
+          {"lines", F::Word},
+          {"hscroll", F::Word},
+          {"vscroll", F::Word},
+          {"scrollbars", F::Word},
+          {"upper", F::Word},
+          {"keepselection", F::Word}}},
+        {"static",
+         6,
+         2,
+         true,
+         {{"textcolour", F::Colour},
+          {"background", F::Colour},
+          {"frame", F::Word},
+          {"align", F::Word},
+          {"face", F::Word},
+          {"weight", F::Word},
+          {"italic", F::Word},
+          {"text", F::String}}},
         {"plot", 7, 2, true, {{"textcolour", F::Colour}, {"plotarea", F::Colour}, {"axiscolour", F::Colour},
-                              {"gridcolour", F::Colour}, {"edge", F::Word}, {"face", F::Word}, {"weight", F::Word},
-                              {"fontstep", F::Word}, {"italic", F::Word}, {"grid", F::Word}, {"unused", F::Word},
-                              {"xaxis", F::Word}, {"yaxis", F::Word}, {"y2axis", F::Word},
-                              {"cursortext", F::Word}, {"curve0", F::Word}, {"curve1", F::Word},
-                              {"curve2", F::Word}, {"curve3", F::Word}, {"xtitle", F::String},
-                              {"ytitle", F::String}, {"y2title", F::String}, {"title", F::String},
-                              {"legend", F::Word}, {"curve4", F::Word}, {"minspanx", F::Float},
-                              {"minspany", F::Float}, {"minspany2", F::Float}, {"anyheight", F::Word}}},
+                              {"gridcolour", F::Colour}, {"edge", F::Word},       {"face", F::Word},
+                              {"weight", F::Word},       {"fontstep", F::Word},   {"italic", F::Word},
+                              {"grid", F::Word},         {"unused", F::Word},     {"xaxis", F::Word},
+                              {"yaxis", F::Word},        {"y2axis", F::Word},     {"cursortext", F::Word},
+                              {"curve0", F::Word},       {"curve1", F::Word},     {"curve2", F::Word},
+                              {"curve3", F::Word},       {"xtitle", F::String},   {"ytitle", F::String},
+                              {"y2title", F::String},    {"title", F::String},    {"legend", F::Word},
+                              {"curve4", F::Word},       {"minspanx", F::Float},  {"minspany", F::Float},
+                              {"minspany2", F::Float},   {"anyheight", F::Word}}},
         {"rectangle", 8, 2, true, {{"fill", F::Colour}, {"line", F::Colour}, {"edge", F::Word}, {"filled", F::Word}}},
-        {"ellipse", 9, 4, true, {{"startx", F::Word}, {"starty", F::Word}, {"endx", F::Word}, {"endy", F::Word},
-                                 {"fill", F::Colour}, {"line", F::Colour}, {"unused", F::Word},
-                                 {"filled", F::Word}, {"partial", F::Word}}},
-        {"polygon", 10, -1, false, {{"points", F::Points}, {"fill", F::Colour}, {"line", F::Colour},
-                                    {"width", F::Word}, {"closed", F::Word}, {"engraved", F::Word}}},
+        {"ellipse",
+         9,
+         4,
+         true,
+         {{"startx", F::Word},
+          {"starty", F::Word},
+          {"endx", F::Word},
+          {"endy", F::Word},
+          {"fill", F::Colour},
+          {"line", F::Colour},
+          {"unused", F::Word},
+          {"filled", F::Word},
+          {"partial", F::Word}}},
+        {"polygon",
+         10,
+         -1,
+         false,
+         {{"points", F::Points},
+          {"fill", F::Colour},
+          {"line", F::Colour},
+          {"width", F::Word},
+          {"closed", F::Word},
+          {"engraved", F::Word}}},
         {"table", 11, 2, true, {{"headertext", F::Colour}, {"headerfill", F::Colour}, {"celltext", F::Colour},
-                                {"background", F::Colour}, {"edge", F::Word}, {"headerface", F::Word},
+                                {"background", F::Colour}, {"edge", F::Word},         {"headerface", F::Word},
                                 {"headerweight", F::Word}, {"headeritalic", F::Word}, {"headeralign", F::Word},
-                                {"cellface", F::Word}, {"cellweight", F::Word}, {"cellitalic", F::Word},
-                                {"cellalign", F::Word}, {"rowlabels", F::Word}, {"headers", F::Word},
-                                {"hscroll", F::Word}, {"vscroll", F::Word}, {"rowheight", F::Word},
-                                {"columnwidth", F::Word}, {"widthmode", F::Word}, {"selectmode", F::Word}}},
+                                {"cellface", F::Word},     {"cellweight", F::Word},   {"cellitalic", F::Word},
+                                {"cellalign", F::Word},    {"rowlabels", F::Word},    {"headers", F::Word},
+                                {"hscroll", F::Word},      {"vscroll", F::Word},      {"rowheight", F::Word},
+                                {"columnwidth", F::Word},  {"widthmode", F::Word},    {"selectmode", F::Word}}},
         {"drawbox", 12, 2, true, {{"fill", F::Colour}, {"edge", F::Word}, {"filled", F::Word}}},
         {"grid", 13, 2, true, {{"numbertext", F::Colour}, {"numberfill", F::Colour}, {"celltext", F::Colour},
-                               {"background", F::Colour}, {"numberface", F::Word}, {"numberweight", F::Word},
-                               {"numberitalic", F::Word}, {"numberalign", F::Word}, {"cellface", F::Word},
-                               {"cellweight", F::Word}, {"cellitalic", F::Word}, {"cellalign", F::Word},
-                               {"edge", F::Word}, {"numbers", F::Word}, {"vscroll", F::Word},
-                               {"block", F::Word}, {"rows", F::Word}, {"columns", F::Word},
-                               {"numberwidth", F::Word}, {"scrollwidth", F::Word}, {"width0", F::Word},
-                               {"width1", F::Word}, {"width2", F::Word}, {"width3", F::Word}}},
-        {"dropdown", 14, 2, true, {{"textcolour", F::Colour}, {"background", F::Colour}, {"face", F::Word},
-                                   {"weight", F::Word}, {"italic", F::Word}, {"printalign", F::Word}}},
+                               {"background", F::Colour}, {"numberface", F::Word},   {"numberweight", F::Word},
+                               {"numberitalic", F::Word}, {"numberalign", F::Word},  {"cellface", F::Word},
+                               {"cellweight", F::Word},   {"cellitalic", F::Word},   {"cellalign", F::Word},
+                               {"edge", F::Word},         {"numbers", F::Word},      {"vscroll", F::Word},
+                               {"block", F::Word},        {"rows", F::Word},         {"columns", F::Word},
+                               {"numberwidth", F::Word},  {"scrollwidth", F::Word},  {"width0", F::Word},
+                               {"width1", F::Word},       {"width2", F::Word},       {"width3", F::Word}}},
+        {"dropdown",
+         14,
+         2,
+         true,
+         {{"textcolour", F::Colour},
+          {"background", F::Colour},
+          {"face", F::Word},
+          {"weight", F::Word},
+          {"italic", F::Word},
+          {"printalign", F::Word}}},
         {"glview", 15, 2, true, {{"edge", F::Word}, {"clear", F::Word}}},
     };
     return kinds;
@@ -92,24 +164,39 @@ struct Token {
 bool Tokenise(const std::string& line, std::string& head, std::vector<Token>& out, std::string& err)
 {
     size_t i = 0, n = line.size();
-    auto skip = [&] { while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i; };
+    auto skip = [&] {
+        while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    };
     skip();
-    if (i < n && line[i] == '#') { head = "#"; return true; }
+    if (i < n && line[i] == '#') {
+        head = "#";
+        return true;
+    }
     while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) head += line[i++];
     for (;;) {
         skip();
         if (i >= n || line[i] == '#') break;
         Token t;
         while (i < n && line[i] != '=' && !std::isspace(static_cast<unsigned char>(line[i]))) t.key += line[i++];
-        if (i >= n || line[i] != '=') { err = "expected key=value at '" + t.key + "'"; return false; }
+        if (i >= n || line[i] != '=') {
+            err = "expected key=value at '" + t.key + "'";
+            return false;
+        }
         ++i;
         if (i < n && line[i] == '"') {
             t.quoted = true;
             ++i;
             for (;;) {
-                if (i >= n) { err = "unterminated string"; return false; }
+                if (i >= n) {
+                    err = "unterminated string";
+                    return false;
+                }
                 if (line[i] == '"') {
-                    if (i + 1 < n && line[i + 1] == '"') { t.value += '"'; i += 2; continue; }
+                    if (i + 1 < n && line[i + 1] == '"') {
+                        t.value += '"';
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -203,14 +290,18 @@ Result CompileForm(const CString& source)
         if (!Tokenise(line, head, toks, err)) return fail(err);
         if (head.empty() || head[0] == '#') continue;
         if (head == "form") {
-            static const std::map<std::string, int> keys = {{"scale", 3}, {"title", 4}, {"size", 5}, {"maxextent", 9},
-                                                            {"headerlength", 0}};
+            static const std::map<std::string, int> keys = {
+                {"scale", 3}, {"title", 4}, {"size", 5}, {"maxextent", 9}, {"headerlength", 0}};
             for (auto& t : toks) {
                 long v;
                 if (!ParseInt(t.value, v)) return fail("bad number '" + t.value + "'");
                 if (!(t.key == "background" ? FitsColour(v) : FitsWord(v)))
                     return fail("number out of range '" + t.value + "' for " + t.key);
-                if (t.key == "background") { header[1] = static_cast<int16_t>(v & 0xFFFF); header[2] = static_cast<int16_t>((v >> 16) & 0xFFFF); continue; }
+                if (t.key == "background") {
+                    header[1] = static_cast<int16_t>(v & 0xFFFF);
+                    header[2] = static_cast<int16_t>((v >> 16) & 0xFFFF);
+                    continue;
+                }
                 auto k = keys.find(t.key);
                 if (k == keys.end()) return fail("unknown header key '" + t.key + "'");
                 header[static_cast<size_t>(k->second)] = static_cast<int16_t>(v);
@@ -236,7 +327,10 @@ Result CompileForm(const CString& source)
         for (auto& t : toks) given[t.key] = t;
         auto num = [&](const char* key, long def, long& out) -> bool {
             auto it = given.find(key);
-            if (it == given.end()) { out = def; return true; }
+            if (it == given.end()) {
+                out = def;
+                return true;
+            }
             return ParseInt(it->second.value, out) && FitsWord(out);
         };
         std::vector<int16_t> rec(5, 0);
@@ -252,17 +346,20 @@ Result CompileForm(const CString& source)
             if (it != given.end() && !ParseList(it->second.value, pts)) return fail("bad points");
             if (pts.size() % 2) return fail("points need x,y pairs");
         }
-        if (!num("version", kind->version < 0 ? static_cast<long>(pts.size() / 2) : kind->version, v)) return fail("bad version");
+        if (!num("version", kind->version < 0 ? static_cast<long>(pts.size() / 2) : kind->version, v))
+            return fail("bad version");
         rec[4] = static_cast<int16_t>(v);
         if (kind->hasBox) {
             std::vector<long> box;
             auto it = given.find("box");
             if (it != given.end()) {
                 if (!ParseList(it->second.value, box) || box.size() != 4) return fail("box needs x1,y1,x2,y2");
-            } else box = {0, 0, 0, 0};
+            } else
+                box = {0, 0, 0, 0};
             for (long b : box) rec.push_back(static_cast<int16_t>(b));
         }
-        std::map<std::string, bool> known = {{"id", true}, {"group", true}, {"version", true}, {"box", true}, {"length", true}};
+        std::map<std::string, bool> known = {
+            {"id", true}, {"group", true}, {"version", true}, {"box", true}, {"length", true}};
         for (auto& f : kind->fields) {
             known[f.name] = true;
             auto it = given.find(f.name);
@@ -280,7 +377,8 @@ Result CompileForm(const CString& source)
                 PutColour(rec, it != given.end() ? static_cast<unsigned long>(v) : 0);
                 break;
             case F::String:
-                if (it != given.end() && it->second.value.size() > 127) return fail(std::string(f.name) + " longer than 127");
+                if (it != given.end() && it->second.value.size() > 127)
+                    return fail(std::string(f.name) + " longer than 127");
                 PutString(rec, it != given.end() ? it->second.value : std::string());
                 break;
             case F::Float:
@@ -302,7 +400,10 @@ Result CompileForm(const CString& source)
         }
         body.insert(body.end(), rec.begin(), rec.end());
     }
-    if (!seenHeader) { lineNo = 0; return fail("the source has no 'form' header"); }
+    if (!seenHeader) {
+        lineNo = 0;
+        return fail("the source has no 'form' header");
+    }
     res.words = header;
     res.words.insert(res.words.end(), body.begin(), body.end());
     res.ok = true;
@@ -324,12 +425,18 @@ std::vector<unsigned char> ToBytes(const std::vector<int16_t>& words)
 bool CompileFile(const CString& sourcePath, const CString& outputPath, CString& error)
 {
     CStdioFile in;
-    if (!in.Open(sourcePath, CFile::modeRead | CFile::typeText)) { error = "cannot read " + sourcePath; return false; }
+    if (!in.Open(sourcePath, CFile::modeRead | CFile::typeText)) {
+        error = "cannot read " + sourcePath;
+        return false;
+    }
     CString src, line;
     while (in.ReadString(line)) src += line + "\n";
     in.Close();
     Result r = CompileForm(src);
-    if (!r.ok) { error = sourcePath + ": " + r.error; return false; }
+    if (!r.ok) {
+        error = sourcePath + ": " + r.error;
+        return false;
+    }
     std::vector<unsigned char> bytes = ToBytes(r.words);
     CFile out;
     if (!out.Open(outputPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
@@ -337,7 +444,10 @@ bool CompileFile(const CString& sourcePath, const CString& outputPath, CString& 
         return false;
     }
     out.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (!out.Close()) { error = "cannot write " + outputPath; return false; }
+    if (!out.Close()) {
+        error = "cannot write " + outputPath;
+        return false;
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ static void RunOne(const uint8_t* data, size_t size)
     CxDialog form;
     form.m_nFormWords = static_cast<int>(size / 2);
     form.m_pFormWords = new short[size / 2 + 1];
-    for (size_t i = 0; i < size / 2; ++i) form.m_pFormWords[i] = static_cast<short>(data[2 * i] | (data[2 * i + 1] << 8));
+    for (size_t i = 0; i < size / 2; ++i)
+        form.m_pFormWords[i] = static_cast<short>(data[2 * i] | (data[2 * i + 1] << 8));
     if (form.ParseForm()) {
         CxTransform t;
         t.m_dScaleX = t.m_dScaleY = 0.05;

@@ -41,7 +41,8 @@ protected:
         FormFixture::SetUp();
         const char* platformName = std::getenv("QT_QPA_PLATFORM");
         const bool require = std::getenv("ORVA_REQUIRE_GL") && std::strcmp(std::getenv("ORVA_REQUIRE_GL"), "1") == 0;
-        if (!std::getenv("DISPLAY") || (platformName && std::strcmp(platformName, "xcb") != 0) || !CGLWnd::ContextAvailable()) {
+        if (!std::getenv("DISPLAY") || (platformName && std::strcmp(platformName, "xcb") != 0) ||
+            !CGLWnd::ContextAvailable()) {
             if (require) FAIL() << "no OpenGL context on this display";
             GTEST_SKIP() << "needs a display with OpenGL (run under xvfb-run)";
         }
@@ -58,7 +59,8 @@ protected:
         for (int r = 0; r < 24; ++r) {
             t->m_vRowLabel[static_cast<size_t>(r)] = FormatString("%d", r + 1);
             const CString cells[4] = {FormatString("%d AWG", 14 - r % 10), FormatString("%.4f", 8.2 / (r + 1)),
-                                      FormatString("%.4f", 0.09 + 0.001 * r), FormatString("%.4f", 8.2 / (r + 1) + 0.1)};
+                                      FormatString("%.4f", 0.09 + 0.001 * r),
+                                      FormatString("%.4f", 8.2 / (r + 1) + 0.1)};
             for (int c = 0; c < 4; ++c) t->m_vCell[static_cast<size_t>(c + 4 * r)] = cells[c];
         }
         t->m_iSelRow1 = t->m_iSelRow2 = 3;
@@ -78,7 +80,8 @@ protected:
         s->m_iSelCol2 = 2;
         CxEditTable* g = m_form->m_vEditTables[0];
         g->SetSize(12);
-        for (int i = 0; i < g->m_nCells; ++i) g->m_vCell[static_cast<size_t>(i)] = FormatString("%.4g", 1.2566e-6 * (i + 1));
+        for (int i = 0; i < g->m_nCells; ++i)
+            g->m_vCell[static_cast<size_t>(i)] = FormatString("%.4g", 1.2566e-6 * (i + 1));
         g->UpdateScrollInfo();
     }
     CxOglBox* m_view = nullptr;
