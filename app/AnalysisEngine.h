@@ -61,7 +61,7 @@ public:
     int SweepLoopImpedance(const std::vector<double>& currents, double frequency, const SweepStarted& started,
                            const SweepDone& done) override;
 
-    static constexpr int kSweepChunk = 5;
+    static constexpr int kSweepChunk = 8;
     int m_nSweepThreads = 0;  // threads of a sweep, the calling one included; 0: one per core
 
 private:

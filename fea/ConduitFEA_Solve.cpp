@@ -155,33 +155,74 @@ int CConduitFEA::IterateNonlinear(int& converged)
     return 1;
 }
 
-// The stored start of the running excitation scaled to the present source (least squares: a wall's share of
-// the source changes a little with its saturation): its factor, or 0 when there is none (another model, a
-// source of another shape, no saturable material to iterate on).
-static double WarmStartScale(const CConduitFEA& e, const CConduitFEA::CWarmStart*& warm)
+namespace {
+
+// Least-squares multiple of `base` nearest to `v`; 0 when none is close (another shape of source: a wall's
+// share of the source changes a little with its saturation, hence the tolerance).
+double SourceMultiple(const std::vector<double>& v, const std::vector<double>& base)
 {
-    warm = nullptr;
-    if (!e.m_bWarmStart || e.m_iExcitation < 0 || !e.m_bVariablePermeability || e.m_vNonlinearTriangles.empty())
-        return 0;
-    const auto it = e.m_mWarmStarts.find(e.m_iExcitation);
-    if (it == e.m_mWarmStarts.end() || it->second.source.size() != e.m_vSource.size()) return 0;
-    const std::vector<double>& old = it->second.source;
-    double oo = 0, os = 0, ss = 0;
-    for (size_t i = 0; i < old.size(); i++) {
-        oo += old[i] * old[i];
-        os += old[i] * e.m_vSource[i];
-        ss += e.m_vSource[i] * e.m_vSource[i];
+    if (v.size() != base.size()) return 0;
+    double bb = 0, bv = 0, vv = 0;
+    for (size_t i = 0; i < base.size(); i++) {
+        bb += base[i] * base[i];
+        bv += base[i] * v[i];
+        vv += v[i] * v[i];
     }
-    if (!(oo > 0) || !(ss > 0)) return 0;
-    const double scale = os / oo;
+    if (!(bb > 0) || !(vv > 0)) return 0;
+    const double scale = bv / bb;
     double rr = 0;
-    for (size_t i = 0; i < old.size(); i++) {
-        const double r = e.m_vSource[i] - scale * old[i];
+    for (size_t i = 0; i < base.size(); i++) {
+        const double r = v[i] - scale * base[i];
         rr += r * r;
     }
-    if (!(rr <= 1e-2 * ss) || scale == 0) return 0;
-    warm = &it->second;
-    return scale;
+    return rr <= 1e-2 * vv ? scale : 0;
+}
+
+}  // namespace
+
+// The Newton start of the running excitation from its stored solves, into m_vSolution: the polynomial
+// through the stored solutions, each placed at its source's multiple of the latest source, evaluated at the
+// present source's multiple; stored solves of another shape or at a repeated multiple are left out, the
+// oldest first, down to the latest one scaled. False when there is no stored start (another model, a
+// source of another shape, no saturable material to iterate on).
+static bool WarmStartGuess(CConduitFEA& e)
+{
+    if (!e.m_bWarmStart || e.m_iExcitation < 0 || !e.m_bVariablePermeability || e.m_vNonlinearTriangles.empty())
+        return false;
+    const auto it = e.m_mWarmStarts.find(e.m_iExcitation);
+    if (it == e.m_mWarmStarts.end() || it->second.solutions.empty()) return false;
+    const CConduitFEA::CWarmStart& w = it->second;
+    const size_t n = static_cast<size_t>(e.m_nFreeStates);
+    const std::vector<double>& latest = w.sources.back();
+    if (w.solutions.back().size() != n) return false;
+    const double at = SourceMultiple(e.m_vSource, latest);
+    if (at == 0) return false;
+    // The points, latest first: the latest sits at 1 by definition.
+    std::vector<double> t{1.0};
+    std::vector<const std::vector<double>*> x{&w.solutions.back()};
+    for (size_t k = w.solutions.size() - 1; k-- > 0;) {
+        const double tk = w.solutions[k].size() == n ? SourceMultiple(w.sources[k], latest) : 0.0;
+        bool distinct = tk != 0;
+        for (double ti : t) distinct = distinct && std::fabs(tk - ti) > 1e-6;
+        if (!distinct) break;
+        t.push_back(tk);
+        x.push_back(&w.solutions[k]);
+    }
+    if (t.size() == 1) {
+        for (size_t i = 0; i < n; i++) e.m_vSolution[i] = at * (*x[0])[i];
+        return true;
+    }
+    // Lagrange weights at the present multiple.
+    std::vector<double> weight(t.size(), 1.0);
+    for (size_t j = 0; j < t.size(); j++)
+        for (size_t m = 0; m < t.size(); m++)
+            if (m != j) weight[j] *= (at - t[m]) / (t[j] - t[m]);
+    for (size_t i = 0; i < n; i++) {
+        double v = 0;
+        for (size_t j = 0; j < t.size(); j++) v += weight[j] * (*x[j])[i];
+        e.m_vSolution[i] = v;
+    }
+    return true;
 }
 
 void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution)
@@ -225,11 +266,8 @@ int CConduitFEA::SolveFEM(int& first)
     m_vResidual.resize(m_nFreeStates, 0.0);
     m_vCorrection.resize(m_nFreeStates, 0.0);
 
-    const CWarmStart* warm = nullptr;
-    const double scale = first ? 0.0 : WarmStartScale(*this, warm);
     bool solved = false;
-    if (warm) {
-        for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = scale * warm->solution[i];
+    if (!first && WarmStartGuess(*this)) {
         double percent = 0;
         m_bQuiet = 1;
         const int newton = RunNewton(percent);
@@ -238,8 +276,10 @@ int CConduitFEA::SolveFEM(int& first)
         if (solved) {
             m_nWarmStarts++;
         } else {
-            // The usual start from the secant matrix of the scaled solution.
-            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = scale * warm->solution[i];
+            // The usual start from the secant matrix of the last solution scaled.
+            const CWarmStart& w = m_mWarmStarts[m_iExcitation];
+            const double at = SourceMultiple(m_vSource, w.sources.back());
+            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = at * w.solutions.back()[i];
             m_bFactorValid = 0;
         }
     }
@@ -312,8 +352,12 @@ int CConduitFEA::SolveFEM(int& first)
     if (!ComputeFields()) return 0;
     if (m_iExcitation >= 0 && m_bVariablePermeability) {
         CWarmStart& w = m_mWarmStarts[m_iExcitation];
-        w.source = m_vSource;
-        w.solution = m_vSolution;
+        if (w.solutions.size() == CWarmStart::kPoints) {
+            w.sources.erase(w.sources.begin());
+            w.solutions.erase(w.solutions.begin());
+        }
+        w.sources.push_back(m_vSource);
+        w.solutions.push_back(m_vSolution);
     }
     m_bResultsValid = 1;
     return 1;

@@ -274,15 +274,20 @@ TEST(InductanceAnalysis, SaturableLoopIsThatOfThePairSolve)
 TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
 {
     // A sweep re-solves one model at a sequence of currents, each excitation starting Newton from its own
-    // last solution scaled to the new current: every inductance and resistance within the Newton tolerance
-    // (0.1 %) of the sweep started as before (4.7e-4 at most here), with fewer factorisations (127 of 225).
+    // last solutions extrapolated to the new current. Against a sweep converged far below the Newton
+    // tolerance (0.1 %), every inductance and resistance of the warm sweep lies within that tolerance (5.5e-4
+    // at most here) and no farther than the worst of the sweep started as before (1.1e-3: the tolerance
+    // bounds the residual, not the loop inductance, a difference of larger terms), with fewer
+    // factorisations (81 of 225). The last current goes back down.
     const double currents[] = {100, 200, 300, 400, 500, 600, 800, 1000, 1200, 1500, 2000, 2500, 1000};
-    std::vector<double> results[2];
-    int factorizations[2] = {0, 0}, warmStarts[2] = {0, 0};
-    for (int warm : {0, 1}) {
+    enum { kCold, kWarm, kConverged };
+    std::vector<double> results[3];
+    int factorizations[3] = {0, 0, 0}, warmStarts[3] = {0, 0, 0};
+    for (int run : {kCold, kWarm, kConverged}) {
         Section s(1000, true);
         s.fea.m_iCurrentDensity = 1;
-        s.fea.m_bWarmStart = warm;
+        s.fea.m_bWarmStart = run == kWarm;
+        if (run == kConverged) s.fea.m_dPermTolerance = 1e-5;
         ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();
         s.fea.m_nFactorizations = 0;
         for (double current : currents) {
@@ -291,18 +296,24 @@ TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
             ASSERT_EQ(s.fea.ComputeResistanceMatrix(current), 1) << s.AllMessages().GetString();
             for (const CMatrix* m : {&s.fea.m_cMatrixL, &s.fea.m_cMatrixR})
                 for (int i = 0; i < 2; i++)
-                    for (int j = 0; j < 2; j++) results[warm].push_back((*m)[i][j]);
-            results[warm].push_back(s.LoopInductance());
+                    for (int j = 0; j < 2; j++) results[run].push_back((*m)[i][j]);
+            results[run].push_back(s.LoopInductance());
         }
-        factorizations[warm] = s.fea.m_nFactorizations;
-        warmStarts[warm] = s.fea.m_nWarmStarts;
+        factorizations[run] = s.fea.m_nFactorizations;
+        warmStarts[run] = s.fea.m_nWarmStarts;
     }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    for (size_t k = 0; k < results[0].size(); k++)
-        EXPECT_NEAR(results[1][k], results[0][k], 1e-3 * std::fabs(results[0][k])) << k;
-    EXPECT_EQ(warmStarts[0], 0);
-    EXPECT_GE(warmStarts[1], 4 * 13 - 1);  // all but the first resistance solve
-    EXPECT_LT(10 * factorizations[1], 7 * factorizations[0]);
+    ASSERT_EQ(results[kCold].size(), results[kWarm].size());
+    ASSERT_EQ(results[kConverged].size(), results[kWarm].size());
+    double worst[2] = {0, 0};
+    for (size_t k = 0; k < results[kWarm].size(); k++) {
+        const double exact = results[kConverged][k];
+        EXPECT_NEAR(results[kWarm][k], exact, 1e-3 * std::fabs(exact)) << k;
+        for (int run : {kCold, kWarm}) worst[run] = std::max(worst[run], std::fabs(results[run][k] / exact - 1));
+    }
+    EXPECT_LE(worst[kWarm], worst[kCold]);
+    EXPECT_EQ(warmStarts[kCold], 0);
+    EXPECT_GE(warmStarts[kWarm], 4 * 13 - 1);  // all but the first resistance solve
+    EXPECT_LT(2 * factorizations[kWarm], factorizations[kCold]);
 }
 
 TEST(InductanceAnalysis, StepsSolveAtTheirOwnCurrents)
