@@ -6,14 +6,13 @@
 #include "FeaTriangle.h"
 #include "MeshSpacing.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle, double step)
 {
@@ -31,8 +30,8 @@ FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle,
 
 int CConductorSection::TriangulateSolidArea()
 {
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1) return TriangulateForMagneticField();
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0) return TriangulateForElectricField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kMagneticField) return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kElectricField) return TriangulateForElectricField();
     ReportMessage("Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
     return 0;
 }

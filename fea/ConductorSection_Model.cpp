@@ -9,17 +9,12 @@
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
 
 // The form opens on the component's own names, which it changes only when the user confirms.
 int CConductorSection::SelectTypeAndSize(CString* type, CString* size)

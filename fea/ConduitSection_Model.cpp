@@ -6,6 +6,7 @@
 #include "libraries/ConductorSelect.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMu0 = 1.2566370614359173e-6;
 
 // The filament currents of the wall's block for component currents x (taken times c): the block's rows of
 // Y times the voltage drops Zc x, scaled as the solve scales them so that their real parts sum to `current`.

@@ -2,6 +2,7 @@
 #include "FeaTriangle.h"
 
 #include "ConduitFEA.h"
+#include "numerics/Constants.h"
 
 #include <cmath>
 
@@ -87,11 +88,11 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
                                            t.m_pVertex[2]->m_dPermeability};
-                return t.Interpolate(corners, p) / FEA_MU0;
+                return t.Interpolate(corners, p) / kMu0;
             }
-            return t.m_dMu / FEA_MU0;
+            return t.m_dMu / kMu0;
         }
-        case kEpsR: return d ? t.m_dEpsilon / FEA_EPS0 : 0;
+        case kEpsR: return d ? t.m_dEpsilon / kEps0 : 0;
         default: return 0;
         }
     }
@@ -109,10 +110,10 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
                                            t.m_pVertex[2]->m_dPermeability};
-                return t.Interpolate(corners, p) / FEA_MU0;
+                return t.Interpolate(corners, p) / kMu0;
             }
-            return t.m_dMu / FEA_MU0;
-        case kEpsR: return t.m_dEpsilon / FEA_EPS0;
+            return t.m_dMu / kMu0;
+        case kEpsR: return t.m_dEpsilon / kEps0;
         default: return 0;
         }
     }

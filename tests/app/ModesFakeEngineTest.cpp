@@ -7,6 +7,7 @@
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "numerics/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(ModesFake, LoopSubtractsBothMutualEntriesAtTheBaseFrequency)
     g_dBaseFrequency = 50;
     fake.calls.clear();
     ASSERT_TRUE(Run(2));
-    EXPECT_NEAR(study.m_vzImpedances[0].imag(), 6.283185307179586 * 50 * 1.0e-6, 1e-18);
+    EXPECT_NEAR(study.m_vzImpedances[0].imag(), kTwoPi * 50 * 1.0e-6, 1e-18);
     for (const auto& c : fake.calls) EXPECT_EQ(c.frequency, 50) << c.name;
 }
 
@@ -470,7 +471,7 @@ class ModesFakeProfile : public ModesFake {
 protected:
     static bool InPolygon(const double c[2], double radius, int sides, const double p[2])
     {
-        const double step = 2 * 3.141592653589793 / sides;
+        const double step = 2 * kPi / sides;
         const double rho = std::hypot(p[0] - c[0], p[1] - c[1]);
         // Vertices at half steps from the x axis: straight up meets the middle of a side for 12, 24 and 100 sides.
         double a = std::atan2(p[1] - c[1], p[0] - c[0]) - step / 2;
@@ -495,10 +496,7 @@ protected:
         study.PhaseConductor()->m_dRadius = 0.005;
         study.Conduit()->m_dRadius = 0.0265;
         study.Conduit()->m_dThickness = 0.0015;
-        fake.field = [this](const double p[2], int quantity, int component) {
-            if (component != 0) return -1.0;  // a projection, not a magnitude
-            return 10.0 * quantity + Region(p);
-        };
+        fake.field = [this](const double p[2], int quantity) { return 10.0 * quantity + Region(p); };
     }
 };
 
@@ -556,7 +554,7 @@ TEST_F(ModesFakeProfile, MagnitudesWhateverTheLinePlotShows)
     for (int component : {1, 2, -1}) {
         SCOPED_TRACE(component);
         study.m_pFea->m_iLinePlotComponent = component;
-        study.m_pFea->m_iDisplayQuantity = 0;
+        study.m_pFea->m_iDisplayQuantity = kQuantityVectorPotential;
         study.m_pFea->m_bRmsDisplay = 1;
         ASSERT_TRUE(Run(3));
         for (int q = 1; q < 4; q++)

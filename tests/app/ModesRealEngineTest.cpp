@@ -11,6 +11,7 @@
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
 #include "numerics/CMatrix.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
@@ -84,7 +85,7 @@ protected:
     void LinearSteel(double mu)
     {
         study->m_pFea->m_bVariablePermeability = 0;
-        study->m_pFea->m_iCurrentDensity = 0;
+        study->m_pFea->m_iCurrentDensity = kUniformCurrent;
         if (mu > 0) {
             ASSERT_NE(study->Conduit()->m_pMaterial, nullptr);
             study->Conduit()->m_pMaterial->m_dPermeability = mu;
@@ -181,7 +182,7 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
     ASSERT_NE(engine, nullptr);
     study->m_iReportKind = 2;
-    study->m_iAnalysisMode = 2;
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
     study->Conduit()->m_bActive = 1;
     study->GroundConductor()->m_bActive = 0;
     for (double tolerance : {0.1, 1e-13}) {
@@ -223,12 +224,11 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
     const auto& h = study->m_vdProfile[1];
     const auto& b = study->m_vdProfile[2];
     const auto& mu = study->m_vdProfile[3];
-    const double kMu0 = 1.2566370614359173e-6;
     const double r = study->PhaseConductor()->m_dRadius, bore = study->Conduit()->m_dRadius;
     EXPECT_NEAR(d[1].back(), bore, 1e-12);
     // Between conductor and wall H = I / (2 pi d), away from the meshed circles.
     for (size_t k = 2; k + 4 < d[1].size(); k++)
-        EXPECT_NEAR(h[1][k], current / (2 * 3.141592653589793 * d[1][k]), 0.05 * h[1][k]) << k;
+        EXPECT_NEAR(h[1][k], current / (2 * kPi * d[1][k]), 0.05 * h[1][k]) << k;
     // Every point between them, the two on the circles included, is evaluated in the air: B = mu0 H.
     for (size_t k = 0; k < d[1].size(); k++) {
         EXPECT_NEAR(b[1][k], kMu0 * h[1][k], 1e-9 * b[1][k]) << k;
@@ -238,7 +238,7 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
     for (size_t k = 2; k < d[0].size(); k++) EXPECT_GT(h[0][k], h[0][k - 1]) << k;
     for (size_t k = 1; k < d[1].size(); k++) EXPECT_LT(h[1][k], h[1][k - 1]) << k;
     for (size_t k = 2; k < d[2].size(); k++) EXPECT_LT(h[2][k], h[2][k - 1]) << k;
-    EXPECT_NEAR(h[0][19], current / (2 * 3.141592653589793 * r), 0.15 * h[0][19]);
+    EXPECT_NEAR(h[0][19], current / (2 * kPi * r), 0.15 * h[0][19]);
     for (size_t k = 1; k < d[2].size(); k++) {
         EXPECT_NEAR(mu[2][k], 300, 1e-9) << k;
         EXPECT_NEAR(b[2][k], 300 * kMu0 * h[2][k], 1e-6 * b[2][k]) << k;
@@ -254,6 +254,25 @@ TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
             for (double v : study->m_vdProfile[q][g]) EXPECT_TRUE(std::isfinite(v) && v >= 0);
     for (size_t k = 1; k < 20; k++) EXPECT_GT(study->m_vdProfile[3][2][k], 10) << k;  // steel
     EXPECT_EQ(study->m_pFea->m_iDisplayQuantity, 2);
+}
+
+// The profile holds magnitudes whatever the line plot shows, which keeps its component; the display ends on
+// H as peak values.
+TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
+{
+    LinearSteel(300);
+    ASSERT_TRUE(Run(3));
+    const auto magnitudes = study->m_vdProfile;
+    CConduitFEA& fea = *study->m_pFea;
+    fea.m_iLinePlotComponent = kComponentAlong;
+    fea.m_iDisplayQuantity = kQuantityVectorPotential;
+    fea.m_bRmsDisplay = 1;
+    ASSERT_TRUE(Run(3));
+    for (int q = 1; q < 4; q++)
+        for (int g = 0; g < 3; g++) EXPECT_EQ(study->m_vdProfile[q][g], magnitudes[q][g]) << q << g;
+    EXPECT_EQ(fea.m_iLinePlotComponent, 1);
+    EXPECT_EQ(fea.m_iDisplayQuantity, 2);
+    EXPECT_EQ(fea.m_bRmsDisplay, 0);
 }
 
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
@@ -275,7 +294,7 @@ TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall)
 {
     study->GroundConductor()->m_dThickness = 0.003;
-    study->m_iAnalysisMode = 4;
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
     study->GroundConductor()->m_bActive = 1;
     study->RunAnalysis();
     EXPECT_EQ(study->m_iShownMode, -1);
@@ -324,7 +343,7 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
     ASSERT_NEAR(sigma, 6.8224458468e6, 1);
     ASSERT_EQ(wall.m_dTemperature, 25);
     const double rIn = wall.m_dRadius, rOut = rIn + wall.m_dThickness;
-    const double rdc = 1 / (sigma * 3.141592653589793 * (rOut * rOut - rIn * rIn));
+    const double rdc = 1 / (sigma * kPi * (rOut * rOut - rIn * rIn));
     for (const bool linear : {true, false}) {
         SCOPED_TRACE(linear ? "linear mu_r 1000" : "saturable");
         if (linear) {
@@ -335,7 +354,7 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         ASSERT_EQ(study->m_pFea->m_iCurrentDensity, 1);
         ASSERT_TRUE(Run(0));
         double mu = INFINITY;
-        for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / FEA_MU0);
+        for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / kMu0);
         const double expected =
             rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
         if (linear) { EXPECT_NEAR(mu, 1000, 1e-9); }
