@@ -128,7 +128,7 @@ int CConductorSection::CheckMeshSpacing() const
     int count;
     double step, rho;
     std::vector<double> insulation;  // ring widths outside the surface
-    if (e->m_iComputedField == 1) {
+    if (e->m_iComputedField == kMagneticField) {
         const int nL = e->m_nConductorLayers;
         if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) return 1;
         const std::vector<double> widths = RingWidths(nL, nI);
@@ -151,7 +151,7 @@ int CConductorSection::CheckMeshSpacing() const
             step = s2;
         }
         insulation.assign(widths.begin() + nL, widths.end());
-    } else if (e->m_iComputedField == 0) {
+    } else if (e->m_iComputedField == kElectricField) {
         count = std::max(7, e->m_nConductorSlices);
         step = 2 * kPi / count;
         rho = R;

@@ -97,7 +97,7 @@ int CConductorSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != 0)
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != kUniformCurrent)
         r *= SolidResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, sigmaT, mur);
     return 1;
 }
@@ -114,8 +114,8 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
-    if (model == 0) {
+    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
         const double f = m_pOwnerFEA->m_dFrequency;

@@ -93,9 +93,9 @@ int CConduitSection::CheckMeshSpacing() const
     // Settings and dimensions the mesher refuses are left to it to report.
     if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r)) return 1;
     CMeshSpacing m;
-    if (e->m_iComputedField == 0) {
+    if (e->m_iComputedField == kElectricField) {
         m.Pair(r, 0, r, 2 * kPi / nS, 2 * kPi / nS, nS, "Conduit Slices");
-    } else if (e->m_iComputedField == 1) {
+    } else if (e->m_iComputedField == kMagneticField) {
         if (nW < 1 || !(t > 0) || !std::isfinite(t)) return 1;
         // Ring j of the wall (radius r + j t / nW) has its nS points at the angles k f with k + j odd.
         const double f = kPi / nS, h = t / nW;
