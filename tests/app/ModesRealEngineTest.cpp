@@ -66,8 +66,9 @@ protected:
     bool Run(int mode)
     {
         study->m_iAnalysisMode = mode;
-        study->Conduit()->m_bActive = mode != 5;
-        study->GroundConductor()->m_bActive = mode == 4 || mode == 5;
+        study->Conduit()->m_bActive = mode != CSingleCircuitStudy::kModeWithoutConduit;
+        study->GroundConductor()->m_bActive =
+            mode == CSingleCircuitStudy::kModeSupplementaryGround || mode == CSingleCircuitStudy::kModeWithoutConduit;
         status.clear();
         study->RunAnalysis();
         for (const auto& b : boxes.messages) ADD_FAILURE() << b.text.str();
@@ -104,7 +105,7 @@ TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises)
     for (double current : {300.0, 750.0, 1500.0}) {
         SCOPED_TRACE(current);
         study->m_dFaultCurrent = current;
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         const double l = study->m_dResult;
         EXPECT_TRUE(std::isfinite(l));
         EXPECT_GT(l, 1);
@@ -124,7 +125,7 @@ TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability)
     for (double mu : {1.0, 100.0, 300.0, 1000.0}) {
         SCOPED_TRACE(mu);
         LinearSteel(mu);
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         const double z = std::sqrt(Loop().MagnitudeSquared());
         EXPECT_GT(z, previous);
         previous = z;
@@ -133,7 +134,7 @@ TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability)
 
 TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent)
 {
-    ASSERT_TRUE(Run(1));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeLengthVsArcVoltage));
     EXPECT_EQ(std::vector<double>(study->m_dLengthCurrents, study->m_dLengthCurrents + 4),
               (std::vector<double>{300, 450, 600, 750}));
     for (int i = 0; i < 4; i++) {
@@ -150,14 +151,14 @@ TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent)
     const double arc = study->m_vdArcVoltages[19];
     const double swept = study->m_vdLengths[3][19];
     study->m_dArcVoltage = arc;
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_NEAR(swept, study->m_dResult, 1e-3 * swept);
 }
 
 TEST_F(ModesEngine, ImpedanceVersusCurrent)
 {
     study->m_iReportKind = 1;
-    ASSERT_TRUE(Run(2));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     ASSERT_EQ(study->m_vzImpedances.size(), 12u);
     for (const auto& z : study->m_vzImpedances) {
         EXPECT_TRUE(std::isfinite(z.real()) && z.real() > 0);
@@ -168,7 +169,7 @@ TEST_F(ModesEngine, ImpedanceVersusCurrent)
 
     // Without saturation and skin effect the impedance does not depend on the current.
     LinearSteel(300);
-    ASSERT_TRUE(Run(2));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     for (const auto& z : study->m_vzImpedances)
         EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
 }
@@ -219,7 +220,7 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 {
     LinearSteel(300);
     const double current = study->m_dFaultCurrent;
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     const auto& d = study->m_vdProfile[0];
     const auto& h = study->m_vdProfile[1];
     const auto& b = study->m_vdProfile[2];
@@ -248,7 +249,7 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 
 TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
 {
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     for (int q = 0; q < 4; q++)
         for (int g = 0; g < 3; g++)
             for (double v : study->m_vdProfile[q][g]) EXPECT_TRUE(std::isfinite(v) && v >= 0);
@@ -261,13 +262,13 @@ TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
 TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
 {
     LinearSteel(300);
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     const auto magnitudes = study->m_vdProfile;
     CConduitFEA& fea = *study->m_pFea;
     fea.m_iLinePlotComponent = kComponentAlong;
     fea.m_iDisplayQuantity = kQuantityVectorPotential;
     fea.m_bRmsDisplay = 1;
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     for (int q = 1; q < 4; q++)
         for (int g = 0; g < 3; g++) EXPECT_EQ(study->m_vdProfile[q][g], magnitudes[q][g]) << q << g;
     EXPECT_EQ(fea.m_iLinePlotComponent, 1);
@@ -277,9 +278,9 @@ TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
 
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 {
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     const double alone = study->m_dResult;
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
     const double* i = study->m_dConductorCurrents;
     EXPECT_NEAR(i[0], 750, 1e-9);
     EXPECT_GT(i[1], 0);
@@ -306,7 +307,7 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
 
 TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
 {
-    ASSERT_TRUE(Run(5));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeWithoutConduit));
     EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
     EXPECT_TRUE(study->m_pFea->m_vTriangles.empty());  // no mesh
     // Two conductors of 5 mm at 20 mm: X = w 2e-7 ln(d^2 / r'^2), whatever the outer radius.
@@ -318,7 +319,7 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
     for (double universe : {0.1, 0.5}) {
         SCOPED_TRACE(universe);
         study->m_pFea->m_dUniverseRadius = universe;
-        ASSERT_TRUE(Run(5));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeWithoutConduit));
         EXPECT_NEAR(Loop().x, 2.4674738e-4, 1e-11);
     }
 }
@@ -352,7 +353,7 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
             study->m_pFea->m_bVariablePermeability = 0;
         }
         ASSERT_EQ(study->m_pFea->m_iCurrentDensity, 1);
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         double mu = INFINITY;
         for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / kMu0);
         const double expected =
@@ -368,14 +369,14 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
 
 TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength)
 {
-    ASSERT_TRUE(Run(6));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
     const double current = study->m_dResult;
     EXPECT_TRUE(std::isfinite(current));
     EXPECT_GT(current, 100);
     EXPECT_LT(current, study->m_dOperatingVoltage / 1e-4);
     // The current that the source drives through the whole conduit is the one that allows that length.
     study->m_dFaultCurrent = current;
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_NEAR(study->m_dResult, study->m_dConduitLength, 0.02 * study->m_dConduitLength);
 }
 
