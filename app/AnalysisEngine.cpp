@@ -29,9 +29,22 @@ int CFeaAnalysisEngine::ComputeResistanceMatrixPhasors(double scale, const std::
 int CFeaAnalysisEngine::BuildResistanceMatrix() { return m_pFea->BuildResistanceMatrix(); }
 int CFeaAnalysisEngine::ComputeAnalyticInductanceMatrix() { return m_pFea->ComputeAnalyticInductanceMatrix(); }
 int CFeaAnalysisEngine::SolveAssignedCurrents() { return m_pFea->SolveAssignedCurrents(); }
-double CFeaAnalysisEngine::EvaluateFieldAtPoint(const double p[2], const double d[2])
+double CFeaAnalysisEngine::EvaluateFieldMagnitude(const double p[2], int quantity)
 {
-    return m_pFea->EvaluateFieldAtPoint(p, d);
+    CConduitFEA& e = *m_pFea;
+    const int shown = e.m_iDisplayQuantity, component = e.m_iLinePlotComponent;
+    e.m_iDisplayQuantity = quantity;
+    e.m_iLinePlotComponent = kComponentMagnitude;  // which takes no direction
+    const double d[2] = {1, 0};
+    const double v = e.EvaluateFieldAtPoint(p, d);
+    e.m_iDisplayQuantity = shown;
+    e.m_iLinePlotComponent = component;
+    return v;
+}
+void CFeaAnalysisEngine::ShowPeakQuantity(int quantity)
+{
+    m_pFea->m_bRmsDisplay = 0;
+    m_pFea->m_iDisplayQuantity = quantity;
 }
 const CMatrix& CFeaAnalysisEngine::InductanceMatrix() const { return m_pFea->m_cMatrixL; }
 const CMatrix& CFeaAnalysisEngine::ResistanceMatrix() const { return m_pFea->m_cMatrixR; }

@@ -24,8 +24,11 @@ public:
     virtual int BuildResistanceMatrix() = 0;
     virtual int ComputeAnalyticInductanceMatrix() = 0;
     virtual int SolveAssignedCurrents() = 0;
-    // The displayed quantity of the engine's display settings at p (SI units).
-    virtual double EvaluateFieldAtPoint(const double p[2], const double d[2]) = 0;
+    // The value or magnitude of a field quantity (a display quantity of the engine) at p, SI units; the
+    // engine's display settings stay as they are.
+    virtual double EvaluateFieldMagnitude(const double p[2], int quantity) = 0;
+    // The engine's field display shows the quantity as peak values.
+    virtual void ShowPeakQuantity(int quantity) = 0;
     // Inductance (H/m) and resistance (ohm/m) matrices of the listed components, in list order.
     virtual const CMatrix& InductanceMatrix() const = 0;
     virtual const CMatrix& ResistanceMatrix() const = 0;
@@ -52,7 +55,8 @@ public:
     int BuildResistanceMatrix() override;
     int ComputeAnalyticInductanceMatrix() override;
     int SolveAssignedCurrents() override;
-    double EvaluateFieldAtPoint(const double p[2], const double d[2]) override;
+    double EvaluateFieldMagnitude(const double p[2], int quantity) override;
+    void ShowPeakQuantity(int quantity) override;
     const CMatrix& InductanceMatrix() const override;
     const CMatrix& ResistanceMatrix() const override;
     // The sweep in chunks of consecutive currents, each chunk started from the state after the 0 A

@@ -3,6 +3,7 @@
 #include "numerics/CCMatrix.h"
 #include "numerics/CCVector.h"
 #include "numerics/CMatrix.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,6 @@
 
 class CMatrix;
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Loop of the first two listed components, per metre: R = R00 + R11 - R01 - R10, X = w (L00 + L11 - L01 - L10).
 struct LoopImpedance {
     double r = 0;

@@ -51,8 +51,19 @@ public:
     int m_iReportKind = 0;
     int m_iSelectedComponent = -1;
     int m_bUsePhasorEquation = 1;
-    int m_iAnalysisMode = 0;
-    int m_iShownMode = -1;
+    // m_iAnalysisMode, and m_iShownMode once it succeeded; the drivers in the same order below.
+    enum AnalysisMode {
+        kModeNone = -1,  // no result on show
+        kModeAllowableLength = 0,
+        kModeLengthVsArcVoltage = 1,
+        kModeImpedanceVsCurrent = 2,
+        kModeFieldProfile = 3,
+        kModeSupplementaryGround = 4,
+        kModeWithoutConduit = 5,
+        kModeSourceFaultCurrent = 6,
+    };
+    int m_iAnalysisMode = kModeAllowableLength;
+    int m_iShownMode = kModeNone;
     double m_dOriginY = 1.0;
     double m_dResult = 0;
     double m_dConductorCurrents[3] = {0, 0, 0};  // phase conductor, ground conductor, conduit

@@ -100,7 +100,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
                 TakeInt(f[2], 0, 2, g_iSpeechRate);
             }
         } else if (key == "SINGLE_CIRCUIT_MODE") {
-            if (has(1)) TakeInt(f[1], 0, 6, m_iAnalysisMode);
+            if (has(1)) TakeInt(f[1], kModeAllowableLength, kModeSourceFaultCurrent, m_iAnalysisMode);
         } else if (key == "ARC_VOLTAGE") {
             if (has(1)) TakeFinite(f[1], m_dArcVoltage);
         } else if (key == "OP_VOLTAGE") {
@@ -149,7 +149,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
                 TakeReal(f[3], CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius, fea.m_dUniverseRadius);
             }
         } else if (key == "FEA_CURRENT_DENSITY") {
-            if (has(1)) TakeInt(f[1], 0, 2, fea.m_iCurrentDensity);
+            if (has(1)) TakeInt(f[1], kUniformCurrent, kFilamentCurrents, fea.m_iCurrentDensity);
         } else if (key == "FEA_EXC_CURRENT") {
             if (has(1)) TakeFinite(f[1], fea.m_dExcitationCurrent);
         } else if (key == "FEA_PERM_TOLERANCE") {
@@ -158,7 +158,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
             if (has(4)) {
                 int q = StringToInt(f[1]);
                 if (CConduitFEA::IsDisplayQuantity(q)) fea.m_iDisplayQuantity = q;
-                TakeInt(f[2], 0, 2, fea.m_iLinePlotComponent);
+                TakeInt(f[2], kComponentMagnitude, kComponentAcross, fea.m_iLinePlotComponent);
                 TakeInt(f[3], 0, 1, fea.m_iPathType);
                 TakeFlag(f[4], fea.m_bKeepPlotRange);
             }

@@ -7,6 +7,7 @@
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "numerics/CMatrix.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,20 +165,15 @@ int CSingleCircuitStudy::ComputeFieldProfile()
         v[0] /= h;
         v[1] /= h;
     }
-    const double direction[2] = {v[1], -v[0]};
     const double r = phase.m_dRadius, bore = conduit.m_dRadius, wall = conduit.m_dThickness;
 
-    CConduitFEA& fea = *m_pFea;
-    fea.m_bRmsDisplay = 0;
-    // Magnitudes whatever the line plot shows; the line plot gets its component back.
-    const int component = fea.m_iLinePlotComponent;
-    fea.m_iLinePlotComponent = 0;
+    const CConduitFEA& fea = *m_pFea;
 
     // A point on a boundary circle belongs to whichever side's triangle the search meets first, and the
     // meshed circles are inscribed polygons. Each boundary point is evaluated a little inside its own
     // region: beyond the polygon's sagitta for a point inside a circle, just past the circle outside it.
     const auto sagitta = [](double radius, int slices) {
-        return radius * (1 - std::cos(3.141592653589793 / std::max(3, slices))) + 1e-6;
+        return radius * (1 - std::cos(kPi / std::max(3, slices))) + 1e-6;
     };
     // The conductor's surface in the magnetic mesh is its outermost metal ring: 3 points, doubled by each layer.
     const int layers = std::clamp(fea.m_nConductorLayers, 1, int(CConduitFEA::kMaxRadialWidths));
@@ -196,16 +192,9 @@ int CSingleCircuitStudy::ComputeFieldProfile()
     const auto evaluate = [&](int g, int k, double at, bool permeability) {
         SetStatusText(FormatString("Computing Fields at point %d of %d", ++count, 70));
         const double p[2] = {phase.m_dCenterX + at * v[0], phase.m_dCenterY + at * v[1]};
-        fea.m_iDisplayQuantity = 1;
-        m_vdProfile[2][g][k] = e.EvaluateFieldAtPoint(p, direction);
-        fea.m_iDisplayQuantity = 2;
-        m_vdProfile[1][g][k] = e.EvaluateFieldAtPoint(p, direction);
-        if (permeability) {
-            fea.m_iDisplayQuantity = 7;
-            m_vdProfile[3][g][k] = e.EvaluateFieldAtPoint(p, direction);
-        } else {
-            m_vdProfile[3][g][k] = 1;
-        }
+        m_vdProfile[2][g][k] = e.EvaluateFieldMagnitude(p, kQuantityFluxDensity);
+        m_vdProfile[1][g][k] = e.EvaluateFieldMagnitude(p, kQuantityFieldIntensity);
+        m_vdProfile[3][g][k] = permeability ? e.EvaluateFieldMagnitude(p, kQuantityPermeability) : 1;
     };
     for (int k = 0; k < 20; k++) evaluate(0, k, k == 19 ? r - inConductor : distances[0][k], true);
     for (int k = 0; k < 30; k++) {
@@ -223,8 +212,7 @@ int CSingleCircuitStudy::ComputeFieldProfile()
         evaluate(2, k, at, true);
     }
 
-    fea.m_iLinePlotComponent = component;
-    fea.m_iDisplayQuantity = 2;
+    e.ShowPeakQuantity(kQuantityFieldIntensity);
     if (m_cHooks.showFieldProfileReport) m_cHooks.showFieldProfileReport();
     SetStatusText(kCompletedText);
     return 1;

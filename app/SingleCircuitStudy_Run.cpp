@@ -18,7 +18,7 @@ void CSingleCircuitStudy::SetStatusText(const CString& text)
 
 void CSingleCircuitStudy::RunAnalysis()
 {
-    m_iShownMode = -1;
+    m_iShownMode = kModeNone;
     // An edit of the algorithm-control form takes effect at this run.
     m_pFea->ReadAlgorithmControlForm();
     if (m_cHooks.clearResults) m_cHooks.clearResults();
@@ -28,13 +28,13 @@ void CSingleCircuitStudy::RunAnalysis()
 
     int ok = 0;
     switch (m_iAnalysisMode) {
-    case 0: ok = ComputeAllowableConduitLength(); break;
-    case 1: ok = ComputeLengthVsArcVoltage(); break;
-    case 2: ok = ComputeImpedanceVsCurrent(); break;
-    case 3: ok = ComputeFieldProfile(); break;
-    case 4: ok = ComputeWithSupplementaryGround(); break;
-    case 5: ok = ComputeLengthWithoutConduit(); break;
-    case 6: ok = ComputeSourceFaultCurrent(); break;
+    case kModeAllowableLength: ok = ComputeAllowableConduitLength(); break;
+    case kModeLengthVsArcVoltage: ok = ComputeLengthVsArcVoltage(); break;
+    case kModeImpedanceVsCurrent: ok = ComputeImpedanceVsCurrent(); break;
+    case kModeFieldProfile: ok = ComputeFieldProfile(); break;
+    case kModeSupplementaryGround: ok = ComputeWithSupplementaryGround(); break;
+    case kModeWithoutConduit: ok = ComputeLengthWithoutConduit(); break;
+    case kModeSourceFaultCurrent: ok = ComputeSourceFaultCurrent(); break;
     default:
         // Otherwise "Computing..." would stay on as if the run were still going.
         SetStatusText("Invalid analysis mode");

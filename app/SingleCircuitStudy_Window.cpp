@@ -13,6 +13,7 @@
 #include "forms/EditBox.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 
@@ -173,7 +174,7 @@ void CSingleCircuitStudy::ShowMainWindow()
 
     ReadConfiguration();
 
-    m_iShownMode = -1;
+    m_iShownMode = kModeNone;
     m_iSelectedComponent = -1;
     m_bPanning = 0;
     m_bFitPending = 1;
@@ -313,13 +314,14 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
 void CSingleCircuitStudy::ShowResults()
 {
     CxDialog* f = m_pMainWindow;
-    if (!f || m_iShownMode < 0 || m_iShownMode > 6) return;
+    if (!f || m_iShownMode < kModeAllowableLength || m_iShownMode > kModeSourceFaultCurrent) return;
     double factor = 1;
     CString unit;
-    if (m_iShownMode == 0 || m_iShownMode == 4 || m_iShownMode == 5) {
+    if (m_iShownMode == kModeAllowableLength || m_iShownMode == kModeSupplementaryGround ||
+        m_iShownMode == kModeWithoutConduit) {
         factor = LengthFactor(g_iUnitSystem);
         unit = LengthUnitName(g_iUnitSystem);
-    } else if (m_iShownMode == 6) {
+    } else if (m_iShownMode == kModeSourceFaultCurrent) {
         unit = "Amperes";
     }
     SetText(f, kTextResult, FormatNumberFixed(factor * m_dResult));
@@ -331,8 +333,8 @@ void CSingleCircuitStudy::ShowResults()
 
 void CSingleCircuitStudy::ClearResults()
 {
-    if (m_iShownMode < 0) return;
-    m_iShownMode = -1;
+    if (m_iShownMode <= kModeNone) return;
+    m_iShownMode = kModeNone;
     ClearShownResult();
 }
 
@@ -357,7 +359,7 @@ void CSingleCircuitStudy::ComputeConduitFill()
         SetText(f, kTextFill, "N/A");
         return;
     }
-    const double area = 3.141592653589793 * rc * rc;
+    const double area = kPi * rc * rc;
     double sum = 0;
     for (CComponentSection* c : {PhaseConductor(), GroundConductor()}) {
         if (!c->m_bActive) continue;
@@ -385,7 +387,7 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
     if (!f) return;
     CxEditBox* multiplier = Edit(f, kEditMultiplier);
     bool equal = false;
-    if (m_iAnalysisMode != 2 && m_iAnalysisMode != 6) {
+    if (m_iAnalysisMode != kModeImpedanceVsCurrent && m_iAnalysisMode != kModeSourceFaultCurrent) {
         const double rating = ReadNumber(GetEditText(kEditRating));
         const double current = ReadNumber(GetEditText(kEditFaultCurrent));
         const double m = ReadNumber(GetEditText(kEditMultiplier));

@@ -42,7 +42,7 @@ void BM_BuildModel(benchmark::State& state)
     }
     const Settings& s = kSettings[state.range(0)];
     CConduitFEA fea(nullptr);
-    fea.m_iComputedField = 1;
+    fea.m_iComputedField = kMagneticField;
     fea.m_nConductorLayers = s.conductorLayers;
     fea.m_nInsulationLayers = s.insulationLayers;
     fea.m_nWallLayers = s.wallLayers;

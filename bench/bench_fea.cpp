@@ -9,6 +9,7 @@
 //   FilamentInversion:  the in-place inversion of the filament impedance matrix of the same section
 //                       (664 filaments) against Eigen's LU inverse of the same matrix.
 // Runs single-threaded: it restarts itself with OMP_NUM_THREADS=1 and OMP_THREAD_LIMIT=1.
+#include "numerics/Constants.h"
 #include "tests/support/SolveSection.h"
 
 #include <Eigen/Dense>
@@ -30,7 +31,7 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 void DefaultSection(Section& s)
 {
-    s.fea.m_iCurrentDensity = 1;
+    s.fea.m_iCurrentDensity = kSkinEffectCurrent;
     s.fea.m_bEarthPath = 1;
     s.Use({&s.phase, &s.conduit});
 }
@@ -98,7 +99,7 @@ void AllowableLengthRun(benchmark::State& state)
         DefaultSection(s);
         // The magnetic model, the one the analysis builds.
         const auto t0 = Clock::now();
-        s.fea.m_iComputedField = 1;
+        s.fea.m_iComputedField = kMagneticField;
         s.fea.m_vActiveSections = s.fea.m_vSections;
         if (!s.fea.BuildModel()) {
             state.SkipWithError("model build failed");
@@ -168,7 +169,7 @@ void FilamentInversion(benchmark::State& state)
 {
     Section s(1000, true);
     DefaultSection(s);
-    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_iCurrentDensity = kFilamentCurrents;
     if (!s.fea.PrepareModel()) {
         state.SkipWithError("model failed");
         return;
@@ -177,7 +178,7 @@ void FilamentInversion(benchmark::State& state)
     const int n = static_cast<int>(s.fea.m_vFilaments.size());
     CCMatrix z;
     z.SetSize(n);
-    const double k = s.fea.m_dFrequency * FEA_MU0;
+    const double k = s.fea.m_dFrequency * kMu0;
     for (int i = 0; i < n; i++) {
         const CFeaTriangle* a = s.fea.m_vFilaments[i];
         z[i][i] = {1 / (a->m_dSigma * a->m_dArea), k * (-std::log(std::sqrt(a->m_dArea) / kPi) + 0.25 / a->m_dNuR)};

@@ -121,7 +121,7 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state)
             const auto t0 = std::chrono::steady_clock::now();
             study.RunAnalysis();
             seconds[warm] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != 2) {
+            if (study.m_iShownMode != CSingleCircuitStudy::kModeImpedanceVsCurrent) {
                 state.SkipWithError("analysis failed");
                 return;
             }
@@ -150,7 +150,7 @@ void BM_ImpedancePlot60Threads(benchmark::State& state)
             const auto t0 = std::chrono::steady_clock::now();
             study.RunAnalysis();
             seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != 2) {
+            if (study.m_iShownMode != CSingleCircuitStudy::kModeImpedanceVsCurrent) {
                 state.SkipWithError("analysis failed");
                 return;
             }

@@ -5,6 +5,7 @@
 #include "Viewport.h"
 
 #include "common/NumberFormat.h"
+#include "numerics/Constants.h"
 #include "platform/qt/DC.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ void CConductorSection::Draw(CViewport* view, int bLabels)
                 const int m = kStrandLayers[i];
                 const double offset = i % 2 == 1 ? 0.0 : 0.5;
                 for (int j = 0; j < m; ++j) {
-                    const double a = (j + offset) * 2 * M_PI / m;
+                    const double a = (j + offset) * 2 * kPi / m;
                     DrawDisc(view, cx + layerRadius * std::cos(a), cy + layerRadius * std::sin(a), s);
                 }
                 drawn += m;

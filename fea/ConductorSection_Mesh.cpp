@@ -6,14 +6,13 @@
 #include "FeaTriangle.h"
 #include "MeshSpacing.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle, double step)
 {
@@ -31,8 +30,8 @@ FeaPointList Ring(double cx, double cy, double radius, int n, double firstAngle,
 
 int CConductorSection::TriangulateSolidArea()
 {
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1) return TriangulateForMagneticField();
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0) return TriangulateForElectricField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kMagneticField) return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kElectricField) return TriangulateForElectricField();
     ReportMessage("Invalid m_iComputedField in CConductorSection::TriangulateSolidArea()");
     return 0;
 }
@@ -129,7 +128,7 @@ int CConductorSection::CheckMeshSpacing() const
     int count;
     double step, rho;
     std::vector<double> insulation;  // ring widths outside the surface
-    if (e->m_iComputedField == 1) {
+    if (e->m_iComputedField == kMagneticField) {
         const int nL = e->m_nConductorLayers;
         if (nL < 1 || nL > CConduitFEA::kMaxRadialWidths || nI < 0) return 1;
         const std::vector<double> widths = RingWidths(nL, nI);
@@ -152,7 +151,7 @@ int CConductorSection::CheckMeshSpacing() const
             step = s2;
         }
         insulation.assign(widths.begin() + nL, widths.end());
-    } else if (e->m_iComputedField == 0) {
+    } else if (e->m_iComputedField == kElectricField) {
         count = std::max(7, e->m_nConductorSlices);
         step = 2 * kPi / count;
         rho = R;

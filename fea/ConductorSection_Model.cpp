@@ -9,17 +9,12 @@
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
 
 // The form opens on the component's own names, which it changes only when the user confirms.
 int CConductorSection::SelectTypeAndSize(CString* type, CString* size)
@@ -102,7 +97,7 @@ int CConductorSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != 0)
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != kUniformCurrent)
         r *= SolidResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, sigmaT, mur);
     return 1;
 }
@@ -119,8 +114,8 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
-    if (model == 0) {
+    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
         const double f = m_pOwnerFEA->m_dFrequency;

@@ -16,7 +16,7 @@ CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner)
     m_nTimerNow = m_nTimerStart;
     m_dFrequency = 60.0;
     m_dEarthResistivity = 100.0;
-    m_iComputedField = 0;
+    m_iComputedField = kElectricField;
     m_nDofPerVertex = 1;
     m_iMeshGrey = 128;
     SetDefaultSettings();
@@ -52,11 +52,11 @@ void CConduitFEA::SetDefaultSettings()
     m_iGrowthMode = 1;
     m_dGrowthRatio = 1.4;
     m_dUniverseRadius = 0.1;
-    m_iCurrentDensity = 1;
+    m_iCurrentDensity = kSkinEffectCurrent;
     m_dExcitationCurrent = 1000;
     m_dPermTolerance = 0.1;
-    m_iDisplayQuantity = 2;
-    m_iLinePlotComponent = 0;
+    m_iDisplayQuantity = kQuantityFieldIntensity;
+    m_iLinePlotComponent = kComponentMagnitude;
     m_iPathType = 0;
     m_bKeepPlotRange = 0;
     m_bPlotUnchanged = 1;

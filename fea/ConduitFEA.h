@@ -4,6 +4,7 @@
 
 #include "platform/CString.h"
 
+#include "FeaChoices.h"
 #include "FeaFreeNode.h"
 #include "FeaLoop.h"
 #include "FeaPath.h"
@@ -65,7 +66,12 @@ public:
     static constexpr double kMinPermTolerance = 1e-6;
     static constexpr double kMinBaseFrequency = 1e-4;
     static constexpr double kMaxBaseFrequency = 1e6;
-    static bool IsDisplayQuantity(int q) { return q == 0 || q == 1 || q == 2 || q == 6 || q == 7; }
+    // The quantities the magnetic analyses give.
+    static bool IsDisplayQuantity(int q)
+    {
+        return q == kQuantityVectorPotential || q == kQuantityFluxDensity || q == kQuantityFieldIntensity ||
+               q == kQuantityCurrentDensity || q == kQuantityPermeability;
+    }
 
     // Owner
     FeaMessageCallback m_pfnMessage = nullptr;
@@ -110,16 +116,16 @@ public:
     int m_iGrowthMode = 1;
     double m_dGrowthRatio = 1.4;
     double m_dUniverseRadius = 0.1;
-    int m_iCurrentDensity = 1;
+    int m_iCurrentDensity = kSkinEffectCurrent;
     double m_dExcitationCurrent = 1000;
     double m_dPermTolerance = 0.1;
-    int m_iDisplayQuantity = 2;
-    int m_iLinePlotComponent = 0;
+    int m_iDisplayQuantity = kQuantityFieldIntensity;
+    int m_iLinePlotComponent = kComponentMagnitude;
     int m_iPathType = 0;
     int m_bKeepPlotRange = 0;
 
     // Model
-    int m_iComputedField = 0;
+    int m_iComputedField = kElectricField;
     int m_iMeshGrey = 128;
     int m_nDofPerVertex = 1;
     int m_nFreeStates = 0;

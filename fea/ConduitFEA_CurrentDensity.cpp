@@ -4,6 +4,7 @@
 
 #include "ComponentSection.h"
 #include "FeaTriangle.h"
+#include "numerics/Constants.h"
 #include "numerics/Geometry.h"
 
 #include <algorithm>
@@ -11,9 +12,7 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMu0Third = FEA_MU0 / 3;
+constexpr double kMu0Third = kMu0 / 3;
 
 double TimerMs(const CConduitFEA& e)
 {
@@ -40,9 +39,9 @@ bool FilamentsMatchModel(const CConduitFEA& e)
 int CConduitFEA::PrepareCurrentDensityDistributionModel()
 {
     switch (m_iCurrentDensity) {
-    case 0:
-    case 1: return 1;
-    case 2: return ComputeFilamentImpedanceMatrix();
+    case kUniformCurrent:
+    case kSkinEffectCurrent: return 1;
+    case kFilamentCurrents: return ComputeFilamentImpedanceMatrix();
     default: ShowMessage("Invalid m_iCurrentDensity in PrepareCurrentDensityDistributionModel"); return 0;
     }
 }
@@ -66,7 +65,7 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
     }
     const int n = static_cast<int>(m_vFilaments.size());
     m_cFilamentMatrix.SetSize(n);
-    const double k = m_dFrequency * FEA_MU0;
+    const double k = m_dFrequency * kMu0;
     for (int i = 0; i < n; i++) {
         const CFeaTriangle* a = m_vFilaments[i];
         // Equivalent radius sqrt(A)/pi, and the geometric mean radius r e^(-mu_r/4) taken in logarithms:
@@ -173,13 +172,13 @@ int CConduitFEA::ComputeFilamentCurrents()
 int CConduitFEA::ApplyCurrentDensityDistributionModel()
 {
     switch (m_iCurrentDensity) {
-    case 0:
-    case 1:
+    case kUniformCurrent:
+    case kSkinEffectCurrent:
         m_vSource.assign(m_nFreeStates, 0.0);
         for (CComponentSection* c : m_vActiveSections)
             if (!c->ApplyCurrentDensity(m_vSource)) return 0;
         break;
-    case 2:
+    case kFilamentCurrents:
         if (!ComputeFilamentCurrents()) return 0;
         break;
     default: ShowMessage("Invalid m_iCurrentDensity in ApplyCurrentDensityDistributionModel"); return 0;

@@ -51,26 +51,26 @@ bool TriangleHolds(const CFeaTriangle& t, const double p[2])
 int CConduitFEA::GetQuantityRange(double& minimum, double& maximum) const
 {
     switch (m_iDisplayQuantity) {
-    case 0:
+    case kQuantityVectorPotential:
         minimum = m_dMinPotential;
         maximum = m_dMaxPotential;
         return 1;
-    case 1:
+    case kQuantityFluxDensity:
         minimum = 0;
         maximum = m_dMaxFieldB;
         return 1;
-    case 2:
+    case kQuantityFieldIntensity:
         minimum = 0;
         maximum = m_dMaxFieldH;
         return 1;
-    case 3:
-    case 4:
-    case 5:
+    case kQuantityScalarPotential:
+    case kQuantityElectricField:
+    case kQuantityElectricFlux:
         // The electric problem is never solved: its ranges stay empty.
         minimum = 0;
         maximum = 0;
         return 1;
-    case 6:
+    case kQuantityCurrentDensity:
         minimum = 0;
         maximum = m_dMaxCurrentDensity;
         return 1;
@@ -120,9 +120,9 @@ double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
         m_pFieldSearchTriangle = &t;
         const int q = m_iDisplayQuantity;
         switch (m_iLinePlotComponent) {
-        case 0: return t.EvaluateAt(p, q);
-        case 1: return t.EvaluateProjectedAt(p, d, q);
-        case 2: {
+        case kComponentMagnitude: return t.EvaluateAt(p, q);
+        case kComponentAlong: return t.EvaluateProjectedAt(p, d, q);
+        case kComponentAcross: {
             const double across[2] = {-d[1], d[0]};
             return t.EvaluateProjectedAt(p, across, q);
         }

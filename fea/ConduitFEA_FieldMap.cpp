@@ -32,7 +32,8 @@ void CConduitFEA::GetFieldMapColour(double v, unsigned short rgb[3]) const
 
 void CConduitFEA::DrawFieldMap(CViewport* view)
 {
-    const std::vector<CFeaTriangle*>& triangles = m_iDisplayQuantity == 6 ? m_vConductingTriangles : m_vTriangles;
+    const std::vector<CFeaTriangle*>& triangles =
+        m_iDisplayQuantity == kQuantityCurrentDensity ? m_vConductingTriangles : m_vTriangles;
     double minimum, maximum;
     // A quantity without a range (relative permeability, permittivity) has nothing to map.
     if (!GetQuantityRange(minimum, maximum) || !(maximum - minimum >= 1e-12)) return;

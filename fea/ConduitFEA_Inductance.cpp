@@ -4,6 +4,7 @@
 
 #include "ComponentSection.h"
 #include "FeaVertex.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ int CConduitFEA::RunInductanceAnalysis(double current)
 
 int CConduitFEA::RunInductanceAnalysisAlternating(double current)
 {
-    m_iComputedField = 1;
+    m_iComputedField = kMagneticField;
     double sign = 1;
     for (CComponentSection* c : m_vActiveSections) {
         c->m_cPhasorCurrent = sign * current;
@@ -51,7 +52,7 @@ void CConduitFEA::SetCurrentsFromPhasors(double scale, const std::complex<double
 
 int CConduitFEA::RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v)
 {
-    m_iComputedField = 1;
+    m_iComputedField = kMagneticField;
     SetCurrentsFromPhasors(scale, v);
     int first = 0;
     return ComputeEnergyInductanceMatrix(0, first);
@@ -161,7 +162,7 @@ int CConduitFEA::ComputeCoaxialInductanceMatrix()
         return 0;
     }
     const double lbc = std::log(b / c), b2 = b * b, c2 = c * c;
-    const double w = mr * FEA_MU0 / (4 * 3.14159265358979323846 * (b2 - c2) * (b2 - c2));
+    const double w = mr * kMu0 / (4 * kPi * (b2 - c2) * (b2 - c2));
     // The conductor's flux out to D: inside itself, in the bore and beyond, plus the wall's extra
     // permeability (its air share is already in ln(D/a)).
     const double selfWire = 2e-7 * (std::log(D / a) + 0.25 + (mr - 1) * lbc);

@@ -10,6 +10,7 @@
 #include "forms/Dialog.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,11 @@ int CConduitFEA::s_bIntegralShown = 0;
 namespace {
 constexpr const char* kLinePlotForm = "Apps\\Orva\\ORVA_LINE_PLOT.QFM";
 constexpr int kPoints = 1000;
-constexpr double kPi = 3.14159265358979323846;
 
 // Radio groups of the form (ids, -1 ended) and the quantities the first one stands for.
 constexpr int kQuantityButtons[] = {0, 1, 2, 3, 4, -1};
-constexpr int kQuantities[] = {0, 1, 2, 6, 7};
+constexpr int kQuantities[] = {kQuantityVectorPotential, kQuantityFluxDensity, kQuantityFieldIntensity,
+                               kQuantityCurrentDensity, kQuantityPermeability};
 constexpr int kPathTypeButtons[] = {6, 7, -1};
 constexpr int kComponentButtons[] = {9, 10, 11, -1};
 constexpr int kKeepRangeButtons[] = {12, 13, -1};
@@ -138,24 +139,24 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
     };
 
     const int q = m_iDisplayQuantity;
-    if (m_iComputedField == 1) {
-        if (q == 0 || q == 1) {
+    if (m_iComputedField == kMagneticField) {
+        if (q == kQuantityVectorPotential || q == kQuantityFluxDensity) {
             name = "Magnetic Flux";
             unit = "Wb/m";
             value = potentialChange();
-        } else if (q == 2) {
+        } else if (q == kQuantityFieldIntensity) {
             name = "Enclosed Current";
             unit = "A";
             value = cornerFieldSum([](const CFeaTriangle& t) -> const double* { return t.m_dCornerH; }, false);
         } else {
             return 0;
         }
-    } else if (m_iComputedField == 0) {
-        if (q == 3 || q == 4) {
+    } else if (m_iComputedField == kElectricField) {
+        if (q == kQuantityScalarPotential || q == kQuantityElectricField) {
             name = "Voltage";
             unit = "V";
             value = potentialChange();
-        } else if (q == 5) {
+        } else if (q == kQuantityElectricFlux) {
             name = "Enclosed Charge";
             unit = "C/m";
             value = cornerFieldSum([](const CFeaTriangle& t) -> const double* { return t.m_dCornerD; }, true);

@@ -429,7 +429,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
     } while (v != start);
     // The magnetic problem holds the potential on one outer boundary; open sides off that cycle would be
     // an unmeshed gap. The electric problem has the conductors' surfaces as further boundaries.
-    if (m_iComputedField == 1 && m_pUniverseLoop->m_vVertices.size() != openSides) {
+    if (m_iComputedField == kMagneticField && m_pUniverseLoop->m_vVertices.size() != openSides) {
         for (CFeaVertex* b : m_pUniverseLoop->m_vVertices) b->m_bBoundary = 0;
         m_pUniverseLoop->m_vVertices.clear();
         ShowMessage("Failed to Identify Universe Boundary");
@@ -460,10 +460,10 @@ int CConduitFEA::IdentifyUniverseBoundary()
 int CConduitFEA::UpdateStateNumbering()
 {
     m_nDofPerVertex = 1;
-    if (m_iComputedField == 1) {
+    if (m_iComputedField == kMagneticField) {
         m_nFreeStates = 0;
         for (CFeaVertex* v : m_vVertices) v->m_iState = v->m_bBoundary ? -1 : m_nFreeStates++;
-    } else if (m_iComputedField == 0) {
+    } else if (m_iComputedField == kElectricField) {
         int n = 0;
         for (CFeaVertex* v : m_vVertices)
             if (!v->m_pOwner) v->m_iState = n++;
@@ -562,7 +562,7 @@ int CConduitFEA::BuildModel()
         if (!ok) return 0;
     }
 
-    if (m_iComputedField == 1) {
+    if (m_iComputedField == kMagneticField) {
         m_vFreeNodes.clear();
         m_vMeshLoops.clear();
         // A conduit that cannot seed its rings has reported why; meshing on would hide that.

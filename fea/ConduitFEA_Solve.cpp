@@ -38,7 +38,7 @@ bool HoldsAssembly(const CConduitFEA& e)
 
 int CConduitFEA::PrepareModel()
 {
-    m_iComputedField = 1;
+    m_iComputedField = kMagneticField;
     m_vActiveSections = m_vSections;
     for (size_t i = 0; i < m_vActiveSections.size(); i++) m_vActiveSections[i]->m_iIndex = static_cast<int>(i);
     m_nNewtonIterations = 0;
@@ -64,7 +64,7 @@ int CConduitFEA::SolveAssignedCurrents()
 
 int CConduitFEA::SolveAtPhaseAngle(double angle)
 {
-    m_iComputedField = 1;
+    m_iComputedField = kMagneticField;
     for (CComponentSection* c : m_vActiveSections)
         c->m_dSourceCurrent =
             std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) * std::cos(std::arg(c->m_cPhasorCurrent) + angle);
@@ -259,7 +259,7 @@ int CConduitFEA::RunNewton(double& percent)
 
 int CConduitFEA::SolveFEM(int& first)
 {
-    m_iComputedField = 1;
+    m_iComputedField = kMagneticField;
     if (!ApplyCurrentDensityDistributionModel()) return 0;
     if (!first && !HoldsAssembly(*this)) first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);

@@ -7,21 +7,16 @@
 #include "FeaTriangle.h"
 #include "MeshSpacing.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace
-
 int CConduitSection::TriangulateSolidArea()
 {
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 1) return TriangulateForMagneticField();
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == 0) return TriangulateForElectricField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kMagneticField) return TriangulateForMagneticField();
+    if (m_pOwnerFEA && m_pOwnerFEA->m_iComputedField == kElectricField) return TriangulateForElectricField();
     ReportMessage("Invalid m_iComputedField in CConduitSection::TriangulateSolidArea()");
     return 0;
 }
@@ -98,9 +93,9 @@ int CConduitSection::CheckMeshSpacing() const
     // Settings and dimensions the mesher refuses are left to it to report.
     if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r)) return 1;
     CMeshSpacing m;
-    if (e->m_iComputedField == 0) {
+    if (e->m_iComputedField == kElectricField) {
         m.Pair(r, 0, r, 2 * kPi / nS, 2 * kPi / nS, nS, "Conduit Slices");
-    } else if (e->m_iComputedField == 1) {
+    } else if (e->m_iComputedField == kMagneticField) {
         if (nW < 1 || !(t > 0) || !std::isfinite(t)) return 1;
         // Ring j of the wall (radius r + j t / nW) has its nS points at the angles k f with k + j odd.
         const double f = kPi / nS, h = t / nW;

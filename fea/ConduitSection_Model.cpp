@@ -6,6 +6,7 @@
 #include "libraries/ConductorSelect.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMu0 = 1.2566370614359173e-6;
 
 // The filament currents of the wall's block for component currents x (taken times c): the block's rows of
 // Y times the voltage drops Zc x, scaled as the solve scales them so that their real parts sum to `current`.
@@ -162,12 +160,12 @@ int CConduitSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
-    if ((model == 1 || model == 2) && m_vTriangles.empty()) {
+    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    if ((model == kSkinEffectCurrent || model == kFilamentCurrents) && m_vTriangles.empty()) {
         ReportMessage("ERROR in GetComponentResistance: Segmentation not available");
         return 0;
     }
-    if (model == 1) {
+    if (model == kSkinEffectCurrent) {
         double mu = m_vTriangles.front()->m_dMu;
         for (const CFeaTriangle* t : m_vTriangles) mu = std::min(mu, t->m_dMu);
         // The ratio of the current the wall carries: split as its current density (last solve), so that a
@@ -177,7 +175,7 @@ int CConduitSection::GetComponentResistance(double& r)
         if (!(a + b > 0)) a = 1;  // no current anywhere: the wall alone
         r *= TubeReturnResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT,
                                        mu / kMu0, a, b);
-    } else if (model == 2) {
+    } else if (model == kFilamentCurrents) {
         // The loss of the filament currents over the square of the wall's current, both at the peak of
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
         // come from the filament matrices.
@@ -215,8 +213,8 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
-    if (model == 0) {
+    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
         double muArea = 0;

@@ -2,13 +2,13 @@
 
 #include "Viewport.h"
 
+#include "numerics/Constants.h"
 #include "platform/qt/DC.h"
 #include "platform/qt/Gdi.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 // The pen of the path (bright while dragged) and white markers; the old pen comes back at the end and a
 // hollow brush is left selected.

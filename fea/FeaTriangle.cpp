@@ -2,6 +2,7 @@
 
 #include "ConduitFEA.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/CString.h"
 #include "platform/MessageBox.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double kBoxMargin = 1e-9;  // m
-constexpr double kPi = 3.14159265358979323846;
 
 struct PathPoint {
     double x, y;
@@ -47,22 +47,22 @@ static void ReportTriangleMessage(CConduitFEA* engine, const CString& text)
 void CFeaTriangle::SetupMaterialConstants()
 {
     if (!m_pMaterial) {
-        m_dEpsilon = FEA_EPS0;
-        m_dMu = FEA_MU0;
+        m_dEpsilon = kEps0;
+        m_dMu = kMu0;
         m_dNuR = 1;
         m_dSigma = 0;
         return;
     }
     const double er = m_pMaterial->m_dPermittivity;
     const double mr = m_pMaterial->m_dPermeability;
-    m_dEpsilon = er * FEA_EPS0;
-    m_dMu = mr * FEA_MU0;
+    m_dEpsilon = er * kEps0;
+    m_dMu = mr * kMu0;
     m_dSigma = m_pMaterial->m_dConductivity;
     // The reluctivity curve at |B| = 0 is 1/mu_r; a material without a usable permeability counts as air,
     // also when it has saturation data (the curve has no value at zero field then).
     m_dNuR = mr > 0 ? 1.0 / mr : 1.0;
-    if (m_dEpsilon <= 0) m_dEpsilon = FEA_EPS0;
-    if (m_dMu <= 0) m_dMu = FEA_MU0;
+    if (m_dEpsilon <= 0) m_dEpsilon = kEps0;
+    if (m_dMu <= 0) m_dMu = kMu0;
     if (m_dSigma <= 0) m_dSigma = 0;
 }
 
@@ -118,7 +118,7 @@ int CFeaTriangle::IsNonlinearMaterial(const CMaterial* m)
 
 void CFeaTriangle::AddSourceLoad(std::vector<double>& load) const
 {
-    constexpr double kMu0Third = 4.188790204786391e-7;  // mu0 / 3: each corner's share
+    constexpr double kMu0Third = kMu0 / 3;  // mu0 / 3: each corner's share
     for (int k = 0; k < 3; k++) {
         const int state = m_iState[k];
         if (state >= 0 && state < static_cast<int>(load.size())) load[state] += kMu0Third * m_dJ * m_dArea;

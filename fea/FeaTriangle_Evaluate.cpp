@@ -2,6 +2,7 @@
 #include "FeaTriangle.h"
 
 #include "ConduitFEA.h"
+#include "numerics/Constants.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ double CFeaTriangle::CornerSolution(int k) const
     if (!e || s < 0) return 0;
     if (s < e->m_nFreeStates) return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
     const int given = s - e->m_nFreeStates;
-    if (e->m_iComputedField == 0 && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
+    if (e->m_iComputedField == kElectricField && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
         return e->m_vSource[given];
     return 0;
 }
@@ -64,7 +65,7 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
     const bool interpolate = e->m_bInterpolation != 0;
     double v[2];
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
-    if (e->m_iComputedField == 1) {
+    if (e->m_iComputedField == kMagneticField) {
         switch (quantity) {
         case kA: {
             double a;
@@ -87,15 +88,15 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
                                            t.m_pVertex[2]->m_dPermeability};
-                return t.Interpolate(corners, p) / FEA_MU0;
+                return t.Interpolate(corners, p) / kMu0;
             }
-            return t.m_dMu / FEA_MU0;
+            return t.m_dMu / kMu0;
         }
-        case kEpsR: return d ? t.m_dEpsilon / FEA_EPS0 : 0;
+        case kEpsR: return d ? t.m_dEpsilon / kEps0 : 0;
         default: return 0;
         }
     }
-    if (e->m_iComputedField == 0) {
+    if (e->m_iComputedField == kElectricField) {
         switch (quantity) {
         case kV: {
             double a;
@@ -109,10 +110,10 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
                                            t.m_pVertex[2]->m_dPermeability};
-                return t.Interpolate(corners, p) / FEA_MU0;
+                return t.Interpolate(corners, p) / kMu0;
             }
-            return t.m_dMu / FEA_MU0;
-        case kEpsR: return t.m_dEpsilon / FEA_EPS0;
+            return t.m_dMu / kMu0;
+        case kEpsR: return t.m_dEpsilon / kEps0;
         default: return 0;
         }
     }
@@ -131,7 +132,7 @@ double CFeaTriangle::GetVertexValue(int k) const
     const CConduitFEA* e = m_pEngine;
     if (!e) return 0;
     const int q = e->m_iDisplayQuantity;
-    if (e->m_iComputedField == 1) {
+    if (e->m_iComputedField == kMagneticField) {
         switch (q) {
         case kA: return CornerSolution(k);
         case kB: return std::hypot(m_dCornerB[k], m_dCornerB[3 + k]);
@@ -140,7 +141,7 @@ double CFeaTriangle::GetVertexValue(int k) const
         default: return 0;
         }
     }
-    if (e->m_iComputedField == 0) {
+    if (e->m_iComputedField == kElectricField) {
         switch (q) {
         case kV: return CornerSolution(k);
         case kE: return std::hypot(m_dCornerE[k], m_dCornerE[3 + k]);

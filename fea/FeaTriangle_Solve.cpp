@@ -4,6 +4,7 @@
 
 #include "ConduitFEA.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,16 +44,16 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
     const double mr = material->m_dPermeability;
     const double* p = material->m_dSatPermParam;
     if (p[1] <= 0 || p[2] <= 0) return mr > 0 ? 1 / mr : 1;
-    if (FEA_MU0 * mr * p[1] > b) return 1 / mr;
-    if (b < FEA_MU0 * (p[0] * p[2] + p[6])) {
+    if (kMu0 * mr * p[1] > b) return 1 / mr;
+    if (b < kMu0 * (p[0] * p[2] + p[6])) {
         // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
-        const double s = std::sqrt(std::max(0.0, KneeRadicand(p, b / FEA_MU0)));
+        const double s = std::sqrt(std::max(0.0, KneeRadicand(p, b / kMu0)));
         const double h = (s - p[4]) / (2 * p[3]);
-        if (dNu && s > 0) *dNu = 1 / (s * b) + FEA_MU0 * (p[4] - s) / (2 * p[3] * b * b);
-        return FEA_MU0 * h / b;
+        if (dNu && s > 0) *dNu = 1 / (s * b) + kMu0 * (p[4] - s) / (2 * p[3] * b * b);
+        return kMu0 * h / b;
     }
-    if (dNu) *dNu = FEA_MU0 * p[6] / (p[0] * b * b);
-    return (b - FEA_MU0 * p[6]) / (p[0] * b);
+    if (dNu) *dNu = kMu0 * p[6] / (p[0] * b * b);
+    return (b - kMu0 * p[6]) / (p[0] * b);
 }
 
 void CFeaTriangle::AssembleElement()
@@ -63,7 +64,7 @@ void CFeaTriangle::AssembleElement()
         const double mr = m_pMaterial->m_dPermeability;
         m_dNuR = mr > 0 ? 1 / mr : 1;
     }
-    m_dMu = FEA_MU0 / m_dNuR;
+    m_dMu = kMu0 / m_dNuR;
     for (int k = 0; k < 9; k++) {
         m_dK[k] = m_dNuR * m_dK0[k];
         m_pEntry[k] = nullptr;
@@ -97,7 +98,7 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
     const double b = variable ? std::hypot(ax, ay) : 0.0;
     double g = 0;
     m_dNuR = Reluctivity(m_pMaterial, b, &g);
-    m_dMu = FEA_MU0 / m_dNuR;
+    m_dMu = kMu0 / m_dNuR;
     for (int k = 0; k < 9; k++) m_dK[k] = m_dNuR * m_dK0[k];
     if (bWithJacobian && variable && std::fabs(g) >= 1e-9 && b > 0) {
         // d(nu K0 A)/dA: the reluctivity follows |B|, which follows the corner potentials.

@@ -2,12 +2,11 @@
 // components only point to them.
 #pragma once
 
+#include "numerics/Constants.h"
+
 class CComponentSection;
 class CConduitFEA;
 class CMaterial;
-
-constexpr double FEA_MU0 = 1.2566370614359173e-6;   // H/m
-constexpr double FEA_EPS0 = 8.854185336732027e-12;  // F/m
 
 class CFeaVertex {
 public:
@@ -42,5 +41,5 @@ public:
     int m_nCurrentDensityCount = 0;
     double m_dPermeabilitySum = 0;
     int m_nPermeabilityCount = 0;
-    double m_dPermeability = FEA_MU0;
+    double m_dPermeability = kMu0;
 };

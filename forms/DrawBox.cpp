@@ -3,6 +3,7 @@
 #include "DrawingHelpers.h"
 #include "MemoDC.h"
 #include "RecordReader.h"
+#include "numerics/Constants.h"
 
 #include <cmath>
 
@@ -109,13 +110,13 @@ void CxDrawBox::DrawIndicator(CDC* dc)
     case 3: {
         const double px = L + 5, py = (T + B) / 2;
         const double lx = (R - L) * 0.83 / 1.1, ly = (B - T) * 0.83 * 0.5;
-        double angle = v * M_PI / 2;
+        double angle = v * kPi / 2;
         CString label;
         if (v > 1) {
-            angle = M_PI / 2;
+            angle = kPi / 2;
             label = "Overflow";
         } else if (v < -1) {
-            angle = -M_PI / 2;
+            angle = -kPi / 2;
             label = "Underflow";
         }
         double tx = std::cos(angle) * lx, ty = -std::sin(angle) * ly;

@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "RecordReader.h"
+#include "numerics/Constants.h"
 
 #include <GL/gl.h>
 
@@ -94,7 +95,7 @@ void CxOglBox::Render()
 bool CxOglBox::Frustum(int width, int height, double& xmax, double& ymax)
 {
     if (width <= 0 || height <= 0) return false;
-    ymax = kNear * std::tan(kFieldOfView * 0.5 * M_PI / 180.0);
+    ymax = kNear * std::tan(kFieldOfView * 0.5 * kPi / 180.0);
     xmax = ymax * width / height;
     return true;
 }

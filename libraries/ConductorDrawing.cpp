@@ -8,6 +8,7 @@
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"
+#include "numerics/Constants.h"
 #include "platform/qt/DC.h"
 #include "platform/qt/Gdi.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr COLORREF kNoTypeMain = 0xC8C8C8, kNoTypeCore = 0x969696, kBackground = 0x646464, kBore = 0xFFFFFF;
 constexpr double kInchesPerMetre = 39.37007874015747;
 constexpr double kFeetPerMetre = 3.28083989501312;

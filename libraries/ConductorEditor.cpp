@@ -19,6 +19,7 @@
 #include "forms/EditBox.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <cerrno>
@@ -28,8 +29,6 @@
 #include <memory>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double RefFrequency(const CConductorSize& s)
 {

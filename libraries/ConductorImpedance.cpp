@@ -1,14 +1,13 @@
 // Impedance and geometric mean radius of a conductor size's model at a frequency.
 #include "ConductorSize.h"
 
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kMu0 = 1.2566370614359173e-6;
 constexpr double kOneFoot = 0.3048;
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ConductorType.h"
 #include "Material.h"
 #include "common/ProgramUtilities.h"
+#include "numerics/Constants.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kPerMile = 0.00062137119223733;  // ohm/mile to ohm/m
 constexpr double kMegaOhmMile = 1609344000.0;     // megohm-mile to ohm-m
 constexpr double kKcmil = 5.067074790974978e-7;   // kcmil to m2

@@ -3,14 +3,13 @@
 #include "ConductorSize.h"
 #include "ConductorType.h"
 #include "Material.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kOneFoot = 0.3048;
 constexpr double kTwoFeet = 0.6096;
 constexpr double kXLFactor = 7.539822368615503e-5;

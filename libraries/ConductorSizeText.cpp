@@ -5,6 +5,7 @@
 #include "Material.h"
 #include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
+#include "numerics/Constants.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ const char* const kConductorBlockKeywords[5] = {"CONDUCTOR_SIZE_STRN", "CONDUCTO
                                                 "CONDUCTOR_SIZE_PIPE", "CONDUCTOR_SIZE_NCYL"};
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // An empty material name is written as "-" so that the names after it keep their places on the line.
 const char* kNoMaterial = "-";

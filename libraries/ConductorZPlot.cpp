@@ -12,6 +12,7 @@
 #include "forms/EditBox.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,6 @@ int g_bZPlotCompact = 0;
 int g_bZPlotAdjusted = 0;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The library whose flags a size's model reads, switched for one curve and put back on leaving.
 class ModelFlags {

@@ -9,6 +9,7 @@
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/Pinax.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ namespace {
 
 const int kUnitButtons[] = {1, 2, 3, -1};
 constexpr int kSortByNameButton = 4, kSortBySizeButton = 5;
-constexpr double kPi = 3.141592653589793;
 
 CxPinax* Table(CxDialog* form, int id) { return id < form->m_nPinaxes ? form->m_vPinaxes[id] : nullptr; }
 CConduitLib* Lib(void* userData) { return static_cast<CConduitLib*>(userData); }

@@ -1,15 +1,16 @@
 #include "KelvinFunctions.h"
 
+#include "Constants.h"
+
 #include <cmath>
 
 namespace {
 
 constexpr double kGamma = 0.5772156649015329;  // Euler's constant
 constexpr double kInvSqrt2 = 0.7071067811865475;
+// pi/8 and pi/4 as these series take them: one and two units in the last place above kPi / 8 and kPi / 4.
 constexpr double kPi8 = 0.3926990816987242;
 constexpr double kPi4 = 0.7853981633974485;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 constexpr int kTerms = 9;
 using Series = double[kTerms];

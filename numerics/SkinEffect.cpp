@@ -1,5 +1,6 @@
 #include "SkinEffect.h"
 
+#include "Constants.h"
 #include "KelvinFunctions.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 namespace {
 
 using cplx = std::complex<double>;
-
-constexpr double kMu0 = 1.2566370614359173e-6;
-constexpr double kPi = 3.141592653589793;
 constexpr double kSqrt2 = 1.4142135623730951;
 const cplx kEighth(0.7071067811865476, 0.7071067811865475);  // e^(iπ/4)
 

@@ -103,7 +103,7 @@ TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile)
     g_dBaseFrequency = 50;
     g_iSpeechVoice = 2;
     g_iSpeechRate = 0;
-    study.m_iAnalysisMode = 4;
+    study.m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
     study.m_dArcVoltage = 55.5;
     study.m_dOperatingVoltage = 277;
     study.m_dConduitLength = 61.25;
@@ -127,11 +127,11 @@ TEST_F(Configuration, EveryStoredValueComesBackThroughTheFile)
     fea.m_iGrowthMode = 0;
     fea.m_dGrowthRatio = 1.25;
     fea.m_dUniverseRadius = 0.15;
-    fea.m_iCurrentDensity = 2;
+    fea.m_iCurrentDensity = kFilamentCurrents;
     fea.m_dExcitationCurrent = 500;
     fea.m_dPermTolerance = 0.05;
-    fea.m_iDisplayQuantity = 7;
-    fea.m_iLinePlotComponent = 2;
+    fea.m_iDisplayQuantity = kQuantityPermeability;
+    fea.m_iLinePlotComponent = kComponentAcross;
     fea.m_iPathType = 1;
     fea.m_bKeepPlotRange = 1;
     study.PhaseConductor()->m_sSizeName = "4/0";

@@ -1,5 +1,5 @@
 // An engine for the analysis drivers that returns canned matrices and records what it is asked, with the
-// engine frequency and display settings seen at each call. A field function stands in for the solution.
+// engine frequency seen at each call. A field function stands in for the solution.
 #pragma once
 
 #include "app/AnalysisEngine.h"
@@ -41,8 +41,8 @@ public:
     std::vector<Call> calls;
     std::vector<std::array<std::complex<double>, 6>> phasors;  // of the phasor calls, in order
     std::string failOn;                                        // the call that fails
-    // The displayed quantity at p, given the display quantity and line-plot component of the study's engine.
-    std::function<double(const double p[2], int quantity, int component)> field;
+    // The value or magnitude of a quantity at p.
+    std::function<double(const double p[2], int quantity)> field;
 
     std::vector<double> CurrentsOf(const std::string& name) const
     {
@@ -77,10 +77,12 @@ public:
     int BuildResistanceMatrix() override { return Record("BuildResistanceMatrix", 0); }
     int ComputeAnalyticInductanceMatrix() override { return Record("ComputeAnalyticInductanceMatrix", 0); }
     int SolveAssignedCurrents() override { return Record("SolveAssignedCurrents", 0); }
-    double EvaluateFieldAtPoint(const double p[2], const double[2]) override
+    double EvaluateFieldMagnitude(const double p[2], int quantity) override { return field ? field(p, quantity) : 0; }
+    // As the finite-element engine shows it: on the study's engine.
+    void ShowPeakQuantity(int quantity) override
     {
-        const CConduitFEA& fea = *m_study.m_pFea;
-        return field ? field(p, fea.m_iDisplayQuantity, fea.m_iLinePlotComponent) : 0;
+        m_study.m_pFea->m_bRmsDisplay = 0;
+        m_study.m_pFea->m_iDisplayQuantity = quantity;
     }
     const CMatrix& InductanceMatrix() const override { return L; }
     const CMatrix& ResistanceMatrix() const override { return R; }

@@ -7,6 +7,7 @@
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "numerics/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,9 @@ protected:
     bool Run(int mode)
     {
         study.m_iAnalysisMode = mode;
-        study.Conduit()->m_bActive = mode != 5;
-        study.GroundConductor()->m_bActive = mode == 4 || mode == 5;
+        study.Conduit()->m_bActive = mode != CSingleCircuitStudy::kModeWithoutConduit;
+        study.GroundConductor()->m_bActive =
+            mode == CSingleCircuitStudy::kModeSupplementaryGround || mode == CSingleCircuitStudy::kModeWithoutConduit;
         status.clear();
         study.RunAnalysis();
         return study.m_iShownMode == mode && mode >= 0;
@@ -68,15 +70,15 @@ TEST_F(ModesFake, LoopSubtractsBothMutualEntriesAtTheBaseFrequency)
     SetMatrix(fake.L, {{1.2e-6, 0.3e-6}, {0.3e-6, 0.4e-6}});
     SetMatrix(fake.R, {{0.004, 0.0005}, {0.0007, 0.0002}});
     study.m_iReportKind = 1;
-    ASSERT_TRUE(Run(2));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     EXPECT_NEAR(study.m_vzImpedances[0].imag(), 3.7699111843077514e-4, 1e-18);
     EXPECT_NEAR(study.m_vzImpedances[0].real(), 0.0030, 1e-15);
 
     // Skin effect and the reactance must both be at the configured frequency.
     g_dBaseFrequency = 50;
     fake.calls.clear();
-    ASSERT_TRUE(Run(2));
-    EXPECT_NEAR(study.m_vzImpedances[0].imag(), 6.283185307179586 * 50 * 1.0e-6, 1e-18);
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
+    EXPECT_NEAR(study.m_vzImpedances[0].imag(), kTwoPi * 50 * 1.0e-6, 1e-18);
     for (const auto& c : fake.calls) EXPECT_EQ(c.frequency, 50) << c.name;
 }
 
@@ -96,7 +98,7 @@ TEST_F(ModesFake, AllowableLengthInBothEquations)
         study.m_bUsePhasorEquation = c.phasor;
         study.m_dArcVoltage = c.arc;
         fake.calls.clear();
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         EXPECT_NEAR(study.m_dResult, c.length, 5e-7);
         EXPECT_EQ(fake.Names(), (std::vector<std::string>{"RunInductanceAnalysis", "ComputeResistanceMatrix"}));
         EXPECT_EQ(fake.CurrentsOf("ComputeResistanceMatrix"), std::vector<double>{750});
@@ -130,7 +132,7 @@ TEST_F(ModesFake, InputsWithoutAnAnswerFailWithAMessage)
             study.m_dArcVoltage = c.arc;
             LoopPerMetre(c.r, c.x);
             spoken.clear();
-            EXPECT_FALSE(Run(0));
+            EXPECT_FALSE(Run(CSingleCircuitStudy::kModeAllowableLength));
             EXPECT_FALSE(Saw("Analysis Completed"));
             ASSERT_FALSE(status.empty());
             EXPECT_NE(status.back(), "Computing...");
@@ -176,7 +178,7 @@ TEST_F(ModesFake, RunReportsItsOutcome)
 {
     LoopPerMetre(0.003, 0.004);
     study.m_dFaultCurrent = 750;
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_EQ(order, (std::vector<std::string>{"clear", "transfer", "wait on", "show", "refresh", "wait off"}));
     EXPECT_EQ(status.front(), "Computing...");
     EXPECT_EQ(spoken, std::vector<std::string>{"Done"});
@@ -204,7 +206,7 @@ TEST_F(ModesFake, RunReportsItsOutcome)
 
     g_iSpeechVoice = 0;
     spoken.clear();
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_TRUE(spoken.empty());
 }
 
@@ -243,7 +245,7 @@ TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit)
         study.m_bUsePhasorEquation = c.phasor;
         study.m_dArcVoltage = c.arc;
         fake.calls.clear();
-        ASSERT_TRUE(Run(6));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
         EXPECT_NEAR(study.m_dResult, c.current, 5e-7);
         EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
         EXPECT_EQ(fake.calls[0].current, 0);
@@ -258,12 +260,12 @@ TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit)
 
     study.m_bUsePhasorEquation = 1;
     study.m_dArcVoltage = 40;
-    Run(6);
+    Run(CSingleCircuitStudy::kModeSourceFaultCurrent);
     EXPECT_TRUE(Saw("Computing Fault Current. Iteration 2 of 5 (183.31 A)"));
 
     for (double length : {0.0, -100.0}) {
         study.m_dConduitLength = length;
-        EXPECT_FALSE(Run(6));
+        EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
         EXPECT_FALSE(Saw("Analysis Completed"));
     }
 }
@@ -290,7 +292,7 @@ TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent)
             study.m_bUsePhasorEquation = phasor;
             fake.calls.clear();
             fake.phasors.clear();
-            ASSERT_TRUE(Run(4));
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
             EXPECT_NEAR(study.m_dConductorCurrents[0], 750, 1e-9);
             EXPECT_NEAR(study.m_dConductorCurrents[1], c.ground, 5e-4);
             EXPECT_NEAR(study.m_dConductorCurrents[2], c.conduit, 5e-4);
@@ -327,7 +329,7 @@ TEST_F(ModesFake, SupplementaryGroundFailsOnSingularCircuitEquations)
         for (int i = 0; i < 3; i++)
             for (int j = 0; j < 3; j++) fake.R[i][j] = c.r[i][j];
         fake.phasors.clear();
-        EXPECT_FALSE(Run(4));
+        EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
         EXPECT_TRUE(fake.phasors.empty());  // nothing unsolved is handed to the engine
         EXPECT_FALSE(Saw("Analysis Completed"));
     }
@@ -354,7 +356,7 @@ TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap)
         ground.m_dCenterX = phase.m_dCenterX + c.dx;
         ground.m_dCenterY = phase.m_dCenterY + c.dy;
         fake.calls.clear();
-        EXPECT_EQ(Run(5), c.ok);
+        EXPECT_EQ(Run(CSingleCircuitStudy::kModeWithoutConduit), c.ok);
         EXPECT_EQ(status.at(1), "Working...");
         if (!c.ok) {
             EXPECT_TRUE(fake.calls.empty());
@@ -370,7 +372,7 @@ TEST_F(ModesFake, WithoutConduitRefusesConductorsThatOverlap)
 TEST_F(ModesFake, LengthVersusArcVoltageSweepsFourCurrents)
 {
     LoopPerMetre(0.003, 0.004);
-    ASSERT_TRUE(Run(1));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeLengthVsArcVoltage));
     EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
     EXPECT_EQ(fake.calls[0].current, 150);
     EXPECT_EQ(fake.CurrentsOf("RunInductanceAnalysisAlternating"), (std::vector<double>{300, 450, 600, 750}));
@@ -389,7 +391,7 @@ TEST_F(ModesFake, LengthVersusArcVoltageSweepsFourCurrents)
 
     study.m_dDeviceRating = 0;  // every current of the sweep would be 0
     reports.clear();
-    EXPECT_FALSE(Run(1));
+    EXPECT_FALSE(Run(CSingleCircuitStudy::kModeLengthVsArcVoltage));
     EXPECT_TRUE(reports.empty());
 }
 
@@ -433,7 +435,7 @@ TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot)
         study.m_iReportKind = c.kind;
         fake.calls.clear();
         reports.clear();
-        ASSERT_TRUE(Run(2));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
         EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
         EXPECT_EQ(fake.calls[0].current, 0);
         const std::vector<double> solved = fake.CurrentsOf("RunInductanceAnalysisAlternating");
@@ -452,13 +454,13 @@ TEST_F(ModesFake, ImpedanceSweepAsTableOrPlot)
 
     SetMatrix(fake.R, {{std::numeric_limits<double>::quiet_NaN(), 0}, {0, 0}});
     study.m_iReportKind = 1;
-    EXPECT_FALSE(Run(2));
+    EXPECT_FALSE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     EXPECT_FALSE(Saw("Analysis Completed"));
 
     // The run button asks for no report.
     study.m_iReportKind = 0;
     fake.calls.clear();
-    EXPECT_FALSE(Run(2));
+    EXPECT_FALSE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(status.back(), "Use the Impedance Table or Plot button");
 }
@@ -470,7 +472,7 @@ class ModesFakeProfile : public ModesFake {
 protected:
     static bool InPolygon(const double c[2], double radius, int sides, const double p[2])
     {
-        const double step = 2 * 3.141592653589793 / sides;
+        const double step = 2 * kPi / sides;
         const double rho = std::hypot(p[0] - c[0], p[1] - c[1]);
         // Vertices at half steps from the x axis: straight up meets the middle of a side for 12, 24 and 100 sides.
         double a = std::atan2(p[1] - c[1], p[0] - c[0]) - step / 2;
@@ -495,10 +497,7 @@ protected:
         study.PhaseConductor()->m_dRadius = 0.005;
         study.Conduit()->m_dRadius = 0.0265;
         study.Conduit()->m_dThickness = 0.0015;
-        fake.field = [this](const double p[2], int quantity, int component) {
-            if (component != 0) return -1.0;  // a projection, not a magnitude
-            return 10.0 * quantity + Region(p);
-        };
+        fake.field = [this](const double p[2], int quantity) { return 10.0 * quantity + Region(p); };
     }
 };
 
@@ -516,7 +515,7 @@ TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay)
         SCOPED_TRACE(c.layers);
         study.PhaseConductor()->m_dCenterY = study.Conduit()->m_dCenterY + c.offset;
         study.m_pFea->m_nConductorLayers = c.layers;
-        ASSERT_TRUE(Run(3));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
         const auto& d = study.m_vdProfile[0];
         ASSERT_EQ(d[0].size(), 20u);
         ASSERT_EQ(d[1].size(), 30u);
@@ -556,9 +555,9 @@ TEST_F(ModesFakeProfile, MagnitudesWhateverTheLinePlotShows)
     for (int component : {1, 2, -1}) {
         SCOPED_TRACE(component);
         study.m_pFea->m_iLinePlotComponent = component;
-        study.m_pFea->m_iDisplayQuantity = 0;
+        study.m_pFea->m_iDisplayQuantity = kQuantityVectorPotential;
         study.m_pFea->m_bRmsDisplay = 1;
-        ASSERT_TRUE(Run(3));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
         for (int q = 1; q < 4; q++)
             for (int g = 0; g < 3; g++)
                 for (double v : study.m_vdProfile[q][g]) EXPECT_GT(v, 0);

@@ -1,5 +1,6 @@
 // The engine's field display data: the quantity table, the quantity ranges and the point search of the
-// displayed quantity over a hand-made mesh.
+// displayed quantity over a hand-made mesh, and the drivers' field calls through the engine interface.
+#include "app/AnalysisEngine.h"
 #include "fea/ConduitFEA.h"
 #include "fea/FeaTriangle.h"
 
@@ -82,10 +83,10 @@ class FieldSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fea.m_iComputedField = 1;
+        fea.m_iComputedField = kMagneticField;
         fea.m_bInterpolation = 0;
-        fea.m_iDisplayQuantity = 1;
-        fea.m_iLinePlotComponent = 0;
+        fea.m_iDisplayQuantity = kQuantityFluxDensity;
+        fea.m_iLinePlotComponent = kComponentMagnitude;
         Build(2);
     }
     void Build(int n)
@@ -126,7 +127,7 @@ TEST_F(FieldSearch, ValueComponentsAndTolerance)
         fea.m_iLinePlotComponent = c.component;
         EXPECT_NEAR(At(c.x, c.y), c.expected, 1e-12);
     }
-    fea.m_iLinePlotComponent = 1;
+    fea.m_iLinePlotComponent = kComponentAlong;
     EXPECT_NEAR(At(0.2, 0.2, 0.6, 0.8), 5, 1e-12);  // along B
 }
 
@@ -148,6 +149,28 @@ TEST_F(FieldSearch, RebuiltMeshesStartAfresh)
     EXPECT_EQ(At(0.2, 0.2), 0);
     Build(2);
     EXPECT_EQ(At(0.8, 0.8), 10);
+}
+
+// The drivers' field calls leave the display as the user set it: magnitudes whatever the line plot shows.
+TEST_F(FieldSearch, DriversTakeMagnitudesAndKeepTheDisplay)
+{
+    CFeaAnalysisEngine engine(&fea);
+    fea.m_iDisplayQuantity = kQuantityFieldIntensity;
+    for (int component : {1, 2, -1}) {
+        SCOPED_TRACE(component);
+        fea.m_iLinePlotComponent = component;
+        const double inFirst[2] = {0.2, 0.2}, inSecond[2] = {0.8, 0.8}, outside[2] = {2, 2};
+        EXPECT_NEAR(engine.EvaluateFieldMagnitude(inFirst, kQuantityFluxDensity), 5, 1e-12);
+        EXPECT_NEAR(engine.EvaluateFieldMagnitude(inSecond, kQuantityFluxDensity), 10, 1e-12);
+        EXPECT_EQ(engine.EvaluateFieldMagnitude(outside, kQuantityFluxDensity), 0);
+        EXPECT_EQ(fea.m_iDisplayQuantity, kQuantityFieldIntensity);
+        EXPECT_EQ(fea.m_iLinePlotComponent, component);
+    }
+    fea.m_bRmsDisplay = 1;
+    engine.ShowPeakQuantity(kQuantityFluxDensity);
+    EXPECT_EQ(fea.m_iDisplayQuantity, kQuantityFluxDensity);
+    EXPECT_EQ(fea.m_bRmsDisplay, 0);
+    EXPECT_EQ(fea.m_iLinePlotComponent, -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
 #include "numerics/CMatrix.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
@@ -65,8 +66,9 @@ protected:
     bool Run(int mode)
     {
         study->m_iAnalysisMode = mode;
-        study->Conduit()->m_bActive = mode != 5;
-        study->GroundConductor()->m_bActive = mode == 4 || mode == 5;
+        study->Conduit()->m_bActive = mode != CSingleCircuitStudy::kModeWithoutConduit;
+        study->GroundConductor()->m_bActive =
+            mode == CSingleCircuitStudy::kModeSupplementaryGround || mode == CSingleCircuitStudy::kModeWithoutConduit;
         status.clear();
         study->RunAnalysis();
         for (const auto& b : boxes.messages) ADD_FAILURE() << b.text.str();
@@ -84,7 +86,7 @@ protected:
     void LinearSteel(double mu)
     {
         study->m_pFea->m_bVariablePermeability = 0;
-        study->m_pFea->m_iCurrentDensity = 0;
+        study->m_pFea->m_iCurrentDensity = kUniformCurrent;
         if (mu > 0) {
             ASSERT_NE(study->Conduit()->m_pMaterial, nullptr);
             study->Conduit()->m_pMaterial->m_dPermeability = mu;
@@ -103,7 +105,7 @@ TEST_F(ModesEngine, AllowableLengthFallsAsTheFaultCurrentRises)
     for (double current : {300.0, 750.0, 1500.0}) {
         SCOPED_TRACE(current);
         study->m_dFaultCurrent = current;
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         const double l = study->m_dResult;
         EXPECT_TRUE(std::isfinite(l));
         EXPECT_GT(l, 1);
@@ -123,7 +125,7 @@ TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability)
     for (double mu : {1.0, 100.0, 300.0, 1000.0}) {
         SCOPED_TRACE(mu);
         LinearSteel(mu);
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         const double z = std::sqrt(Loop().MagnitudeSquared());
         EXPECT_GT(z, previous);
         previous = z;
@@ -132,7 +134,7 @@ TEST_F(ModesEngine, LoopImpedanceRisesWithTheSteelsPermeability)
 
 TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent)
 {
-    ASSERT_TRUE(Run(1));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeLengthVsArcVoltage));
     EXPECT_EQ(std::vector<double>(study->m_dLengthCurrents, study->m_dLengthCurrents + 4),
               (std::vector<double>{300, 450, 600, 750}));
     for (int i = 0; i < 4; i++) {
@@ -149,14 +151,14 @@ TEST_F(ModesEngine, LengthVersusArcVoltageFallsWithArcAndCurrent)
     const double arc = study->m_vdArcVoltages[19];
     const double swept = study->m_vdLengths[3][19];
     study->m_dArcVoltage = arc;
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_NEAR(swept, study->m_dResult, 1e-3 * swept);
 }
 
 TEST_F(ModesEngine, ImpedanceVersusCurrent)
 {
     study->m_iReportKind = 1;
-    ASSERT_TRUE(Run(2));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     ASSERT_EQ(study->m_vzImpedances.size(), 12u);
     for (const auto& z : study->m_vzImpedances) {
         EXPECT_TRUE(std::isfinite(z.real()) && z.real() > 0);
@@ -167,7 +169,7 @@ TEST_F(ModesEngine, ImpedanceVersusCurrent)
 
     // Without saturation and skin effect the impedance does not depend on the current.
     LinearSteel(300);
-    ASSERT_TRUE(Run(2));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
     for (const auto& z : study->m_vzImpedances)
         EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
 }
@@ -181,7 +183,7 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
     ASSERT_NE(engine, nullptr);
     study->m_iReportKind = 2;
-    study->m_iAnalysisMode = 2;
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
     study->Conduit()->m_bActive = 1;
     study->GroundConductor()->m_bActive = 0;
     for (double tolerance : {0.1, 1e-13}) {
@@ -218,17 +220,16 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 {
     LinearSteel(300);
     const double current = study->m_dFaultCurrent;
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     const auto& d = study->m_vdProfile[0];
     const auto& h = study->m_vdProfile[1];
     const auto& b = study->m_vdProfile[2];
     const auto& mu = study->m_vdProfile[3];
-    const double kMu0 = 1.2566370614359173e-6;
     const double r = study->PhaseConductor()->m_dRadius, bore = study->Conduit()->m_dRadius;
     EXPECT_NEAR(d[1].back(), bore, 1e-12);
     // Between conductor and wall H = I / (2 pi d), away from the meshed circles.
     for (size_t k = 2; k + 4 < d[1].size(); k++)
-        EXPECT_NEAR(h[1][k], current / (2 * 3.141592653589793 * d[1][k]), 0.05 * h[1][k]) << k;
+        EXPECT_NEAR(h[1][k], current / (2 * kPi * d[1][k]), 0.05 * h[1][k]) << k;
     // Every point between them, the two on the circles included, is evaluated in the air: B = mu0 H.
     for (size_t k = 0; k < d[1].size(); k++) {
         EXPECT_NEAR(b[1][k], kMu0 * h[1][k], 1e-9 * b[1][k]) << k;
@@ -238,7 +239,7 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
     for (size_t k = 2; k < d[0].size(); k++) EXPECT_GT(h[0][k], h[0][k - 1]) << k;
     for (size_t k = 1; k < d[1].size(); k++) EXPECT_LT(h[1][k], h[1][k - 1]) << k;
     for (size_t k = 2; k < d[2].size(); k++) EXPECT_LT(h[2][k], h[2][k - 1]) << k;
-    EXPECT_NEAR(h[0][19], current / (2 * 3.141592653589793 * r), 0.15 * h[0][19]);
+    EXPECT_NEAR(h[0][19], current / (2 * kPi * r), 0.15 * h[0][19]);
     for (size_t k = 1; k < d[2].size(); k++) {
         EXPECT_NEAR(mu[2][k], 300, 1e-9) << k;
         EXPECT_NEAR(b[2][k], 300 * kMu0 * h[2][k], 1e-6 * b[2][k]) << k;
@@ -248,7 +249,7 @@ TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 
 TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
 {
-    ASSERT_TRUE(Run(3));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     for (int q = 0; q < 4; q++)
         for (int g = 0; g < 3; g++)
             for (double v : study->m_vdProfile[q][g]) EXPECT_TRUE(std::isfinite(v) && v >= 0);
@@ -256,11 +257,30 @@ TEST_F(ModesEngine, FieldProfileOfTheSaturableDefault)
     EXPECT_EQ(study->m_pFea->m_iDisplayQuantity, 2);
 }
 
+// The profile holds magnitudes whatever the line plot shows, which keeps its component; the display ends on
+// H as peak values.
+TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
+{
+    LinearSteel(300);
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
+    const auto magnitudes = study->m_vdProfile;
+    CConduitFEA& fea = *study->m_pFea;
+    fea.m_iLinePlotComponent = kComponentAlong;
+    fea.m_iDisplayQuantity = kQuantityVectorPotential;
+    fea.m_bRmsDisplay = 1;
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
+    for (int q = 1; q < 4; q++)
+        for (int g = 0; g < 3; g++) EXPECT_EQ(study->m_vdProfile[q][g], magnitudes[q][g]) << q << g;
+    EXPECT_EQ(fea.m_iLinePlotComponent, 1);
+    EXPECT_EQ(fea.m_iDisplayQuantity, 2);
+    EXPECT_EQ(fea.m_bRmsDisplay, 0);
+}
+
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 {
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     const double alone = study->m_dResult;
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
     const double* i = study->m_dConductorCurrents;
     EXPECT_NEAR(i[0], 750, 1e-9);
     EXPECT_GT(i[1], 0);
@@ -275,7 +295,7 @@ TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall)
 {
     study->GroundConductor()->m_dThickness = 0.003;
-    study->m_iAnalysisMode = 4;
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
     study->GroundConductor()->m_bActive = 1;
     study->RunAnalysis();
     EXPECT_EQ(study->m_iShownMode, -1);
@@ -287,7 +307,7 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
 
 TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
 {
-    ASSERT_TRUE(Run(5));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeWithoutConduit));
     EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
     EXPECT_TRUE(study->m_pFea->m_vTriangles.empty());  // no mesh
     // Two conductors of 5 mm at 20 mm: X = w 2e-7 ln(d^2 / r'^2), whatever the outer radius.
@@ -299,7 +319,7 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
     for (double universe : {0.1, 0.5}) {
         SCOPED_TRACE(universe);
         study->m_pFea->m_dUniverseRadius = universe;
-        ASSERT_TRUE(Run(5));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeWithoutConduit));
         EXPECT_NEAR(Loop().x, 2.4674738e-4, 1e-11);
     }
 }
@@ -324,7 +344,7 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
     ASSERT_NEAR(sigma, 6.8224458468e6, 1);
     ASSERT_EQ(wall.m_dTemperature, 25);
     const double rIn = wall.m_dRadius, rOut = rIn + wall.m_dThickness;
-    const double rdc = 1 / (sigma * 3.141592653589793 * (rOut * rOut - rIn * rIn));
+    const double rdc = 1 / (sigma * kPi * (rOut * rOut - rIn * rIn));
     for (const bool linear : {true, false}) {
         SCOPED_TRACE(linear ? "linear mu_r 1000" : "saturable");
         if (linear) {
@@ -333,9 +353,9 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
             study->m_pFea->m_bVariablePermeability = 0;
         }
         ASSERT_EQ(study->m_pFea->m_iCurrentDensity, 1);
-        ASSERT_TRUE(Run(0));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         double mu = INFINITY;
-        for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / FEA_MU0);
+        for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / kMu0);
         const double expected =
             rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
         if (linear) { EXPECT_NEAR(mu, 1000, 1e-9); }
@@ -349,14 +369,14 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
 
 TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength)
 {
-    ASSERT_TRUE(Run(6));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
     const double current = study->m_dResult;
     EXPECT_TRUE(std::isfinite(current));
     EXPECT_GT(current, 100);
     EXPECT_LT(current, study->m_dOperatingVoltage / 1e-4);
     // The current that the source drives through the whole conduit is the one that allows that length.
     study->m_dFaultCurrent = current;
-    ASSERT_TRUE(Run(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_NEAR(study->m_dResult, study->m_dConduitLength, 0.02 * study->m_dConduitLength);
 }
 

@@ -278,7 +278,7 @@ TEST_F(ReportWindows, LinePlotOpensBesideTheOpenerAndFollowsTheForm)
         static_cast<std::vector<CString>*>(owner)->push_back(text);
     };
     fea.m_pfnResultsChanged = nullptr;
-    fea.m_iDisplayQuantity = 2;
+    fea.m_iDisplayQuantity = kQuantityFieldIntensity;
     fea.m_iPathType = 0;
     fea.m_cPath.m_dX1 = -0.01;
     fea.m_cPath.m_dX2 = 0.02;

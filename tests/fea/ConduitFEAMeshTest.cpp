@@ -4,6 +4,7 @@
 #include "fea/FeaLoop.h"
 #include "fea/FeaTriangle.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMm = 1e-3;
 
 // Conduit steel with a saturation curve, copper and PVC, in the material library for one test.
@@ -59,7 +58,7 @@ struct Section {
 
     Section()
     {
-        fea.m_iComputedField = 1;
+        fea.m_iComputedField = kMagneticField;
         conduit.m_dRadius = 26.45 * kMm;
         conduit.m_dThickness = 1.45 * kMm;
         conduit.m_sMaterialName = "STEEL";
@@ -575,7 +574,7 @@ TEST(BuildModel, PhaseAndGroundAndRebuild)
 TEST(BuildModel, ElectricProblemMeshesTheBoreAndNumbersGivenSurfacesLast)
 {
     Section s;
-    s.fea.m_iComputedField = 0;
+    s.fea.m_iComputedField = kElectricField;
     s.Use({&s.phase, &s.conduit});
     s.phase.m_dCenterX = 5 * kMm;
     ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
@@ -787,7 +786,7 @@ TEST(BuildModel, BrokenOuterBoundaryFails)
     // A square ring of eight triangles: two boundary cycles, so no single outer boundary.
     CRecordingMessageBox box;
     CConduitFEA fea(nullptr);
-    fea.m_iComputedField = 1;
+    fea.m_iComputedField = kMagneticField;
     const double o[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}}, i[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
     for (int k = 0; k < 4; k++) {
         const int k1 = (k + 1) % 4;
@@ -800,7 +799,7 @@ TEST(BuildModel, BrokenOuterBoundaryFails)
 
     // A single triangle has one boundary of three vertices.
     CConduitFEA one(nullptr);
-    one.m_iComputedField = 1;
+    one.m_iComputedField = kMagneticField;
     ASSERT_NE(one.AddTriangle(o[0], o[1], o[2], nullptr, nullptr, 0), nullptr);
     ASSERT_EQ(one.IdentifyUniverseBoundary(), 1);
     EXPECT_EQ(one.m_pUniverseLoop->m_vVertices.size(), 3u);

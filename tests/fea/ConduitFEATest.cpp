@@ -27,11 +27,11 @@ TEST(EngineSettings, DefaultsAreRestoredButFrequencyAndEarthAreNoSettings)
     fea.m_iGrowthMode = 0;
     fea.m_dGrowthRatio = 9;
     fea.m_dUniverseRadius = 9;
-    fea.m_iCurrentDensity = 0;
+    fea.m_iCurrentDensity = kUniformCurrent;
     fea.m_dExcitationCurrent = 9;
     fea.m_dPermTolerance = 9;
-    fea.m_iDisplayQuantity = 7;
-    fea.m_iLinePlotComponent = 2;
+    fea.m_iDisplayQuantity = kQuantityPermeability;
+    fea.m_iLinePlotComponent = kComponentAcross;
     fea.m_iPathType = 1;
     fea.m_bKeepPlotRange = 1;
     fea.m_bPlotUnchanged = 0;

@@ -1,13 +1,12 @@
 #include "fea/ConduitFEA.h"
 #include "fea/FeaTriangle.h"
+#include "numerics/Constants.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr double kMu0 = 1.2566370614359173e-6, kEps0 = 8.854185336732027e-12;
 
 // One triangle of an engine whose corners carry states 0, 1, 2 (or -1), with the solution A = 1 + 3x - 2y.
 struct Element {
@@ -36,7 +35,7 @@ TEST(FeaTriangleEvaluate, PotentialFromTheCorners)
         EXPECT_NEAR(e.t.EvaluateAt(p, 0), Element::Linear(p[0], p[1]), 1e-12);
         e.fea.m_bInterpolation = 0;  // A is always interpolated
         EXPECT_NEAR(e.t.EvaluateAt(p, 0), Element::Linear(p[0], p[1]), 1e-12);
-        e.fea.m_iDisplayQuantity = 0;
+        e.fea.m_iDisplayQuantity = kQuantityVectorPotential;
         EXPECT_NEAR(e.t.GetVertexValue(1), Element::Linear(0.01, 0), 1e-12);
     }
     {
@@ -44,7 +43,7 @@ TEST(FeaTriangleEvaluate, PotentialFromTheCorners)
         Element e(1, -1);
         const double n2 = e.t.ShapeFunction(2, p[0], p[1]);
         EXPECT_NEAR(e.t.EvaluateAt(p, 0), Element::Linear(p[0], p[1]) - n2 * Element::Linear(0, 0.01), 1e-12);
-        e.fea.m_iDisplayQuantity = 0;
+        e.fea.m_iDisplayQuantity = kQuantityVectorPotential;
         EXPECT_EQ(e.t.GetVertexValue(2), 0);
     }
     {
@@ -59,7 +58,7 @@ TEST(FeaTriangleEvaluate, PotentialFromTheCorners)
         EXPECT_EQ(e.t.PotentialAt(p, v), 1);
         EXPECT_NEAR(v, expected, 1e-12);
         EXPECT_NEAR(e.t.EvaluateAt(p, 3), expected, 1e-12);
-        e.fea.m_iDisplayQuantity = 3;
+        e.fea.m_iDisplayQuantity = kQuantityScalarPotential;
         EXPECT_EQ(e.t.GetVertexValue(2), 7.5);
     }
 }
@@ -127,7 +126,7 @@ TEST(FeaTriangleEvaluate, FluxDensityAndFieldMagnitudesAndProjections)
         e.t.m_dCornerB[k] = 0.6;
         e.t.m_dCornerB[3 + k] = 0.8;
     }
-    e.fea.m_iDisplayQuantity = 1;
+    e.fea.m_iDisplayQuantity = kQuantityFluxDensity;
     EXPECT_NEAR(e.t.GetVertexValue(1), 1.0, 1e-12);
     e.fea.m_bInterpolation = 1;  // corner values, equal here
     EXPECT_NEAR(e.t.EvaluateAt(p, 1), 1.0, 1e-12);
@@ -155,9 +154,9 @@ TEST(FeaTriangleEvaluate, ElectricFieldsAndCornerMagnitudes)
     e.t.ElectricFieldAt(p, v);
     EXPECT_NEAR(v[0], e.t.Interpolate(ex, p), 1e-12);
     EXPECT_NEAR(v[1], e.t.Interpolate(ey, p), 1e-12);
-    e.fea.m_iDisplayQuantity = 4;
+    e.fea.m_iDisplayQuantity = kQuantityElectricField;
     EXPECT_NEAR(e.t.GetVertexValue(2), std::hypot(3.0, 6.0), 1e-12);
-    e.fea.m_iDisplayQuantity = 7;
+    e.fea.m_iDisplayQuantity = kQuantityPermeability;
     EXPECT_EQ(e.t.GetVertexValue(0), 0);
     e.fea.m_iComputedField = 2;
     EXPECT_EQ(e.t.EvaluateAt(p, 4), 0);

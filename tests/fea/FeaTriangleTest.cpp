@@ -3,6 +3,7 @@
 #include "fea/FeaTriangle.h"
 
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A few triangles over vertices they own, set up as the engine would.
 class Mesh {
@@ -103,7 +102,6 @@ TEST(FeaTriangleGeometry, RefusedTrianglesAreMarkedAndReported)
 
 TEST(FeaTriangleGeometry, MaterialConstants)
 {
-    const double mu0 = 1.2566370614359173e-6, eps0 = 8.854185336732027e-12;
     struct Case {
         const char* name;
         bool material;
@@ -111,11 +109,11 @@ TEST(FeaTriangleGeometry, MaterialConstants)
         double eps, mu, nu, sig;
     };
     const Case cases[] = {
-        {"air", false, 0, 0, 0, 0, 0, eps0, mu0, 1, 0},
-        {"steel with curve", true, 1, 1000, 5e6, 1.2, 1.7, eps0, 1000 * mu0, 0.001, 5e6},
-        {"PVC", true, 3.5, 1, -1, 0, 0, 3.5 * eps0, mu0, 1, 0},
-        {"no values", true, -1, -1, -1, 0, 0, eps0, mu0, 1, 0},
-        {"curve, no permeability", true, -1, 0, 1e6, 1.2, 1.7, eps0, mu0, 1, 1e6},
+        {"air", false, 0, 0, 0, 0, 0, kEps0, kMu0, 1, 0},
+        {"steel with curve", true, 1, 1000, 5e6, 1.2, 1.7, kEps0, 1000 * kMu0, 0.001, 5e6},
+        {"PVC", true, 3.5, 1, -1, 0, 0, 3.5 * kEps0, kMu0, 1, 0},
+        {"no values", true, -1, -1, -1, 0, 0, kEps0, kMu0, 1, 0},
+        {"curve, no permeability", true, -1, 0, 1e6, 1.2, 1.7, kEps0, kMu0, 1, 1e6},
     };
     for (const Case& c : cases) {
         CMaterial m;

@@ -3,6 +3,7 @@
 #include "DrawingTestSupport.h"
 #include "fea/ConduitFEA.h"
 #include "fea/FeaTriangle.h"
+#include "numerics/Constants.h"
 
 #include <cmath>
 
@@ -15,8 +16,8 @@ protected:
         m_view.m_dOriginX = 100;
         m_view.m_dOriginY = 250;
         m_view.m_dScale = 10000;  // the 10 mm square spans pixels 100..200 and 250..150
-        m_fea.m_iComputedField = 1;
-        m_fea.m_iDisplayQuantity = 0;
+        m_fea.m_iComputedField = kMagneticField;
+        m_fea.m_iDisplayQuantity = kQuantityVectorPotential;
         const double corners[4][2] = {{0, 0}, {0.01, 0}, {0.01, 0.01}, {0, 0.01}};
         for (int i = 0; i < 4; ++i) {
             auto* v = new CFeaVertex(&m_fea, corners[i][0], corners[i][1]);
@@ -238,7 +239,7 @@ TEST_F(MeshView, RotatedTextRunsFromOnePixelTowardsAnother)
         int escapement;
         double angle;
     };
-    const Case cases[] = {{{150, 50}, 0, 0}, {{50, -50}, 900, M_PI / 2}, {{150, -50}, 450, M_PI / 4}};
+    const Case cases[] = {{{150, 50}, 0, 0}, {{50, -50}, 900, kPi / 2}, {{150, -50}, 450, kPi / 4}};
     for (const Case& c : cases) {
         m_dc.ClearRecords();
         DrawRotatedText(&m_dc, POINT{50, 50}, c.towards, "V12", 20);

@@ -19,7 +19,7 @@ struct FilamentWall : Section {
     {
         steel.m_dConductivity = 5.8e7;
         conduit.m_dConductivity = 5.8e7;
-        fea.m_iCurrentDensity = 2;
+        fea.m_iCurrentDensity = kFilamentCurrents;
         fea.m_nConduitSlices = 40;  // a coarse wall keeps the filament inversion small
         phase.m_dCenterX = -8 * kMm;
         ground.m_dCenterX = 8 * kMm;
@@ -32,9 +32,9 @@ struct FilamentWall : Section {
     }
     double DirectCurrentResistance()
     {
-        fea.m_iCurrentDensity = 0;
+        fea.m_iCurrentDensity = kUniformCurrent;
         const double r = WallResistance();
-        fea.m_iCurrentDensity = 2;
+        fea.m_iCurrentDensity = kFilamentCurrents;
         return r;
     }
     // The wall's resistance by hand from the filament phasors of the present component phasors, found from

@@ -135,7 +135,7 @@ TEST_F(SolvedSection, QuantitiesAndPathsWithoutAnIntegral)
 TEST_F(SolvedSection, StatusLineSaysTheLossOfTheIntegralOnce)
 {
     CFeaPath& path = s.fea.m_cPath;
-    s.fea.m_iDisplayQuantity = 2;
+    s.fea.m_iDisplayQuantity = kQuantityFieldIntensity;
     s.fea.m_iPathType = 1;
     path.m_dX1 = 0;
     path.m_dY1 = kY;
@@ -155,12 +155,12 @@ TEST_F(SolvedSection, StatusLineSaysTheLossOfTheIntegralOnce)
     path.m_dX2 = 2.1;  // the whole circle outside the mesh
     s.fea.ReportLineIntegral();
     s.fea.ReportLineIntegral();
-    s.fea.m_iDisplayQuantity = 6;  // and a quantity without an integral
+    s.fea.m_iDisplayQuantity = kQuantityCurrentDensity;  // and a quantity without an integral
     s.fea.ReportLineIntegral();
     ASSERT_EQ(s.messages.size(), 2u);
     EXPECT_EQ(s.messages[1], "Line Integral of Selected Quantity Not Available...");
 
-    s.fea.m_iDisplayQuantity = 0;
+    s.fea.m_iDisplayQuantity = kQuantityVectorPotential;
     s.fea.m_iPathType = 0;
     path.m_dX1 = -10 * kMm;
     path.m_dY1 = kY + 1 * kMm;

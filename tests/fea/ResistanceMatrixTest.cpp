@@ -71,7 +71,7 @@ TEST(ResistanceMatrix, CountCheckAndFailedSolves)
     // The filament model without its matrices: the solve fails, and so does the resistance build; the
     // inductance matrix and the model are left alone.
     s.Use({&s.phase, &s.conduit});
-    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_iCurrentDensity = kFilamentCurrents;
     s.fea.m_cMatrixL.Resize(1);
     s.fea.m_cMatrixL[0][0] = 42;
     EXPECT_EQ(s.fea.ComputeResistanceMatrix(100), 0);

@@ -7,6 +7,7 @@
 #include "libraries/ConductorType.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMu0 = 1.2566370614359173e-6;
 constexpr double kMm = 1e-3;
 
 // Copper, steel and PVC in the material library; one copper type with three sizes and one conduit size.
@@ -213,7 +211,7 @@ TEST(ConductorCurrent, SpreadOverTheMetalCarriesTheCurrent)
     const Case cases[] = {{0, 100, true}, {1, 100, true}, {1, -250, true}, {0, 5e-6, false}, {1, 1e-5, true}};
     for (const Case& k : cases) {
         CConduitFEA fea(nullptr);
-        fea.m_iComputedField = 1;
+        fea.m_iComputedField = kMagneticField;
         fea.m_iCurrentDensity = k.model;
         CConductorSection c(&fea);
         c.m_dRadius = 5.25 * kMm;
@@ -247,7 +245,7 @@ struct Wall {
     CConductorSection inside{&fea};
     Wall()
     {
-        fea.m_iComputedField = 1;
+        fea.m_iComputedField = kMagneticField;
         conduit.m_dRadius = 26.45 * kMm;
         conduit.m_dThickness = 1.45 * kMm;
         conduit.m_sMaterialName = "STEEL";
@@ -366,7 +364,7 @@ TEST(ConduitResistance, SkinModelFollowsTheSplitOfTheWallsCurrent)
     };
     for (const Case& k : cases) {
         Wall w;
-        w.fea.m_iCurrentDensity = 1;
+        w.fea.m_iCurrentDensity = kSkinEffectCurrent;
         ASSERT_EQ(w.conduit.TriangulateSolidArea(), 1);
         for (size_t i = 0; i < w.conduit.m_vTriangles.size(); i++)
             w.conduit.m_vTriangles[i]->m_dMu = (i == 17 ? 400 : 1000) * kMu0;

@@ -1,6 +1,8 @@
 // The saturable reluctivity and the magnetostatic element on hand-made triangles.
 #include "SolveSection.h"
 
+#include "numerics/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +53,8 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
 {
     const CMaterial m = TestCurveMaterial();
     const double* p = m.m_dSatPermParam;
-    const double kneeStart = FEA_MU0 * 1000 * p[1];         // 0.628 T
-    const double kneeEnd = FEA_MU0 * (p[0] * p[2] + p[6]);  // 1.5 T
+    const double kneeStart = kMu0 * 1000 * p[1];         // 0.628 T
+    const double kneeEnd = kMu0 * (p[0] * p[2] + p[6]);  // 1.5 T
     enum Branch { kLinear, kKnee, kSaturated };
     struct Case {
         double b;
@@ -79,11 +81,11 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
             continue;
         }
         // The reluctivity inverts the curve: H = nu b / mu0 lies on it.
-        EXPECT_NEAR(CurveB(m, nu * c.b / FEA_MU0), c.b, 1e-9 * c.b);
+        EXPECT_NEAR(CurveB(m, nu * c.b / kMu0), c.b, 1e-9 * c.b);
         if (c.branch == kKnee) {
             EXPECT_NE(g, 0.0);
         } else {
-            EXPECT_DOUBLE_EQ(nu, (c.b - FEA_MU0 * p[6]) / (p[0] * c.b));
+            EXPECT_DOUBLE_EQ(nu, (c.b - kMu0 * p[6]) / (p[0] * c.b));
         }
         // The derivative matches a central difference taken inside the branch.
         const double h = 1e-7;
@@ -145,7 +147,7 @@ TEST(Element, AssemblyKeepsOnlyFreeCornerPairs)
     h.t.AssembleElement();
     ASSERT_EQ(h.fea.m_vMatrixEntries.size(), 4u);
     EXPECT_DOUBLE_EQ(h.t.m_dNuR, 1.0 / 1000);
-    EXPECT_DOUBLE_EQ(h.t.m_dMu, 1000 * FEA_MU0);
+    EXPECT_DOUBLE_EQ(h.t.m_dMu, 1000 * kMu0);
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
             const CSpatrixEntry* e = h.t.m_pEntry[3 * i + j];
@@ -170,8 +172,8 @@ TEST(Element, FluxDensityIsTheCurlOfThePotential)
     h.t.ComputeGradient();
     EXPECT_NEAR(h.t.m_dElemB[0], beta, 1e-12);
     EXPECT_NEAR(h.t.m_dElemB[1], -alpha, 1e-12);
-    EXPECT_NEAR(h.t.m_dElemH[1], -alpha / FEA_MU0, 1e-6);
-    EXPECT_NEAR(h.t.m_dEnergy, (alpha * alpha + beta * beta) / FEA_MU0 * h.t.m_dArea, 1e-12);
+    EXPECT_NEAR(h.t.m_dElemH[1], -alpha / kMu0, 1e-6);
+    EXPECT_NEAR(h.t.m_dEnergy, (alpha * alpha + beta * beta) / kMu0 * h.t.m_dArea, 1e-12);
 }
 
 TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
@@ -250,8 +252,8 @@ TEST(Element, VertexAveragesAcrossSteelAndAir)
         }
         auto tb = [&](const CFeaTriangle& x) { return t[0] * x.m_dElemB[0] + t[1] * x.m_dElemB[1]; };
         auto nb = [&](const CFeaTriangle& x) { return t[1] * x.m_dElemB[0] - t[0] * x.m_dElemB[1]; };
-        const double ht = weighting ? (tb(steelTri) + tb(airTri)) / (1001 * FEA_MU0)
-                                    : (tb(steelTri) / (1000 * FEA_MU0) + tb(airTri) / FEA_MU0) / 2;
+        const double ht = weighting ? (tb(steelTri) + tb(airTri)) / (1001 * kMu0)
+                                    : (tb(steelTri) / (1000 * kMu0) + tb(airTri) / kMu0) / 2;
         EXPECT_NEAR(v[0].m_dTangentialSum / v[0].m_dWeightSum, ht, 1e-9 * std::fabs(ht));
         EXPECT_NEAR(v[0].m_dNormalSum / v[0].m_nFieldCount, (nb(steelTri) + nb(airTri)) / 2, 1e-15);
     }

@@ -2,6 +2,7 @@
 // its filaments, on hand-made filaments and on the meshed conductor alone.
 #include "SolveSection.h"
 
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ struct Filaments {
         fea.m_pfnMessage = [](void* owner, const char* text) {
             static_cast<Filaments*>(owner)->messages.push_back(text);
         };
-        fea.m_iCurrentDensity = 2;
+        fea.m_iCurrentDensity = kFilamentCurrents;
     }
     CConductorSection& AddComponent()
     {
@@ -66,7 +67,7 @@ TEST(FilamentMatrix, TwoFilamentImpedances)
         f.AddFilament(f.AddComponent(), 0.01, 1, 1e-6, 5.8e7, nu);
         ASSERT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
         EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 1);
-        const double k = 60 * FEA_MU0;
+        const double k = 60 * kMu0;
         const std::complex<double> self(1 / (5.8e7 * 1e-6), k * (std::log(kPi / 1e-3) + 0.25 / nu));
         const std::complex<double> mutual(0, k * std::log(100));
         const CCMatrix& zc = f.fea.m_cCompactMatrix;
@@ -194,7 +195,7 @@ TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
         // Nearly uniform at 60 Hz: the reactance is that of a round wire, ln(1/a) + 1/4 per f mu0 (1 m
         // reference).
         if (c.frequency == 60) {
-            EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].imag() / (c.frequency * FEA_MU0), std::log(1 / c.radius) + 0.25,
+            EXPECT_NEAR(s.fea.m_cCompactMatrix[0][0].imag() / (c.frequency * kMu0), std::log(1 / c.radius) + 0.25,
                         0.002 * std::log(1 / c.radius));
         }
     }
@@ -207,7 +208,7 @@ TEST(FilamentCurrents, SkinEffectOfAnIsolatedConductor)
 TEST(FilamentCurrents, CurrentsOutOfPhaseKeepTheirRelations)
 {
     Section s(300);
-    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_iCurrentDensity = kFilamentCurrents;
     s.fea.m_nConduitSlices = 40;  // a coarse wall keeps the filament inversion small
     s.phase.m_dCenterX = -8 * kMm;
     s.ground.m_dCenterX = 8 * kMm;
@@ -225,7 +226,7 @@ TEST(FilamentCurrents, CurrentsOutOfPhaseKeepTheirRelations)
         const CFeaTriangle* t = s.fea.m_vFilaments[i];
         f[i] = std::complex<double>(j0[i], t->m_dJ) * t->m_dArea / std::sqrt(2.0);
     }
-    const double k = s.fea.m_dFrequency * FEA_MU0;
+    const double k = s.fea.m_dFrequency * kMu0;
     int begin = 0;
     for (int c = 0; c < 3; c++) {
         SCOPED_TRACE(c);

@@ -2,6 +2,8 @@
 // against a 1-D quadrature of Ampere's law, the energy identity, invariances and the failure paths.
 #include "SolveSection.h"
 
+#include "numerics/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +32,7 @@ double SourceEnergy(const CConduitFEA& fea)
 {
     double w = 0;
     for (int i = 0; i < fea.m_nFreeStates; i++) w += fea.m_vSolution[i] * fea.m_vSource[i];
-    return w / FEA_MU0;
+    return w / kMu0;
 }
 
 double ComponentCurrent(const CComponentSection& c)
@@ -132,7 +134,7 @@ TEST(CoaxSolution, ConduitAloneIsOneByOne)
         ASSERT_EQ(s.fea.RunInductanceAnalysis(100), 1) << s.AllMessages().GetString();
         ASSERT_EQ(s.fea.m_cMatrixL.nRows, 1);
         const double b2 = kB * kB, c2 = kC * kC;
-        const double wall = mr * FEA_MU0 / (2 * kPi * (b2 - c2) * (b2 - c2)) *
+        const double wall = mr * kMu0 / (2 * kPi * (b2 - c2) * (b2 - c2)) *
                             ((b2 * b2 - 4 * b2 * c2 + 3 * c2 * c2) / 4 + c2 * c2 * std::log(kB / kC));
         const double expected = 2e-7 * std::log(s.BoundaryRadius() / kB) + wall;
         // The default mesh is 0.46 % (mu_r 1) and 1.9 % (mu_r 300) low, like the loop on it (see above).
@@ -204,7 +206,7 @@ TEST(SolutionIdentities, FilamentModelFollowsARebuiltModel)
 {
     // The filaments of the first build are gone with it; the next solve makes the matrices of the new one.
     Section s(300);
-    s.fea.m_iCurrentDensity = 2;
+    s.fea.m_iCurrentDensity = kFilamentCurrents;
     s.fea.m_nConduitSlices = 40;
     ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
     s.fea.m_nConduitSlices = 48;
@@ -285,7 +287,7 @@ TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
     int factorizations[3] = {0, 0, 0}, warmStarts[3] = {0, 0, 0};
     for (int run : {kCold, kWarm, kConverged}) {
         Section s(1000, true);
-        s.fea.m_iCurrentDensity = 1;
+        s.fea.m_iCurrentDensity = kSkinEffectCurrent;
         s.fea.m_bWarmStart = run == kWarm;
         if (run == kConverged) s.fea.m_dPermTolerance = 1e-5;
         ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();

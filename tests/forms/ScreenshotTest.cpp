@@ -8,6 +8,7 @@
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 #include "platform/qt/TestDriver.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ TEST(Screenshot, PlotForm)
     p->AllocateCurves();
     for (int i = 0; i < 200; ++i) {
         double hz = 5.0 * i;
-        double r = 0.12 * (1 + 0.35 * std::sqrt(hz / 60)), x = 2 * M_PI * hz * 4.2e-4;
+        double r = 0.12 * (1 + 0.35 * std::sqrt(hz / 60)), x = 2 * kPi * hz * 4.2e-4;
         for (int k = 0; k < 3; ++k) p->m_pX[k][i] = hz;
         p->m_pY[0][i] = r;
         p->m_pY[1][i] = x;
@@ -107,7 +108,7 @@ TEST(Screenshot, FourKindsForm)
     for (int i = 0; i < n; ++i) {
         hz[i] = 10.0 + 25.0 * i;
         r[i] = 0.52 * (1 + 0.35 * std::sqrt(hz[i] / 60));
-        x[i] = 2 * M_PI * hz[i] * 4.2e-4;
+        x[i] = 2 * kPi * hz[i] * 4.2e-4;
     }
     CxPlot* p = f.m_vPlots[0];
     p->m_nCurves = 3;

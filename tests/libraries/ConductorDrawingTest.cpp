@@ -5,6 +5,7 @@
 #include "libraries/ConductorDrawing.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 #include "platform/qt/App.h"
 #include "platform/qt/DC.h"
 
@@ -15,8 +16,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 double Radius(const CStrandRecord& r) { return std::hypot(r.x, r.y); }
 

@@ -15,6 +15,7 @@
 #include "libraries/ConductorSelect.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 
@@ -363,7 +364,7 @@ TEST_F(EditorTest, ComputeButtons)
     CConductorSize_Pipe* p = static_cast<CConductorSize_Pipe*>(Make(CConductorSize::kPipe));
     p->m_dMainArea = 0.0001, p->m_dWallThickness = 0.002;
     ASSERT_TRUE(RunEditor(p, [](CxDialog& f) { Press(f, 9), Press(f, 19); }));
-    EXPECT_NEAR(p->m_dDiameter, 0.0001 / (M_PI * 0.002) + 0.002, 1e-12);
+    EXPECT_NEAR(p->m_dDiameter, 0.0001 / (kPi * 0.002) + 0.002, 1e-12);
 
     // Strip whose outline is twice the stored area: the width halves. I-section: every dimension solved
     // gives the stored area.

@@ -3,6 +3,7 @@
 #include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kPerMile = 0.00062137119223733;
 constexpr double kKcmil = 5.067074790974978e-7;
 constexpr double kInch = 0.0254;

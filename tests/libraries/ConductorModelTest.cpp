@@ -1,13 +1,12 @@
 #include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 struct Model {
     bool ok = false;

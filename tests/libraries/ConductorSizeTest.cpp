@@ -1,14 +1,13 @@
 #include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 #include "platform/Files.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 class ConductorSizes : public LibraryFixture {
 protected:

@@ -4,6 +4,7 @@
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/ConductorZPlot.h"
+#include "numerics/Constants.h"
 #include "platform/qt/App.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 TEST(ZPlotRange, TypedFrequenciesAreClampedToFiniteLimits)
 {

@@ -2,6 +2,7 @@
 #include "LibraryFixture.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,11 +88,10 @@ TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole)
 // B (T) of a material's three-piece magnetisation curve at H (A/m), as the field engine evaluates it.
 double CurveB(const CMaterial& m, double h)
 {
-    const double mu0 = 1.2566370614359173e-6;
     const double* p = m.m_dSatPermParam;
-    if (h < p[1]) return mu0 * m.m_dPermeability * h;
-    if (h < p[2]) return mu0 * (p[3] * h * h + p[4] * h + p[5]);
-    return mu0 * (p[0] * h + p[6]);
+    if (h < p[1]) return kMu0 * m.m_dPermeability * h;
+    if (h < p[2]) return kMu0 * (p[3] * h * h + p[4] * h + p[5]);
+    return kMu0 * (p[0] * h + p[6]);
 }
 
 // The published (H, B) points of one curve of the source table, in rising H.
@@ -197,7 +197,7 @@ TEST_F(ShippedDataLibrary, EveryConductorSizePassesItsChecks)
             EXPECT_LT(g_dMaxModelDeviation, 15);
             ASSERT_NE(s->m_pMainMaterial, nullptr);
             double r = s->GetRadius();
-            double packing = 1 / (3.141592653589793 * r * r * s->m_pMainMaterial->m_dConductivity * s->m_dRdc);
+            double packing = 1 / (kPi * r * r * s->m_pMainMaterial->m_dConductivity * s->m_dRdc);
             EXPECT_GE(packing, 0.2);
             EXPECT_LE(packing, 1.2);
             EXPECT_GT(s->m_dRac, s->m_dRdc * 0.999999);

@@ -3,6 +3,8 @@
 // Delaunay diagonal of cocircular points (every loop here is a regular polygon) is not unique.
 #include "mesher/Triangulate.h"
 
+#include "numerics/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +28,7 @@ std::vector<Pt> Ring(double cx, double cy, double r, int n, double phase = 0.0, 
 {
     std::vector<Pt> pts;
     for (int k = 0; k < n; ++k) {
-        const double a = (ccw ? 1 : -1) * (k + phase) * 2.0 * M_PI / n;
+        const double a = (ccw ? 1 : -1) * (k + phase) * 2.0 * kPi / n;
         pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return pts;

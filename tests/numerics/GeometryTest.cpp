@@ -1,5 +1,7 @@
 #include "numerics/Geometry.h"
 
+#include "numerics/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,7 +129,7 @@ TEST(Geometry, CircleThroughMeshVerticesFindsTheVertex)
     const GeoPoint onCircle{centre.x + radius, centre.y};
     const double t = 1e-5;
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * kPi);
     std::uniform_real_distribution<double> radial(0.3, 1.0);
     std::uniform_real_distribution<double> sign(-1.0, 1.0);
     int missed = 0;

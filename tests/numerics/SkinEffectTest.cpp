@@ -1,5 +1,7 @@
 #include "numerics/SkinEffect.h"
 
+#include "numerics/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -14,9 +16,6 @@
 namespace {
 
 using cplx = std::complex<double>;
-
-constexpr double kMu0 = 1.2566370614359173e-6;
-constexpr double kPi = 3.141592653589793;
 
 struct Material {
     double sigma, mur;

@@ -3,6 +3,8 @@
 // centroids lie on a sunflower spiral, so no two come unduly close. Shared by the dense tests and benchmark.
 #pragma once
 
+#include "numerics/Constants.h"
+
 #include <Eigen/Dense>
 
 #include <cmath>
@@ -11,12 +13,11 @@
 
 inline Eigen::MatrixXcd FilamentImpedance(int n)
 {
-    const double mu0 = 1.2566370614359173e-6;
-    const double k = 60.0 * mu0;
+    const double k = 60.0 * kMu0;
     const double rc = 5e-3;
-    const double area = M_PI * rc * rc / n;
+    const double area = kPi * rc * rc / n;
     const double sigma = 5.8e7;
-    const double golden = M_PI * (3.0 - std::sqrt(5.0));
+    const double golden = kPi * (3.0 - std::sqrt(5.0));
     std::vector<double> x(n), y(n);
     for (int i = 0; i < n; ++i) {
         const double r = rc * std::sqrt((i + 0.5) / n);
@@ -24,7 +25,7 @@ inline Eigen::MatrixXcd FilamentImpedance(int n)
         y[i] = r * std::sin(i * golden);
     }
     Eigen::MatrixXcd z(n, n);
-    const double req = std::sqrt(area) / M_PI;
+    const double req = std::sqrt(area) / kPi;
     for (int i = 0; i < n; ++i) {
         z(i, i) = std::complex<double>(1.0 / (sigma * area), k * std::log(1.0 / (req * std::exp(-0.25))));
         for (int j = i + 1; j < n; ++j) {

@@ -8,14 +8,13 @@
 #include "fea/FeaLoop.h"
 #include "fea/FeaTriangle.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
 #include <cmath>
 #include <vector>
 
 namespace solvetest {
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMm = 1e-3;
 constexpr double kA = 5.25 * kMm;   // conductor radius
 constexpr double kC = 26.45 * kMm;  // bore radius
@@ -33,9 +32,9 @@ inline void SetTestCurve(CMaterial& m)
 inline double CurveB(const CMaterial& m, double h)
 {
     const double* p = m.m_dSatPermParam;
-    if (h <= p[1]) return FEA_MU0 * m.m_dPermeability * h;
-    if (h < p[2]) return FEA_MU0 * (p[3] * h * h + p[4] * h + p[5]);
-    return FEA_MU0 * (p[0] * h + p[6]);
+    if (h <= p[1]) return kMu0 * m.m_dPermeability * h;
+    if (h < p[2]) return kMu0 * (p[3] * h * h + p[4] * h + p[5]);
+    return kMu0 * (p[0] * h + p[6]);
 }
 
 // Closed-form loop inductance of the coax with a wall of linear mu_r, H/m.
@@ -64,7 +63,7 @@ struct Section {
         fea.m_pfnMessage = [](void* owner, const char* text) {
             static_cast<Section*>(owner)->messages.push_back(text);
         };
-        fea.m_iCurrentDensity = 0;
+        fea.m_iCurrentDensity = kUniformCurrent;
         fea.m_bVariablePermeability = saturable ? 1 : 0;
         fea.m_bEarthPath = 0;
         conduit.m_dRadius = kC;

@@ -234,12 +234,12 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
             EXPECT_EQ(f.m_vEditBoxes[kEditRating]->IsWindowVisible() != 0, kModeGroups[mode].count(1) == 1) << mode;
         }
         // The mode already selected keeps a shown result; typing into the range edits does too.
-        s.m_iShownMode = 3;
+        s.m_iShownMode = CSingleCircuitStudy::kModeFieldProfile;
         pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
         EXPECT_EQ(s.m_iShownMode, 3);
         pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
         EXPECT_EQ(s.m_iShownMode, -1);
-        s.m_iShownMode = 2;
+        s.m_iShownMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
         Type(f, kEditRangeStart, "500");
         Type(f, kEditRangeStep, "20");
         EXPECT_EQ(s.m_iShownMode, 2);

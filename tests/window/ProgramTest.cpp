@@ -62,7 +62,7 @@ TEST_F(WindowTest, DraggingMovesConductorsButNeverTheConduit)
         EXPECT_EQ(s.Conduit()->m_dCenterX, 0);
         EXPECT_EQ(s.Conduit()->m_dCenterY, s.m_dOriginY);
 
-        s.m_iShownMode = 4;  // a result on show is cleared by the drag
+        s.m_iShownMode = CSingleCircuitStudy::kModeSupplementaryGround;  // a result on show is cleared by the drag
         const CString fill = Text(f, kTextFill);
         const POINT g = PixelOf(s, s.GroundConductor());
         pt::MousePress(&f, 1, g.x, g.y);
