@@ -177,6 +177,84 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
     EXPECT_EQ(text.find("DIAMETER"), std::string::npos);
 }
 
+// The stranded blocks byte for byte: stored type files depend on their line order and value counts, and
+// reading a block and writing it again gives the same text.
+TEST_F(ConductorSizes, StrandedBlocksKeepTheirTextExactly)
+{
+    const std::string catalogue =
+        "\tAREA 6.744276547e-05 1.234567891e-06\n"
+        "\tAMPACITY 1.755000000e+02\n"
+        "\tRESISTANCE 2.660040324e-04 2.667123456e-04\n"
+        "\tREACTANCE 3.260980777e-04 1.930075406e+08 4.033545400e-03\n";
+    const std::string strength = "\tWEIGHT 6.116000000e-01\n\tSTRENGTH 1.234567800e+04 1.250000000e-01\n";
+
+    CConductorSize_Strn strn(&type);
+    strn.m_bCompacted = 1;
+    strn.m_nMainStrands = 26;
+    strn.m_nCoreStrands = 7;
+    strn.m_dDiameter = 0.0281432;
+    strn.m_dMainStrandDia = 0.00441325;
+    strn.m_dCoreStrandDia = 0.00343281;
+    strn.m_sMainMaterial = "ALUMINUM_CON";
+    strn.m_sCoreMaterial = "STEEL_CON";
+
+    CConductorSize_Bmtl bmtl(&type);
+    bmtl.m_nMainStrands = 3;
+    bmtl.m_nCoreStrands = 4;
+    bmtl.m_dDiameter = 0.011;
+    bmtl.m_dMainStrandDia = 0.0041;
+    bmtl.m_dCoreStrandDia = 0.0042;
+    bmtl.m_dCladThickness = 0.000123456789;
+    bmtl.m_sMainMaterial = "COPPER_CON";
+    bmtl.m_sCoreMaterial = "STEEL_CON";
+
+    CConductorSize_Opgw opgw(&type);
+    opgw.m_bCompacted = 1;
+    opgw.m_nMainStrands = 24;
+    opgw.m_nCoreStrands = 6;
+    opgw.m_nTubes = 2;
+    opgw.m_dDiameter = 0.0152;
+    opgw.m_dMainStrandDia = 0.003;
+    opgw.m_dCoreStrandDia = 0.0025;
+    opgw.m_dTubeDia = 0.0031;
+    opgw.m_dCoreCladThickness = 0.0002;
+    opgw.m_dTubeWallThickness = 0.0003;
+    opgw.m_sCoreMaterial = "STEEL_CON";  // no main material: written as "-"
+
+    struct Case {
+        CConductorSize* size;
+        std::string text;
+    };
+    const Case cases[] = {
+        {&strn,
+         "CONDUCTOR_SIZE_STRN 2/0\n{\n\tGAUGE 0\n\tMATERIALS ALUMINUM_CON STEEL_CON\n\tDIAMETER 2.814320000e-02\n" +
+             catalogue + "\tNUM_STRANDS 26 7\n\tSTRAND_DIA 4.413250000e-03 3.432810000e-03\n" + strength +
+             "\tCOMPACTED_STRANDS\n}\n"},
+        {&bmtl,
+         "CONDUCTOR_SIZE_BMTL 2/0\n{\n\tGAUGE 0\n\tMATERIALS COPPER_CON STEEL_CON\n\tDIAMETER 1.100000000e-02\n" +
+             catalogue + "\tNUM_STRANDS 3 4\n\tSTRAND_DIA 4.100000000e-03 4.200000000e-03 1.234567890e-04\n" +
+             strength + "}\n"},
+        {&opgw, "CONDUCTOR_SIZE_OPGW 2/0\n{\n\tGAUGE 0\n\tMATERIALS - STEEL_CON\n\tDIAMETER 1.520000000e-02\n" +
+                    catalogue +
+                    "\tNUM_STRANDS 24 6 2\n\tSTRAND_DIA 3.000000000e-03 2.500000000e-03 3.100000000e-03\n"
+                    "\tTHICKNESS 3.000000000e-04 2.000000000e-04\n" +
+                    strength + "\tCOMPACTED_STRANDS\n}\n"},
+    };
+    for (const Case& c : cases) {
+        FillCommon(*c.size);
+        SCOPED_TRACE(kConductorBlockKeywords[c.size->m_iKind]);
+        CConductorSize* back = RoundTrip(*c.size);
+        EXPECT_EQ(ReadWritten("round.txt"), c.text);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_iKind, c.size->m_iKind);
+        CStdioFile out;
+        ASSERT_TRUE(out.Open(DataPath("again.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        back->WriteText(out, false);
+        ASSERT_TRUE(out.Close());
+        EXPECT_EQ(ReadWritten("again.txt"), c.text);
+    }
+}
+
 TEST_F(ConductorSizes, BlockReadingCases)
 {
     // Lower-case keywords and the brace line are ignored; commas separate like blanks.
