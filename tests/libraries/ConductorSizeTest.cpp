@@ -86,18 +86,58 @@ void ExpectCommon(const CConductorSize& a, const CConductorSize& b, bool coreAnd
     }
 }
 
+// One filled size of each laid-strand kind.
+CConductorSize_Strn StrandedSize(CConductorType* type)
+{
+    CConductorSize_Strn s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "ALUMINUM_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_bCompacted = 1;
+    s.m_nMainStrands = 26;
+    s.m_nCoreStrands = 7;
+    s.m_dDiameter = 0.0281432;
+    s.m_dMainStrandDia = 0.00441325;
+    s.m_dCoreStrandDia = 0.00343281;
+    return s;
+}
+
+CConductorSize_Bmtl BimetallicSize(CConductorType* type)
+{
+    CConductorSize_Bmtl s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "COPPER_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_nMainStrands = 3;
+    s.m_nCoreStrands = 4;
+    s.m_dDiameter = 0.011;
+    s.m_dMainStrandDia = 0.0041;
+    s.m_dCoreStrandDia = 0.0042;
+    s.m_dCladThickness = 0.000123456789;
+    return s;
+}
+
+CConductorSize_Opgw GroundWireSize(CConductorType* type)
+{
+    CConductorSize_Opgw s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "ALUMINUM_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_nMainStrands = 24;
+    s.m_nCoreStrands = 6;
+    s.m_nTubes = 2;
+    s.m_dDiameter = 0.0152;
+    s.m_dMainStrandDia = 0.003;
+    s.m_dCoreStrandDia = 0.0025;
+    s.m_dTubeDia = 0.0031;
+    s.m_dCoreCladThickness = 0.0002;
+    s.m_dTubeWallThickness = 0.0003;
+    return s;
+}
+
 TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
 {
-    CConductorSize_Strn strn(&type);
-    FillCommon(strn);
-    strn.m_sMainMaterial = "ALUMINUM_CON";
-    strn.m_sCoreMaterial = "STEEL_CON";
-    strn.m_bCompacted = 1;
-    strn.m_nMainStrands = 26;
-    strn.m_nCoreStrands = 7;
-    strn.m_dDiameter = 0.0281432;
-    strn.m_dMainStrandDia = 0.00441325;
-    strn.m_dCoreStrandDia = 0.00343281;
+    CConductorSize_Strn strn = StrandedSize(&type);
     auto* s = static_cast<CConductorSize_Strn*>(RoundTrip(strn));
     ASSERT_NE(s, nullptr);
     ExpectCommon(strn, *s, true);
@@ -108,35 +148,14 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
     ExpectNear10(s->m_dCoreStrandDia, strn.m_dCoreStrandDia, "core strand");
     EXPECT_EQ(s->m_pCoreMaterial, FindMaterial("STEEL_CON"));
 
-    CConductorSize_Bmtl bmtl(&type);
-    FillCommon(bmtl);
-    bmtl.m_sMainMaterial = "COPPER_CON";
-    bmtl.m_sCoreMaterial = "STEEL_CON";
-    bmtl.m_nMainStrands = 3;
-    bmtl.m_nCoreStrands = 4;
-    bmtl.m_dDiameter = 0.011;
-    bmtl.m_dMainStrandDia = 0.0041;
-    bmtl.m_dCoreStrandDia = 0.0042;
-    bmtl.m_dCladThickness = 0.000123456789;
+    CConductorSize_Bmtl bmtl = BimetallicSize(&type);
     auto* b = static_cast<CConductorSize_Bmtl*>(RoundTrip(bmtl));
     ASSERT_NE(b, nullptr);
     ExpectCommon(bmtl, *b, true);
     ExpectNear10(b->m_dCladThickness, bmtl.m_dCladThickness, "cladding");
     EXPECT_EQ(b->m_bCompacted, 0);
 
-    CConductorSize_Opgw opgw(&type);
-    FillCommon(opgw);
-    opgw.m_sMainMaterial = "ALUMINUM_CON";
-    opgw.m_sCoreMaterial = "STEEL_CON";
-    opgw.m_nMainStrands = 24;
-    opgw.m_nCoreStrands = 6;
-    opgw.m_nTubes = 2;
-    opgw.m_dDiameter = 0.0152;
-    opgw.m_dMainStrandDia = 0.003;
-    opgw.m_dCoreStrandDia = 0.0025;
-    opgw.m_dTubeDia = 0.0031;
-    opgw.m_dCoreCladThickness = 0.0002;
-    opgw.m_dTubeWallThickness = 0.0003;
+    CConductorSize_Opgw opgw = GroundWireSize(&type);
     auto* o = static_cast<CConductorSize_Opgw*>(RoundTrip(opgw));
     ASSERT_NE(o, nullptr);
     ExpectCommon(opgw, *o, true);
@@ -188,38 +207,11 @@ TEST_F(ConductorSizes, StrandedBlocksKeepTheirTextExactly)
         "\tREACTANCE 3.260980777e-04 1.930075406e+08 4.033545400e-03\n";
     const std::string strength = "\tWEIGHT 6.116000000e-01\n\tSTRENGTH 1.234567800e+04 1.250000000e-01\n";
 
-    CConductorSize_Strn strn(&type);
-    strn.m_bCompacted = 1;
-    strn.m_nMainStrands = 26;
-    strn.m_nCoreStrands = 7;
-    strn.m_dDiameter = 0.0281432;
-    strn.m_dMainStrandDia = 0.00441325;
-    strn.m_dCoreStrandDia = 0.00343281;
-    strn.m_sMainMaterial = "ALUMINUM_CON";
-    strn.m_sCoreMaterial = "STEEL_CON";
-
-    CConductorSize_Bmtl bmtl(&type);
-    bmtl.m_nMainStrands = 3;
-    bmtl.m_nCoreStrands = 4;
-    bmtl.m_dDiameter = 0.011;
-    bmtl.m_dMainStrandDia = 0.0041;
-    bmtl.m_dCoreStrandDia = 0.0042;
-    bmtl.m_dCladThickness = 0.000123456789;
-    bmtl.m_sMainMaterial = "COPPER_CON";
-    bmtl.m_sCoreMaterial = "STEEL_CON";
-
-    CConductorSize_Opgw opgw(&type);
+    CConductorSize_Strn strn = StrandedSize(&type);
+    CConductorSize_Bmtl bmtl = BimetallicSize(&type);
+    CConductorSize_Opgw opgw = GroundWireSize(&type);
     opgw.m_bCompacted = 1;
-    opgw.m_nMainStrands = 24;
-    opgw.m_nCoreStrands = 6;
-    opgw.m_nTubes = 2;
-    opgw.m_dDiameter = 0.0152;
-    opgw.m_dMainStrandDia = 0.003;
-    opgw.m_dCoreStrandDia = 0.0025;
-    opgw.m_dTubeDia = 0.0031;
-    opgw.m_dCoreCladThickness = 0.0002;
-    opgw.m_dTubeWallThickness = 0.0003;
-    opgw.m_sCoreMaterial = "STEEL_CON";  // no main material: written as "-"
+    opgw.m_sMainMaterial = "";  // written as "-"
 
     struct Case {
         CConductorSize* size;
@@ -241,7 +233,6 @@ TEST_F(ConductorSizes, StrandedBlocksKeepTheirTextExactly)
                     strength + "\tCOMPACTED_STRANDS\n}\n"},
     };
     for (const Case& c : cases) {
-        FillCommon(*c.size);
         SCOPED_TRACE(kConductorBlockKeywords[c.size->m_iKind]);
         CConductorSize* back = RoundTrip(*c.size);
         EXPECT_EQ(ReadWritten("round.txt"), c.text);
