@@ -195,9 +195,6 @@ public:
     double m_dDiameter = 0;
     double m_dMainStrandDia = 0;
     double m_dCoreStrandDia = 0;
-
-protected:
-    bool HandleStrandedKeyword(const CString* f, int n);
 };
 
 class CConductorSize_Bmtl : public CConductorSize_Strn {

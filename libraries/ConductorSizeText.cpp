@@ -82,21 +82,25 @@ CConductorSize_Ncyl::CConductorSize_Ncyl(CConductorType* type) : CConductorSize_
     m_dMainArea = 0.0025;
 }
 
-CString CConductorSize_Strn::GetStrandingText() const
+namespace {
+
+// "main/core/tubes" with the counts that are not 0.
+CString StrandingText(int main, int core, int tubes)
 {
     CString s;
-    if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
-    if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
+    if (main != 0) s.Format("%d", main);
+    if (core != 0) s.AppendFormat("/%d", core);
+    if (tubes != 0) s.AppendFormat("/%d", tubes);
     return s;
 }
 
+}  // namespace
+
+CString CConductorSize_Strn::GetStrandingText() const { return StrandingText(m_nMainStrands, m_nCoreStrands, 0); }
+
 CString CConductorSize_Opgw::GetStrandingText() const
 {
-    CString s;
-    if (m_nMainStrands != 0) s.Format("%d", m_nMainStrands);
-    if (m_nCoreStrands != 0) s.AppendFormat("/%d", m_nCoreStrands);
-    if (m_nTubes != 0) s.AppendFormat("/%d", m_nTubes);
-    return s;
+    return StrandingText(m_nMainStrands, m_nCoreStrands, m_nTubes);
 }
 
 void CConductorSize::LookUpMaterials()
@@ -162,57 +166,39 @@ void CConductorSize::WriteHeader(CStdioFile& file) const
     Put(file, "\tGAUGE %d\n", m_iGauge);
 }
 
-// ---- stranded and bimetallic --------------------------------------------------------------------------
+// ---- stranded, bimetallic and optical ground wire ------------------------------------------------------
 
-bool CConductorSize_Strn::HandleStrandedKeyword(const CString* f, int n)
+namespace {
+
+// The keywords that the laid-strand kinds share (S is the stranded or the optical-ground-wire size). The
+// kinds read the values they add to NUM_STRANDS and STRAND_DIA themselves. False for another keyword.
+template <class S>
+bool ReadStrandedKeyword(S& s, const CString& key, const Values& v)
 {
-    Values v{f, n};
-    const CString& key = f[0];
     if (key == "DIAMETER") {
-        v.Real(1, m_dDiameter);
+        v.Real(1, s.m_dDiameter);
     } else if (key == "AREA") {
-        v.Real(1, m_dMainArea);
-        v.Real(2, m_dCoreArea);
+        v.Real(1, s.m_dMainArea);
+        v.Real(2, s.m_dCoreArea);
     } else if (key == "NUM_STRANDS") {
-        v.Count(1, m_nMainStrands);
-        v.Count(2, m_nCoreStrands);
+        v.Count(1, s.m_nMainStrands);
+        v.Count(2, s.m_nCoreStrands);
     } else if (key == "STRAND_DIA") {
-        v.Real(1, m_dMainStrandDia);
-        v.Real(2, m_dCoreStrandDia);
+        v.Real(1, s.m_dMainStrandDia);
+        v.Real(2, s.m_dCoreStrandDia);
     } else if (key == "STRENGTH") {
-        v.Real(1, m_dBreakingForce);
-        v.Real(2, m_dStressStrain);
+        v.Real(1, s.m_dBreakingForce);
+        v.Real(2, s.m_dStressStrain);
     } else if (key == "MATERIALS") {
-        if (n > 1) m_sMainMaterial = MaterialName(f[1]);
-        if (n > 2) m_sCoreMaterial = MaterialName(f[2]);
+        if (v.n > 1) s.m_sMainMaterial = MaterialName(v.f[1]);
+        if (v.n > 2) s.m_sCoreMaterial = MaterialName(v.f[2]);
     } else if (key == "COMPACTED_STRANDS") {
-        m_bCompacted = 1;
+        s.m_bCompacted = 1;
     } else {
         return false;
     }
     return true;
 }
-
-bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine)
-{
-    m_bCompacted = 0;
-    bool closed =
-        ReadBlock(file, pendingLine, [this](const CString&, const Values& v) { HandleStrandedKeyword(v.f, v.n); });
-    ApplyDefaultMaterials(true);
-    return closed;
-}
-
-bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine)
-{
-    m_bCompacted = 0;
-    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
-        if (HandleStrandedKeyword(v.f, v.n) && key == "STRAND_DIA") v.Real(3, m_dCladThickness);
-    });
-    ApplyDefaultMaterials(true);
-    return closed;
-}
-
-namespace {
 
 void WriteCatalogue(CStdioFile& file, const CConductorSize& s)
 {
@@ -227,86 +213,94 @@ void WriteFlags(CStdioFile& file, int compacted, int userProp)
     if (userProp && g_bDevelopmentLayout) file.WriteString("\tUSER_PROP\n");
 }
 
-}  // namespace
+// What a laid-strand kind adds to the shared body: values after the strand counts and after the strand
+// diameters (each with its leading blank), and whole lines before WEIGHT.
+struct StrandedExtras {
+    CString counts;
+    CString diameters;
+    CString lines;
+};
 
-bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp)
+// The block body after the header line, closing brace included.
+template <class S>
+bool WriteStrandedBody(CStdioFile& file, const S& s, const StrandedExtras& extras)
 {
-    if (bSkipUserProp && m_bUserProp) return true;
-    WriteHeader(file);
-    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(),
-        MaterialField(m_sCoreMaterial).GetString());
-    Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
-    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
-    WriteCatalogue(file, *this);
-    Put(file, "\tNUM_STRANDS %d %d\n", m_nMainStrands, m_nCoreStrands);
-    if (m_iKind == kBmtl)
-        Put(file, "\tSTRAND_DIA %.9e %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia,
-            static_cast<const CConductorSize_Bmtl*>(this)->m_dCladThickness);
-    else
-        Put(file, "\tSTRAND_DIA %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia);
-    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
-    Put(file, "\tSTRENGTH %.9e %.9e\n", m_dBreakingForce, m_dStressStrain);
-    WriteFlags(file, m_bCompacted, m_bUserProp);
+    Put(file, "\tMATERIALS %s %s\n", MaterialField(s.m_sMainMaterial).GetString(),
+        MaterialField(s.m_sCoreMaterial).GetString());
+    Put(file, "\tDIAMETER %.9e\n", s.m_dDiameter);
+    Put(file, "\tAREA %.9e %.9e\n", s.m_dMainArea, s.m_dCoreArea);
+    WriteCatalogue(file, s);
+    Put(file, "\tNUM_STRANDS %d %d%s\n", s.m_nMainStrands, s.m_nCoreStrands, extras.counts.GetString());
+    Put(file, "\tSTRAND_DIA %.9e %.9e%s\n", s.m_dMainStrandDia, s.m_dCoreStrandDia, extras.diameters.GetString());
+    file.WriteString(extras.lines);
+    Put(file, "\tWEIGHT %.9e\n", s.m_dWeight);
+    Put(file, "\tSTRENGTH %.9e %.9e\n", s.m_dBreakingForce, s.m_dStressStrain);
+    WriteFlags(file, s.m_bCompacted, s.m_bUserProp);
     return file.WriteString("}\n");
 }
 
-bool CConductorSize_Bmtl::WriteText(CStdioFile& file, bool bSkipUserProp)
+}  // namespace
+
+bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine)
 {
-    return CConductorSize_Strn::WriteText(file, bSkipUserProp);
+    m_bCompacted = 0;
+    bool closed = ReadBlock(file, pendingLine,
+                            [this](const CString& key, const Values& v) { ReadStrandedKeyword(*this, key, v); });
+    ApplyDefaultMaterials(true);
+    return closed;
 }
 
-// ---- optical ground wire ------------------------------------------------------------------------------
+bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine)
+{
+    m_bCompacted = 0;
+    bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
+        if (ReadStrandedKeyword(*this, key, v) && key == "STRAND_DIA") v.Real(3, m_dCladThickness);
+    });
+    ApplyDefaultMaterials(true);
+    return closed;
+}
 
 bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine)
 {
     m_bCompacted = 0;
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
-        if (key == "DIAMETER") {
-            v.Real(1, m_dDiameter);
-        } else if (key == "AREA") {
-            v.Real(1, m_dMainArea);
-            v.Real(2, m_dCoreArea);
-        } else if (key == "NUM_STRANDS") {
-            v.Count(1, m_nMainStrands);
-            v.Count(2, m_nCoreStrands);
-            v.Count(3, m_nTubes);
-        } else if (key == "STRAND_DIA") {
-            v.Real(1, m_dMainStrandDia);
-            v.Real(2, m_dCoreStrandDia);
-            v.Real(3, m_dTubeDia);
+        if (ReadStrandedKeyword(*this, key, v)) {
+            if (key == "NUM_STRANDS") v.Count(3, m_nTubes);
+            if (key == "STRAND_DIA") v.Real(3, m_dTubeDia);
         } else if (key == "THICKNESS") {
             v.Real(1, m_dTubeWallThickness);
             v.Real(2, m_dCoreCladThickness);
-        } else if (key == "STRENGTH") {
-            v.Real(1, m_dBreakingForce);
-            v.Real(2, m_dStressStrain);
-        } else if (key == "MATERIALS") {
-            if (v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
-            if (v.n > 2) m_sCoreMaterial = MaterialName(v.f[2]);
-        } else if (key == "COMPACTED_STRANDS") {
-            m_bCompacted = 1;
         }
     });
     ApplyDefaultMaterials(true);
     return closed;
 }
 
+bool CConductorSize_Strn::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    return WriteStrandedBody(file, *this, {});
+}
+
+bool CConductorSize_Bmtl::WriteText(CStdioFile& file, bool bSkipUserProp)
+{
+    if (bSkipUserProp && m_bUserProp) return true;
+    WriteHeader(file);
+    StrandedExtras extras;
+    extras.diameters.Format(" %.9e", m_dCladThickness);
+    return WriteStrandedBody(file, *this, extras);
+}
+
 bool CConductorSize_Opgw::WriteText(CStdioFile& file, bool bSkipUserProp)
 {
     if (bSkipUserProp && m_bUserProp) return true;
     WriteHeader(file);
-    Put(file, "\tMATERIALS %s %s\n", MaterialField(m_sMainMaterial).GetString(),
-        MaterialField(m_sCoreMaterial).GetString());
-    Put(file, "\tDIAMETER %.9e\n", m_dDiameter);
-    Put(file, "\tAREA %.9e %.9e\n", m_dMainArea, m_dCoreArea);
-    WriteCatalogue(file, *this);
-    Put(file, "\tNUM_STRANDS %d %d %d\n", m_nMainStrands, m_nCoreStrands, m_nTubes);
-    Put(file, "\tSTRAND_DIA %.9e %.9e %.9e\n", m_dMainStrandDia, m_dCoreStrandDia, m_dTubeDia);
-    Put(file, "\tTHICKNESS %.9e %.9e\n", m_dTubeWallThickness, m_dCoreCladThickness);
-    Put(file, "\tWEIGHT %.9e\n", m_dWeight);
-    Put(file, "\tSTRENGTH %.9e %.9e\n", m_dBreakingForce, m_dStressStrain);
-    WriteFlags(file, m_bCompacted, m_bUserProp);
-    return file.WriteString("}\n");
+    StrandedExtras extras;
+    extras.counts.Format(" %d", m_nTubes);
+    extras.diameters.Format(" %.9e", m_dTubeDia);
+    extras.lines.Format("\tTHICKNESS %.9e %.9e\n", m_dTubeWallThickness, m_dCoreCladThickness);
+    return WriteStrandedBody(file, *this, extras);
 }
 
 // ---- tube ---------------------------------------------------------------------------------------------

@@ -142,7 +142,7 @@ double LUDecomposeComplex(ComplexRows a, int n, int* index, std::vector<int>& si
     return d;
 }
 
-void LUSubstituteComplex(const ComplexRows a, int n, const int* index, Complex* b)
+void LUSubstituteComplex(const Complex* const* a, int n, const int* index, Complex* b)
 {
     int ii = -1;  // the first row with a non-zero right side: leading zeros cost nothing
     for (int i = 0; i < n; ++i) {
@@ -187,17 +187,15 @@ int DecomposeComplexNoPivot(ComplexRows a, int n)
 void CCMatrix::SetSize(int n)
 {
     Free();
-    if (n < 0) n = 0;
+    n = std::max(0, n);
     nRows = nCols = nAllocRows = nAllocCols = n;
-    pEntries = AllocComplexSquare(n);
+    pEntries = OwnedRows<Complex>(n);
 }
 
 void CCMatrix::Free()
 {
-    FreeComplexSquare(pEntries, nAllocRows);
-    pEntries = nullptr;
-    delete[] pPivots;
-    pPivots = nullptr;
+    pEntries = OwnedRows<Complex>();
+    pPivots = OwnedArray<int>();
     nRows = nCols = nPivots = nAllocRows = nAllocCols = 0;
 }
 
@@ -205,14 +203,12 @@ int CCMatrix::Factor()
 {
     if (!pEntries || nRows != nCols) return 0;
     const int n = nRows;
-    delete[] pPivots;
-    pPivots = new int[n]();
+    pPivots = OwnedArray<int>(n);
     nPivots = n;
     const double d = LUDecomposeComplex(pEntries, n, pPivots, vSingularRows, bUnitZeroRows);
     // A replaced pivot leaves factors whose solution is meaningless: that is a failure too.
     if (d == 0.0 || !vSingularRows.empty()) {
-        delete[] pPivots;
-        pPivots = nullptr;
+        pPivots = OwnedArray<int>();
         nPivots = 0;
         return 0;
     }
@@ -257,7 +253,8 @@ int CCMatrix::FastInvert()
 
     // With A = L U (U unit upper): Y = inverse of L row by row, then X = inverse of U times Y from the last
     // row up, in place. Row r of X is row r of the inverse.
-    ComplexRows x = AllocComplexSquare(n);
+    OwnedRows<Complex> inverse(n);
+    ComplexRows x = inverse;
     for (int r = 0; r < n; ++r) {
         Complex* xr = x[r];
         xr[r] = 1.0;
@@ -274,20 +271,30 @@ int CCMatrix::FastInvert()
             if (u != 0.0) SubtractScaled(xr, u, x[k], n);
         }
     }
-    FreeComplexSquare(pEntries, nAllocRows);
-    pEntries = x;
+    pEntries = std::move(inverse);
     nAllocRows = nAllocCols = n;
     return count;
 }
 
+namespace {
+
+// The temporary that a product fills; when the vector does not match, it is all zero, after the message.
+CCVector& ProductTemporary(int rows, bool matches)
+{
+    CCVector& t = GetTempCCVector(rows);
+    if (!matches) {
+        for (int i = 0; i < t.nCount; ++i) t[i] = Complex();
+        AfxMessageBox("Size mismatch in CMatrix * CCVector operator", MB_OK);
+    }
+    return t;
+}
+
+}  // namespace
+
 CCVector& CCMatrix::operator*(const CVector& x) const
 {
-    CCVector& t = GetTempCCVector(nRows);
-    if (nCols != x.nCount) {
-        std::fill(t.pElements, t.pElements + t.nCount, Complex());
-        AfxMessageBox("Size mismatch in CMatrix * CCVector operator", MB_OK);
-        return t;
-    }
+    CCVector& t = ProductTemporary(nRows, nCols == x.nCount);
+    if (nCols != x.nCount) return t;
     for (int i = 0; i < nRows; ++i) {
         const Complex* row = pEntries[i];
         Complex s = 0.0;
@@ -299,55 +306,8 @@ CCVector& CCMatrix::operator*(const CVector& x) const
 
 CCVector& CCMatrix::operator*(const CCVector& x) const
 {
-    CCVector& t = GetTempCCVector(nRows);
-    if (nCols != x.nCount) {
-        std::fill(t.pElements, t.pElements + t.nCount, Complex());
-        AfxMessageBox("Size mismatch in CMatrix * CCVector operator", MB_OK);
-        return t;
-    }
+    CCVector& t = ProductTemporary(nRows, nCols == x.nCount);
+    if (nCols != x.nCount) return t;
     for (int i = 0; i < nRows; ++i) t.pElements[i] = Dot(pEntries[i], x.pElements, nCols);
     return t;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-
-CCMatrix::CCMatrix(const CCMatrix& other) { *this = other; }
-
-CCMatrix::CCMatrix(CCMatrix&& other) noexcept { *this = std::move(other); }
-
-CCMatrix& CCMatrix::operator=(const CCMatrix& other)
-{
-    if (this == &other) return *this;
-    Free();
-    const int n = std::max(other.nAllocRows, other.nAllocCols);
-    pEntries = AllocComplexSquare(n);
-    nAllocRows = nAllocCols = n;
-    for (int i = 0; i < other.nAllocRows; ++i)
-        std::copy(other.pEntries[i], other.pEntries[i] + other.nAllocCols, pEntries[i]);
-    nRows = other.nRows;
-    nCols = other.nCols;
-    vSingularRows = other.vSingularRows;
-    bUnitZeroRows = other.bUnitZeroRows;
-    if (other.pPivots) {
-        pPivots = new int[other.nPivots];
-        std::copy(other.pPivots, other.pPivots + other.nPivots, pPivots);
-        nPivots = other.nPivots;
-    }
-    return *this;
-}
-
-CCMatrix& CCMatrix::operator=(CCMatrix&& other) noexcept
-{
-    if (this == &other) return *this;
-    Free();
-    nRows = std::exchange(other.nRows, 0);
-    nCols = std::exchange(other.nCols, 0);
-    pEntries = std::exchange(other.pEntries, nullptr);
-    vSingularRows = std::move(other.vSingularRows);
-    bUnitZeroRows = other.bUnitZeroRows;
-    nPivots = std::exchange(other.nPivots, 0);
-    pPivots = std::exchange(other.pPivots, nullptr);
-    nAllocRows = std::exchange(other.nAllocRows, 0);
-    nAllocCols = std::exchange(other.nAllocCols, 0);
-    return *this;
 }

@@ -5,14 +5,15 @@
 
 #include "CCVector.h"
 #include "CVector.h"
+#include "DenseStorage.h"
 
 #include <complex>
 #include <vector>
 
 using ComplexRows = std::complex<double>**;
 
-// n separately allocated rows of n zeroed complex numbers; null for n <= 0. Released by FreeComplexSquare
-// with the same n, whatever size the matrix shows at the time.
+// Row storage of the kernels below for callers that keep their own (the matrix owns its storage): n separately
+// allocated rows of n zeroed complex numbers, null for n <= 0, released by FreeComplexSquare with the same n.
 ComplexRows AllocComplexSquare(int n);
 void FreeComplexSquare(ComplexRows rows, int n);
 
@@ -23,23 +24,16 @@ void FreeComplexSquare(ComplexRows rows, int n);
 double LUDecomposeComplex(ComplexRows a, int n, int* index, std::vector<int>& singular, int bUnitZeroRows);
 
 // Solves A x = b in place on b with the factors and exchanges of LUDecomposeComplex.
-void LUSubstituteComplex(const ComplexRows a, int n, const int* index, std::complex<double>* b);
+void LUSubstituteComplex(const std::complex<double>* const* a, int n, const int* index, std::complex<double>* b);
 
 // LU in place without exchanges, L keeping the diagonal and U with a unit diagonal. A pivot below 1e-12 in
 // magnitude, or NaN, becomes 1; returns the number of pivots so replaced.
 int DecomposeComplexNoPivot(ComplexRows a, int n);
 // Column i of the inverse from the factors of DecomposeComplexNoPivot, into x (n zeros on entry).
-void InvertColumnComplex(const ComplexRows a, int i, std::complex<double>* x, int n);
+void InvertColumnComplex(const std::complex<double>* const* a, int i, std::complex<double>* x, int n);
 
 class CCMatrix {
 public:
-    CCMatrix() = default;
-    CCMatrix(const CCMatrix& other);
-    CCMatrix(CCMatrix&& other) noexcept;
-    CCMatrix& operator=(const CCMatrix& other);
-    CCMatrix& operator=(CCMatrix&& other) noexcept;
-    ~CCMatrix() { Free(); }
-
     // A fresh zeroed n x n matrix; the old contents are dropped.
     void SetSize(int n);
     // Releases the entries and the pivot order; vSingularRows and bUnitZeroRows stay.
@@ -66,11 +60,11 @@ public:
 
     int nRows = 0;
     int nCols = 0;
-    ComplexRows pEntries = nullptr;
+    OwnedRows<std::complex<double>> pEntries;
     std::vector<int> vSingularRows;
     int bUnitZeroRows = 0;
     int nPivots = 0;
-    int* pPivots = nullptr;
+    OwnedArray<int> pPivots;
     int nAllocRows = 0;
     int nAllocCols = 0;
 };

@@ -1,7 +1,7 @@
 // One column of the inverse at a time, from the unpivoted factors (L with its diagonal, U with a unit one).
 #include "CCMatrix.h"
 
-void InvertColumnComplex(const ComplexRows a, int i, std::complex<double>* x, int n)
+void InvertColumnComplex(const std::complex<double>* const* a, int i, std::complex<double>* x, int n)
 {
     // L y = e_i: the elements before i stay 0.
     x[i] = 1.0 / a[i][i];

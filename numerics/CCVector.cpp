@@ -1,6 +1,5 @@
 #include "CCVector.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -16,11 +15,7 @@ struct TempPool {
 
     void ReleaseAll()
     {
-        for (CCVector& v : vectors) {
-            delete[] v.pElements;
-            v.pElements = nullptr;
-            v.nCount = v.nCapacity = 0;
-        }
+        for (CCVector& v : vectors) v.Resize(0);
         bInUse = 0;
     }
 };
@@ -33,32 +28,11 @@ TempPool& Pool()
 
 }  // namespace
 
-void CCVector::Resize(int n)
-{
-    delete[] pElements;
-    pElements = nullptr;
-    nCount = nCapacity = n > 0 ? n : 0;
-    if (nCount > 0) pElements = new std::complex<double>[nCount]();
-}
-
-CCVector::CCVector(const CCVector& other)
-{
-    Resize(other.nCount);
-    std::copy(other.pElements, other.pElements + other.nCount, pElements);
-}
-
-CCVector::CCVector(CCVector&& other) noexcept
-    : nCount(std::exchange(other.nCount, 0)),
-      pElements(std::exchange(other.pElements, nullptr)),
-      nCapacity(std::exchange(other.nCapacity, 0))
-{
-}
-
 CCVector& CCVector::operator=(const CCVector& other)
 {
     if (this == &other) return *this;
-    Resize(other.nCount);
-    std::copy(other.pElements, other.pElements + other.nCount, pElements);
+    nCount = nCapacity = other.nCount;
+    pElements = OwnedArray<std::complex<double>>(other.pElements, other.nCount);
     TempPool& pool = Pool();
     if (pool.Holds(&other) && pool.bInUse) pool.ReleaseAll();
     return *this;
@@ -66,14 +40,8 @@ CCVector& CCVector::operator=(const CCVector& other)
 
 CCVector& CCVector::operator=(CCVector&& other) noexcept
 {
-    if (Pool().Holds(&other))  // the pool keeps its own storage
-        return *this = static_cast<const CCVector&>(other);
-    if (this != &other) {
-        delete[] pElements;
-        nCount = std::exchange(other.nCount, 0);
-        pElements = std::exchange(other.pElements, nullptr);
-        nCapacity = std::exchange(other.nCapacity, 0);
-    }
+    if (Pool().Holds(&other)) return *this = static_cast<const CCVector&>(other);
+    DenseVector::operator=(std::move(other));
     return *this;
 }
 
@@ -83,11 +51,7 @@ CCVector& GetTempCCVector(int n)
     if (pool.nPosition >= kPoolSize) pool.nPosition = 0;
     CCVector& t = pool.vectors[pool.nPosition];
     if (n < 0) n = 0;
-    if (t.nCapacity < n) {
-        delete[] t.pElements;
-        t.nCapacity = n;
-        t.pElements = new std::complex<double>[n]();
-    }
+    if (t.nCapacity < n) t.Resize(n);
     t.nCount = n;
     pool.bInUse = 1;
     ++pool.nPosition;

@@ -2,28 +2,20 @@
 // matrix-vector products return.
 #pragma once
 
+#include "DenseStorage.h"
+
 #include <complex>
 
-class CCVector {
+class CCVector : public DenseVector<std::complex<double>> {
 public:
+    using DenseVector::DenseVector;
     CCVector() = default;
-    explicit CCVector(int n) { Resize(n); }
-    CCVector(const CCVector& other);
-    CCVector(CCVector&& other) noexcept;
+    CCVector(const CCVector&) = default;
+    CCVector(CCVector&&) noexcept = default;
     // Copies the elements. An assignment from a pooled temporary then releases every pooled temporary.
     CCVector& operator=(const CCVector& other);
+    // Takes the elements; a pooled temporary keeps its own and is copied as above.
     CCVector& operator=(CCVector&& other) noexcept;
-    ~CCVector() { delete[] pElements; }
-
-    // Releases the elements and makes n fresh zeroed ones; the old contents are dropped.
-    void Resize(int n);
-
-    std::complex<double>& operator[](int i) { return pElements[i]; }
-    const std::complex<double>& operator[](int i) const { return pElements[i]; }
-
-    int nCount = 0;
-    std::complex<double>* pElements = nullptr;
-    int nCapacity = 0;
 };
 
 // Hands out the next of sixteen pooled temporaries with n elements. Its elements are zeroed only when it had

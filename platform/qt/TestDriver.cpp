@@ -38,7 +38,14 @@ void ClickAt(CWnd* control, int x, int y)
 }
 void DoubleClick(CWnd* control)
 {
-    if (QWidget* w = W(control)) QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    // A user's double click: a click, then the second press (the double-click event) and its release; the
+    // double-click event alone leaves a button held down without ever clicking it.
+    QWidget* w = W(control);
+    if (!w) return;
+    const QPoint c = w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, c);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, c);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, c);
 }
 void TypeText(CWnd* edit, const CString& text)
 {

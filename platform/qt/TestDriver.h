@@ -14,7 +14,7 @@ void Click(CWnd* control);  // left click in the middle of a control
 // A left click at a point of a control, in its own pixels: a radio button or check box takes a click only
 // on its mark and caption, which a short caption leaves short of the control's middle.
 void ClickAt(CWnd* control, int x, int y);
-void DoubleClick(CWnd* control);
+void DoubleClick(CWnd* control);                 // press, release, press (double click), release in the middle
 void TypeText(CWnd* edit, const CString& text);  // key by key into an edit (user input)
 void KeyPress(CWnd* target, UINT virtualKey);    // to a control, or to a form's client surface
 void SelectEntry(CComboBox* combo, int index);   // as the user picks an entry of the opened list

@@ -562,3 +562,100 @@ TEST(DesktopOpen, TheHookSeesTheDocumentInsteadOfTheDesktop)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "C:\\Manual.pdf");
 }
+
+// While a long run works, the engine switches off the form's OK and Cancel buttons (6 and 7): a click on
+// them then does nothing, the other buttons keep working, and switching back makes them close the form.
+TEST_F(FormWindowTest, ButtonsSixAndSevenSwitchOffAndOnAgain)
+{
+    INT_PTR r = RunModal(m_form, [&] {
+        m_form->SetButtonsEnabled(FALSE);
+        EXPECT_EQ(m_form->m_vButtons[6]->m_bEnabled, 0);
+        EXPECT_EQ(m_form->m_vButtons[7]->m_bEnabled, 0);
+        EXPECT_EQ(m_form->m_vButtons[0]->m_bEnabled, 1);
+        pt::Click(m_form->m_vButtons[6]);
+        pt::Click(m_form->m_vButtons[7]);
+        EXPECT_TRUE(m_form->IsModal());
+        EXPECT_EQ(ev.closes, 0);
+        pt::Click(m_form->m_vButtons[0]);
+        EXPECT_EQ(ev.clicks, 1);
+        m_form->SetButtonsEnabled(TRUE);
+        EXPECT_EQ(m_form->m_vButtons[6]->m_bEnabled, 1);
+        pt::Click(m_form->m_vButtons[6]);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(ev.closes, 1);
+
+    // A form with fewer buttons has nothing to switch.
+    ASSERT_TRUE(Load(FormSource("button id=0 box=10,10,200,60 style=0 caption=\"A\"")));
+    WhileOpen([&] {
+        m_form->SetButtonsEnabled(FALSE);
+        EXPECT_EQ(m_form->m_vButtons[0]->m_bEnabled, 1);
+    });
+}
+
+// Redrawing a group draws its items at once, and only them; a form without a window draws nothing.
+TEST_F(FormWindowTest, RedrawGroupDrawsOnlyThatGroupAtOnce)
+{
+    CxTextBox* inGroup = m_form->m_vTextBoxes[0];
+    CxTextBox* other = m_form->m_vTextBoxes[1];
+    other->m_iGroup = 9;
+    m_form->RedrawGroup(inGroup->m_iGroup);  // no window yet
+    auto redPixels = [&](const CxTextBox* box) {
+        CImage img;
+        m_form->GrabClient(img);
+        int red = 0;
+        for (int y = box->m_rcPixel.top; y < box->m_rcPixel.bottom; ++y)
+            for (int x = box->m_rcPixel.left; x < box->m_rcPixel.right; ++x)
+                if (img.GetPixel(x, y) == 0x0000FFu) ++red;
+        return red;
+    };
+    RunModal(m_form, [&] {
+        platform::ProcessEvents();
+        for (CxTextBox* b : {inGroup, other}) {
+            b->m_crText = 0x0000FF;
+            b->m_sText = "WWWWWWWW";
+        }
+        m_form->RedrawGroup(inGroup->m_iGroup);  // no event processing after this
+        EXPECT_GT(redPixels(inGroup), 20);
+        EXPECT_EQ(redPixels(other), 0);
+        m_form->RedrawGroup(9);
+        EXPECT_GT(redPixels(other), 20);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+}
+
+// What the window layer tells of an open form and its controls: the handle while the window exists, the
+// parent and control id of a control, and client points on the screen.
+TEST_F(FormWindowTest, HandlesParentsIdsAndScreenPoints)
+{
+    EXPECT_EQ(m_form->GetSafeHwnd(), nullptr);
+    RunModal(m_form, [&] {
+        EXPECT_NE(m_form->GetSafeHwnd(), nullptr);
+        EXPECT_EQ(m_form->GetSafeHwnd(), m_form->m_hWnd);
+        CxButton* b = m_form->m_vButtons[3];
+        EXPECT_EQ(b->GetParent(), static_cast<CWnd*>(m_form));
+        EXPECT_EQ(b->GetDlgCtrlID(), kControlIdBase + 3);
+        POINT origin{0, 0};
+        m_form->ClientToScreen(&origin);
+        POINT corner{0, 0};
+        b->ClientToScreen(&corner);
+        EXPECT_EQ(corner.x - origin.x, b->m_rcPixel.left);
+        EXPECT_EQ(corner.y - origin.y, b->m_rcPixel.top);
+        POINT back = corner;
+        m_form->ScreenToClient(&back);
+        EXPECT_EQ(back.x, b->m_rcPixel.left);
+        EXPECT_EQ(back.y, b->m_rcPixel.top);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+    EXPECT_EQ(m_form->GetSafeHwnd(), nullptr);
+}
+
+// A double click on a push button is a second click, as a button without notifications takes it.
+TEST_F(FormWindowTest, DoubleClickOnAButtonClicksTwice)
+{
+    RunModal(m_form, [&] {
+        pt::DoubleClick(m_form->m_vButtons[0]);
+        EXPECT_EQ(ev.clicks, 2);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+}

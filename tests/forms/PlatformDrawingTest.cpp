@@ -79,6 +79,66 @@ void OnHelp(int id, const char* topic)
 }
 }  // namespace
 
+// The state a context reports: text colour and stretch mode as last set (each setter answering the old
+// value) and as a saved state gives them back; the ascent of the selected font where its text stands.
+TEST(PlatformDrawing, StateQueriesAndTheAscentOfTheSelectedFont)
+{
+    CDC dc;
+    dc.CreateRecording(120, 60);
+    EXPECT_EQ(dc.SetTextColor(0x0000FF), 0u);
+    EXPECT_EQ(dc.GetTextColor(), 0x0000FFu);
+    const int mode = dc.GetStretchBltMode();
+    EXPECT_EQ(dc.SetStretchBltMode(HALFTONE), mode);
+    EXPECT_EQ(dc.GetStretchBltMode(), HALFTONE);
+    const int saved = dc.SaveDC();
+    dc.SetTextColor(0x00FF00);
+    dc.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_TRUE(dc.RestoreDC(saved));
+    EXPECT_EQ(dc.GetTextColor(), 0x0000FFu);
+    EXPECT_EQ(dc.GetStretchBltMode(), HALFTONE);
+
+    CFont small, large;
+    small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    large.CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    dc.SelectObject(&small);
+    const int smallAscent = dc.GetTextAscent();
+    dc.SelectObject(&large);
+    const int ascent = dc.GetTextAscent();
+    EXPECT_GT(smallAscent, 0);
+    EXPECT_GT(ascent, smallAscent);
+    EXPECT_LT(ascent, dc.GetTextHeight());
+    // A capital without descender ends on the baseline, the ascent below the text's top.
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0);
+    dc.TextOut(10, 5, "H");
+    int lowest = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            if ((dc.GetImage()->GetPixel(x, y) & 0xFF) < 0x80) lowest = y;  // dark, smoothing or not
+    EXPECT_NEAR(lowest, 5 + ascent - 1, 1);
+}
+
+// BitBlt copies a rectangle of a memory context's pixels one to one; the rest of the target stays.
+TEST(PlatformDrawing, BitBltCopiesARectangleOfAMemoryContext)
+{
+    CDC target;
+    target.CreateRecording(30, 30);
+    CDC source;
+    ASSERT_TRUE(source.CreateCompatibleDC(&target));
+    CImage image;
+    ASSERT_TRUE(image.Create(20, 20, 0xFFFFFF));
+    ASSERT_TRUE(source.CreateMemory(image));
+    source.FillSolidRect(CRect(4, 6, 8, 9), 0x336699);
+    ASSERT_TRUE(target.BitBlt(10, 12, 4, 3, &source, 4, 6));
+    const CImage* out = target.GetImage();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool inside = x >= 10 && x < 14 && y >= 12 && y < 15;
+            EXPECT_EQ(out->GetPixel(x, y), inside ? 0x336699u : 0xFFFFFFu) << x << "," << y;
+        }
+    EXPECT_FALSE(target.BitBlt(0, 0, 4, 4, nullptr, 0, 0));
+}
+
 TEST_F(FormFixture, RedrawShowsAtOnceAndMessagesAndHelpArrive)
 {
     ASSERT_TRUE(Load(AllItemsSource()));

@@ -286,6 +286,49 @@ TEST_F(ConductorLibrary, GaugeFilterKeepsMixedAndEmptyTypes)
     EXPECT_EQ(view(2), "METRIC ENGLISH MIXED EMPTY ODD ");
 }
 
+// What the selection form leaves behind: sizes in name order in every type not sorted before, a type
+// already marked sorted left as it stands, and types in case-sensitive byte order of their names.
+TEST_F(ConductorLibrary, SortingByNameForTheSelectionForm)
+{
+    auto add = [&](const char* name, std::initializer_list<const char*> sizes, int sorted) {
+        auto* t = new CConductorType(&lib);
+        t->m_sName = name;
+        t->m_bSortedByName = sorted;
+        for (const char* n : sizes) {
+            t->m_vpSizes.push_back(t->CreateSize(0));
+            t->m_vpSizes.back()->m_sName = n;
+            t->m_vpSizes.back()->m_dMainArea = 1.0 / (t->m_vpSizes.size());  // another key's order
+        }
+        lib.m_vpTypes.push_back(t);
+        return t;
+    };
+    CConductorType* open = add("CU", {"4/0", "250", "1/0", "2", "10"}, 0);
+    CConductorType* done = add("AL", {"b", "a"}, 1);
+    g_iSizeSortKey = 1;
+    lib.SortAllSizesByName();
+    EXPECT_EQ(SizeNames(open), (std::vector<CString>{"1/0", "10", "2", "250", "4/0"}));
+    EXPECT_EQ(SizeNames(done), (std::vector<CString>{"b", "a"}));
+    EXPECT_EQ(open->m_bSortedByName, 1);
+    open->m_vpSizes.push_back(open->CreateSize(0));
+    open->m_vpSizes.back()->m_sName = "0";
+    lib.SortAllSizesByName();
+    EXPECT_EQ(SizeNames(open).back(), "0") << "sorted once only";
+
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    const Case cases[] = {{"AAC", "ACSR", true}, {"ACSR", "AAC", false}, {"ACSR", "ACSR", false},
+                          {"ACSR", "aac", true}, {"CU", "CU_HD", true},  {"\xc9", "Z", false}};
+    CConductorType a(&lib), b(&lib);
+    for (const Case& c : cases) {
+        a.m_sName = c.a;
+        b.m_sName = c.b;
+        EXPECT_EQ(CConductorLib::CompareTypeNames(&a, &b), c.before) << c.a << " : " << c.b;
+    }
+}
+
 TEST_F(ConductorLibrary, CopiesAndConversionsOfSizes)
 {
     CConductorType t(&lib);

@@ -85,18 +85,58 @@ void ExpectCommon(const CConductorSize& a, const CConductorSize& b, bool coreAnd
     }
 }
 
+// One filled size of each laid-strand kind.
+CConductorSize_Strn StrandedSize(CConductorType* type)
+{
+    CConductorSize_Strn s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "ALUMINUM_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_bCompacted = 1;
+    s.m_nMainStrands = 26;
+    s.m_nCoreStrands = 7;
+    s.m_dDiameter = 0.0281432;
+    s.m_dMainStrandDia = 0.00441325;
+    s.m_dCoreStrandDia = 0.00343281;
+    return s;
+}
+
+CConductorSize_Bmtl BimetallicSize(CConductorType* type)
+{
+    CConductorSize_Bmtl s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "COPPER_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_nMainStrands = 3;
+    s.m_nCoreStrands = 4;
+    s.m_dDiameter = 0.011;
+    s.m_dMainStrandDia = 0.0041;
+    s.m_dCoreStrandDia = 0.0042;
+    s.m_dCladThickness = 0.000123456789;
+    return s;
+}
+
+CConductorSize_Opgw GroundWireSize(CConductorType* type)
+{
+    CConductorSize_Opgw s(type);
+    FillCommon(s);
+    s.m_sMainMaterial = "ALUMINUM_CON";
+    s.m_sCoreMaterial = "STEEL_CON";
+    s.m_nMainStrands = 24;
+    s.m_nCoreStrands = 6;
+    s.m_nTubes = 2;
+    s.m_dDiameter = 0.0152;
+    s.m_dMainStrandDia = 0.003;
+    s.m_dCoreStrandDia = 0.0025;
+    s.m_dTubeDia = 0.0031;
+    s.m_dCoreCladThickness = 0.0002;
+    s.m_dTubeWallThickness = 0.0003;
+    return s;
+}
+
 TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
 {
-    CConductorSize_Strn strn(&type);
-    FillCommon(strn);
-    strn.m_sMainMaterial = "ALUMINUM_CON";
-    strn.m_sCoreMaterial = "STEEL_CON";
-    strn.m_bCompacted = 1;
-    strn.m_nMainStrands = 26;
-    strn.m_nCoreStrands = 7;
-    strn.m_dDiameter = 0.0281432;
-    strn.m_dMainStrandDia = 0.00441325;
-    strn.m_dCoreStrandDia = 0.00343281;
+    CConductorSize_Strn strn = StrandedSize(&type);
     auto* s = static_cast<CConductorSize_Strn*>(RoundTrip(strn));
     ASSERT_NE(s, nullptr);
     ExpectCommon(strn, *s, true);
@@ -107,35 +147,14 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
     ExpectNear10(s->m_dCoreStrandDia, strn.m_dCoreStrandDia, "core strand");
     EXPECT_EQ(s->m_pCoreMaterial, FindMaterial("STEEL_CON"));
 
-    CConductorSize_Bmtl bmtl(&type);
-    FillCommon(bmtl);
-    bmtl.m_sMainMaterial = "COPPER_CON";
-    bmtl.m_sCoreMaterial = "STEEL_CON";
-    bmtl.m_nMainStrands = 3;
-    bmtl.m_nCoreStrands = 4;
-    bmtl.m_dDiameter = 0.011;
-    bmtl.m_dMainStrandDia = 0.0041;
-    bmtl.m_dCoreStrandDia = 0.0042;
-    bmtl.m_dCladThickness = 0.000123456789;
+    CConductorSize_Bmtl bmtl = BimetallicSize(&type);
     auto* b = static_cast<CConductorSize_Bmtl*>(RoundTrip(bmtl));
     ASSERT_NE(b, nullptr);
     ExpectCommon(bmtl, *b, true);
     ExpectNear10(b->m_dCladThickness, bmtl.m_dCladThickness, "cladding");
     EXPECT_EQ(b->m_bCompacted, 0);
 
-    CConductorSize_Opgw opgw(&type);
-    FillCommon(opgw);
-    opgw.m_sMainMaterial = "ALUMINUM_CON";
-    opgw.m_sCoreMaterial = "STEEL_CON";
-    opgw.m_nMainStrands = 24;
-    opgw.m_nCoreStrands = 6;
-    opgw.m_nTubes = 2;
-    opgw.m_dDiameter = 0.0152;
-    opgw.m_dMainStrandDia = 0.003;
-    opgw.m_dCoreStrandDia = 0.0025;
-    opgw.m_dTubeDia = 0.0031;
-    opgw.m_dCoreCladThickness = 0.0002;
-    opgw.m_dTubeWallThickness = 0.0003;
+    CConductorSize_Opgw opgw = GroundWireSize(&type);
     auto* o = static_cast<CConductorSize_Opgw*>(RoundTrip(opgw));
     ASSERT_NE(o, nullptr);
     ExpectCommon(opgw, *o, true);
@@ -174,6 +193,56 @@ TEST_F(ConductorSizes, EveryKindReadsBackWhatItWrote)
     text = ReadWritten("round.txt");
     EXPECT_NE(text.find("\tAREA 6.744276547e-05 0.000000000e+00\n\tMATERIALS STEEL_CON\n"), std::string::npos);
     EXPECT_EQ(text.find("DIAMETER"), std::string::npos);
+}
+
+// The stranded blocks byte for byte: stored type files depend on their line order and value counts, and
+// reading a block and writing it again gives the same text.
+TEST_F(ConductorSizes, StrandedBlocksKeepTheirTextExactly)
+{
+    const std::string catalogue =
+        "\tAREA 6.744276547e-05 1.234567891e-06\n"
+        "\tAMPACITY 1.755000000e+02\n"
+        "\tRESISTANCE 2.660040324e-04 2.667123456e-04\n"
+        "\tREACTANCE 3.260980777e-04 1.930075406e+08 4.033545400e-03\n";
+    const std::string strength = "\tWEIGHT 6.116000000e-01\n\tSTRENGTH 1.234567800e+04 1.250000000e-01\n";
+
+    CConductorSize_Strn strn = StrandedSize(&type);
+    CConductorSize_Bmtl bmtl = BimetallicSize(&type);
+    CConductorSize_Opgw opgw = GroundWireSize(&type);
+    opgw.m_bCompacted = 1;
+    opgw.m_sMainMaterial = "";  // written as "-"
+
+    struct Case {
+        CConductorSize* size;
+        std::string text;
+    };
+    const Case cases[] = {
+        {&strn,
+         "CONDUCTOR_SIZE_STRN 2/0\n{\n\tGAUGE 0\n\tMATERIALS ALUMINUM_CON STEEL_CON\n\tDIAMETER 2.814320000e-02\n" +
+             catalogue + "\tNUM_STRANDS 26 7\n\tSTRAND_DIA 4.413250000e-03 3.432810000e-03\n" + strength +
+             "\tCOMPACTED_STRANDS\n}\n"},
+        {&bmtl,
+         "CONDUCTOR_SIZE_BMTL 2/0\n{\n\tGAUGE 0\n\tMATERIALS COPPER_CON STEEL_CON\n\tDIAMETER 1.100000000e-02\n" +
+             catalogue + "\tNUM_STRANDS 3 4\n\tSTRAND_DIA 4.100000000e-03 4.200000000e-03 1.234567890e-04\n" +
+             strength + "}\n"},
+        {&opgw, "CONDUCTOR_SIZE_OPGW 2/0\n{\n\tGAUGE 0\n\tMATERIALS - STEEL_CON\n\tDIAMETER 1.520000000e-02\n" +
+                    catalogue +
+                    "\tNUM_STRANDS 24 6 2\n\tSTRAND_DIA 3.000000000e-03 2.500000000e-03 3.100000000e-03\n"
+                    "\tTHICKNESS 3.000000000e-04 2.000000000e-04\n" +
+                    strength + "\tCOMPACTED_STRANDS\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kConductorBlockKeywords[c.size->m_iKind]);
+        CConductorSize* back = RoundTrip(*c.size);
+        EXPECT_EQ(ReadWritten("round.txt"), c.text);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_iKind, c.size->m_iKind);
+        CStdioFile out;
+        ASSERT_TRUE(out.Open(DataPath("again.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        back->WriteText(out, false);
+        ASSERT_TRUE(out.Close());
+        EXPECT_EQ(ReadWritten("again.txt"), c.text);
+    }
 }
 
 TEST_F(ConductorSizes, BlockReadingCases)

@@ -381,3 +381,47 @@ TEST(DenseStorage, CopiesAreDeep)
     w[0] = 2;
     EXPECT_EQ(v[0], 1);
 }
+
+// The factorisation exchanges rows through the row table: a copy must take the rows in the table's order,
+// not in the order they are stored in, or its factors solve another system.
+TEST(DenseStorage, CopiesOfFactorsKeepTheExchangedRows)
+{
+    CCMatrix a = MakeMatrix({{1, 2}, {3, 4}});
+    ASSERT_EQ(a.Factor(), 1);
+    ASSERT_EQ(a.pPivots[0], 1) << "the rows were exchanged";
+    const CCMatrix copied(a);
+    CCMatrix assigned;
+    assigned = copied;
+    const CCMatrix* const copies[] = {&copied, &assigned};
+    for (const CCMatrix* m : copies) {
+        CCVector b = MakeVector({5, 11});
+        ASSERT_EQ(m->Substitute(b), 1);
+        EXPECT_NEAR(std::abs(b[0] - Complex(1)), 0, 1e-14);
+        EXPECT_NEAR(std::abs(b[1] - Complex(2)), 0, 1e-14);
+    }
+}
+
+// A matrix or vector moved from holds no storage; resizing it makes fresh storage, whatever sizes it kept.
+TEST(DenseStorage, MovedFromObjectsCanBeResized)
+{
+    CMatrix r;
+    r.Resize(3);
+    CMatrix taken = std::move(r);
+    r.Resize(2);
+    r[1][1] = 4;
+    EXPECT_EQ(r[1][1], 4);
+    EXPECT_EQ(r[0][0], 0);
+
+    CCMatrix c = MakeMatrix({{2, 0}, {0, 2}});
+    CCMatrix cTaken = std::move(c);
+    EXPECT_EQ(c.Factor(), 0) << "no storage to factor";
+    c.SetSize(1);
+    c[0][0] = 2;
+    EXPECT_EQ(c.Factor(), 1);
+
+    CCVector v = MakeVector({1, 2});
+    CCVector vTaken = std::move(v);
+    EXPECT_EQ(vTaken[1], Complex(2));
+    v.Resize(1);
+    EXPECT_EQ(v[0], Complex());
+}

@@ -169,7 +169,16 @@ TEST(SparseStorage, HeapSortsOrderAndCarry)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(keys, sorted);
         for (size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[carried[i]], keys[i]);
+        std::vector<int> alone = c;
+        CSpatrix::HeapSortInt(alone.data(), int(alone.size()));
+        EXPECT_EQ(alone, sorted);
     }
+    // Only the first n keys take part.
+    std::vector<int> part = {4, 3, 2, 1, 0};
+    CSpatrix::HeapSortInt(part.data(), 3);
+    EXPECT_EQ(part, (std::vector<int>{2, 3, 4, 1, 0}));
+    CSpatrix::HeapSortInt(part.data(), 1);
+    EXPECT_EQ(part[0], 2);
 }
 
 }  // namespace

@@ -71,3 +71,39 @@ TEST(CString, LenientNumbers)
     EXPECT_EQ(StringToInt("x"), 0);
     EXPECT_EQ(StringToInt("99999999999"), 2147483647);
 }
+
+TEST(CString, InsertReverseCompareAndByteAccess)
+{
+    // Insert clamps the position to the text and returns the new length.
+    struct InsertCase {
+        int pos;
+        const char* result;
+    };
+    const InsertCase inserts[] = {{-3, "xyABC"}, {0, "xyABC"}, {2, "ABxyC"}, {3, "ABCxy"}, {9, "ABCxy"}};
+    for (const InsertCase& c : inserts) {
+        CString s("ABC");
+        EXPECT_EQ(s.Insert(c.pos, "xy"), 5) << c.pos;
+        EXPECT_EQ(s, c.result) << c.pos;
+    }
+
+    CString r("a\\b\xe9");
+    EXPECT_EQ(r.MakeReverse(),
+              "\xe9"
+              "b\\a");
+    EXPECT_EQ(r.GetAt(0), '\xe9');
+    EXPECT_EQ(r.GetAt(3), 'a');
+    EXPECT_EQ(CString().MakeReverse(), "");
+
+    // Byte order, case-sensitive, bytes from 128 up after ASCII, a prefix first.
+    struct CompareCase {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const CompareCase compares[] = {{"EMT", "EMT", 0}, {"EMT", "emt", -1}, {"abd", "abc", 1},
+                                    {"ab", "abc", -1}, {"\xe9", "z", 1},   {"", "", 0}};
+    for (const CompareCase& c : compares) {
+        const int got = CString(c.a).Compare(c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " : " << c.b;
+    }
+}

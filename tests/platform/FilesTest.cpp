@@ -54,6 +54,61 @@ TEST(FileFind, PathAndTitleOfAMatch)
     EXPECT_EQ(ff.GetFilePath(), CString(t.programPath() + "D\\EMT.conduit"));
 }
 
+TEST(PathResolver, CreateFolderMakesTheMissingParents)
+{
+    TempDir t;
+    t.write("Apps/keep.txt", "");
+    const std::string root = t.programPath();
+    // The existing folder is reused whatever the letter case; the missing ones are made as spelled.
+    EXPECT_TRUE(platform::CreateFolder(CString(root + "APPS\\Zur\\DataLib\\")));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path() + "/Apps/Zur/DataLib"));
+    EXPECT_FALSE(std::filesystem::exists(t.path() + "/APPS"));
+    EXPECT_TRUE(platform::CreateFolder(CString(root + "apps\\zur")));  // there already
+    // A file in the way: no folder.
+    EXPECT_FALSE(platform::CreateFolder(CString(root + "Apps\\keep.txt\\sub")));
+    EXPECT_FALSE(platform::FolderExists(CString(root + "Apps\\keep.txt\\sub")));
+}
+
+TEST(FileFind, NeverListsTheFolderEntriesOfItself)
+{
+    TempDir t;
+    t.write("d/a.txt", "");
+    std::filesystem::create_directories(t.path() + "/d/sub");
+    CFileFind ff;
+    std::vector<std::string> names;
+    bool more = ff.FindFile(CString(t.programPath() + "d\\*"));
+    while (more) {
+        more = ff.FindNextFile();
+        EXPECT_FALSE(ff.IsDots()) << ff.GetFileName().str();
+        names.push_back(ff.GetFileName().str());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub"}));
+}
+
+// Open and error state: a failed write is told until the file is opened again.
+TEST(TextFile, OpenStateAndWriteErrors)
+{
+    TempDir t;
+    const std::string p = t.write("f.txt", "x");
+    CFile f;
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.Open(CString(t.programPath() + "none\\f.txt"), CFile::modeRead));
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_TRUE(f.Open(CString(p), CFile::modeRead));
+    EXPECT_TRUE(f.IsOpen());
+    EXPECT_FALSE(f.HasError());
+    EXPECT_FALSE(f.Write("y", 1)) << "opened for reading";
+    EXPECT_TRUE(f.HasError());
+    f.Close();
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_TRUE(f.Open(CString(p), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_FALSE(f.HasError());
+    EXPECT_TRUE(f.Write("z", 1));
+    EXPECT_FALSE(f.HasError());
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(t.read("f.txt"), "z");
+}
+
 TEST(TextFile, ReadsLinesWithEitherLineEnd)
 {
     TempDir t;
