@@ -73,7 +73,7 @@ bool EliminateByDegree(Graph& graph, std::vector<int>& order)
         position[p] = i;
         position[other] = q;
         tree.Set(i, INT_MAX);
-        if (!graph.Eliminate(p, other, position, tree)) return false;
+        if (!graph.Eliminate(p, other, order, position, tree)) return false;
     }
     return true;
 }
@@ -112,7 +112,8 @@ public:
           m_aIndex(std::move(adjacency.index)),
           m_aLength(m_n),
           m_weight(m_n, 1),
-          m_degree(m_n),
+          m_key(m_n),
+          m_stale(m_n, 0),
           m_super(m_n),
           m_nextMember(m_n, -1),
           m_firstMember(m_n),
@@ -120,26 +121,30 @@ public:
           m_E(m_n),
           m_L(m_n),
           m_alive(m_n, 0),
+          m_elementWeight(m_n, 0),
+          m_outside(m_n, 0),
           m_mark(m_n, 0),
           m_elementMark(m_n, 0),
           m_compareMark(m_n, 0)
     {
         for (int i = 0; i < m_n; ++i) {
             m_aLength[i] = m_aStart[i + 1] - m_aStart[i];
-            m_degree[i] = m_aLength[i];
+            m_key[i] = m_aLength[i];
             m_super[i] = m_firstMember[i] = m_minPosition[i] = i;
         }
     }
-    int InitialDegree(int node) const { return m_degree[node]; }
+    int InitialDegree(int node) const { return m_key[node]; }
 
     // Node p leaves its supervariable S and forms element p, which absorbs the elements of S; other, now
     // at p's former position, may become the leftmost member of its supervariable.
-    bool Eliminate(int p, int other, const std::vector<int>& position, LeftmostMinTree& tree)
+    bool Eliminate(int p, int other, const std::vector<int>& order, const std::vector<int>& position,
+                   LeftmostMinTree& tree)
     {
         const int S = m_super[p];
         StartStep();
         const int mark = NewMark();
-        std::vector<int>& Lp = m_L[p];
+        std::vector<int>& Lp = m_scratch;  // stored as element p at the end
+        Lp.clear();
         auto take = [&](int s) {
             if (m_weight[s] > 0 && s != S && m_mark[s] != mark) {
                 m_mark[s] = mark;
@@ -169,7 +174,7 @@ public:
             const int q = position[other];
             m_minPosition[T] = LeftmostMember(T, position);
             if (m_minPosition[T] != q) tree.Set(q, INT_MAX);
-            tree.Set(m_minPosition[T], m_degree[T]);
+            tree.Set(m_minPosition[T], m_key[T]);
         }
         int weight = 0;
         for (int s : Lp) weight += m_weight[s];
@@ -184,64 +189,93 @@ public:
             m_aLength[t] = kept;
             KeepAlive(m_E[t]);
         }
+        // |L(e) \ Lp| for the elements of the neighbours, from the weights of their members in Lp.
         ++m_step;
         for (int t : Lp) {
             if (t == S) continue;
             for (int e : m_E[t]) {
-                if (m_elementMark[e] == m_step) continue;
-                m_elementMark[e] = m_step;
-                std::vector<int>& Le = m_L[e];
-                bool inside = true;
-                int kept = 0;
-                for (int s : Le) {
-                    if (m_weight[s] == 0) continue;
-                    Le[kept++] = s;
-                    inside = inside && m_mark[s] == mark;
+                if (m_elementMark[e] != m_step) {
+                    m_elementMark[e] = m_step;
+                    m_outside[e] = m_elementWeight[e];
                 }
-                Le.resize(kept);
-                if (inside) Kill(e);
+                m_outside[e] -= m_weight[t];
             }
         }
         for (int t : Lp) {
             if (t == S) continue;
+            for (int e : m_E[t])
+                if (m_outside[e] == 0 && m_alive[e]) Kill(e);  // its clique lies inside the new element
             KeepAlive(m_E[t]);
             m_E[t].push_back(p);
         }
+        m_elementWeight[p] = weight;
 
         MergeIndistinguishable(Lp, tree);
 
+        // A degree falls by at most one per elimination, and is at least the new element's weight plus
+        // the largest part outside it; where the parts cannot overlap the bound is the degree.
         for (int t : Lp) {
             if (m_weight[t] == 0) continue;
-            const int seen = NewMark();
-            int external = weight - m_weight[t];
-            for (int k = 0; k < m_aLength[t]; ++k) {
-                const int s = m_aIndex[m_aStart[t] + k];
-                if (m_mark[s] != seen) {
-                    m_mark[s] = seen;
-                    external += m_weight[s];
-                }
-            }
+            int aWeight = 0;
+            for (int k = 0; k < m_aLength[t]; ++k) aWeight += m_weight[m_aIndex[m_aStart[t] + k]];
+            int largest = aWeight, sum = aWeight, parts = aWeight > 0 ? 1 : 0;
             for (int e : m_E[t]) {
                 if (e == p) continue;
-                for (int s : m_L[e]) {
-                    if (m_weight[s] > 0 && m_mark[s] != mark && m_mark[s] != seen) {
-                        m_mark[s] = seen;
-                        external += m_weight[s];
-                    }
-                }
+                largest = std::max(largest, m_outside[e]);
+                sum += m_outside[e];
+                ++parts;
             }
-            m_degree[t] = external + m_weight[t] - 1;
-            tree.Set(m_minPosition[t], m_degree[t]);
+            const int base = weight - 1;  // the nodes of Lp other than the node itself
+            m_stale[t] = parts > 1 && sum > largest;
+            m_key[t] = m_stale[t] ? std::max(base + largest, m_key[t] - 1) : base + sum;
+            tree.Set(m_minPosition[t], m_key[t]);
         }
         std::erase_if(Lp, [this](int s) { return m_weight[s] == 0; });
+        m_L[p].assign(Lp.begin(), Lp.end());
+        Settle(order, tree);
         return true;
     }
 
 private:
-    // A step takes at most n + 1 fresh mark values; the marks restart before the counter could run over.
+    // Until the leftmost minimum of the tree is a degree and not a bound, that supervariable's degree
+    // replaces its bound: every other key bounds its degree from below, so the choice is the same.
+    void Settle(const std::vector<int>& order, LeftmostMinTree& tree)
+    {
+        while (tree.MinKey() != INT_MAX) {
+            const int t = m_super[order[tree.LeftmostMin()]];
+            if (!m_stale[t]) return;
+            const int seen = NewMark();
+            int external = 0;
+            for (int k = 0; k < m_aLength[t]; ++k) {
+                const int s = m_aIndex[m_aStart[t] + k];
+                if (m_weight[s] > 0 && m_mark[s] != seen) {
+                    m_mark[s] = seen;
+                    external += m_weight[s];
+                }
+            }
+            m_mark[t] = seen;
+            for (int e : m_E[t]) {
+                std::vector<int>& Le = m_L[e];
+                int kept = 0;
+                for (int s : Le) {
+                    if (m_weight[s] == 0) continue;
+                    Le[kept++] = s;
+                    if (m_mark[s] != seen) {
+                        m_mark[s] = seen;
+                        external += m_weight[s];
+                    }
+                }
+                Le.resize(kept);
+            }
+            m_stale[t] = 0;
+            m_key[t] = external + m_weight[t] - 1;
+            tree.Set(m_minPosition[t], m_key[t]);
+        }
+    }
+    // A step takes at most 2 n + 1 fresh mark values; the marks restart before the counter could run over.
     void StartStep()
     {
-        if (m_markValue >= INT_MAX - m_n - 2) {
+        if (m_markValue >= INT_MAX - 2 * m_n - 2) {
             std::fill(m_mark.begin(), m_mark.end(), 0);
             m_markValue = 0;
         }
@@ -319,6 +353,7 @@ private:
         m_firstMember[t2] = -1;
         m_weight[t1] += m_weight[t2];
         m_weight[t2] = 0;
+        m_key[t1] = std::max(m_key[t1], m_key[t2]);  // both bound the degrees before this step
         tree.Set(m_minPosition[t2], INT_MAX);
         if (m_minPosition[t2] < m_minPosition[t1]) {
             tree.Set(m_minPosition[t1], INT_MAX);
@@ -331,17 +366,21 @@ private:
     int m_n;
     std::vector<int> m_aStart, m_aIndex, m_aLength;  // A(s) in place, shrinking
     std::vector<int> m_weight;                       // nodes of a supervariable, 0 once none is left
-    std::vector<int> m_degree;                       // degree of each node of a supervariable
-    std::vector<int> m_super;                        // node -> its supervariable
-    std::vector<int> m_nextMember, m_firstMember;    // the nodes of each supervariable
-    std::vector<int> m_minPosition;                  // position of its leftmost node, where its key is
-    std::vector<std::vector<int>> m_E;               // E(s)
-    std::vector<std::vector<int>> m_L;               // L(e)
-    std::vector<char> m_alive;                       // element e exists and is not absorbed
-    std::vector<int> m_mark;                         // supervariables: in the new element, or seen
-    std::vector<int> m_elementMark;                  // elements: scanned in this step, or compared
-    std::vector<int> m_compareMark;                  // supervariables: compared
+    std::vector<int> m_key;                          // degree of its nodes, or a lower bound when stale
+    std::vector<char> m_stale;
+    std::vector<int> m_super;                      // node -> its supervariable
+    std::vector<int> m_nextMember, m_firstMember;  // the nodes of each supervariable
+    std::vector<int> m_minPosition;                // position of its leftmost node, where its key is
+    std::vector<std::vector<int>> m_E;             // E(s)
+    std::vector<std::vector<int>> m_L;             // L(e)
+    std::vector<char> m_alive;                     // element e exists and is not absorbed
+    std::vector<int> m_elementWeight;              // nodes in L(e), fixed while e lives
+    std::vector<int> m_outside;                    // nodes of L(e) outside the newest element
+    std::vector<int> m_mark;                       // supervariables: in the new element, or seen
+    std::vector<int> m_elementMark;                // elements: scanned in this step, or compared
+    std::vector<int> m_compareMark;                // supervariables: compared
     std::vector<std::pair<std::uint64_t, int>> m_hashed;
+    std::vector<int> m_scratch;
     int m_markValue = 0;
     int m_step = 0;
     int m_compareValue = 0;
@@ -416,7 +455,7 @@ public:
     {
     }
     int InitialDegree(int node) const { return Degree(node); }
-    bool Eliminate(int p, int other, const std::vector<int>& position, LeftmostMinTree& tree)
+    bool Eliminate(int p, int other, const std::vector<int>&, const std::vector<int>& position, LeftmostMinTree& tree)
     {
         if (other != p) tree.Set(position[other], Degree(other));
         m_eliminated[p] = 1;
@@ -498,7 +537,30 @@ void CSpatrix::RenumberInput()
     for (int j = 0; j < n; ++j) heads[j] = m_inRowHead[m_rowNewToOld[j]];
     m_inRowHead.swap(heads);
     for (int s = 0; s < nInputEntries; ++s) m_inColumn[s] = m_rowOldToNew[m_inColumn[s]];
-    SortLinkedLists(n, m_inRowHead.data(), m_inNext.data(), m_inColumn.data());
+    // Every row sorted by its new columns (distinct within a row): the linked slots bucketed by column,
+    // then appended to their rows column by column, in linear time.
+    std::vector<int> start(n + 1, 0), rowOf, byColumn;
+    for (int j = 0; j < n; ++j)
+        for (int s = m_inRowHead[j]; s >= 0; s = m_inNext[s]) ++start[m_inColumn[s] + 1];
+    for (int c = 0; c < n; ++c) start[c + 1] += start[c];
+    byColumn.resize(start[n]);
+    rowOf.resize(start[n]);
+    for (int j = 0; j < n; ++j)
+        for (int s = m_inRowHead[j]; s >= 0; s = m_inNext[s]) {
+            rowOf[start[m_inColumn[s]]] = j;
+            byColumn[start[m_inColumn[s]]++] = s;
+        }
+    std::vector<int> tail(n, -1);
+    for (size_t k = 0; k < byColumn.size(); ++k) {
+        const int s = byColumn[k], j = rowOf[k];
+        if (tail[j] < 0)
+            m_inRowHead[j] = s;
+        else
+            m_inNext[tail[j]] = s;
+        tail[j] = s;
+    }
+    for (int j = 0; j < n; ++j)
+        if (tail[j] >= 0) m_inNext[tail[j]] = -1;
 }
 
 int CSpatrix::ApplyOrdering()
