@@ -195,8 +195,8 @@ inline std::vector<int> MinimumDegree(const CSpatrix& m, bool sorted)
     int stampId = 0;
     LeftmostMinTree tree(n);
     for (int i = 0; i < n; ++i) tree.Set(i, static_cast<int>(nodes[i].neighbours.size()));
-    if (symmetric && n <= kBitGraphLimit) {
-        BitGraph graph(nodes);
+    // The choice and exchange of one step; then the elimination, which sets the keys it changed.
+    auto eliminateAll = [&](auto degree, auto eliminate) {
         for (int i = 0; i < n; ++i) {
             const int q = tree.MinKey() < n ? tree.LeftmostMin() : i;
             const int p = order[q];
@@ -205,33 +205,36 @@ inline std::vector<int> MinimumDegree(const CSpatrix& m, bool sorted)
             order[q] = other;
             position[p] = i;
             position[other] = q;
-            if (q != i) tree.Set(q, graph.Degree(other));
+            if (q != i) tree.Set(q, degree(other));
             tree.Set(i, INT_MAX);
-            graph.Eliminate(p, touched);
-            for (int a : touched) tree.Set(position[a], graph.Degree(a));
+            if (!eliminate(p)) return false;
         }
+        return true;
+    };
+    if (symmetric && n <= kBitGraphLimit) {
+        BitGraph graph(nodes);
+        eliminateAll([&](int a) { return graph.Degree(a); },
+                     [&](int p) {
+                         graph.Eliminate(p, touched);
+                         for (int a : touched) tree.Set(position[a], graph.Degree(a));
+                         return true;
+                     });
         return order;
     }
-    for (int i = 0; i < n; ++i) {
-        const int q = tree.MinKey() < n ? tree.LeftmostMin() : i;
-        const int p = order[q];
-        const int other = order[i];
-        order[i] = p;
-        order[q] = other;
-        position[p] = i;
-        position[other] = q;
-        if (q != i) tree.Set(q, static_cast<int>(nodes[other].neighbours.size()));
-        tree.Set(i, INT_MAX);
+    const auto size = [&](int a) { return static_cast<int>(nodes[a].neighbours.size()); };
+    const bool consistent = eliminateAll(size, [&](int p) {
         eliminated[p] = 1;
         touched = nodes[p].neighbours;
         if (sorted) {
-            if (!EliminateSorted(nodes, p)) return {};
+            if (!EliminateSorted(nodes, p)) return false;
         } else {
             EliminateUnsorted(nodes, p, symmetric, stamp, stampId);
         }
         for (int a : touched)
-            if (!eliminated[a]) tree.Set(position[a], static_cast<int>(nodes[a].neighbours.size()));
-    }
+            if (!eliminated[a]) tree.Set(position[a], size(a));
+        return true;
+    });
+    if (!consistent) return {};
     return order;
 }
 
