@@ -179,7 +179,9 @@ public:
         int weight = 0;
         for (int s : Lp) weight += m_weight[s];
 
-        // The neighbours drop what the new element covers; elements whose clique lies inside it go.
+        // The neighbours drop what the new element covers, and |L(e) \ Lp| of their elements follows
+        // from the weights of the members in Lp; elements whose clique lies inside the new one go.
+        ++m_step;
         for (int t : Lp) {
             if (t == S) continue;
             int* A = &m_aIndex[m_aStart[t]];
@@ -187,26 +189,26 @@ public:
             for (int k = 0; k < m_aLength[t]; ++k)
                 if (m_weight[A[k]] > 0 && m_mark[A[k]] != mark) A[kept++] = A[k];
             m_aLength[t] = kept;
-            KeepAlive(m_E[t]);
-        }
-        // |L(e) \ Lp| for the elements of the neighbours, from the weights of their members in Lp.
-        ++m_step;
-        for (int t : Lp) {
-            if (t == S) continue;
-            for (int e : m_E[t]) {
+            std::vector<int>& E = m_E[t];
+            kept = 0;
+            for (int e : E) {
+                if (!m_alive[e]) continue;
+                E[kept++] = e;
                 if (m_elementMark[e] != m_step) {
                     m_elementMark[e] = m_step;
                     m_outside[e] = m_elementWeight[e];
                 }
                 m_outside[e] -= m_weight[t];
             }
+            E.resize(kept);
         }
         for (int t : Lp) {
             if (t == S) continue;
-            for (int e : m_E[t])
-                if (m_outside[e] == 0 && m_alive[e]) Kill(e);  // its clique lies inside the new element
-            KeepAlive(m_E[t]);
-            m_E[t].push_back(p);
+            std::vector<int>& E = m_E[t];
+            for (int e : E)
+                if (m_outside[e] == 0 && m_alive[e]) Kill(e);
+            KeepAlive(E);
+            E.push_back(p);
         }
         m_elementWeight[p] = weight;
 
