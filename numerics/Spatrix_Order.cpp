@@ -208,6 +208,7 @@ public:
             for (int e : E)
                 if (m_outside[e] == 0 && m_alive[e]) Kill(e);
             KeepAlive(E);
+            if (E.capacity() == 0) E.reserve(4);  // a few elements at a time, mostly
             E.push_back(p);
         }
         m_elementWeight[p] = weight;
