@@ -540,30 +540,7 @@ void CSpatrix::RenumberInput()
     for (int j = 0; j < n; ++j) heads[j] = m_inRowHead[m_rowNewToOld[j]];
     m_inRowHead.swap(heads);
     for (int s = 0; s < nInputEntries; ++s) m_inColumn[s] = m_rowOldToNew[m_inColumn[s]];
-    // Every row sorted by its new columns (distinct within a row): the linked slots bucketed by column,
-    // then appended to their rows column by column, in linear time.
-    std::vector<int> start(n + 1, 0), rowOf, byColumn;
-    for (int j = 0; j < n; ++j)
-        for (int s = m_inRowHead[j]; s >= 0; s = m_inNext[s]) ++start[m_inColumn[s] + 1];
-    for (int c = 0; c < n; ++c) start[c + 1] += start[c];
-    byColumn.resize(start[n]);
-    rowOf.resize(start[n]);
-    for (int j = 0; j < n; ++j)
-        for (int s = m_inRowHead[j]; s >= 0; s = m_inNext[s]) {
-            rowOf[start[m_inColumn[s]]] = j;
-            byColumn[start[m_inColumn[s]]++] = s;
-        }
-    std::vector<int> tail(n, -1);
-    for (size_t k = 0; k < byColumn.size(); ++k) {
-        const int s = byColumn[k], j = rowOf[k];
-        if (tail[j] < 0)
-            m_inRowHead[j] = s;
-        else
-            m_inNext[tail[j]] = s;
-        tail[j] = s;
-    }
-    for (int j = 0; j < n; ++j)
-        if (tail[j] >= 0) m_inNext[tail[j]] = -1;
+    SortLinkedLists(n, m_inRowHead.data(), m_inNext.data(), m_inColumn.data());
 }
 
 int CSpatrix::ApplyOrdering()
