@@ -50,10 +50,11 @@ public:
         if (m_L) cholmod_free_factor(&m_L, &m_c);
         m_L = cholmod_analyze(&m_A, &m_c);
     }
+    void Factorize() { cholmod_factorize(&m_A, m_L, &m_c); }
     // The solution is kept for a comparison.
     void FactorSolve()
     {
-        cholmod_factorize(&m_A, m_L, &m_c);
+        Factorize();
         cholmod_dense* X = cholmod_solve(CHOLMOD_A, m_L, &m_B, &m_c);
         const double* x = static_cast<const double*>(X->x);
         m_solution.assign(x, x + m_B.nrow);

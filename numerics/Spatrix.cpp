@@ -244,6 +244,36 @@ void CSpatrix::HeapSortInt(int* keys, int n) { HeapSortIntPair(keys, nullptr, n)
 
 void CSpatrix::SortLinkedLists(int nLists, int* heads, int* next, const int* keys)
 {
+    // Keys that are all list indices (columns of a square matrix) sort every list at once in linear time:
+    // the slots bucketed by key, then appended to their lists key by key, equal keys in list order.
+    std::vector<int> start(nLists + 1, 0);
+    bool inRange = true;
+    for (int l = 0; l < nLists && inRange; ++l)
+        for (int t = heads[l]; t >= 0 && inRange; t = next[t])
+            if (keys[t] >= 0 && keys[t] < nLists)
+                ++start[keys[t] + 1];
+            else
+                inRange = false;
+    if (inRange) {
+        for (int c = 0; c < nLists; ++c) start[c + 1] += start[c];
+        std::vector<int> slot(start[nLists]), list(start[nLists]), tail(nLists, -1);
+        for (int l = 0; l < nLists; ++l)
+            for (int t = heads[l]; t >= 0; t = next[t]) {
+                list[start[keys[t]]] = l;
+                slot[start[keys[t]]++] = t;
+            }
+        for (size_t k = 0; k < slot.size(); ++k) {
+            const int t = slot[k], l = list[k];
+            if (tail[l] < 0)
+                heads[l] = t;
+            else
+                next[tail[l]] = t;
+            tail[l] = t;
+        }
+        for (int l = 0; l < nLists; ++l)
+            if (tail[l] >= 0) next[tail[l]] = -1;
+        return;
+    }
     std::vector<int> k, s;
     for (int l = 0; l < nLists; ++l) {
         if (heads[l] < 0) continue;

@@ -1,5 +1,6 @@
 // CSpatrix orderings: the exact order of the minimum-degree choices, the sorted variant, row counts.
 #include "FeLaplacian.h"
+#include "MinimumDegreeOracle.h"
 #include "SparseTestSystem.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,136 @@ TEST(SparseOrdering, SortedVariantEqualsMinimumDegreeOnSymmetricPatterns)
         std::vector<int> identity(c.fe.n);
         std::iota(identity.begin(), identity.end(), 0);
         EXPECT_NE(NewToOld(m2), identity);
+    }
+}
+
+// A pattern of positions (value 1 each) of an n x n matrix.
+struct Pattern {
+    const char* name;
+    int n = 0;
+    std::vector<std::pair<int, int>> positions;
+
+    void Symmetric(int i, int j)
+    {
+        positions.emplace_back(i, j);
+        if (i != j) positions.emplace_back(j, i);
+    }
+};
+
+Pattern FromLaplacian(const char* name, const FeLaplacian& fe)
+{
+    Pattern p{name, fe.n, {}};
+    for (const CSpatrixEntry& e : fe.entries) p.positions.emplace_back(e.row, e.column);
+    return p;
+}
+
+// Rows and columns renumbered by the multiplicative map i -> i * step mod n (step prime to n).
+Pattern Scattered(Pattern p, int step)
+{
+    for (auto& [i, j] : p.positions) {
+        i = static_cast<int>(int64_t{i} * step % p.n);
+        j = static_cast<int>(int64_t{j} * step % p.n);
+    }
+    return p;
+}
+
+std::vector<Pattern> OrderingPatterns()
+{
+    std::vector<Pattern> patterns;
+    patterns.push_back(FromLaplacian("laplacian 30 x 26", MakeFeLaplacian(30, 26)));
+    patterns.push_back(FromLaplacian("perturbed laplacian 23 x 31", MakeFeLaplacian(23, 31, 0.2)));
+    patterns.push_back(FromLaplacian("perturbed laplacian 60 x 45", MakeFeLaplacian(60, 45, 0.2, 7)));
+    // Larger than the bit rows the first implementation kept.
+    patterns.push_back(FromLaplacian("perturbed laplacian 93 x 93", MakeFeLaplacian(93, 93, 0.2)));
+    patterns.push_back(FromLaplacian("laplacian 124 x 124", MakeFeLaplacian(124, 124)));
+    patterns.push_back(FromLaplacian("strip 2000 x 6", MakeFeLaplacian(2000, 6, 0.2)));
+    {
+        Pattern grid{"5-point grid 40 x 40, all ties", 1600, {}};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int v = 40 * y + x;
+                grid.Symmetric(v, v);
+                if (x + 1 < 40) grid.Symmetric(v, v + 1);
+                if (y + 1 < 40) grid.Symmetric(v, v + 40);
+            }
+        patterns.push_back(grid);
+        patterns.push_back(Scattered(grid, 7));
+    }
+    {
+        Pattern ring{"ring of 101", 101, {}};
+        for (int i = 0; i < 101; ++i) ring.Symmetric(i, (i + 1) % 101);
+        patterns.push_back(ring);
+        Pattern full{"full 60 x 60", 60, {}};
+        for (int i = 0; i < 60; ++i)
+            for (int j = 0; j < 60; ++j) full.positions.emplace_back(i, j);
+        patterns.push_back(full);
+    }
+    {
+        // Two meshes and isolated rows, the numbering interleaving the parts.
+        const FeLaplacian a = MakeFeLaplacian(20, 17, 0.2), b = MakeFeLaplacian(13, 25);
+        Pattern parts{"disconnected parts", a.n + b.n + 40, {}};
+        for (const CSpatrixEntry& e : a.entries) parts.positions.emplace_back(e.row, e.column);
+        for (const CSpatrixEntry& e : b.entries) parts.positions.emplace_back(a.n + e.row, a.n + e.column);
+        for (int k = a.n + b.n; k < parts.n; ++k) parts.Symmetric(k, k);
+        patterns.push_back(Scattered(parts, 11));
+    }
+    {
+        const FeLaplacian fe = MakeFeLaplacian(40, 35, 0.2);
+        Pattern dense = FromLaplacian("a dense row and column", fe);
+        for (int j = 0; j < fe.n; ++j) dense.Symmetric(fe.n / 3, j);
+        patterns.push_back(dense);
+        // Rows without any slot (not even the diagonal) between the mesh's rows.
+        Pattern empty{"empty rows", 2 * fe.n, {}};
+        for (const CSpatrixEntry& e : fe.entries) empty.positions.emplace_back(2 * e.row, 2 * e.column);
+        patterns.push_back(empty);
+        Pattern asymmetric = FromLaplacian("asymmetric laplacian", fe);
+        std::erase_if(asymmetric.positions,
+                      [](auto rc) { return rc.second > rc.first && (rc.first + rc.second) % 7 == 0; });
+        patterns.push_back(asymmetric);
+    }
+    {
+        // Row 1 does not list column 0 until the elimination of row 2 joins them.
+        Pattern healed{"asymmetry the fill repairs", 4, {}};
+        for (int i = 0; i < 4; ++i) healed.Symmetric(i, i);
+        healed.positions.emplace_back(0, 1);
+        healed.Symmetric(0, 2);
+        healed.Symmetric(1, 2);
+        healed.Symmetric(2, 3);
+        patterns.push_back(healed);
+    }
+    patterns.push_back({"n = 1", 1, {{0, 0}}});
+    patterns.push_back({"n = 1, no slot", 1, {}});
+    patterns.push_back({"n = 0", 0, {}});
+    return patterns;
+}
+
+// The quotient-graph ordering against the first implementation, kept as the oracle: the same node at
+// every step, for both variants, and a failure of the sorted variant where the oracle meets one.
+TEST(SparseOrdering, QuotientGraphMakesTheOraclesChoiceAtEveryStep)
+{
+    for (const Pattern& pattern : OrderingPatterns()) {
+        for (bool sorted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << pattern.name << (sorted ? ", sorted lists" : ", unsorted lists"));
+            std::vector<CSpatrixEntry> entries;
+            for (auto [i, j] : pattern.positions) entries.emplace_back(i, j, 1.0);
+            std::vector<CSpatrixEntry*> pointers;
+            for (CSpatrixEntry& e : entries) pointers.push_back(&e);
+            CSpatrix m;
+            ASSERT_EQ(m.SpatrixCreate(pattern.n, pointers), 1);
+            const std::vector<int> expected = oracle::MinimumDegree(m, sorted);
+            const int result = sorted ? m.OrderMinimumDegreeSorted() : m.OrderMinimumDegree();
+            if (expected.empty() && pattern.n > 0) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(m.bOrdered, 0);
+                continue;
+            }
+            ASSERT_EQ(result, 1);
+            const std::vector<int> order = NewToOld(m);
+            ASSERT_EQ(order.size(), expected.size());
+            const auto [step, unused] = std::mismatch(order.begin(), order.end(), expected.begin());
+            EXPECT_EQ(step, order.end()) << "first different choice at step " << (step - order.begin()) << " of "
+                                         << pattern.n;
+        }
     }
 }
 

@@ -181,4 +181,21 @@ TEST(SparseStorage, HeapSortsOrderAndCarry)
     EXPECT_EQ(part[0], 2);
 }
 
+// Linked lists of slots sorted by key: keys that are list indices (one pass over all lists) and keys
+// beyond them (a sort per list) both relink every list in key order; an empty list stays empty and a
+// slot outside every list keeps its link.
+TEST(SparseStorage, LinkedListsSortByKey)
+{
+    for (int offset : {0, 100}) {
+        SCOPED_TRACE(testing::Message() << "keys offset by " << offset);
+        // Lists 0: slots 0 -> 1 -> 2, 1: empty, 2: slots 3 -> 4; slot 5 is in no list.
+        std::vector<int> heads = {0, -1, 3}, next = {1, 2, -1, 4, -1, 7};
+        std::vector<int> keys = {2, 0, 1, 1, 0, 0};
+        for (int& k : keys) k += offset;
+        CSpatrix::SortLinkedLists(3, heads.data(), next.data(), keys.data());
+        EXPECT_EQ(heads, (std::vector<int>{1, -1, 4}));
+        EXPECT_EQ(next, (std::vector<int>{-1, 2, 0, -1, 3, 7}));
+    }
+}
+
 }  // namespace
