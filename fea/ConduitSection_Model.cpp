@@ -125,12 +125,8 @@ int CConduitSection::UpdateFromLibrary()
     m_dThickness = (size->m_dOuterDiameter - size->m_dInnerDiameter) / 2;
     m_sMaterialName = size->m_sMaterial;
     m_pMaterial = FindMaterial(m_sMaterialName);
-    m_dRelPermeability = 1;
-    m_dConductivity = 5.8e7;
-    if (m_pMaterial) {
-        if (m_pMaterial->m_dPermeability > 0) m_dRelPermeability = m_pMaterial->m_dPermeability;
-        if (m_pMaterial->m_dConductivity > 0) m_dConductivity = m_pMaterial->m_dConductivity;
-    }
+    m_dRelPermeability = CMaterial::RelPermeability(m_pMaterial);
+    m_dConductivity = m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : 5.8e7;
     // A missing wall material is reported when the wall is meshed or its resistance asked for.
     return 1;
 }
@@ -142,14 +138,14 @@ double CConduitSection::GetConductiveArea() const { return kPi * m_dThickness * 
 int CConduitSection::GetComponentResistance(double& r)
 {
     // Without its material the wall would have an infinite resistance: not a result to report as valid.
-    const CMaterial* material = FindMaterial(m_sMaterialName);
+    const CMaterial* material = m_pMaterial;
     if (!material) {
         ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName +
                       ")");
         return 0;
     }
     const double sigma = std::max(0.0, material->m_dConductivity);
-    const double alpha = std::max(0.0, (m_pMaterial ? m_pMaterial : material)->m_dResTempCoef);
+    const double alpha = std::max(0.0, material->m_dResTempCoef);
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
         ReportMessage(FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m", m_sTypeName.GetString(),

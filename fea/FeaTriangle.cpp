@@ -54,15 +54,14 @@ void CFeaTriangle::SetupMaterialConstants()
         return;
     }
     const double er = m_pMaterial->m_dPermittivity;
-    const double mr = m_pMaterial->m_dPermeability;
+    // The reluctivity curve at |B| = 0 is 1/mu_r; a material without a usable permeability counts as air,
+    // also when it has saturation data (the curve has no value at zero field then).
+    const double mr = m_pMaterial->RelPermeability();
     m_dEpsilon = er * FEA_EPS0;
     m_dMu = mr * FEA_MU0;
     m_dSigma = m_pMaterial->m_dConductivity;
-    // The reluctivity curve at |B| = 0 is 1/mu_r; a material without a usable permeability counts as air,
-    // also when it has saturation data (the curve has no value at zero field then).
-    m_dNuR = mr > 0 ? 1.0 / mr : 1.0;
+    m_dNuR = 1.0 / mr;
     if (m_dEpsilon <= 0) m_dEpsilon = FEA_EPS0;
-    if (m_dMu <= 0) m_dMu = FEA_MU0;
     if (m_dSigma <= 0) m_dSigma = 0;
 }
 

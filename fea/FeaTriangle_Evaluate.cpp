@@ -32,28 +32,31 @@ int CFeaTriangle::PotentialAt(const double p[2], double& v) const
     return 1;
 }
 
-int CFeaTriangle::ElectricFieldAt(const double p[2], double e[2]) const
+void CFeaTriangle::FieldAt(const double element[2], const double corners[6], const double p[2], double f[2]) const
 {
     if (m_pEngine && m_pEngine->m_bInterpolation) {
-        e[0] = Interpolate(m_dCornerE, p);
-        e[1] = Interpolate(m_dCornerE + 3, p);
+        f[0] = Interpolate(corners, p);
+        f[1] = Interpolate(corners + 3, p);
     } else {
-        e[0] = m_dElemE[0];
-        e[1] = m_dElemE[1];
+        f[0] = element[0];
+        f[1] = element[1];
     }
-    return 1;
 }
 
-int CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const
+void CFeaTriangle::ElectricFieldAt(const double p[2], double e[2]) const { FieldAt(m_dElemE, m_dCornerE, p, e); }
+
+void CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const { FieldAt(m_dElemD, m_dCornerD, p, d); }
+
+void CFeaTriangle::MagneticFieldAt(double x, double y, double h[2]) const
 {
-    if (m_pEngine && m_pEngine->m_bInterpolation) {
-        d[0] = Interpolate(m_dCornerD, p);
-        d[1] = Interpolate(m_dCornerD + 3, p);
-    } else {
-        d[0] = m_dElemD[0];
-        d[1] = m_dElemD[1];
-    }
-    return 1;
+    const double p[2] = {x, y};
+    FieldAt(m_dElemH, m_dCornerH, p, h);
+}
+
+void CFeaTriangle::FluxDensityAt(double x, double y, double b[2]) const
+{
+    const double p[2] = {x, y};
+    FieldAt(m_dElemB, m_dCornerB, p, b);
 }
 
 // Shared by both evaluations: a vector quantity gives its magnitude when d is null, else its projection.
@@ -85,8 +88,8 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         }
         case kMuR: {
             if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
-                                           t.m_pVertex[2]->m_dPermeability};
+                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
+                                           t.m_pVertex[2]->m_dAbsPermeability};
                 return t.Interpolate(corners, p) / FEA_MU0;
             }
             return t.m_dMu / FEA_MU0;
@@ -107,8 +110,8 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         case kMuR:
             if (!d) return 0;
             if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
-                                           t.m_pVertex[2]->m_dPermeability};
+                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
+                                           t.m_pVertex[2]->m_dAbsPermeability};
                 return t.Interpolate(corners, p) / FEA_MU0;
             }
             return t.m_dMu / FEA_MU0;

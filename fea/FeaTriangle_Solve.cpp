@@ -8,32 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Radicand of the knee at field intensity h (A/m): its root is the knee's H at B = mu0 h.
-double KneeRadicand(const double* p, double h) { return p[4] * p[4] + 4 * p[3] * (h - p[5]); }
-
-}  // namespace
-
 bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
 {
-    if (!material) return true;
-    const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0) return true;  // no curve: linear
-    for (int i = 0; i < 7; i++)
-        if (!std::isfinite(p[i])) return false;
-    const double mr = material->m_dPermeability;
-    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0) return false;
-    // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
-    // radicand is linear in h, so both ends decide whether its root is real throughout.
-    const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
-    if (!(hHigh > hLow)) return false;
-    if (KneeRadicand(p, hLow) < 0 || KneeRadicand(p, hHigh) < 0) return false;
-    // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
-    // throughout; a negative one would make the stiffness indefinite.
-    if (!((std::sqrt(KneeRadicand(p, hLow)) - p[4]) / (2 * p[3]) > 0)) return false;
-    // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
-    return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
+    return !material || !material->FollowsSaturationCurve() || material->IsSaturationCurveUsable();
 }
 
 double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dNu)
@@ -42,11 +19,11 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
     if (!material) return 1;
     const double mr = material->m_dPermeability;
     const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0) return mr > 0 ? 1 / mr : 1;
+    if (!material->FollowsSaturationCurve()) return 1 / material->RelPermeability();
     if (FEA_MU0 * mr * p[1] > b) return 1 / mr;
     if (b < FEA_MU0 * (p[0] * p[2] + p[6])) {
         // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
-        const double s = std::sqrt(std::max(0.0, KneeRadicand(p, b / FEA_MU0)));
+        const double s = std::sqrt(std::max(0.0, material->KneeRadicand(b / FEA_MU0)));
         const double h = (s - p[4]) / (2 * p[3]);
         if (dNu && s > 0) *dNu = 1 / (s * b) + FEA_MU0 * (p[4] - s) / (2 * p[3] * b * b);
         return FEA_MU0 * h / b;
@@ -57,12 +34,8 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
 
 void CFeaTriangle::AssembleElement()
 {
-    if (IsSaturationCurveUsable(m_pMaterial)) {
-        m_dNuR = Reluctivity(m_pMaterial, 0);
-    } else {
-        const double mr = m_pMaterial->m_dPermeability;
-        m_dNuR = mr > 0 ? 1 / mr : 1;
-    }
+    // An unusable curve is solved with the linear permeability.
+    m_dNuR = IsSaturationCurveUsable(m_pMaterial) ? Reluctivity(m_pMaterial, 0) : 1 / m_pMaterial->RelPermeability();
     m_dMu = FEA_MU0 / m_dNuR;
     for (int k = 0; k < 9; k++) {
         m_dK[k] = m_dNuR * m_dK0[k];
@@ -153,7 +126,7 @@ void CFeaTriangle::ComputeFluxAndField()
     CConduitFEA* e = m_pEngine;
     for (int k = 0; k < 3; k++) {
         const CFeaVertex* v = m_pVertex[k];
-        const double mu = m_bNonlinear ? v->m_dPermeability : m_dMu;
+        const double mu = m_bNonlinear ? v->m_dAbsPermeability : m_dMu;
         // The vertex averages: tangential H and normal B, the components continuous across materials.
         const double ht = v->m_dTangentialSum;
         const double hn = v->m_dNormalSum / mu;
@@ -166,35 +139,5 @@ void CFeaTriangle::ComputeFluxAndField()
         const double h = std::hypot(hx, hy);
         e->m_dMaxFieldH = std::max(e->m_dMaxFieldH, h);
         e->m_dMaxFieldB = std::max(e->m_dMaxFieldB, mu * h);
-    }
-}
-
-void CFeaTriangle::MagneticFieldAt(double x, double y, double h[2]) const
-{
-    if (!m_pEngine || !m_pEngine->m_bInterpolation) {
-        h[0] = m_dElemH[0];
-        h[1] = m_dElemH[1];
-        return;
-    }
-    h[0] = h[1] = 0;
-    for (int k = 0; k < 3; k++) {
-        const double n = ShapeFunction(k, x, y);
-        h[0] += n * m_dCornerH[k];
-        h[1] += n * m_dCornerH[3 + k];
-    }
-}
-
-void CFeaTriangle::FluxDensityAt(double x, double y, double b[2]) const
-{
-    if (!m_pEngine || !m_pEngine->m_bInterpolation) {
-        b[0] = m_dElemB[0];
-        b[1] = m_dElemB[1];
-        return;
-    }
-    b[0] = b[1] = 0;
-    for (int k = 0; k < 3; k++) {
-        const double n = ShapeFunction(k, x, y);
-        b[0] += n * m_dCornerB[k];
-        b[1] += n * m_dCornerB[3 + k];
     }
 }

@@ -40,7 +40,9 @@ public:
     double m_dNormalSum = 0;
     double m_dCurrentDensitySum = 0;
     int m_nCurrentDensityCount = 0;
+    // The triangles' absolute permeabilities (H/m) and their average at the vertex; a saturable material's
+    // triangles interpolate it.
     double m_dPermeabilitySum = 0;
     int m_nPermeabilityCount = 0;
-    double m_dPermeability = FEA_MU0;
+    double m_dAbsPermeability = FEA_MU0;
 };

@@ -16,8 +16,7 @@ int CFeaVertex::PrepareBoundary()
     m_nCurrentDensityCount = 0;
     m_dPermeabilitySum = 0;
     m_nPermeabilityCount = 0;
-    const double mr = m_pMaterial ? m_pMaterial->m_dPermeability : 0;
-    m_dPermeability = mr > 0 ? FEA_MU0 * mr : FEA_MU0;
+    m_dAbsPermeability = FEA_MU0 * CMaterial::RelPermeability(m_pMaterial);
     if (m_pPrevious && m_pNext) {
         double tx = m_pNext->m_dX - m_pPrevious->m_dX, ty = m_pNext->m_dY - m_pPrevious->m_dY;
         const double len2 = tx * tx + ty * ty;
