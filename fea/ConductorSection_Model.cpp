@@ -98,8 +98,8 @@ int CConductorSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != 0)
-        r *= SolidResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, sigmaT, mur);
+    if (Engine() && Engine()->m_iCurrentDensity != 0)
+        r *= SolidResistanceRatio(Engine()->m_dFrequency, m_dRadius, sigmaT, mur);
     return 1;
 }
 
@@ -115,11 +115,11 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : 0;
     if (model == 0) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
-        const double f = m_pOwnerFEA->m_dFrequency;
+        const double f = Engine()->m_dFrequency;
         std::vector<double> p(m_vTriangles.size());
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {

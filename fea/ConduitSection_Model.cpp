@@ -95,7 +95,7 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
 void ReturnShares(const CConduitSection& wall, double& a, double& b)
 {
     double inside = 0;
-    for (const CComponentSection* c : wall.m_pOwnerFEA->m_vSections)
+    for (const CComponentSection* c : wall.Engine()->m_vSections)
         if (c->IsCenterWithin(wall)) inside += c->m_dSourceCurrent;
     a = std::fabs(wall.m_dSourceCurrent + inside);
     b = std::fabs(inside);
@@ -158,7 +158,7 @@ int CConduitSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : 0;
     if ((model == 1 || model == 2) && m_vTriangles.empty()) {
         ReportMessage("ERROR in GetComponentResistance: Segmentation not available");
         return 0;
@@ -171,14 +171,14 @@ int CConduitSection::GetComponentResistance(double& r)
         double a, b;
         ReturnShares(*this, a, b);
         if (!(a + b > 0)) a = 1;  // no current anywhere: the wall alone
-        r *= TubeReturnResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT,
-                                       mu / kMu0, a, b);
+        r *= TubeReturnResistanceRatio(Engine()->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT, mu / kMu0,
+                                       a, b);
     } else if (model == 2) {
         // The loss of the filament currents over the square of the wall's current, both at the peak of
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
         // come from the filament matrices.
         std::vector<double> q;
-        if (!WallFilamentQuadrature(*m_pOwnerFEA, *this, q)) q.assign(m_vTriangles.size(), 0.0);
+        if (!WallFilamentQuadrature(*Engine(), *this, q)) q.assign(m_vTriangles.size(), 0.0);
         double sumI = 0, sumQ = 0, sumAbs = 0, loss = 0;
         for (size_t k = 0; k < m_vTriangles.size(); k++) {
             const CFeaTriangle* t = m_vTriangles[k];
@@ -211,7 +211,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : 0;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : 0;
     if (model == 0) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
@@ -220,7 +220,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         const double mur = muArea / (kMu0 * area);
         double a, b;
         ReturnShares(*this, a, b);
-        const double f = m_pOwnerFEA->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
+        const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {

@@ -36,10 +36,10 @@ double WrapAngle(double a)
 }  // namespace
 
 // The failure text of a set-up goes through the engine's message callback, or a message box without it.
-static void ReportTriangleMessage(CConduitFEA* engine, const CString& text)
+static void ReportTriangleMessage(const CFeaElementHost* engine, const CString& text)
 {
     if (engine)
-        engine->ShowMessage(text);
+        engine->Engine().ShowMessage(text);
     else
         AfxMessageBox(text, MB_OK);
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 class CComponentSection;
-class CConduitFEA;
 class CDC;
+class CFeaElementHost;
 class CViewport;
 struct POINT;
 class CMaterial;
@@ -18,7 +18,7 @@ class CSpatrixEntry;
 
 class CFeaTriangle {
 public:
-    explicit CFeaTriangle(CConduitFEA* engine = nullptr) : m_pEngine(engine) {}
+    explicit CFeaTriangle(CFeaElementHost* engine = nullptr) : m_pEngine(engine) {}
 
     static constexpr double kMinArea = 1e-9;  // m²; SetupGeometry refuses smaller triangles
 
@@ -105,7 +105,7 @@ public:
     // dA/dx and dA/dy from the engine's solution.
     void PotentialGradient(double& ax, double& ay) const;
 
-    CConduitFEA* m_pEngine = nullptr;
+    CFeaElementHost* m_pEngine = nullptr;
     CComponentSection* m_pOwner = nullptr;                       // null for a mesh-generator triangle
     CMaterial* m_pMaterial = nullptr;                            // null for air
     CFeaVertex* m_pVertex[3] = {nullptr, nullptr, nullptr};      // counter-clockwise

@@ -13,17 +13,7 @@ double Dot(const double a[2], const double b[2]) { return a[0] * b[0] + a[1] * b
 
 }  // namespace
 
-double CFeaTriangle::CornerSolution(int k) const
-{
-    const CConduitFEA* e = m_pEngine;
-    const int s = m_iState[k];
-    if (!e || s < 0) return 0;
-    if (s < e->m_nFreeStates) return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
-    const int given = s - e->m_nFreeStates;
-    if (e->m_iComputedField == 0 && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
-        return e->m_vSource[given];
-    return 0;
-}
+double CFeaTriangle::CornerSolution(int k) const { return m_pEngine ? m_pEngine->SolutionAt(m_iState[k]) : 0; }
 
 int CFeaTriangle::PotentialAt(const double p[2], double& v) const
 {
@@ -34,7 +24,7 @@ int CFeaTriangle::PotentialAt(const double p[2], double& v) const
 
 void CFeaTriangle::FieldAt(const double element[2], const double corners[6], const double p[2], double f[2]) const
 {
-    if (m_pEngine && m_pEngine->m_bInterpolation) {
+    if (m_pEngine && m_pEngine->Engine().m_bInterpolation) {
         f[0] = Interpolate(corners, p);
         f[1] = Interpolate(corners + 3, p);
     } else {
@@ -62,8 +52,8 @@ void CFeaTriangle::FluxDensityAt(double x, double y, double b[2]) const
 // Shared by both evaluations: a vector quantity gives its magnitude when d is null, else its projection.
 static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d, int quantity)
 {
-    const CConduitFEA* e = t.m_pEngine;
-    if (!e) return 0;
+    if (!t.m_pEngine) return 0;
+    const CConduitFEA* e = &t.m_pEngine->Engine();
     const bool interpolate = e->m_bInterpolation != 0;
     double v[2];
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
@@ -131,8 +121,8 @@ double CFeaTriangle::EvaluateProjectedAt(const double p[2], const double d[2], i
 
 double CFeaTriangle::GetVertexValue(int k) const
 {
-    const CConduitFEA* e = m_pEngine;
-    if (!e) return 0;
+    if (!m_pEngine) return 0;
+    const CConduitFEA* e = &m_pEngine->Engine();
     const int q = e->m_iDisplayQuantity;
     if (e->m_iComputedField == 1) {
         switch (q) {

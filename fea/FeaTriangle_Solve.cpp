@@ -41,30 +41,26 @@ void CFeaTriangle::AssembleElement()
         m_dK[k] = m_dNuR * m_dK0[k];
         m_pEntry[k] = nullptr;
     }
-    auto& store = m_pEngine->m_vEntryStore;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            if (m_iState[i] >= 0 && m_iState[j] >= 0) {
-                store.emplace_back(m_iState[i], m_iState[j], m_dK[3 * i + j]);
-                m_pEntry[3 * i + j] = &store.back();
-                m_pEngine->m_vMatrixEntries.push_back(&store.back());
-            }
+            if (m_iState[i] >= 0 && m_iState[j] >= 0)
+                m_pEntry[3 * i + j] = m_pEngine->AddElementEntry(m_iState[i], m_iState[j], m_dK[3 * i + j]);
 }
 
 void CFeaTriangle::PotentialGradient(double& ax, double& ay) const
 {
-    const std::vector<double>& x = m_pEngine->m_vSolution;
     ax = ay = 0;
     for (int k = 0; k < 3; k++)
         if (m_iState[k] >= 0) {
-            ax += x[m_iState[k]] * m_dB[k];
-            ay += x[m_iState[k]] * m_dC[k];
+            const double a = m_pEngine->SolutionAt(m_iState[k]);
+            ax += a * m_dB[k];
+            ay += a * m_dC[k];
         }
 }
 
 void CFeaTriangle::ComputeStiffness(int bWithJacobian)
 {
-    const bool variable = m_pEngine->m_bVariablePermeability != 0;
+    const bool variable = m_pEngine->Engine().m_bVariablePermeability != 0;
     double ax = 0, ay = 0;
     if (variable) PotentialGradient(ax, ay);
     const double b = variable ? std::hypot(ax, ay) : 0.0;
@@ -84,12 +80,11 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
 
 void CFeaTriangle::UpdateNonlinear(int bWithJacobian)
 {
-    CSpatrix& m = m_pEngine->m_cMatrixJ;
-    for (int k = 0; k < 9; k++)
-        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) -= m_dK[k];
+    double previous[9];
+    std::copy(m_dK, m_dK + 9, previous);
     ComputeStiffness(bWithJacobian);
     for (int k = 0; k < 9; k++)
-        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) += m_dK[k];
+        if (m_pEntry[k]) m_pEngine->ReplaceElementValue(*m_pEntry[k], previous[k], m_dK[k]);
 }
 
 void CFeaTriangle::ComputeGradient()
@@ -101,7 +96,7 @@ void CFeaTriangle::ComputeGradient()
     m_dElemH[0] = m_dElemB[0] / m_dMu;
     m_dElemH[1] = m_dElemB[1] / m_dMu;
     m_dEnergy = (m_dElemB[0] * m_dElemB[0] + m_dElemB[1] * m_dElemB[1]) / m_dMu * m_dArea;
-    const bool weighted = m_pEngine->m_bPermeabilityWeighting != 0;
+    const bool weighted = m_pEngine->Engine().m_bPermeabilityWeighting != 0;
     for (CFeaVertex* v : m_pVertex) {
         const double tb = v->m_dTangent[0] * m_dElemB[0] + v->m_dTangent[1] * m_dElemB[1];
         const double nb = v->m_dNormal[0] * m_dElemB[0] + v->m_dNormal[1] * m_dElemB[1];
@@ -123,7 +118,6 @@ void CFeaTriangle::ComputeGradient()
 
 void CFeaTriangle::ComputeFluxAndField()
 {
-    CConduitFEA* e = m_pEngine;
     for (int k = 0; k < 3; k++) {
         const CFeaVertex* v = m_pVertex[k];
         const double mu = m_bNonlinear ? v->m_dAbsPermeability : m_dMu;
@@ -137,7 +131,6 @@ void CFeaTriangle::ComputeFluxAndField()
         m_dCornerB[k] = mu * hx;
         m_dCornerB[3 + k] = mu * hy;
         const double h = std::hypot(hx, hy);
-        e->m_dMaxFieldH = std::max(e->m_dMaxFieldH, h);
-        e->m_dMaxFieldB = std::max(e->m_dMaxFieldB, mu * h);
+        m_pEngine->NoteCornerField(h, mu * h);
     }
 }

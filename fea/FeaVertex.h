@@ -3,7 +3,7 @@
 #pragma once
 
 class CComponentSection;
-class CConduitFEA;
+class CFeaElementHost;
 class CMaterial;
 
 constexpr double FEA_MU0 = 1.2566370614359173e-6;   // H/m
@@ -11,7 +11,8 @@ constexpr double FEA_EPS0 = 8.854185336732027e-12;  // F/m
 
 class CFeaVertex {
 public:
-    explicit CFeaVertex(CConduitFEA* engine = nullptr, double x = 0, double y = 0) : m_pEngine(engine), m_dX(x), m_dY(y)
+    explicit CFeaVertex(CFeaElementHost* engine = nullptr, double x = 0, double y = 0)
+        : m_pEngine(engine), m_dX(x), m_dY(y)
     {
     }
 
@@ -19,7 +20,7 @@ public:
     // (FeaVertex_Solve.cpp); 0 after a message for an outer-boundary vertex without neighbours.
     int PrepareBoundary();
 
-    CConduitFEA* m_pEngine = nullptr;
+    CFeaElementHost* m_pEngine = nullptr;
     double m_dX = 0;
     double m_dY = 0;
     int m_iIndex = -1;                      // position in the engine's vertex list

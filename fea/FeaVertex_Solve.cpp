@@ -30,7 +30,7 @@ int CFeaVertex::PrepareBoundary()
         m_dNormal[0] = ty;
         m_dNormal[1] = -tx;
     } else if (m_bBoundary) {
-        if (m_pEngine) m_pEngine->ShowMessage("ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
+        if (m_pEngine) m_pEngine->Engine().ShowMessage("ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
         return 0;
     }
     return 1;
