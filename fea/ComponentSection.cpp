@@ -112,7 +112,7 @@ void CComponentSection::ReplaceNamePrefix(CString& name, const CString& head)
 
 void CComponentSection::PropagateNamePrefixes()
 {
-    if (!m_pOwnerFEA) return;
+    if (!Engine()) return;
     auto head = [](const CString& name) {
         CString h = name.Left(name.ReverseFind('_'));
         h.MakeUpper();
@@ -120,7 +120,7 @@ void CComponentSection::PropagateNamePrefixes()
     };
     const CString phaseHead = head(m_sPhaseName);
     const CString secondHead = head(m_sSecondName);
-    for (CComponentSection* c : m_pOwnerFEA->m_vSections) {
+    for (CComponentSection* c : Engine()->m_vSections) {
         if (!c || c == this || c->m_sGroupName.CompareNoCase(m_sGroupName) != 0) continue;
         ReplaceNamePrefix(c->m_sPhaseName, phaseHead);
         ReplaceNamePrefix(c->m_sSecondName, secondHead);
@@ -185,8 +185,8 @@ int CComponentSection::ReadSection(CStdioFile& file)
 
 void CComponentSection::ReportMessage(const CString& text) const
 {
-    if (m_pOwnerFEA)
-        m_pOwnerFEA->ShowMessage(text);
+    if (Engine())
+        Engine()->ShowMessage(text);
     else
         AfxMessageBox(text, MB_OK);
 }

@@ -65,7 +65,10 @@ public:
     CFeaLoop* m_pOuterLoop = nullptr;
     std::vector<CFeaTriangle*> m_vTriangles;
     std::vector<CFeaVertex*> m_vVertices;
+    // The engine of the run, or null. The mesh builders add their triangles, loops and free nodes through
+    // it; everything else of the component only reads it (Engine).
     CConduitFEA* m_pOwnerFEA = nullptr;
+    const CConduitFEA* Engine() const { return m_pOwnerFEA; }
 
     // The component's data without its mesh, for another engine: a sweep's worker models the same
     // cross-section on its own.

@@ -49,7 +49,7 @@ void CComponentSection::DragTo(const CViewport* view, int px, int py)
     m_dCenterY = y;
 }
 
-bool CComponentSection::FillsShown() const { return !(m_pOwnerFEA && m_pOwnerFEA->m_bFieldMapDrawn); }
+bool CComponentSection::FillsShown() const { return !(Engine() && Engine()->m_bFieldMapDrawn); }
 
 void CComponentSection::GetOutlinePen(int& width, unsigned& colour) const
 {

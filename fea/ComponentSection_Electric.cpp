@@ -8,8 +8,8 @@
 
 int CComponentSection::SetStateValues(std::vector<double>& values)
 {
-    const int free = m_pOwnerFEA ? m_pOwnerFEA->m_nFreeStates : 0;
-    const int constrained = m_pOwnerFEA ? m_pOwnerFEA->m_nConstrainedStates : 0;
+    const int free = Engine() ? Engine()->m_nFreeStates : 0;
+    const int constrained = Engine() ? Engine()->m_nConstrainedStates : 0;
     for (const CFeaVertex* v : m_vVertices) {
         const int k = v->m_iState - free;
         if (k < 0 || k >= constrained || k >= static_cast<int>(values.size())) {

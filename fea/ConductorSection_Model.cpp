@@ -33,8 +33,6 @@ int CConductorSection::UpdateFromLibrary()
     // Every lookup starts afresh, so a size without a material keeps nothing of the previous size's metal.
     m_pMaterial = nullptr;
     m_pCoreMaterial = nullptr;
-    m_dRelPermeability = 1;
-    m_dConductivity = 5.8e7;
     double rdc = 0;
     if (size) {
         m_dRadius = size->GetRadius();
@@ -48,10 +46,8 @@ int CConductorSection::UpdateFromLibrary()
     m_sCoreMaterialName = GetMaterialName(m_pCoreMaterial);
     m_pInsulationMaterial = FindMaterial(m_sInsulationName);
     if (m_pInsulationMaterial) m_dRelPermittivity = m_pInsulationMaterial->m_dPermittivity;
-    if (m_pMaterial) {
-        if (m_pMaterial->m_dPermeability > 0) m_dRelPermeability = m_pMaterial->m_dPermeability;
-        if (m_pMaterial->m_dConductivity > 0) m_dConductivity = m_pMaterial->m_dConductivity;
-    }
+    m_dRelPermeability = CMaterial::RelPermeability(m_pMaterial);
+    m_dConductivity = m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : 5.8e7;
     // The coefficient compares the library's DC resistance with solid metal: only a found size has one. A
     // size without a DC resistance has no finite coefficient, which the resistance refuses.
     m_dPackingCoef = 1.0;
@@ -73,7 +69,7 @@ int CConductorSection::GetComponentResistance(double& r)
 {
     double mur = 1, alpha = 0, sigma = 5.8e7;
     if (m_pMaterial) {
-        mur = m_pMaterial->m_dPermeability > 0 ? m_pMaterial->m_dPermeability : 1;
+        mur = m_pMaterial->RelPermeability();
         alpha = std::max(0.0, m_pMaterial->m_dResTempCoef);
         sigma = std::max(0.0, m_dPackingCoef * m_pMaterial->m_dConductivity);
         if (!(m_dPackingCoef >= 0.2 && m_dPackingCoef <= 1.2)) {
@@ -97,8 +93,8 @@ int CConductorSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    if (m_pOwnerFEA && m_pOwnerFEA->m_iCurrentDensity != kUniformCurrent)
-        r *= SolidResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, sigmaT, mur);
+    if (Engine() && Engine()->m_iCurrentDensity != kUniformCurrent)
+        r *= SolidResistanceRatio(Engine()->m_dFrequency, m_dRadius, sigmaT, mur);
     return 1;
 }
 
@@ -114,11 +110,11 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : kUniformCurrent;
     if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
-        const double f = m_pOwnerFEA->m_dFrequency;
+        const double f = Engine()->m_dFrequency;
         std::vector<double> p(m_vTriangles.size());
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {

@@ -1,10 +1,12 @@
 // The finite-element engine of one conduit cross-section: its owner callbacks, its settings with their
-// defaults and bounds, its state flags and the components listed for the current run.
+// defaults and bounds, its state flags and the components listed for the current run. Its triangles and
+// vertices see it as a CFeaElementHost: read-only, changing it only through the operations listed there.
 #pragma once
 
 #include "platform/CString.h"
 
 #include "FeaChoices.h"
+#include "FeaElementHost.h"
 #include "FeaFreeNode.h"
 #include "FeaLoop.h"
 #include "FeaPath.h"
@@ -39,7 +41,7 @@ struct RECT;
 using FeaMessageCallback = void (*)(void* owner, const char* text);
 using FeaResultsChangedCallback = void (*)(void* owner);
 
-class CConduitFEA {
+class CConduitFEA : public CFeaElementHost {
 public:
     explicit CConduitFEA(void* owner);
     virtual ~CConduitFEA();
@@ -203,8 +205,7 @@ public:
     // Magnetostatic solution (ConduitFEA_Solve.cpp). The system holds relative reluctivities; the source
     // of a free state is mu0 J area / 3 summed over its triangles.
     CSpatrix m_cMatrixJ;
-    std::vector<CSpatrixEntry*> m_vMatrixEntries;  // element entries of the last assembly
-    std::deque<CSpatrixEntry> m_vEntryStore;       // their storage: stays put while it grows
+    std::vector<CSpatrixEntry*> m_vMatrixEntries;  // element entries of the last assembly (AddElementEntry)
     std::vector<double> m_vSource;
     std::vector<double> m_vSolution;
     std::vector<double> m_vResidual;
@@ -346,6 +347,11 @@ public:
     // Set while the last report showed an integral, so that its loss is said once.
     static int s_bIntegralShown;
 
+private:
+    friend class CFeaElementHost;
+    std::deque<CSpatrixEntry> m_vEntryStore;  // the element entries' storage: stays put while it grows
+
+public:
     // Releases the mesh with the engine and holds the search indexes; kept last so that it goes first.
     struct CMeshStore {
         explicit CMeshStore(CConduitFEA* engine) : m_pEngine(engine) {}
@@ -357,3 +363,5 @@ public:
     };
     CMeshStore m_cMeshStore{this};
 };
+
+inline const CConduitFEA& CFeaElementHost::Engine() const { return static_cast<const CConduitFEA&>(*this); }

@@ -390,7 +390,7 @@ int CConduitFEA::ComputeFields()
                 v->m_nPermeabilityCount++;
             }
         for (CFeaTriangle* t : m_vNonlinearTriangles)
-            for (CFeaVertex* v : t->m_pVertex) v->m_dPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
+            for (CFeaVertex* v : t->m_pVertex) v->m_dAbsPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
     }
     for (CFeaTriangle* t : m_vTriangles) t->ComputeFluxAndField();
     return 1;

@@ -93,7 +93,7 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
 void ReturnShares(const CConduitSection& wall, double& a, double& b)
 {
     double inside = 0;
-    for (const CComponentSection* c : wall.m_pOwnerFEA->m_vSections)
+    for (const CComponentSection* c : wall.Engine()->m_vSections)
         if (c->IsCenterWithin(wall)) inside += c->m_dSourceCurrent;
     a = std::fabs(wall.m_dSourceCurrent + inside);
     b = std::fabs(inside);
@@ -123,12 +123,8 @@ int CConduitSection::UpdateFromLibrary()
     m_dThickness = (size->m_dOuterDiameter - size->m_dInnerDiameter) / 2;
     m_sMaterialName = size->m_sMaterial;
     m_pMaterial = FindMaterial(m_sMaterialName);
-    m_dRelPermeability = 1;
-    m_dConductivity = 5.8e7;
-    if (m_pMaterial) {
-        if (m_pMaterial->m_dPermeability > 0) m_dRelPermeability = m_pMaterial->m_dPermeability;
-        if (m_pMaterial->m_dConductivity > 0) m_dConductivity = m_pMaterial->m_dConductivity;
-    }
+    m_dRelPermeability = CMaterial::RelPermeability(m_pMaterial);
+    m_dConductivity = m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : 5.8e7;
     // A missing wall material is reported when the wall is meshed or its resistance asked for.
     return 1;
 }
@@ -140,14 +136,14 @@ double CConduitSection::GetConductiveArea() const { return kPi * m_dThickness * 
 int CConduitSection::GetComponentResistance(double& r)
 {
     // Without its material the wall would have an infinite resistance: not a result to report as valid.
-    const CMaterial* material = FindMaterial(m_sMaterialName);
+    const CMaterial* material = m_pMaterial;
     if (!material) {
         ReportMessage("Conduit Wall Material Not Found: " + m_sMaterialName + " (" + m_sTypeName + " " + m_sSizeName +
                       ")");
         return 0;
     }
     const double sigma = std::max(0.0, material->m_dConductivity);
-    const double alpha = std::max(0.0, (m_pMaterial ? m_pMaterial : material)->m_dResTempCoef);
+    const double alpha = std::max(0.0, material->m_dResTempCoef);
     const double sigmaT = sigma / (1 + alpha * (m_dTemperature - 25));
     if (!(sigmaT > 0) || !std::isfinite(sigmaT)) {
         ReportMessage(FormatString("Conduit Conductivity Not Positive at %s %s: %.5g S/m", m_sTypeName.GetString(),
@@ -160,7 +156,7 @@ int CConduitSection::GetComponentResistance(double& r)
         return 0;
     }
     r = 1 / (sigmaT * area);
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : kUniformCurrent;
     if ((model == kSkinEffectCurrent || model == kFilamentCurrents) && m_vTriangles.empty()) {
         ReportMessage("ERROR in GetComponentResistance: Segmentation not available");
         return 0;
@@ -173,14 +169,14 @@ int CConduitSection::GetComponentResistance(double& r)
         double a, b;
         ReturnShares(*this, a, b);
         if (!(a + b > 0)) a = 1;  // no current anywhere: the wall alone
-        r *= TubeReturnResistanceRatio(m_pOwnerFEA->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT,
-                                       mu / kMu0, a, b);
+        r *= TubeReturnResistanceRatio(Engine()->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT, mu / kMu0,
+                                       a, b);
     } else if (model == kFilamentCurrents) {
         // The loss of the filament currents over the square of the wall's current, both at the peak of
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
         // come from the filament matrices.
         std::vector<double> q;
-        if (!WallFilamentQuadrature(*m_pOwnerFEA, *this, q)) q.assign(m_vTriangles.size(), 0.0);
+        if (!WallFilamentQuadrature(*Engine(), *this, q)) q.assign(m_vTriangles.size(), 0.0);
         double sumI = 0, sumQ = 0, sumAbs = 0, loss = 0;
         for (size_t k = 0; k < m_vTriangles.size(); k++) {
             const CFeaTriangle* t = m_vTriangles[k];
@@ -213,7 +209,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
-    const int model = m_pOwnerFEA ? m_pOwnerFEA->m_iCurrentDensity : kUniformCurrent;
+    const int model = Engine() ? Engine()->m_iCurrentDensity : kUniformCurrent;
     if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
@@ -222,7 +218,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         const double mur = muArea / (kMu0 * area);
         double a, b;
         ReturnShares(*this, a, b);
-        const double f = m_pOwnerFEA->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
+        const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {

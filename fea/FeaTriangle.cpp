@@ -36,10 +36,10 @@ double WrapAngle(double a)
 }  // namespace
 
 // The failure text of a set-up goes through the engine's message callback, or a message box without it.
-static void ReportTriangleMessage(CConduitFEA* engine, const CString& text)
+static void ReportTriangleMessage(const CFeaElementHost* engine, const CString& text)
 {
     if (engine)
-        engine->ShowMessage(text);
+        engine->Engine().ShowMessage(text);
     else
         AfxMessageBox(text, MB_OK);
 }
@@ -54,15 +54,14 @@ void CFeaTriangle::SetupMaterialConstants()
         return;
     }
     const double er = m_pMaterial->m_dPermittivity;
-    const double mr = m_pMaterial->m_dPermeability;
+    // The reluctivity curve at |B| = 0 is 1/mu_r; a material without a usable permeability counts as air,
+    // also when it has saturation data (the curve has no value at zero field then).
+    const double mr = m_pMaterial->RelPermeability();
     m_dEpsilon = er * kEps0;
     m_dMu = mr * kMu0;
     m_dSigma = m_pMaterial->m_dConductivity;
-    // The reluctivity curve at |B| = 0 is 1/mu_r; a material without a usable permeability counts as air,
-    // also when it has saturation data (the curve has no value at zero field then).
-    m_dNuR = mr > 0 ? 1.0 / mr : 1.0;
+    m_dNuR = 1.0 / mr;
     if (m_dEpsilon <= 0) m_dEpsilon = kEps0;
-    if (m_dMu <= 0) m_dMu = kMu0;
     if (m_dSigma <= 0) m_dSigma = 0;
 }
 

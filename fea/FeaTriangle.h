@@ -9,8 +9,8 @@
 #include <vector>
 
 class CComponentSection;
-class CConduitFEA;
 class CDC;
+class CFeaElementHost;
 class CViewport;
 struct POINT;
 class CMaterial;
@@ -18,7 +18,7 @@ class CSpatrixEntry;
 
 class CFeaTriangle {
 public:
-    explicit CFeaTriangle(CConduitFEA* engine = nullptr) : m_pEngine(engine) {}
+    explicit CFeaTriangle(CFeaElementHost* engine = nullptr) : m_pEngine(engine) {}
 
     static constexpr double kMinArea = 1e-9;  // m²; SetupGeometry refuses smaller triangles
 
@@ -66,8 +66,12 @@ public:
     // The solution value of corner k: the solution of a free state, the given value of a constrained
     // corner of the electric problem, 0 for a constrained corner of the magnetic one.
     double CornerSolution(int k) const;
-    int ElectricFieldAt(const double p[2], double e[2]) const;
-    int ElectricFluxDensityAt(const double p[2], double d[2]) const;
+    // The fields at a point: the element's value, or with the engine's interpolation on the corner values
+    // interpolated.
+    void ElectricFieldAt(const double p[2], double e[2]) const;
+    void ElectricFluxDensityAt(const double p[2], double d[2]) const;
+    void MagneticFieldAt(double x, double y, double h[2]) const;
+    void FluxDensityAt(double x, double y, double b[2]) const;
     int PotentialAt(const double p[2], double& v) const;
 
     // Drawing with the caller's pen. The outline with the caller's brush (a marked triangle filled pink),
@@ -88,7 +92,8 @@ public:
     // saturation curve must have been refused before (IsSaturationCurveUsable); a material without a curve
     // is linear.
     static double Reluctivity(const CMaterial* material, double b, double* dNu = nullptr);
-    // p0 > 0, p3 != 0, mu_r > 0, all finite, and a real, rising knee over the flux densities where it applies.
+    // Whether a triangle of this material can be solved as its data say: air and a material the solver
+    // takes as linear always, a saturable one when its curve is usable (CMaterial::IsSaturationCurveUsable).
     static bool IsSaturationCurveUsable(const CMaterial* material);
     // Stiffness at zero field, appended to the engine's entries for every pair of free corners.
     void AssembleElement();
@@ -97,12 +102,10 @@ public:
     void ComputeStiffness(int bWithJacobian);
     void ComputeGradient();
     void ComputeFluxAndField();
-    void MagneticFieldAt(double x, double y, double h[2]) const;
-    void FluxDensityAt(double x, double y, double b[2]) const;
     // dA/dx and dA/dy from the engine's solution.
     void PotentialGradient(double& ax, double& ay) const;
 
-    CConduitFEA* m_pEngine = nullptr;
+    CFeaElementHost* m_pEngine = nullptr;
     CComponentSection* m_pOwner = nullptr;                       // null for a mesh-generator triangle
     CMaterial* m_pMaterial = nullptr;                            // null for air
     CFeaVertex* m_pVertex[3] = {nullptr, nullptr, nullptr};      // counter-clockwise
@@ -136,6 +139,10 @@ public:
     double m_dCornerE[6] = {0, 0, 0, 0, 0, 0};
     double m_dCornerB[6] = {0, 0, 0, 0, 0, 0};
     double m_dCornerH[6] = {0, 0, 0, 0, 0, 0};
+
+private:
+    // The one pattern of the field accessors: the element's value, or its corner values interpolated at p.
+    void FieldAt(const double element[2], const double corners[6], const double p[2], double f[2]) const;
 };
 
 // Text from a pixel towards another, one text height along that direction and centred across it, in a

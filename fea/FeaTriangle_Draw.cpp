@@ -50,7 +50,7 @@ void CFeaTriangle::DrawContours(CViewport* view) const
     const int top = CViewport::Round(view->PixelY(m_dBox[3])), bottom = CViewport::Round(view->PixelY(m_dBox[2]));
     if (left >= area.right || right < area.left || top >= area.bottom || bottom < area.top) return;
     double minimum, maximum;
-    if (!m_pEngine || !m_pEngine->GetQuantityRange(minimum, maximum)) return;
+    if (!m_pEngine || !m_pEngine->Engine().GetQuantityRange(minimum, maximum)) return;
     const double step = (maximum - minimum) / 19;
     struct Corner {
         double v, x, y;

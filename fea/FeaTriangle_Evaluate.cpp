@@ -14,17 +14,7 @@ double Dot(const double a[2], const double b[2]) { return a[0] * b[0] + a[1] * b
 
 }  // namespace
 
-double CFeaTriangle::CornerSolution(int k) const
-{
-    const CConduitFEA* e = m_pEngine;
-    const int s = m_iState[k];
-    if (!e || s < 0) return 0;
-    if (s < e->m_nFreeStates) return s < static_cast<int>(e->m_vSolution.size()) ? e->m_vSolution[s] : 0;
-    const int given = s - e->m_nFreeStates;
-    if (e->m_iComputedField == kElectricField && s < e->m_nTotalStates && given < static_cast<int>(e->m_vSource.size()))
-        return e->m_vSource[given];
-    return 0;
-}
+double CFeaTriangle::CornerSolution(int k) const { return m_pEngine ? m_pEngine->SolutionAt(m_iState[k]) : 0; }
 
 int CFeaTriangle::PotentialAt(const double p[2], double& v) const
 {
@@ -33,35 +23,38 @@ int CFeaTriangle::PotentialAt(const double p[2], double& v) const
     return 1;
 }
 
-int CFeaTriangle::ElectricFieldAt(const double p[2], double e[2]) const
+void CFeaTriangle::FieldAt(const double element[2], const double corners[6], const double p[2], double f[2]) const
 {
-    if (m_pEngine && m_pEngine->m_bInterpolation) {
-        e[0] = Interpolate(m_dCornerE, p);
-        e[1] = Interpolate(m_dCornerE + 3, p);
+    if (m_pEngine && m_pEngine->Engine().m_bInterpolation) {
+        f[0] = Interpolate(corners, p);
+        f[1] = Interpolate(corners + 3, p);
     } else {
-        e[0] = m_dElemE[0];
-        e[1] = m_dElemE[1];
+        f[0] = element[0];
+        f[1] = element[1];
     }
-    return 1;
 }
 
-int CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const
+void CFeaTriangle::ElectricFieldAt(const double p[2], double e[2]) const { FieldAt(m_dElemE, m_dCornerE, p, e); }
+
+void CFeaTriangle::ElectricFluxDensityAt(const double p[2], double d[2]) const { FieldAt(m_dElemD, m_dCornerD, p, d); }
+
+void CFeaTriangle::MagneticFieldAt(double x, double y, double h[2]) const
 {
-    if (m_pEngine && m_pEngine->m_bInterpolation) {
-        d[0] = Interpolate(m_dCornerD, p);
-        d[1] = Interpolate(m_dCornerD + 3, p);
-    } else {
-        d[0] = m_dElemD[0];
-        d[1] = m_dElemD[1];
-    }
-    return 1;
+    const double p[2] = {x, y};
+    FieldAt(m_dElemH, m_dCornerH, p, h);
+}
+
+void CFeaTriangle::FluxDensityAt(double x, double y, double b[2]) const
+{
+    const double p[2] = {x, y};
+    FieldAt(m_dElemB, m_dCornerB, p, b);
 }
 
 // Shared by both evaluations: a vector quantity gives its magnitude when d is null, else its projection.
 static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d, int quantity)
 {
-    const CConduitFEA* e = t.m_pEngine;
-    if (!e) return 0;
+    if (!t.m_pEngine) return 0;
+    const CConduitFEA* e = &t.m_pEngine->Engine();
     const bool interpolate = e->m_bInterpolation != 0;
     double v[2];
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
@@ -86,8 +79,8 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         }
         case kMuR: {
             if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
-                                           t.m_pVertex[2]->m_dPermeability};
+                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
+                                           t.m_pVertex[2]->m_dAbsPermeability};
                 return t.Interpolate(corners, p) / kMu0;
             }
             return t.m_dMu / kMu0;
@@ -108,8 +101,8 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         case kMuR:
             if (!d) return 0;
             if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dPermeability, t.m_pVertex[1]->m_dPermeability,
-                                           t.m_pVertex[2]->m_dPermeability};
+                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
+                                           t.m_pVertex[2]->m_dAbsPermeability};
                 return t.Interpolate(corners, p) / kMu0;
             }
             return t.m_dMu / kMu0;
@@ -129,8 +122,8 @@ double CFeaTriangle::EvaluateProjectedAt(const double p[2], const double d[2], i
 
 double CFeaTriangle::GetVertexValue(int k) const
 {
-    const CConduitFEA* e = m_pEngine;
-    if (!e) return 0;
+    if (!m_pEngine) return 0;
+    const CConduitFEA* e = &m_pEngine->Engine();
     const int q = e->m_iDisplayQuantity;
     if (e->m_iComputedField == kMagneticField) {
         switch (q) {

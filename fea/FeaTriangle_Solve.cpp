@@ -9,32 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Radicand of the knee at field intensity h (A/m): its root is the knee's H at B = mu0 h.
-double KneeRadicand(const double* p, double h) { return p[4] * p[4] + 4 * p[3] * (h - p[5]); }
-
-}  // namespace
-
 bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
 {
-    if (!material) return true;
-    const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0) return true;  // no curve: linear
-    for (int i = 0; i < 7; i++)
-        if (!std::isfinite(p[i])) return false;
-    const double mr = material->m_dPermeability;
-    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0) return false;
-    // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
-    // radicand is linear in h, so both ends decide whether its root is real throughout.
-    const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
-    if (!(hHigh > hLow)) return false;
-    if (KneeRadicand(p, hLow) < 0 || KneeRadicand(p, hHigh) < 0) return false;
-    // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
-    // throughout; a negative one would make the stiffness indefinite.
-    if (!((std::sqrt(KneeRadicand(p, hLow)) - p[4]) / (2 * p[3]) > 0)) return false;
-    // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
-    return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
+    return !material || !material->FollowsSaturationCurve() || material->IsSaturationCurveUsable();
 }
 
 double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dNu)
@@ -43,11 +20,11 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
     if (!material) return 1;
     const double mr = material->m_dPermeability;
     const double* p = material->m_dSatPermParam;
-    if (p[1] <= 0 || p[2] <= 0) return mr > 0 ? 1 / mr : 1;
+    if (!material->FollowsSaturationCurve()) return 1 / material->RelPermeability();
     if (kMu0 * mr * p[1] > b) return 1 / mr;
     if (b < kMu0 * (p[0] * p[2] + p[6])) {
         // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
-        const double s = std::sqrt(std::max(0.0, KneeRadicand(p, b / kMu0)));
+        const double s = std::sqrt(std::max(0.0, material->KneeRadicand(b / kMu0)));
         const double h = (s - p[4]) / (2 * p[3]);
         if (dNu && s > 0) *dNu = 1 / (s * b) + kMu0 * (p[4] - s) / (2 * p[3] * b * b);
         return kMu0 * h / b;
@@ -58,41 +35,33 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
 
 void CFeaTriangle::AssembleElement()
 {
-    if (IsSaturationCurveUsable(m_pMaterial)) {
-        m_dNuR = Reluctivity(m_pMaterial, 0);
-    } else {
-        const double mr = m_pMaterial->m_dPermeability;
-        m_dNuR = mr > 0 ? 1 / mr : 1;
-    }
+    // An unusable curve is solved with the linear permeability.
+    m_dNuR = IsSaturationCurveUsable(m_pMaterial) ? Reluctivity(m_pMaterial, 0) : 1 / m_pMaterial->RelPermeability();
     m_dMu = kMu0 / m_dNuR;
     for (int k = 0; k < 9; k++) {
         m_dK[k] = m_dNuR * m_dK0[k];
         m_pEntry[k] = nullptr;
     }
-    auto& store = m_pEngine->m_vEntryStore;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            if (m_iState[i] >= 0 && m_iState[j] >= 0) {
-                store.emplace_back(m_iState[i], m_iState[j], m_dK[3 * i + j]);
-                m_pEntry[3 * i + j] = &store.back();
-                m_pEngine->m_vMatrixEntries.push_back(&store.back());
-            }
+            if (m_iState[i] >= 0 && m_iState[j] >= 0)
+                m_pEntry[3 * i + j] = m_pEngine->AddElementEntry(m_iState[i], m_iState[j], m_dK[3 * i + j]);
 }
 
 void CFeaTriangle::PotentialGradient(double& ax, double& ay) const
 {
-    const std::vector<double>& x = m_pEngine->m_vSolution;
     ax = ay = 0;
     for (int k = 0; k < 3; k++)
         if (m_iState[k] >= 0) {
-            ax += x[m_iState[k]] * m_dB[k];
-            ay += x[m_iState[k]] * m_dC[k];
+            const double a = m_pEngine->SolutionAt(m_iState[k]);
+            ax += a * m_dB[k];
+            ay += a * m_dC[k];
         }
 }
 
 void CFeaTriangle::ComputeStiffness(int bWithJacobian)
 {
-    const bool variable = m_pEngine->m_bVariablePermeability != 0;
+    const bool variable = m_pEngine->Engine().m_bVariablePermeability != 0;
     double ax = 0, ay = 0;
     if (variable) PotentialGradient(ax, ay);
     const double b = variable ? std::hypot(ax, ay) : 0.0;
@@ -112,12 +81,11 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
 
 void CFeaTriangle::UpdateNonlinear(int bWithJacobian)
 {
-    CSpatrix& m = m_pEngine->m_cMatrixJ;
-    for (int k = 0; k < 9; k++)
-        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) -= m_dK[k];
+    double previous[9];
+    std::copy(m_dK, m_dK + 9, previous);
     ComputeStiffness(bWithJacobian);
     for (int k = 0; k < 9; k++)
-        if (m_pEntry[k]) m.InputValue(m_pEntry[k]->slot) += m_dK[k];
+        if (m_pEntry[k]) m_pEngine->ReplaceElementValue(*m_pEntry[k], previous[k], m_dK[k]);
 }
 
 void CFeaTriangle::ComputeGradient()
@@ -129,7 +97,7 @@ void CFeaTriangle::ComputeGradient()
     m_dElemH[0] = m_dElemB[0] / m_dMu;
     m_dElemH[1] = m_dElemB[1] / m_dMu;
     m_dEnergy = (m_dElemB[0] * m_dElemB[0] + m_dElemB[1] * m_dElemB[1]) / m_dMu * m_dArea;
-    const bool weighted = m_pEngine->m_bPermeabilityWeighting != 0;
+    const bool weighted = m_pEngine->Engine().m_bPermeabilityWeighting != 0;
     for (CFeaVertex* v : m_pVertex) {
         const double tb = v->m_dTangent[0] * m_dElemB[0] + v->m_dTangent[1] * m_dElemB[1];
         const double nb = v->m_dNormal[0] * m_dElemB[0] + v->m_dNormal[1] * m_dElemB[1];
@@ -151,10 +119,9 @@ void CFeaTriangle::ComputeGradient()
 
 void CFeaTriangle::ComputeFluxAndField()
 {
-    CConduitFEA* e = m_pEngine;
     for (int k = 0; k < 3; k++) {
         const CFeaVertex* v = m_pVertex[k];
-        const double mu = m_bNonlinear ? v->m_dPermeability : m_dMu;
+        const double mu = m_bNonlinear ? v->m_dAbsPermeability : m_dMu;
         // The vertex averages: tangential H and normal B, the components continuous across materials.
         const double ht = v->m_dTangentialSum;
         const double hn = v->m_dNormalSum / mu;
@@ -165,37 +132,6 @@ void CFeaTriangle::ComputeFluxAndField()
         m_dCornerB[k] = mu * hx;
         m_dCornerB[3 + k] = mu * hy;
         const double h = std::hypot(hx, hy);
-        e->m_dMaxFieldH = std::max(e->m_dMaxFieldH, h);
-        e->m_dMaxFieldB = std::max(e->m_dMaxFieldB, mu * h);
-    }
-}
-
-void CFeaTriangle::MagneticFieldAt(double x, double y, double h[2]) const
-{
-    if (!m_pEngine || !m_pEngine->m_bInterpolation) {
-        h[0] = m_dElemH[0];
-        h[1] = m_dElemH[1];
-        return;
-    }
-    h[0] = h[1] = 0;
-    for (int k = 0; k < 3; k++) {
-        const double n = ShapeFunction(k, x, y);
-        h[0] += n * m_dCornerH[k];
-        h[1] += n * m_dCornerH[3 + k];
-    }
-}
-
-void CFeaTriangle::FluxDensityAt(double x, double y, double b[2]) const
-{
-    if (!m_pEngine || !m_pEngine->m_bInterpolation) {
-        b[0] = m_dElemB[0];
-        b[1] = m_dElemB[1];
-        return;
-    }
-    b[0] = b[1] = 0;
-    for (int k = 0; k < 3; k++) {
-        const double n = ShapeFunction(k, x, y);
-        b[0] += n * m_dCornerB[k];
-        b[1] += n * m_dCornerB[3 + k];
+        m_pEngine->NoteCornerField(h, mu * h);
     }
 }

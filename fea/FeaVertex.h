@@ -5,12 +5,13 @@
 #include "numerics/Constants.h"
 
 class CComponentSection;
-class CConduitFEA;
+class CFeaElementHost;
 class CMaterial;
 
 class CFeaVertex {
 public:
-    explicit CFeaVertex(CConduitFEA* engine = nullptr, double x = 0, double y = 0) : m_pEngine(engine), m_dX(x), m_dY(y)
+    explicit CFeaVertex(CFeaElementHost* engine = nullptr, double x = 0, double y = 0)
+        : m_pEngine(engine), m_dX(x), m_dY(y)
     {
     }
 
@@ -18,7 +19,7 @@ public:
     // (FeaVertex_Solve.cpp); 0 after a message for an outer-boundary vertex without neighbours.
     int PrepareBoundary();
 
-    CConduitFEA* m_pEngine = nullptr;
+    CFeaElementHost* m_pEngine = nullptr;
     double m_dX = 0;
     double m_dY = 0;
     int m_iIndex = -1;                      // position in the engine's vertex list
@@ -39,7 +40,9 @@ public:
     double m_dNormalSum = 0;
     double m_dCurrentDensitySum = 0;
     int m_nCurrentDensityCount = 0;
+    // The triangles' absolute permeabilities (H/m) and their average at the vertex; a saturable material's
+    // triangles interpolate it.
     double m_dPermeabilitySum = 0;
     int m_nPermeabilityCount = 0;
-    double m_dPermeability = kMu0;
+    double m_dAbsPermeability = kMu0;
 };

@@ -17,8 +17,7 @@ int CFeaVertex::PrepareBoundary()
     m_nCurrentDensityCount = 0;
     m_dPermeabilitySum = 0;
     m_nPermeabilityCount = 0;
-    const double mr = m_pMaterial ? m_pMaterial->m_dPermeability : 0;
-    m_dPermeability = mr > 0 ? kMu0 * mr : kMu0;
+    m_dAbsPermeability = kMu0 * CMaterial::RelPermeability(m_pMaterial);
     if (m_pPrevious && m_pNext) {
         double tx = m_pNext->m_dX - m_pPrevious->m_dX, ty = m_pNext->m_dY - m_pPrevious->m_dY;
         const double len2 = tx * tx + ty * ty;
@@ -32,7 +31,7 @@ int CFeaVertex::PrepareBoundary()
         m_dNormal[0] = ty;
         m_dNormal[1] = -tx;
     } else if (m_bBoundary) {
-        if (m_pEngine) m_pEngine->ShowMessage("ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
+        if (m_pEngine) m_pEngine->Engine().ShowMessage("ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
         return 0;
     }
     return 1;

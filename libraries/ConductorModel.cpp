@@ -94,7 +94,8 @@ double CConductorSize::ModelConductivity(const CMaterial* material)
 
 double CConductorSize::ModelPermeability(const CMaterial* material)
 {
-    return material ? std::max(1.0, material->m_dPermeability) : 1.0;
+    // The conductor formulas take no permeability below that of free space.
+    return std::max(1.0, CMaterial::RelPermeability(material));
 }
 
 // ---- areas and strand diameters -----------------------------------------------------------------------

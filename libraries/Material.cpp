@@ -43,6 +43,26 @@ bool CMaterial::IsSaturationCurveValid() const
     return Meets(mu * p[1], knee(p[1])) && Meets(knee(p[2]), p[0] * p[2] + p[6]);
 }
 
+bool CMaterial::IsSaturationCurveUsable() const
+{
+    const double* p = m_dSatPermParam;
+    if (!FollowsSaturationCurve()) return false;
+    for (int i = 0; i < 7; i++)
+        if (!std::isfinite(p[i])) return false;
+    const double mr = m_dPermeability;
+    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0) return false;
+    // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
+    // radicand is linear in h, so both ends decide whether its root is real throughout.
+    const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
+    if (!(hHigh > hLow)) return false;
+    if (KneeRadicand(hLow) < 0 || KneeRadicand(hHigh) < 0) return false;
+    // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
+    // throughout; a negative one would make the stiffness indefinite.
+    if (!((std::sqrt(KneeRadicand(hLow)) - p[4]) / (2 * p[3]) > 0)) return false;
+    // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
+    return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
+}
+
 void CMaterial::SetDefaultTempCoefficient()
 {
     if (!g_bDevelopmentLayout || m_dResTempCoef > 0) return;

@@ -25,6 +25,24 @@ public:
     bool HasSaturationCurve() const { return m_dSatPermParam[1] > 0 || m_dSatPermParam[2] > 0; }
     bool IsSaturationCurveValid() const;
 
+    // The relative permeability every solver uses: the record's when positive, else 1 (a record without
+    // one counts as air). Null stands for air.
+    double RelPermeability() const { return m_dPermeability > 0 ? m_dPermeability : 1.0; }
+    static double RelPermeability(const CMaterial* material) { return material ? material->RelPermeability() : 1.0; }
+    // The field solver follows a curve only where p1 and p2 are both positive; elsewhere the material is
+    // linear to it.
+    bool FollowsSaturationCurve() const { return m_dSatPermParam[1] > 0 && m_dSatPermParam[2] > 0; }
+    // A followed curve the solver can evaluate: p0 > 0, p3 != 0, a positive permeability, all finite, and a
+    // real, rising knee with a positive H over the flux densities where it applies. False without a followed
+    // curve. Unlike IsSaturationCurveValid it does not ask the pieces to meet.
+    bool IsSaturationCurveUsable() const;
+    // The radicand of the curve's knee at field intensity h (A/m): its root gives the knee's H at B = mu0 h.
+    double KneeRadicand(double h) const
+    {
+        const double* p = m_dSatPermParam;
+        return p[4] * p[4] + 4 * p[3] * (h - p[5]);
+    }
+
     int m_bNonEditable = 0;
     CString m_sClass;
     CString m_sName;

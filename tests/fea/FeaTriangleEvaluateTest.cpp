@@ -102,7 +102,7 @@ TEST(FeaTriangleEvaluate, CurrentDensityPermeabilityAndPermittivity)
         for (int k = 0; k < 3; k++) {
             e.v[k].m_dCurrentDensitySum = 2 * js[k];
             e.v[k].m_nCurrentDensityCount = 2;
-            e.v[k].m_dPermeability = mus[k] * kMu0;
+            e.v[k].m_dAbsPermeability = mus[k] * kMu0;
         }
         const double d[2] = {0.6, 0.8};
         EXPECT_NEAR(e.t.EvaluateAt(p, c.quantity), c.at, 1e-9) << c.name;

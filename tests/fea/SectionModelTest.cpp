@@ -324,6 +324,7 @@ TEST(ConduitResistance, WallModelsAndFailures)
         Wall w;
         w.fea.m_iCurrentDensity = k.model;
         w.conduit.m_sMaterialName = k.material;
+        w.conduit.m_pMaterial = FindMaterial(k.material);  // the pair the library lookup sets
         w.lib.steel->m_dConductivity = k.sigma;
         CFeaTriangle a(&w.fea), b(&w.fea);
         if (k.triangles) {

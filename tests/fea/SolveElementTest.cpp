@@ -1,6 +1,7 @@
 // The saturable reluctivity and the magnetostatic element on hand-made triangles.
 #include "SolveSection.h"
 
+#include "libraries/ConductorSize.h"
 #include "numerics/Constants.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,62 @@ TEST(Reluctivity, CurveValidation)
         }
         EXPECT_EQ(CFeaTriangle::IsSaturationCurveUsable(&m), c.usable);
     }
+}
+
+// Every solver takes the permeability by the material's one rule: the triangles and vertices of the field
+// engine, the conductor models (which add their own floor of 1) and a section's library data.
+TEST(Permeability, EverySolverTakesTheMaterialsRule)
+{
+    struct Case {
+        double mr, used;
+    };
+    const Case cases[] = {{1000, 1000}, {0.5, 0.5}, {0, 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mr);
+        CMaterial m;
+        m.m_dPermeability = c.mr;
+        EXPECT_EQ(m.RelPermeability(), c.used);
+        EXPECT_EQ(CMaterial::RelPermeability(&m), c.used);
+        CFeaTriangle t;
+        t.m_pMaterial = &m;
+        t.SetupMaterialConstants();
+        EXPECT_EQ(t.m_dNuR, 1 / c.used);
+        EXPECT_EQ(t.m_dMu, c.used * kMu0);
+        EXPECT_EQ(CFeaTriangle::Reluctivity(&m, 1.0), 1 / c.used);
+        CFeaVertex v;
+        v.m_pMaterial = &m;
+        ASSERT_EQ(v.PrepareBoundary(), 1);
+        EXPECT_EQ(v.m_dAbsPermeability, kMu0 * c.used);
+        EXPECT_EQ(CConductorSize::ModelPermeability(&m), std::max(1.0, c.used));
+    }
+    EXPECT_EQ(CMaterial::RelPermeability(nullptr), 1.0);  // air
+    EXPECT_EQ(CConductorSize::ModelPermeability(nullptr), 1.0);
+}
+
+// The material answers for its curve; a triangle of air or of a material without a followed curve has none
+// to refuse.
+TEST(Reluctivity, OnlyACurveWithBothEndsIsFollowed)
+{
+    struct Case {
+        const char* name;
+        double p1, p2;
+        bool follows;
+    };
+    const Case cases[] = {{"test curve", -1, -1, true},
+                          {"no curve", 0, 0, false},
+                          {"p1 alone", -1, 0, false},
+                          {"p2 alone", 0, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMaterial m = TestCurveMaterial();
+        if (c.p1 >= 0) m.m_dSatPermParam[1] = c.p1;
+        if (c.p2 >= 0) m.m_dSatPermParam[2] = c.p2;
+        EXPECT_EQ(m.FollowsSaturationCurve(), c.follows);
+        EXPECT_EQ(m.IsSaturationCurveUsable(), c.follows);
+        EXPECT_TRUE(CFeaTriangle::IsSaturationCurveUsable(&m));
+        if (!c.follows) { EXPECT_EQ(CFeaTriangle::Reluctivity(&m, 5.0), 1 / m.m_dPermeability); }
+    }
+    EXPECT_TRUE(CFeaTriangle::IsSaturationCurveUsable(nullptr));
 }
 
 TEST(Element, AssemblyKeepsOnlyFreeCornerPairs)
