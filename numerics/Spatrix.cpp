@@ -33,7 +33,7 @@ int CSpatrix::SpatrixAllocate(int n)
     m_uStart.clear();
     m_uColumn.clear();
     m_uValue.clear();
-    m_uPos.clear();
+    m_nFinishedRows = 0;
     m_pStart.clear();
     m_nodes.clear();
     m_nodeOrder.clear();
