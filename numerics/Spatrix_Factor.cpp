@@ -374,18 +374,24 @@ void CSpatrix::BuildPackedFactors()
     int total = 0;
     for (int i = 0; i < n; ++i)
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) ++total;
+    // The values move first and the slot values are let go before the pattern is copied, which lowers
+    // the peak of the storage; a reader that asks for slot values has them written again.
+    m_pValue.resize(total);
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) m_pValue[k++] = m_luValue[s];
+    m_luValue = std::vector<double>();
+    m_bSlotValuesStale = true;
     m_pStart.assign(n + 1, 0);
     m_pPivot.assign(n, 0);
     m_pColumn.resize(total);
     m_pSlot.resize(total);
-    m_pValue.resize(total);
-    int k = 0;
+    k = 0;
     for (int i = 0; i < n; ++i) {
         m_pStart[i] = k;
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s], ++k) {
             m_pColumn[k] = m_luColumn[s];
             m_pSlot[k] = s;
-            m_pValue[k] = m_luValue[s];
             if (s == m_luPivotSlot[i]) m_pPivot[i] = k;
         }
     }
@@ -498,6 +504,8 @@ bool CSpatrix::RefactorPackedRow(int i)
 
 void CSpatrix::WriteSlotValues() const
 {
+    // Slots outside every row (repeated input positions) hold 0, as in the first copy.
+    if (static_cast<int>(m_luValue.size()) < nFactorEntries) m_luValue.assign(nFactorEntries, 0.0);
     for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k) m_luValue[m_pSlot[k]] = m_pValue[k];
     m_bSlotValuesStale = false;
 }
