@@ -170,11 +170,11 @@ private:
     std::vector<double> m_uValue;
     int m_nFinishedRows = 0;
 
-    // Packed sorted factor rows: row i spans [m_pStart[i], m_pStart[i+1]), pivot at m_pPivot[i].
+    // Packed sorted factor rows in the order of the row lists: row i spans [m_pStart[i], m_pStart[i+1]),
+    // pivot at m_pPivot[i].
     std::vector<int> m_pStart;
     std::vector<int> m_pPivot;
     std::vector<int> m_pColumn;
-    std::vector<int> m_pSlot;
     std::vector<double> m_pValue;
     // Last row of the run of rows from c on whose U parts are {c+1, ..., end} followed by one common
     // tail: a row eliminated with several of them updates that tail once for all.

@@ -385,13 +385,11 @@ void CSpatrix::BuildPackedFactors()
     m_pStart.assign(n + 1, 0);
     m_pPivot.assign(n, 0);
     m_pColumn.resize(total);
-    m_pSlot.resize(total);
     k = 0;
     for (int i = 0; i < n; ++i) {
         m_pStart[i] = k;
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s], ++k) {
             m_pColumn[k] = m_luColumn[s];
-            m_pSlot[k] = s;
             if (s == m_luPivotSlot[i]) m_pPivot[i] = k;
         }
     }
@@ -415,10 +413,10 @@ void CSpatrix::BuildPackedFactors()
     m_pStep.clear();
     for (int i = 0; i < n; ++i) {
         m_pInStart[i] = static_cast<int>(m_pInSlot.size());
-        for (int q = m_pStart[i]; q < m_pStart[i + 1]; ++q)
-            if (m_pSlot[q] < nInputEntries) {
-                m_pInColumn.push_back(m_pColumn[q]);
-                m_pInSlot.push_back(m_pSlot[q]);
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
+            if (s < nInputEntries) {
+                m_pInColumn.push_back(m_luColumn[s]);
+                m_pInSlot.push_back(s);
             }
         // The run c .. last of rows listed here in a row, inside one supernode and before i; a run that
         // stops short of the supernode's end (or of i) is taken row by row.
@@ -506,7 +504,10 @@ void CSpatrix::WriteSlotValues() const
 {
     // Slots outside every row (repeated input positions) hold 0, as in the first copy.
     if (static_cast<int>(m_luValue.size()) < nFactorEntries) m_luValue.assign(nFactorEntries, 0.0);
-    for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k) m_luValue[m_pSlot[k]] = m_pValue[k];
+    // The packed rows follow the row lists.
+    int k = 0;
+    for (int i = 0; i < nDimension; ++i)
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) m_luValue[s] = m_pValue[k++];
     m_bSlotValuesStale = false;
 }
 
