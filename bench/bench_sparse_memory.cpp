@@ -68,7 +68,6 @@ void PeakMemory(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     FeLaplacian fe = MakeFeLaplacian(cells, cells, 0.2);
     double ours = -1, reference = -1;
-    int factorEntries = 0;
     for (auto _ : state) {
         ours = PeakGrowthMegabytes([&] {
             CSpatrix m;
@@ -80,32 +79,17 @@ void PeakMemory(benchmark::State& state)
                    m.SpatrixSolve(Source(fe.n), x);
         });
         reference = PeakGrowthMegabytes([&] {
-            std::vector<int> cp(fe.n + 1, 0), ri;
+            std::vector<int> cp, ri;
             std::vector<double> v;
-            for (int c = 0; c < fe.n; c++) {
-                for (int k = fe.colStart[c]; k < fe.colStart[c + 1]; k++)
-                    if (fe.rowIndex[k] >= c) {
-                        ri.push_back(fe.rowIndex[k]);
-                        v.push_back(fe.values[k]);
-                    }
-                cp[c + 1] = static_cast<int>(ri.size());
-            }
+            LowerTriangle(fe.colStart, fe.rowIndex, fe.values, cp, ri, v);
             CholmodSystem cholmod(cp, ri, v, Source(fe.n), true);
             cholmod.Analyse();
             cholmod.FactorSolve();
             return true;
         });
-        CSpatrix m;
-        m.iOptOrdMethod = 2;
-        m.iPivotMethod = 0;
-        std::vector<CSpatrixEntry*> p = fe.Pointers();
-        m.SpatrixCreate(fe.n, p);
-        m.SpatrixFactor();
-        factorEntries = m.nFactorEntries;
     }
     if (ours < 0 || reference < 0) state.SkipWithError("a child process failed");
     state.counters["n"] = fe.n;
-    state.counters["factor_entries"] = factorEntries;
     state.counters["ours_mb"] = ours;
     state.counters["cholmod_mb"] = reference;
     state.counters["ratio"] = ours / reference;
