@@ -8,6 +8,25 @@
 
 #include <vector>
 
+// The lower triangle (p, i, x) of a symmetric matrix given whole in compressed columns.
+inline void LowerTriangle(const std::vector<int>& colStart, const std::vector<int>& rowIndex,
+                          const std::vector<double>& values, std::vector<int>& p, std::vector<int>& i,
+                          std::vector<double>& x)
+{
+    const int n = static_cast<int>(colStart.size()) - 1;
+    p.assign(n + 1, 0);
+    i.clear();
+    x.clear();
+    for (int c = 0; c < n; c++) {
+        for (int k = colStart[c]; k < colStart[c + 1]; k++)
+            if (rowIndex[k] >= c) {
+                i.push_back(rowIndex[k]);
+                x.push_back(values[k]);
+            }
+        p[c + 1] = static_cast<int>(i.size());
+    }
+}
+
 class CholmodSystem {
 public:
     CholmodSystem(std::vector<int> p, std::vector<int> i, std::vector<double> x, std::vector<double> b, bool simplicial)

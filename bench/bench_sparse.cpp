@@ -50,16 +50,9 @@ std::vector<double> Source(int n)
 // CHOLMOD on the lower triangle of the matrix.
 std::unique_ptr<CholmodSystem> Cholmod(const FeLaplacian& fe, bool simplicial)
 {
-    std::vector<int> p(fe.n + 1, 0), i;
+    std::vector<int> p, i;
     std::vector<double> x;
-    for (int c = 0; c < fe.n; c++) {
-        for (int k = fe.colStart[c]; k < fe.colStart[c + 1]; k++)
-            if (fe.rowIndex[k] >= c) {
-                i.push_back(fe.rowIndex[k]);
-                x.push_back(fe.values[k]);
-            }
-        p[c + 1] = static_cast<int>(i.size());
-    }
+    LowerTriangle(fe.colStart, fe.rowIndex, fe.values, p, i, x);
     return std::make_unique<CholmodSystem>(p, i, x, Source(fe.n), simplicial);
 }
 

@@ -33,7 +33,7 @@ int CSpatrix::SpatrixAllocate(int n)
     m_uStart.clear();
     m_uColumn.clear();
     m_uValue.clear();
-    m_uPos.clear();
+    m_nFinishedRows = 0;
     m_pStart.clear();
     m_nodes.clear();
     m_nodeOrder.clear();
@@ -131,6 +131,7 @@ int CSpatrix::SpatrixCopyToFactors()
             AfxMessageBox("Error in CSpatrix::SpatrixCopyToFactors()", MB_OK);
             return 0;
         }
+        m_luValue.resize(nFactorEntries);  // the slot values may have been let go after the packing
         std::copy(m_inValue.begin(), m_inValue.begin() + nInputEntries, m_luValue.begin());
         std::fill(m_luValue.begin() + nInputEntries, m_luValue.begin() + nFactorEntries, 0.0);
         m_bSlotValuesStale = false;

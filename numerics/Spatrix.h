@@ -123,6 +123,7 @@ private:
     bool FactorFull();
     bool AcceptPivot(double pivot) const;
     void SortFactorLists();
+    void ReserveFactorSlots(int slots);
     void BuildPackedFactors();
     bool RefactorPackedRow(int i);
     void WriteSlotValues() const;
@@ -163,17 +164,17 @@ private:
     std::vector<double> m_scale;
 
     // U part of every finished row in its list order (columns and final values), filled row by row
-    // during a full factorisation; m_uPos maps a slot to its place there (-1 while not in a finished U).
+    // during a full factorisation; the first m_nFinishedRows rows are finished.
     std::vector<int> m_uStart;
     std::vector<int> m_uColumn;
     std::vector<double> m_uValue;
-    std::vector<int> m_uPos;
+    int m_nFinishedRows = 0;
 
-    // Packed sorted factor rows: row i spans [m_pStart[i], m_pStart[i+1]), pivot at m_pPivot[i].
+    // Packed sorted factor rows in the order of the row lists: row i spans [m_pStart[i], m_pStart[i+1]),
+    // pivot at m_pPivot[i].
     std::vector<int> m_pStart;
     std::vector<int> m_pPivot;
     std::vector<int> m_pColumn;
-    std::vector<int> m_pSlot;
     std::vector<double> m_pValue;
     // Last row of the run of rows from c on whose U parts are {c+1, ..., end} followed by one common
     // tail: a row eliminated with several of them updates that tail once for all.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace {
@@ -84,10 +85,21 @@ bool CSpatrix::FactorFull()
     }
     if (nZeroCount > 0) return false;
 
+    // Room for the fill that finite-element matrices of this kind reach, reserved once: a reserve that
+    // is never written costs no memory, while every regrowth writes all slots once more.
+    // A reserve the system cannot give is left to the regrowth.
+    const long long dense = static_cast<long long>(n) * n;
+    const int expected = static_cast<int>(std::min({16LL * nInputEntries + n, dense, 1LL << 30}));
     m_uStart.assign(n + 1, 0);
     m_uColumn.clear();
     m_uValue.clear();
-    m_uPos.assign(nFactorCapacity, -1);
+    try {
+        ReserveFactorSlots(expected);
+        m_uColumn.reserve(expected / 2);
+        m_uValue.reserve(expected / 2);
+    } catch (const std::bad_alloc&) {
+    }
+    m_nFinishedRows = 0;
     int* list = m_workList.data();
     std::vector<int> walked(n, -1), stamp(n, -1);
     std::vector<char> nested(n, 0);
@@ -122,22 +134,18 @@ bool CSpatrix::FactorFull()
             nFillIns += e;
             if (nFactorCapacity < nFactorEntries + e) {
                 nFactorCapacity = nFactorEntries + e + n / 4;
-                m_luNextInRow.resize(nFactorCapacity);
-                m_luNextInCol.resize(nFactorCapacity);
-                m_luRow.resize(nFactorCapacity);
-                m_luColumn.resize(nFactorCapacity);
-                m_luValue.resize(nFactorCapacity);
-                m_uPos.resize(nFactorCapacity, -1);
+                ReserveFactorSlots(nFactorCapacity);
             }
+            // The slot arrays hold exactly nFactorEntries slots: the fill-ins are appended.
             for (int k = nOwn; k < len; ++k) {
                 const int d = list[k];
                 const int s = nFactorEntries++;
-                m_luValue[s] = 0.0;
-                m_luRow[s] = i;
-                m_luColumn[s] = d;
-                m_luNextInRow[s] = m_luRowHead[i];
+                m_luValue.push_back(0.0);
+                m_luRow.push_back(i);
+                m_luColumn.push_back(d);
+                m_luNextInRow.push_back(m_luRowHead[i]);
                 m_luRowHead[i] = s;
-                m_luNextInCol[s] = m_luColHead[d];
+                m_luNextInCol.push_back(m_luColHead[d]);
                 m_luColHead[d] = s;
             }
             // Numeric elimination in ascending column order (the columns are distinct, so any sort
@@ -175,12 +183,12 @@ bool CSpatrix::FactorFull()
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) {
             if (m_luColumn[s] > i) {
                 m_luValue[s] /= pivot;
-                m_uPos[s] = static_cast<int>(m_uColumn.size());
                 m_uColumn.push_back(m_luColumn[s]);
                 m_uValue.push_back(m_luValue[s]);
             }
         }
         m_uStart[i + 1] = static_cast<int>(m_uColumn.size());
+        m_nFinishedRows = i + 1;
         // Whether U(i) lies within U(i-1); later column swaps rename both alike and keep it so.
         if (i > 0) {
             for (int q = m_uStart[i - 1]; q < m_uStart[i]; ++q) stamp[m_uColumn[q]] = i;
@@ -193,7 +201,7 @@ bool CSpatrix::FactorFull()
     SortFactorLists();
     m_uColumn = std::vector<int>();
     m_uValue = std::vector<double>();
-    m_uPos = std::vector<int>();
+    m_nFinishedRows = 0;
     for (int j = 0; j < n; ++j) {
         const int t = m_rowNewToOld[m_colPerm[j]];
         m_colPerm[j] = t;
@@ -236,18 +244,39 @@ void CSpatrix::SortFactorLists()
                 m_luNextInCol.data(), m_workList.data());
 }
 
+// Keeps room for at least the given number of factor slots; the room grows geometrically, and only the
+// slots in use are ever written, so that the reserve costs no memory that is not used.
+void CSpatrix::ReserveFactorSlots(int slots)
+{
+    const size_t room = m_luValue.capacity();
+    if (static_cast<size_t>(slots) <= room) return;
+    const size_t wanted = std::max(static_cast<size_t>(slots), room + room / 2);
+    m_luNextInRow.reserve(wanted);
+    m_luNextInCol.reserve(wanted);
+    m_luRow.reserve(wanted);
+    m_luColumn.reserve(wanted);
+    m_luValue.reserve(wanted);
+}
+
 void CSpatrix::SwapColumns(int a, int b)
 {
-    // The finished U parts carry their columns too.
-    const int nPos = static_cast<int>(m_uPos.size());
-    for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s]) {
-        m_luColumn[s] = b;
-        if (s < nPos && m_uPos[s] >= 0) m_uColumn[m_uPos[s]] = b;
-    }
-    for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s]) {
-        m_luColumn[s] = a;
-        if (s < nPos && m_uPos[s] >= 0) m_uColumn[m_uPos[s]] = a;
-    }
+    // The copies of the finished U parts carry their columns too: a slot of column a or b in a finished
+    // row lies in that row's U part, found there by its column (swaps are rare, the rows short).
+    const auto finishedPlaces = [&](int column) {
+        std::vector<int> places;
+        for (int s = m_luColHead[column]; s >= 0; s = m_luNextInCol[s]) {
+            const int r = m_luRow[s];
+            if (r < 0 || r >= m_nFinishedRows) continue;
+            for (int q = m_uStart[r]; q < m_uStart[r + 1]; ++q)
+                if (m_uColumn[q] == column) places.push_back(q);
+        }
+        return places;
+    };
+    const std::vector<int> inA = finishedPlaces(a), inB = finishedPlaces(b);
+    for (int q : inA) m_uColumn[q] = b;
+    for (int q : inB) m_uColumn[q] = a;
+    for (int s = m_luColHead[a]; s >= 0; s = m_luNextInCol[s]) m_luColumn[s] = b;
+    for (int s = m_luColHead[b]; s >= 0; s = m_luNextInCol[s]) m_luColumn[s] = a;
     std::swap(m_luColHead[a], m_luColHead[b]);
     std::swap(m_colPerm[a], m_colPerm[b]);
     std::swap(m_scale[a], m_scale[b]);
@@ -345,18 +374,22 @@ void CSpatrix::BuildPackedFactors()
     int total = 0;
     for (int i = 0; i < n; ++i)
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) ++total;
+    // The values move first and the slot values are let go before the pattern is copied, which lowers
+    // the peak of the storage; a reader that asks for slot values has them written again.
+    m_pValue.resize(total);
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) m_pValue[k++] = m_luValue[s];
+    m_luValue = std::vector<double>();
+    m_bSlotValuesStale = true;
     m_pStart.assign(n + 1, 0);
     m_pPivot.assign(n, 0);
     m_pColumn.resize(total);
-    m_pSlot.resize(total);
-    m_pValue.resize(total);
-    int k = 0;
+    k = 0;
     for (int i = 0; i < n; ++i) {
         m_pStart[i] = k;
         for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s], ++k) {
             m_pColumn[k] = m_luColumn[s];
-            m_pSlot[k] = s;
-            m_pValue[k] = m_luValue[s];
             if (s == m_luPivotSlot[i]) m_pPivot[i] = k;
         }
     }
@@ -380,10 +413,10 @@ void CSpatrix::BuildPackedFactors()
     m_pStep.clear();
     for (int i = 0; i < n; ++i) {
         m_pInStart[i] = static_cast<int>(m_pInSlot.size());
-        for (int q = m_pStart[i]; q < m_pStart[i + 1]; ++q)
-            if (m_pSlot[q] < nInputEntries) {
-                m_pInColumn.push_back(m_pColumn[q]);
-                m_pInSlot.push_back(m_pSlot[q]);
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s])
+            if (s < nInputEntries) {
+                m_pInColumn.push_back(m_luColumn[s]);
+                m_pInSlot.push_back(s);
             }
         // The run c .. last of rows listed here in a row, inside one supernode and before i; a run that
         // stops short of the supernode's end (or of i) is taken row by row.
@@ -469,7 +502,12 @@ bool CSpatrix::RefactorPackedRow(int i)
 
 void CSpatrix::WriteSlotValues() const
 {
-    for (int k = 0, e = static_cast<int>(m_pValue.size()); k < e; ++k) m_luValue[m_pSlot[k]] = m_pValue[k];
+    // Slots outside every row (repeated input positions) hold 0, as in the first copy.
+    if (static_cast<int>(m_luValue.size()) < nFactorEntries) m_luValue.assign(nFactorEntries, 0.0);
+    // The packed rows follow the row lists.
+    int k = 0;
+    for (int i = 0; i < nDimension; ++i)
+        for (int s = m_luRowHead[i]; s >= 0; s = m_luNextInRow[s]) m_luValue[s] = m_pValue[k++];
     m_bSlotValuesStale = false;
 }
 
