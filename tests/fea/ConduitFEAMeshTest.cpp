@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -779,6 +781,82 @@ TEST(BuildModel, RefusalsAreSpokenToo)
         EXPECT_TRUE(s.box.Contains(c.shown)) << c.name << ": " << s.Messages().GetString();
         ASSERT_EQ(spoken.size(), 1u) << c.name;
         EXPECT_EQ(spoken[0], c.said) << c.name;
+    }
+}
+
+// A digest of everything the model build decides: vertex coordinates (bit for bit), flags and states,
+// triangle corners, owners, neighbours and states in list order, the outer boundary in walking order and
+// the loops. Pinned from the linear-scan build, so that a faster search gives the same model.
+uint64_t ModelDigest(const CConduitFEA& fea)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        for (int b = 0; b < 8; b++) {
+            h ^= (v >> (8 * b)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    auto bits = [](double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    };
+    auto index = [](const CFeaVertex* v) { return v ? static_cast<uint64_t>(v->m_iIndex) : ~0ull; };
+    mix(fea.m_vVertices.size());
+    for (const CFeaVertex* v : fea.m_vVertices) {
+        mix(bits(v->m_dX));
+        mix(bits(v->m_dY));
+        mix(static_cast<uint64_t>(v->m_iState));
+        mix(static_cast<uint64_t>(v->m_bBoundary | v->m_bNonlinear << 1));
+        mix(index(v->m_pPrevious));
+        mix(index(v->m_pNext));
+    }
+    mix(fea.m_vTriangles.size());
+    for (const CFeaTriangle* t : fea.m_vTriangles)
+        for (int k = 0; k < 3; k++) {
+            mix(index(t->m_pVertex[k]));
+            mix(static_cast<uint64_t>(t->m_iNeighbor[k]));
+            mix(t->m_pNeighbor[k] ? static_cast<uint64_t>(t->m_pNeighbor[k]->m_iIndex) : ~0ull);
+            mix(static_cast<uint64_t>(t->m_iState[k]));
+            mix(t->m_pOwner ? 1 + static_cast<uint64_t>(t->m_pOwner->m_iElementType) : 0);
+        }
+    for (const CFeaVertex* v : fea.m_pUniverseLoop->m_vVertices) mix(index(v));
+    for (const CFeaLoop* l : fea.m_vLoops)
+        for (const CFeaVertex* v : l->m_vVertices) mix(index(v));
+    mix(static_cast<uint64_t>(fea.m_nFreeStates));
+    return h;
+}
+
+TEST(BuildModel, StudyModelIsPinned)
+{
+    struct Case {
+        const char* name;
+        int conductorLayers, insulationLayers, wallLayers, conduitSlices;
+        double tolerance;
+        size_t vertices, triangles;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"defaults", 4, 2, 3, 100, 1e-4, 1736, 3416, 0x0fe50a72cd069de8ull},
+        {"about ten times the triangles", 5, 4, 16, 630, 2e-5, 18410, 36586, 0xfcec974d0f866550ull},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.Use({&s.phase, &s.ground, &s.conduit});
+        s.phase.m_dCenterX = -8 * kMm;
+        s.ground.m_dCenterX = 9 * kMm;
+        s.ground.m_dCenterY = 1.0 - 5 * kMm;
+        s.fea.m_nConductorLayers = c.conductorLayers;
+        s.fea.m_nInsulationLayers = c.insulationLayers;
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.fea.m_nConduitSlices = c.conduitSlices;
+        s.fea.m_dVertexTolerance = c.tolerance;
+        for (int build = 0; build < 2; build++) {
+            ASSERT_EQ(s.fea.BuildModel(), 1) << c.name << ": " << s.Messages().GetString();
+            EXPECT_EQ(s.fea.m_vVertices.size(), c.vertices) << c.name;
+            EXPECT_EQ(s.fea.m_vTriangles.size(), c.triangles) << c.name;
+            EXPECT_EQ(ModelDigest(s.fea), c.digest) << c.name << ", build " << build;
+        }
     }
 }
 
