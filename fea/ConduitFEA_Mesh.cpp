@@ -12,43 +12,69 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
+
+#include <sys/mman.h>
 
 // Storage of mesh records in blocks kept from one mesh to the next: a mesh of 10^5 elements otherwise
-// spends most of its build in the allocator and in first touches of fresh pages.
+// spends most of its build in the allocator and in first touches of fresh pages. The blocks are left
+// uninitialised (each record is constructed in place) and, on Linux, asked for as huge pages, so that a
+// fresh engine takes a few page faults per block rather than one per 4 KiB.
 template <class T>
 class CFeaRecordArena {
 public:
     static_assert(std::is_trivially_destructible_v<T>, "records are dropped without destruction");
+    CFeaRecordArena() = default;
+    CFeaRecordArena(const CFeaRecordArena&) = delete;
+    CFeaRecordArena& operator=(const CFeaRecordArena&) = delete;
+    ~CFeaRecordArena()
+    {
+        for (void* b : m_blocks) std::free(b);
+    }
     template <class... A>
     T* New(A&&... args)
     {
-        const size_t b = m_used / kBlock;
-        if (b == m_blocks.size()) m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
-        T* p = new (&m_blocks[b][m_used % kBlock]) T(std::forward<A>(args)...);
+        const size_t b = m_used / kPerBlock;
+        if (b == m_blocks.size()) {
+            void* p = std::aligned_alloc(kAlign, kBlockBytes);
+            if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            madvise(p, kBlockBytes, MADV_HUGEPAGE);
+#endif
+            m_blocks.push_back(p);
+        }
+        T* p = new (static_cast<T*>(m_blocks[b]) + m_used % kPerBlock) T(std::forward<A>(args)...);
         m_used++;
         return p;
     }
     void Clear() { m_used = 0; }
 
 private:
-    static constexpr size_t kBlock = 2048;
-    struct alignas(T) Slot {
-        unsigned char bytes[sizeof(T)];
-    };
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    static constexpr size_t kAlign = size_t(2) << 20;  // the huge-page size
+    static constexpr size_t kBlockBytes = 2 * kAlign;
+    static constexpr size_t kPerBlock = kBlockBytes / sizeof(T);
+    static_assert(alignof(T) <= kAlign && kPerBlock > 0, "records fit a block");
+    std::vector<void*> m_blocks;
     size_t m_used = 0;
 };
 
-// Search indexes over the mesh records, and the records' storage. A vertex search visits only the grid
-// cells within the tolerance and picks the same vertex the list scan would (the oldest or the newest match).
+// Search indexes over the mesh records, and the records' storage. The vertex search is a hash grid of
+// cells twice the tolerance wide: each occupied cell holds the newest of its vertices, and each vertex the
+// next older one of its cell. A search visits only the cells within the tolerance and picks the same
+// vertex the list scan would (the oldest or the newest match).
 struct CFeaMeshIndex {
     CFeaRecordArena<CFeaTriangle> triangles;
     CFeaRecordArena<CFeaVertex> vertices;
     double cell = 0;
     size_t count = 0;  // vertices indexed
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    // Open addressing over the occupied cells: the key of slot i and its newest vertex (-1 empty).
+    std::vector<uint64_t> keys;
+    std::vector<int> heads;
+    std::vector<int> older;  // per vertex, the next older vertex of its cell, -1 at the end
+    size_t occupied = 0;
+    int shift = 64;  // 64 - log2 of the table size
 
     static int64_t Coordinate(double v, double cell)
     {
@@ -59,9 +85,52 @@ struct CFeaMeshIndex {
     {
         return (static_cast<uint64_t>(static_cast<uint32_t>(ix)) << 32) | static_cast<uint32_t>(iy);
     }
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = heads.size() - 1;
+        // The high bits of a Fibonacci hash, which depend on both coordinates.
+        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (heads[i] >= 0 && keys[i] != key) i = (i + 1) & mask;
+        return i;
+    }
+    // The newest vertex of a cell, -1 for an empty one.
+    int Head(uint64_t key) const { return heads.empty() ? -1 : heads[Slot(key)]; }
+    void Reset(double cellSize)
+    {
+        cell = cellSize;
+        count = 0;
+        occupied = 0;
+        older.clear();
+        std::fill(heads.begin(), heads.end(), -1);
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> oldKeys = std::move(keys);
+        std::vector<int> oldHeads = std::move(heads);
+        const size_t n = std::max<size_t>(1024, 2 * oldHeads.size());
+        keys.assign(n, 0);
+        heads.assign(n, -1);
+        shift = 64;
+        for (size_t m = n; m > 1; m >>= 1) shift--;
+        for (size_t i = 0; i < oldHeads.size(); i++)
+            if (oldHeads[i] >= 0) {
+                const size_t j = Slot(oldKeys[i]);
+                keys[j] = oldKeys[i];
+                heads[j] = oldHeads[i];
+            }
+    }
     void Add(const CFeaVertex* v, int i)
     {
-        cells[Key(Coordinate(v->m_dX, cell), Coordinate(v->m_dY, cell))].push_back(i);
+        if (2 * (occupied + 1) > heads.size()) Grow();
+        const uint64_t key = Key(Coordinate(v->m_dX, cell), Coordinate(v->m_dY, cell));
+        const size_t s = Slot(key);
+        if (heads[s] < 0) {
+            keys[s] = key;
+            occupied++;
+        }
+        if (older.size() <= static_cast<size_t>(i)) older.resize(static_cast<size_t>(i) + 1, -1);
+        older[i] = heads[s];
+        heads[s] = i;
         count++;
     }
 };
@@ -80,9 +149,7 @@ CFeaMeshIndex& VertexIndex(CConduitFEA& e)
     // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
     const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
-        idx->cells.clear();
-        idx->count = 0;
-        idx->cell = cell;
+        idx->Reset(cell);
         for (size_t i = 0; i < e.m_vVertices.size(); i++) idx->Add(e.m_vVertices[i], static_cast<int>(i));
     }
     return *idx;
@@ -98,14 +165,13 @@ int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
     const int64_t y0 = CFeaMeshIndex::Coordinate(y - tol, idx.cell), y1 = CFeaMeshIndex::Coordinate(y + tol, idx.cell);
     int best = -1;
     for (int64_t cx = x0; cx <= x1; cx++)
-        for (int64_t cy = y0; cy <= y1; cy++) {
-            auto it = idx.cells.find(CFeaMeshIndex::Key(cx, cy));
-            if (it == idx.cells.end()) continue;
-            for (int i : it->second)
-                if (Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance) &&
-                    (best < 0 || (newest ? i > best : i < best)))
-                    best = i;
-        }
+        for (int64_t cy = y0; cy <= y1; cy++)
+            // Newest first within a cell: the first match there is that cell's newest.
+            for (int i = idx.Head(CFeaMeshIndex::Key(cx, cy)); i >= 0; i = idx.older[i]) {
+                if (!Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance)) continue;
+                if (best < 0 || (newest ? i > best : i < best)) best = i;
+                if (newest) break;
+            }
     return best;
 }
 
@@ -142,10 +208,7 @@ void CConduitFEA::ClearMesh()
     m_vConductingTriangles.clear();
     m_vNonlinearTriangles.clear();
     m_vNonlinearVertices.clear();
-    if (m_cMeshStore.m_pIndex) {
-        m_cMeshStore.m_pIndex->cells.clear();
-        m_cMeshStore.m_pIndex->count = 0;
-    }
+    if (m_cMeshStore.m_pIndex) m_cMeshStore.m_pIndex->Reset(m_cMeshStore.m_pIndex->cell);
     m_bFactorValid = 0;
 }
 
