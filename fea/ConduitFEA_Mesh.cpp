@@ -73,6 +73,8 @@ struct CFeaMeshIndex {
     std::vector<uint64_t> keys;
     std::vector<int> heads;
     std::vector<int> older;  // per vertex, the next older vertex of its cell, -1 at the end
+    // Work arrays of the neighbour search, kept for the next mesh.
+    std::vector<int> incidenceStart, incidence, incidenceFill;
     size_t occupied = 0;
     int shift = 64;  // 64 - log2 of the table size
 
@@ -142,10 +144,16 @@ bool Matches(const CFeaVertex* v, double x, double y, double tol)
     return std::fabs(v->m_dX - x) + std::fabs(v->m_dY - y) <= tol;
 }
 
-CFeaMeshIndex& VertexIndex(CConduitFEA& e)
+CFeaMeshIndex& Store(CConduitFEA& e)
 {
     CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
     if (!idx) idx = new CFeaMeshIndex;
+    return *idx;
+}
+
+CFeaMeshIndex& VertexIndex(CConduitFEA& e)
+{
+    CFeaMeshIndex* idx = &Store(e);
     // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
     const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
@@ -400,37 +408,31 @@ void CConduitFEA::ClearTriangulateIO(triangulateio& io) { io = triangulateio{}; 
 int CConduitFEA::IdentifyUniverseBoundary()
 {
     const int nt = static_cast<int>(m_vTriangles.size());
-    // Sides by their two vertex numbers, each with the triangles that have both corners, in list order: the
-    // sides of all triangles sorted by key and then triangle, a run of equal keys being one side's list.
-    auto sideKey = [](const CFeaVertex* a, const CFeaVertex* b) {
-        uint32_t i = static_cast<uint32_t>(a->m_iIndex), j = static_cast<uint32_t>(b->m_iIndex);
-        if (i > j) std::swap(i, j);
-        return (static_cast<uint64_t>(i) << 32) | j;
-    };
-    struct Side {
-        uint64_t key;
-        int triangle;
-        int side;  // 3 triangle + corner opposite
-    };
-    std::vector<Side> sides(3 * static_cast<size_t>(nt));
-    for (int t = 0; t < nt; t++) {
-        const CFeaTriangle* tri = m_vTriangles[t];
-        for (int i = 0; i < 3; i++)
-            sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t, 3 * t + i};
+    const size_t nv = m_vVertices.size();
+    // The triangles at each vertex, in list order (counted, then filled in list order): the first other
+    // triangle at one corner of a side that also has the other corner is the side's first in list order.
+    CFeaMeshIndex& store = Store(*this);
+    std::vector<int>& first = store.incidenceStart;
+    std::vector<int>& at = store.incidence;
+    first.assign(nv + 1, 0);
+    for (const CFeaTriangle* tri : m_vTriangles)
+        for (const CFeaVertex* v : tri->m_pVertex) first[v->m_iIndex + 1]++;
+    for (size_t i = 0; i < nv; i++) first[i + 1] += first[i];
+    at.resize(3 * static_cast<size_t>(nt));
+    {
+        std::vector<int>& fill = store.incidenceFill;
+        fill.assign(first.begin(), first.end() - 1);
+        for (int t = 0; t < nt; t++)
+            for (const CFeaVertex* v : m_vTriangles[t]->m_pVertex) at[fill[v->m_iIndex]++] = t;
     }
-    std::sort(sides.begin(), sides.end(),
-              [](const Side& a, const Side& b) { return a.key != b.key ? a.key < b.key : a.triangle < b.triangle; });
-    // Where each side's list starts in the sorted array.
-    std::vector<int> listOf(sides.size());
-    for (size_t k = 0, first = 0; k < sides.size(); k++) {
-        if (sides[k].key != sides[first].key) first = k;
-        listOf[sides[k].side] = static_cast<int>(first);
-    }
-    // The first other triangle on side i of triangle t, in list order; -1 for none.
-    auto otherOnSide = [&](int t, int i) {
-        const size_t first = listOf[3 * t + i];
-        for (size_t k = first; k < sides.size() && sides[k].key == sides[first].key; k++)
-            if (sides[k].triangle != t) return sides[k].triangle;
+    // The first other triangle with the side a-b of triangle t, in list order; -1 for none.
+    auto otherOnSide = [&](int t, const CFeaVertex* a, const CFeaVertex* b) {
+        for (int k = first[a->m_iIndex], end = first[a->m_iIndex + 1]; k < end; k++) {
+            const int u = at[k];
+            if (u == t) continue;
+            const CFeaTriangle* other = m_vTriangles[u];
+            if (other->m_pVertex[0] == b || other->m_pVertex[1] == b || other->m_pVertex[2] == b) return u;
+        }
         return -1;
     };
     for (int t = 0; t < nt; t++) {
@@ -443,7 +445,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
             tri->m_iNeighbor[i] = -1;
             const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
             const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
-            const int u = otherOnSide(t, i);
+            const int u = otherOnSide(t, a, b);
             if (u < 0) continue;
             CFeaTriangle* other = m_vTriangles[u];
             tri->m_pNeighbor[i] = other;
