@@ -298,28 +298,62 @@ CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPoin
     return loop;
 }
 
-int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
+namespace {
+
+// AddFreeNode's screening against the listed nodes at the positions pos(0) ... pos(count - 1), in list
+// order; the nodes of its own owner are never compared. 1 when the node was taken.
+template <class Position>
+int OfferFreeNode(CConduitFEA& e, const CFeaFreeNode& node, size_t count, Position pos)
 {
-    for (const CComponentSection* c : m_vActiveSections) {
-        if (c == owner) continue;
+    const double x = node.m_dX, y = node.m_dY, h = node.m_dSpacing;
+    for (const CComponentSection* c : e.m_vActiveSections) {
+        if (c == node.m_pOwner) continue;
         const double d = std::hypot(c->m_dCenterX - x, c->m_dCenterY - y);
         if (d < c->m_dRadius + c->m_dThickness + h) return 0;
     }
 
-    for (CFeaFreeNode& f : m_vFreeNodes) {
-        if (f.m_pOwner == owner) continue;
+    for (size_t k = 0; k < count; k++) {
+        CFeaFreeNode& f = e.m_vFreeNodes[pos(k)];
+        if (f.m_pOwner == node.m_pOwner) continue;
         const double d = std::hypot(f.m_dX - x, f.m_dY - y);
         if (h < f.m_dSpacing) {
             if (f.m_dSpacing > 2 * d) {
-                f = CFeaFreeNode(x, y, h, owner);
+                f = node;
                 return 1;
             }
         } else if (h > 2 * d) {
             return 0;
         }
     }
-    m_vFreeNodes.emplace_back(x, y, h, owner);
+    e.m_vFreeNodes.push_back(node);
     return 1;
+}
+
+}  // namespace
+
+int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
+{
+    return OfferFreeNode(*this, CFeaFreeNode(x, y, h, owner), m_vFreeNodes.size(), [](size_t k) { return k; });
+}
+
+int CConduitFEA::AddFreeNodes(const std::vector<CFeaFreeNode>& nodes)
+{
+    if (nodes.empty()) return 0;
+    const CComponentSection* owner = nodes.front().m_pOwner;
+    int taken = 0;
+    if (std::any_of(nodes.begin(), nodes.end(), [owner](const CFeaFreeNode& n) { return n.m_pOwner != owner; })) {
+        for (const CFeaFreeNode& n : nodes) taken += AddFreeNode(n.m_dX, n.m_dY, n.m_dSpacing, n.m_pOwner);
+        return taken;
+    }
+    // The nodes this batch appends, or puts in another's place, are its owner's: only those of other
+    // owners listed now can screen it.
+    std::vector<size_t> others;
+    for (size_t k = 0; k < m_vFreeNodes.size(); k++)
+        if (m_vFreeNodes[k].m_pOwner != owner) others.push_back(k);
+    m_vFreeNodes.reserve(m_vFreeNodes.size() + nodes.size());
+    for (const CFeaFreeNode& n : nodes)
+        taken += OfferFreeNode(*this, n, others.size(), [&others](size_t k) { return others[k]; });
+    return taken;
 }
 
 int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)

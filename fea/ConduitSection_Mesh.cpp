@@ -174,6 +174,7 @@ int CConduitSection::CreateInternalNodes()
     const int n = static_cast<int>(h > 0 ? std::min(50.0, std::floor(2 * r / h)) : 50.0);
     if (n < 2) return 1;
     const double g = 2 * r / (n - 1);
+    std::vector<CFeaFreeNode> nodes;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             const double x = m_dCenterX - r + i * g;
@@ -184,8 +185,9 @@ int CConduitSection::CreateInternalNodes()
                 if (c->m_iElementType == kConductor &&
                     std::hypot(x - c->m_dCenterX, y - c->m_dCenterY) - c->GetOuterRadius() < g / 2)
                     clear = false;
-            if (clear) e->AddFreeNode(x, y, 0, this);
+            if (clear) nodes.emplace_back(x, y, 0, this);
         }
+    e->AddFreeNodes(nodes);
     return 1;
 }
 
@@ -208,10 +210,13 @@ int CConduitSection::CreateExternalNodes()
     double rho = m_dRadius + m_dThickness;
     double h = f * rho;
     double o = e->m_nWallLayers % 2 ? 0.5 : 0.0;
+    // The rings do not depend on which of their nodes are taken: they are offered in one batch.
+    std::vector<CFeaFreeNode> nodes;
     for (int ring = 0; ring < 100; ring++) {
         rho += h;
         for (int i = 0; i < count; i++)
-            e->AddFreeNode(m_dCenterX + rho * std::cos((i + o) * f), m_dCenterY + rho * std::sin((i + o) * f), h, this);
+            nodes.emplace_back(m_dCenterX + rho * std::cos((i + o) * f), m_dCenterY + rho * std::sin((i + o) * f), h,
+                               this);
         if (mode == 0) {
             h = rho * f;
             o = 0.5 - o;
@@ -223,6 +228,7 @@ int CConduitSection::CreateExternalNodes()
         }
         if (rho > e->m_dUniverseRadius) break;
     }
+    e->AddFreeNodes(nodes);
     return 1;
 }
 

@@ -287,6 +287,46 @@ TEST(MeshRecords, FreeNodeScreening)
     EXPECT_EQ(s.fea.m_vFreeNodes.size(), 2u);
 }
 
+TEST(MeshRecords, FreeNodeBatchEqualsOneByOne)
+{
+    // Two conduits seeding overlapping rings: a batch leaves the list that single offers leave, in order,
+    // replacements included; a batch of mixed owners too.
+    Section s;
+    CConduitSection other(&s.fea);
+    other.m_dCenterX = 0.3;
+    s.Use({&s.conduit, &other});
+    uint32_t seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (seed >> 8) / double(1u << 24);
+    };
+    std::vector<CFeaFreeNode> listed, batch, mixed;
+    for (int k = 0; k < 200; k++) listed.emplace_back(next(0.1, 0.2), next(0.9, 1.1), next(1, 8) * kMm, &other);
+    for (int k = 0; k < 300; k++) batch.emplace_back(next(0.1, 0.2), next(0.9, 1.1), next(1, 8) * kMm, &s.conduit);
+    mixed = batch;
+    for (size_t k = 0; k < mixed.size(); k += 7) mixed[k].m_pOwner = &other;
+    auto same = [](const std::vector<CFeaFreeNode>& a, const std::vector<CFeaFreeNode>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); k++)
+            if (a[k].m_dX != b[k].m_dX || a[k].m_dY != b[k].m_dY || a[k].m_dSpacing != b[k].m_dSpacing ||
+                a[k].m_pOwner != b[k].m_pOwner)
+                return false;
+        return true;
+    };
+    for (const std::vector<CFeaFreeNode>* offered : {&batch, &mixed}) {
+        s.fea.m_vFreeNodes = listed;
+        int taken = 0;
+        for (const CFeaFreeNode& n : *offered) taken += s.fea.AddFreeNode(n.m_dX, n.m_dY, n.m_dSpacing, n.m_pOwner);
+        const std::vector<CFeaFreeNode> single = s.fea.m_vFreeNodes;
+        s.fea.m_vFreeNodes = listed;
+        EXPECT_EQ(s.fea.AddFreeNodes(*offered), taken);
+        EXPECT_TRUE(same(s.fea.m_vFreeNodes, single));
+        // The case shows both rules at work: some offers are refused, some replace a listed node.
+        EXPECT_LT(taken, static_cast<int>(offered->size()));
+        EXPECT_LT(single.size(), listed.size() + static_cast<size_t>(taken));
+    }
+}
+
 // --- Component meshes -------------------------------------------------------------------------------
 
 TEST(ComponentMesh, ConductorRingsAndLoops)
