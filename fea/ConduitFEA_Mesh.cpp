@@ -61,7 +61,7 @@ private:
 };
 
 // Search indexes over the mesh records, and the records' storage. The vertex search is a hash grid of
-// cells twice the tolerance wide: each occupied cell holds the newest of its vertices, and each vertex the
+// cells a few tolerances wide: each occupied cell holds the newest of its vertices, and each vertex the
 // next older one of its cell. A search visits only the cells within the tolerance and picks the same
 // vertex the list scan would (the oldest or the newest match).
 struct CFeaMeshIndex {
@@ -109,11 +109,13 @@ struct CFeaMeshIndex {
     {
         std::vector<uint64_t> oldKeys = std::move(keys);
         std::vector<int> oldHeads = std::move(heads);
-        const size_t n = std::max<size_t>(1024, 2 * oldHeads.size());
+        // Fourfold: a fresh engine touches fresh pages with every table it fills.
+        const size_t n = std::max<size_t>(4096, 4 * oldHeads.size());
         keys.assign(n, 0);
         heads.assign(n, -1);
         shift = 64;
         for (size_t m = n; m > 1; m >>= 1) shift--;
+        older.reserve(n / 2);
         for (size_t i = 0; i < oldHeads.size(); i++)
             if (oldHeads[i] >= 0) {
                 const size_t j = Slot(oldKeys[i]);
@@ -154,8 +156,9 @@ CFeaMeshIndex& Store(CConduitFEA& e)
 CFeaMeshIndex& VertexIndex(CConduitFEA& e)
 {
     CFeaMeshIndex* idx = &Store(e);
-    // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
-    const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
+    // Cells of eight times the tolerance: the box of a search meets one of them along an axis three
+    // times in four, while mesh vertices lie far enough apart that a cell holds few.
+    const double cell = 8 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
         idx->Reset(cell);
         for (size_t i = 0; i < e.m_vVertices.size(); i++) idx->Add(e.m_vVertices[i], static_cast<int>(i));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -64,8 +65,14 @@ int CConduitSection::TriangulateForMagneticField()
     outer->m_vVertices.assign(nS, nullptr);
 
     const double f = 2 * kPi / (2 * nS);
+    // The cosine and sine of k f for k = -1 ... 2 nS, worked out once for all layers.
+    std::vector<double> cosines(2 * nS + 2), sines(2 * nS + 2);
+    for (int k = -1; k <= 2 * nS; k++) {
+        cosines[k + 1] = std::cos(k * f);
+        sines[k + 1] = std::sin(k * f);
+    }
     auto at = [&](double radius, int k) {
-        return std::array<double, 2>{m_dCenterX + radius * std::cos(k * f), m_dCenterY + radius * std::sin(k * f)};
+        return std::array<double, 2>{m_dCenterX + radius * cosines[k + 1], m_dCenterY + radius * sines[k + 1]};
     };
     int outerFill = nS;
     for (int l = 0; l < nW; l++) {
