@@ -74,7 +74,7 @@ struct CFeaMeshIndex {
     std::vector<int> heads;
     std::vector<int> older;  // per vertex, the next older vertex of its cell, -1 at the end
     // Work arrays of the neighbour search, kept for the next mesh.
-    std::vector<int> incidenceStart, incidence, incidenceFill;
+    std::vector<int> incidenceStart, incidence, corners;
     size_t occupied = 0;
     int shift = 64;  // 64 - log2 of the table size
 
@@ -451,24 +451,31 @@ int CConduitFEA::IdentifyUniverseBoundary()
     CFeaMeshIndex& store = Store(*this);
     std::vector<int>& first = store.incidenceStart;
     std::vector<int>& at = store.incidence;
+    // The corners' vertex numbers, 3 per triangle: the search reads them rather than the large records.
+    std::vector<int>& corners = store.corners;
+    corners.resize(3 * static_cast<size_t>(nt));
     first.assign(nv + 1, 0);
-    for (const CFeaTriangle* tri : m_vTriangles)
-        for (const CFeaVertex* v : tri->m_pVertex) first[v->m_iIndex + 1]++;
+    for (int t = 0; t < nt; t++)
+        for (int k = 0; k < 3; k++) {
+            const int v = m_vTriangles[t]->m_pVertex[k]->m_iIndex;
+            corners[3 * t + k] = v;
+            first[v + 1]++;
+        }
     for (size_t i = 0; i < nv; i++) first[i + 1] += first[i];
     at.resize(3 * static_cast<size_t>(nt));
-    {
-        std::vector<int>& fill = store.incidenceFill;
-        fill.assign(first.begin(), first.end() - 1);
-        for (int t = 0; t < nt; t++)
-            for (const CFeaVertex* v : m_vTriangles[t]->m_pVertex) at[fill[v->m_iIndex]++] = t;
-    }
+    for (int t = 0; t < nt; t++)
+        for (int k = 0; k < 3; k++) at[first[corners[3 * t + k]]++] = t;
+    // Each vertex's count was added to its start on the way: shift the starts back.
+    for (size_t i = nv; i > 0; i--) first[i] = first[i - 1];
+    first[0] = 0;
     // The first other triangle with the side a-b of triangle t, in list order; -1 for none.
     auto otherOnSide = [&](int t, const CFeaVertex* a, const CFeaVertex* b) {
+        const int bi = b->m_iIndex;
         for (int k = first[a->m_iIndex], end = first[a->m_iIndex + 1]; k < end; k++) {
             const int u = at[k];
             if (u == t) continue;
-            const CFeaTriangle* other = m_vTriangles[u];
-            if (other->m_pVertex[0] == b || other->m_pVertex[1] == b || other->m_pVertex[2] == b) return u;
+            const int* c = &corners[3 * static_cast<size_t>(u)];
+            if (c[0] == bi || c[1] == bi || c[2] == bi) return u;
         }
         return -1;
     };
