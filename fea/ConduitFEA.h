@@ -197,6 +197,9 @@ public:
     CFeaLoop* AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points, CComponentSection* owner,
                               int bNewVertices);
     int AddFreeNode(double x, double y, double h, CComponentSection* owner);
+    // AddFreeNode for each node in order, all of one owner: the same list, compared only with the nodes of
+    // other owners listed at the start. The number taken.
+    int AddFreeNodes(const std::vector<CFeaFreeNode>& nodes);
     CFeaVertex* FindOrAddVertex(CMaterial* material, int bNonlinear, double x, double y);
     CFeaVertex* FindVertex(const double p[2]);
     void ClearMesh();           // deletes the vertices and triangles

@@ -6,49 +6,72 @@
 #include "FeaTriangle.h"
 #include "FeaVertex.h"
 #include "mesher/Triangulate.h"
+#include "platform/LargeBlocks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 // Storage of mesh records in blocks kept from one mesh to the next: a mesh of 10^5 elements otherwise
-// spends most of its build in the allocator and in first touches of fresh pages.
+// spends most of its build in the allocator and in first touches of fresh pages. The blocks are left
+// uninitialised (each record is constructed in place) and asked for as large pages, so that a fresh engine
+// takes a few page faults per block rather than one per small page.
 template <class T>
 class CFeaRecordArena {
 public:
     static_assert(std::is_trivially_destructible_v<T>, "records are dropped without destruction");
+    CFeaRecordArena() = default;
+    CFeaRecordArena(const CFeaRecordArena&) = delete;
+    CFeaRecordArena& operator=(const CFeaRecordArena&) = delete;
+    ~CFeaRecordArena()
+    {
+        for (void* b : m_blocks) FreeLargeBlock(b);
+    }
     template <class... A>
     T* New(A&&... args)
     {
-        const size_t b = m_used / kBlock;
-        if (b == m_blocks.size()) m_blocks.push_back(std::make_unique<Slot[]>(kBlock));
-        T* p = new (&m_blocks[b][m_used % kBlock]) T(std::forward<A>(args)...);
+        const size_t b = m_used / kPerBlock;
+        if (b == m_blocks.size()) {
+            void* p = AllocateLargeBlock(kBlockBytes);
+            if (!p) throw std::bad_alloc();
+            m_blocks.push_back(p);
+        }
+        T* p = new (static_cast<T*>(m_blocks[b]) + m_used % kPerBlock) T(std::forward<A>(args)...);
         m_used++;
         return p;
     }
     void Clear() { m_used = 0; }
 
 private:
-    static constexpr size_t kBlock = 2048;
-    struct alignas(T) Slot {
-        unsigned char bytes[sizeof(T)];
-    };
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    static constexpr size_t kBlockBytes = 2 * kLargePageBytes;
+    static constexpr size_t kPerBlock = kBlockBytes / sizeof(T);
+    static_assert(alignof(T) <= kLargePageBytes && kPerBlock > 0, "records fit a block");
+    std::vector<void*> m_blocks;
     size_t m_used = 0;
 };
 
-// Search indexes over the mesh records, and the records' storage. A vertex search visits only the grid
-// cells within the tolerance and picks the same vertex the list scan would (the oldest or the newest match).
+// Search indexes over the mesh records, and the records' storage. The vertex search is a hash grid of
+// cells a few tolerances wide: each occupied cell holds the newest of its vertices, and each vertex the
+// next older one of its cell. A search visits only the cells within the tolerance and picks the same
+// vertex the list scan would (the oldest or the newest match).
 struct CFeaMeshIndex {
     CFeaRecordArena<CFeaTriangle> triangles;
     CFeaRecordArena<CFeaVertex> vertices;
     double cell = 0;
     size_t count = 0;  // vertices indexed
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    // Open addressing over the occupied cells: the key of slot i and its newest vertex (-1 empty).
+    std::vector<uint64_t> keys;
+    std::vector<int> heads;
+    std::vector<int> older;  // per vertex, the next older vertex of its cell, -1 at the end
+    // Work arrays of the neighbour search, kept for the next mesh.
+    std::vector<int> incidenceStart, incidence, corners;
+    size_t occupied = 0;
+    int shift = 64;  // 64 - log2 of the table size
 
     static int64_t Coordinate(double v, double cell)
     {
@@ -59,9 +82,54 @@ struct CFeaMeshIndex {
     {
         return (static_cast<uint64_t>(static_cast<uint32_t>(ix)) << 32) | static_cast<uint32_t>(iy);
     }
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = heads.size() - 1;
+        // The high bits of a Fibonacci hash, which depend on both coordinates.
+        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (heads[i] >= 0 && keys[i] != key) i = (i + 1) & mask;
+        return i;
+    }
+    // The newest vertex of a cell, -1 for an empty one.
+    int Head(uint64_t key) const { return heads.empty() ? -1 : heads[Slot(key)]; }
+    void Reset(double cellSize)
+    {
+        cell = cellSize;
+        count = 0;
+        occupied = 0;
+        older.clear();
+        std::fill(heads.begin(), heads.end(), -1);
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> oldKeys = std::move(keys);
+        std::vector<int> oldHeads = std::move(heads);
+        // Fourfold: a fresh engine touches fresh pages with every table it fills.
+        const size_t n = std::max<size_t>(4096, 4 * oldHeads.size());
+        keys.assign(n, 0);
+        heads.assign(n, -1);
+        shift = 64;
+        for (size_t m = n; m > 1; m >>= 1) shift--;
+        older.reserve(n / 2);
+        for (size_t i = 0; i < oldHeads.size(); i++)
+            if (oldHeads[i] >= 0) {
+                const size_t j = Slot(oldKeys[i]);
+                keys[j] = oldKeys[i];
+                heads[j] = oldHeads[i];
+            }
+    }
     void Add(const CFeaVertex* v, int i)
     {
-        cells[Key(Coordinate(v->m_dX, cell), Coordinate(v->m_dY, cell))].push_back(i);
+        if (2 * (occupied + 1) > heads.size()) Grow();
+        const uint64_t key = Key(Coordinate(v->m_dX, cell), Coordinate(v->m_dY, cell));
+        const size_t s = Slot(key);
+        if (heads[s] < 0) {
+            keys[s] = key;
+            occupied++;
+        }
+        if (older.size() <= static_cast<size_t>(i)) older.resize(static_cast<size_t>(i) + 1, -1);
+        older[i] = heads[s];
+        heads[s] = i;
         count++;
     }
 };
@@ -73,16 +141,21 @@ bool Matches(const CFeaVertex* v, double x, double y, double tol)
     return std::fabs(v->m_dX - x) + std::fabs(v->m_dY - y) <= tol;
 }
 
-CFeaMeshIndex& VertexIndex(CConduitFEA& e)
+CFeaMeshIndex& Store(CConduitFEA& e)
 {
     CFeaMeshIndex*& idx = e.m_cMeshStore.m_pIndex;
     if (!idx) idx = new CFeaMeshIndex;
-    // Cells of twice the tolerance: the box of a search meets at most two of them along each axis.
-    const double cell = 2 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
+    return *idx;
+}
+
+CFeaMeshIndex& VertexIndex(CConduitFEA& e)
+{
+    CFeaMeshIndex* idx = &Store(e);
+    // Cells of eight times the tolerance: the box of a search meets one of them along an axis three
+    // times in four, while mesh vertices lie far enough apart that a cell holds few.
+    const double cell = 8 * (e.m_dVertexTolerance > 0 ? e.m_dVertexTolerance : 1e-8);
     if (idx->cell != cell || idx->count != e.m_vVertices.size()) {
-        idx->cells.clear();
-        idx->count = 0;
-        idx->cell = cell;
+        idx->Reset(cell);
         for (size_t i = 0; i < e.m_vVertices.size(); i++) idx->Add(e.m_vVertices[i], static_cast<int>(i));
     }
     return *idx;
@@ -98,14 +171,13 @@ int SearchVertex(CConduitFEA& e, double x, double y, bool newest)
     const int64_t y0 = CFeaMeshIndex::Coordinate(y - tol, idx.cell), y1 = CFeaMeshIndex::Coordinate(y + tol, idx.cell);
     int best = -1;
     for (int64_t cx = x0; cx <= x1; cx++)
-        for (int64_t cy = y0; cy <= y1; cy++) {
-            auto it = idx.cells.find(CFeaMeshIndex::Key(cx, cy));
-            if (it == idx.cells.end()) continue;
-            for (int i : it->second)
-                if (Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance) &&
-                    (best < 0 || (newest ? i > best : i < best)))
-                    best = i;
-        }
+        for (int64_t cy = y0; cy <= y1; cy++)
+            // Newest first within a cell: the first match there is that cell's newest.
+            for (int i = idx.Head(CFeaMeshIndex::Key(cx, cy)); i >= 0; i = idx.older[i]) {
+                if (!Matches(e.m_vVertices[i], x, y, e.m_dVertexTolerance)) continue;
+                if (best < 0 || (newest ? i > best : i < best)) best = i;
+                if (newest) break;
+            }
     return best;
 }
 
@@ -142,10 +214,7 @@ void CConduitFEA::ClearMesh()
     m_vConductingTriangles.clear();
     m_vNonlinearTriangles.clear();
     m_vNonlinearVertices.clear();
-    if (m_cMeshStore.m_pIndex) {
-        m_cMeshStore.m_pIndex->cells.clear();
-        m_cMeshStore.m_pIndex->count = 0;
-    }
+    if (m_cMeshStore.m_pIndex) m_cMeshStore.m_pIndex->Reset(m_cMeshStore.m_pIndex->cell);
     m_bFactorValid = 0;
 }
 
@@ -227,28 +296,62 @@ CFeaLoop* CConduitFEA::AddBoundaryLoop(double holeX, double holeY, const FeaPoin
     return loop;
 }
 
-int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
+namespace {
+
+// AddFreeNode's screening against the listed nodes at the positions pos(0) ... pos(count - 1), in list
+// order; the nodes of its own owner are never compared. 1 when the node was taken.
+template <class Position>
+int OfferFreeNode(CConduitFEA& e, const CFeaFreeNode& node, size_t count, Position pos)
 {
-    for (const CComponentSection* c : m_vActiveSections) {
-        if (c == owner) continue;
+    const double x = node.m_dX, y = node.m_dY, h = node.m_dSpacing;
+    for (const CComponentSection* c : e.m_vActiveSections) {
+        if (c == node.m_pOwner) continue;
         const double d = std::hypot(c->m_dCenterX - x, c->m_dCenterY - y);
         if (d < c->m_dRadius + c->m_dThickness + h) return 0;
     }
 
-    for (CFeaFreeNode& f : m_vFreeNodes) {
-        if (f.m_pOwner == owner) continue;
+    for (size_t k = 0; k < count; k++) {
+        CFeaFreeNode& f = e.m_vFreeNodes[pos(k)];
+        if (f.m_pOwner == node.m_pOwner) continue;
         const double d = std::hypot(f.m_dX - x, f.m_dY - y);
         if (h < f.m_dSpacing) {
             if (f.m_dSpacing > 2 * d) {
-                f = CFeaFreeNode(x, y, h, owner);
+                f = node;
                 return 1;
             }
         } else if (h > 2 * d) {
             return 0;
         }
     }
-    m_vFreeNodes.emplace_back(x, y, h, owner);
+    e.m_vFreeNodes.push_back(node);
     return 1;
+}
+
+}  // namespace
+
+int CConduitFEA::AddFreeNode(double x, double y, double h, CComponentSection* owner)
+{
+    return OfferFreeNode(*this, CFeaFreeNode(x, y, h, owner), m_vFreeNodes.size(), [](size_t k) { return k; });
+}
+
+int CConduitFEA::AddFreeNodes(const std::vector<CFeaFreeNode>& nodes)
+{
+    if (nodes.empty()) return 0;
+    const CComponentSection* owner = nodes.front().m_pOwner;
+    int taken = 0;
+    if (std::any_of(nodes.begin(), nodes.end(), [owner](const CFeaFreeNode& n) { return n.m_pOwner != owner; })) {
+        for (const CFeaFreeNode& n : nodes) taken += AddFreeNode(n.m_dX, n.m_dY, n.m_dSpacing, n.m_pOwner);
+        return taken;
+    }
+    // The nodes this batch appends, or puts in another's place, are its owner's: only those of other
+    // owners listed now can screen it.
+    std::vector<size_t> others;
+    for (size_t k = 0; k < m_vFreeNodes.size(); k++)
+        if (m_vFreeNodes[k].m_pOwner != owner) others.push_back(k);
+    m_vFreeNodes.reserve(m_vFreeNodes.size() + nodes.size());
+    for (const CFeaFreeNode& n : nodes)
+        taken += OfferFreeNode(*this, n, others.size(), [&others](size_t k) { return others[k]; });
+    return taken;
 }
 
 int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
@@ -337,37 +440,38 @@ void CConduitFEA::ClearTriangulateIO(triangulateio& io) { io = triangulateio{}; 
 int CConduitFEA::IdentifyUniverseBoundary()
 {
     const int nt = static_cast<int>(m_vTriangles.size());
-    // Sides by their two vertex numbers, each with the triangles that have both corners, in list order: the
-    // sides of all triangles sorted by key and then triangle, a run of equal keys being one side's list.
-    auto sideKey = [](const CFeaVertex* a, const CFeaVertex* b) {
-        uint32_t i = static_cast<uint32_t>(a->m_iIndex), j = static_cast<uint32_t>(b->m_iIndex);
-        if (i > j) std::swap(i, j);
-        return (static_cast<uint64_t>(i) << 32) | j;
-    };
-    struct Side {
-        uint64_t key;
-        int triangle;
-        int side;  // 3 triangle + corner opposite
-    };
-    std::vector<Side> sides(3 * static_cast<size_t>(nt));
-    for (int t = 0; t < nt; t++) {
-        const CFeaTriangle* tri = m_vTriangles[t];
-        for (int i = 0; i < 3; i++)
-            sides[3 * t + i] = {sideKey(tri->m_pVertex[(i + 1) % 3], tri->m_pVertex[(i + 2) % 3]), t, 3 * t + i};
-    }
-    std::sort(sides.begin(), sides.end(),
-              [](const Side& a, const Side& b) { return a.key != b.key ? a.key < b.key : a.triangle < b.triangle; });
-    // Where each side's list starts in the sorted array.
-    std::vector<int> listOf(sides.size());
-    for (size_t k = 0, first = 0; k < sides.size(); k++) {
-        if (sides[k].key != sides[first].key) first = k;
-        listOf[sides[k].side] = static_cast<int>(first);
-    }
-    // The first other triangle on side i of triangle t, in list order; -1 for none.
-    auto otherOnSide = [&](int t, int i) {
-        const size_t first = listOf[3 * t + i];
-        for (size_t k = first; k < sides.size() && sides[k].key == sides[first].key; k++)
-            if (sides[k].triangle != t) return sides[k].triangle;
+    const size_t nv = m_vVertices.size();
+    // The triangles at each vertex, in list order (counted, then filled in list order): the first other
+    // triangle at one corner of a side that also has the other corner is the side's first in list order.
+    CFeaMeshIndex& store = Store(*this);
+    std::vector<int>& first = store.incidenceStart;
+    std::vector<int>& at = store.incidence;
+    // The corners' vertex numbers, 3 per triangle: the search reads them rather than the large records.
+    std::vector<int>& corners = store.corners;
+    corners.resize(3 * static_cast<size_t>(nt));
+    first.assign(nv + 1, 0);
+    for (int t = 0; t < nt; t++)
+        for (int k = 0; k < 3; k++) {
+            const int v = m_vTriangles[t]->m_pVertex[k]->m_iIndex;
+            corners[3 * t + k] = v;
+            first[v + 1]++;
+        }
+    for (size_t i = 0; i < nv; i++) first[i + 1] += first[i];
+    at.resize(3 * static_cast<size_t>(nt));
+    for (int t = 0; t < nt; t++)
+        for (int k = 0; k < 3; k++) at[first[corners[3 * t + k]]++] = t;
+    // Each vertex's count was added to its start on the way: shift the starts back.
+    for (size_t i = nv; i > 0; i--) first[i] = first[i - 1];
+    first[0] = 0;
+    // The first other triangle with the side a-b of triangle t, in list order; -1 for none.
+    auto otherOnSide = [&](int t, const CFeaVertex* a, const CFeaVertex* b) {
+        const int bi = b->m_iIndex;
+        for (int k = first[a->m_iIndex], end = first[a->m_iIndex + 1]; k < end; k++) {
+            const int u = at[k];
+            if (u == t) continue;
+            const int* c = &corners[3 * static_cast<size_t>(u)];
+            if (c[0] == bi || c[1] == bi || c[2] == bi) return u;
+        }
         return -1;
     };
     for (int t = 0; t < nt; t++) {
@@ -380,7 +484,7 @@ int CConduitFEA::IdentifyUniverseBoundary()
             tri->m_iNeighbor[i] = -1;
             const CFeaVertex* a = tri->m_pVertex[(i + 1) % 3];
             const CFeaVertex* b = tri->m_pVertex[(i + 2) % 3];
-            const int u = otherOnSide(t, i);
+            const int u = otherOnSide(t, a, b);
             if (u < 0) continue;
             CFeaTriangle* other = m_vTriangles[u];
             tri->m_pNeighbor[i] = other;

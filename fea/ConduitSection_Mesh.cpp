@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int CConduitSection::TriangulateSolidArea()
 {
@@ -59,8 +60,14 @@ int CConduitSection::TriangulateForMagneticField()
     outer->m_vVertices.assign(nS, nullptr);
 
     const double f = 2 * kPi / (2 * nS);
+    // The cosine and sine of k f for k = -1 ... 2 nS, worked out once for all layers.
+    std::vector<double> cosines(2 * nS + 2), sines(2 * nS + 2);
+    for (int k = -1; k <= 2 * nS; k++) {
+        cosines[k + 1] = std::cos(k * f);
+        sines[k + 1] = std::sin(k * f);
+    }
     auto at = [&](double radius, int k) {
-        return std::array<double, 2>{m_dCenterX + radius * std::cos(k * f), m_dCenterY + radius * std::sin(k * f)};
+        return std::array<double, 2>{m_dCenterX + radius * cosines[k + 1], m_dCenterY + radius * sines[k + 1]};
     };
     int outerFill = nS;
     for (int l = 0; l < nW; l++) {
@@ -169,6 +176,7 @@ int CConduitSection::CreateInternalNodes()
     const int n = static_cast<int>(h > 0 ? std::min(50.0, std::floor(2 * r / h)) : 50.0);
     if (n < 2) return 1;
     const double g = 2 * r / (n - 1);
+    std::vector<CFeaFreeNode> nodes;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             const double x = m_dCenterX - r + i * g;
@@ -179,8 +187,9 @@ int CConduitSection::CreateInternalNodes()
                 if (c->m_iElementType == kConductor &&
                     std::hypot(x - c->m_dCenterX, y - c->m_dCenterY) - c->GetOuterRadius() < g / 2)
                     clear = false;
-            if (clear) e->AddFreeNode(x, y, 0, this);
+            if (clear) nodes.emplace_back(x, y, 0, this);
         }
+    e->AddFreeNodes(nodes);
     return 1;
 }
 
@@ -203,10 +212,13 @@ int CConduitSection::CreateExternalNodes()
     double rho = m_dRadius + m_dThickness;
     double h = f * rho;
     double o = e->m_nWallLayers % 2 ? 0.5 : 0.0;
+    // The rings do not depend on which of their nodes are taken: they are offered in one batch.
+    std::vector<CFeaFreeNode> nodes;
     for (int ring = 0; ring < 100; ring++) {
         rho += h;
         for (int i = 0; i < count; i++)
-            e->AddFreeNode(m_dCenterX + rho * std::cos((i + o) * f), m_dCenterY + rho * std::sin((i + o) * f), h, this);
+            nodes.emplace_back(m_dCenterX + rho * std::cos((i + o) * f), m_dCenterY + rho * std::sin((i + o) * f), h,
+                               this);
         if (mode == 0) {
             h = rho * f;
             o = 0.5 - o;
@@ -218,6 +230,7 @@ int CConduitSection::CreateExternalNodes()
         }
         if (rho > e->m_dUniverseRadius) break;
     }
+    e->AddFreeNodes(nodes);
     return 1;
 }
 

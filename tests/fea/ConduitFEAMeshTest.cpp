@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -282,6 +284,46 @@ TEST(MeshRecords, FreeNodeScreening)
     EXPECT_EQ(s.fea.AddFreeNode(0.1, 0, 2 * kMm, mine), 1);
     EXPECT_EQ(s.fea.AddFreeNode(0.1, 0, 1 * kMm, mine), 1);
     EXPECT_EQ(s.fea.m_vFreeNodes.size(), 2u);
+}
+
+TEST(MeshRecords, FreeNodeBatchEqualsOneByOne)
+{
+    // Two conduits seeding overlapping rings: a batch leaves the list that single offers leave, in order,
+    // replacements included; a batch of mixed owners too.
+    Section s;
+    CConduitSection other(&s.fea);
+    other.m_dCenterX = 0.3;
+    s.Use({&s.conduit, &other});
+    uint32_t seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (seed >> 8) / double(1u << 24);
+    };
+    std::vector<CFeaFreeNode> listed, batch, mixed;
+    for (int k = 0; k < 200; k++) listed.emplace_back(next(0.1, 0.2), next(0.9, 1.1), next(1, 8) * kMm, &other);
+    for (int k = 0; k < 300; k++) batch.emplace_back(next(0.1, 0.2), next(0.9, 1.1), next(1, 8) * kMm, &s.conduit);
+    mixed = batch;
+    for (size_t k = 0; k < mixed.size(); k += 7) mixed[k].m_pOwner = &other;
+    auto same = [](const std::vector<CFeaFreeNode>& a, const std::vector<CFeaFreeNode>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); k++)
+            if (a[k].m_dX != b[k].m_dX || a[k].m_dY != b[k].m_dY || a[k].m_dSpacing != b[k].m_dSpacing ||
+                a[k].m_pOwner != b[k].m_pOwner)
+                return false;
+        return true;
+    };
+    for (const std::vector<CFeaFreeNode>* offered : {&batch, &mixed}) {
+        s.fea.m_vFreeNodes = listed;
+        int taken = 0;
+        for (const CFeaFreeNode& n : *offered) taken += s.fea.AddFreeNode(n.m_dX, n.m_dY, n.m_dSpacing, n.m_pOwner);
+        const std::vector<CFeaFreeNode> single = s.fea.m_vFreeNodes;
+        s.fea.m_vFreeNodes = listed;
+        EXPECT_EQ(s.fea.AddFreeNodes(*offered), taken);
+        EXPECT_TRUE(same(s.fea.m_vFreeNodes, single));
+        // The case shows both rules at work: some offers are refused, some replace a listed node.
+        EXPECT_LT(taken, static_cast<int>(offered->size()));
+        EXPECT_LT(single.size(), listed.size() + static_cast<size_t>(taken));
+    }
 }
 
 // --- Component meshes -------------------------------------------------------------------------------
@@ -778,6 +820,82 @@ TEST(BuildModel, RefusalsAreSpokenToo)
         EXPECT_TRUE(s.box.Contains(c.shown)) << c.name << ": " << s.Messages().GetString();
         ASSERT_EQ(spoken.size(), 1u) << c.name;
         EXPECT_EQ(spoken[0], c.said) << c.name;
+    }
+}
+
+// A digest of everything the model build decides: vertex coordinates (bit for bit), flags and states,
+// triangle corners, owners, neighbours and states in list order, the outer boundary in walking order and
+// the loops. Pinned from the linear-scan build, so that a faster search gives the same model.
+uint64_t ModelDigest(const CConduitFEA& fea)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        for (int b = 0; b < 8; b++) {
+            h ^= (v >> (8 * b)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    auto bits = [](double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    };
+    auto index = [](const CFeaVertex* v) { return v ? static_cast<uint64_t>(v->m_iIndex) : ~0ull; };
+    mix(fea.m_vVertices.size());
+    for (const CFeaVertex* v : fea.m_vVertices) {
+        mix(bits(v->m_dX));
+        mix(bits(v->m_dY));
+        mix(static_cast<uint64_t>(v->m_iState));
+        mix(static_cast<uint64_t>(v->m_bBoundary | v->m_bNonlinear << 1));
+        mix(index(v->m_pPrevious));
+        mix(index(v->m_pNext));
+    }
+    mix(fea.m_vTriangles.size());
+    for (const CFeaTriangle* t : fea.m_vTriangles)
+        for (int k = 0; k < 3; k++) {
+            mix(index(t->m_pVertex[k]));
+            mix(static_cast<uint64_t>(t->m_iNeighbor[k]));
+            mix(t->m_pNeighbor[k] ? static_cast<uint64_t>(t->m_pNeighbor[k]->m_iIndex) : ~0ull);
+            mix(static_cast<uint64_t>(t->m_iState[k]));
+            mix(t->m_pOwner ? 1 + static_cast<uint64_t>(t->m_pOwner->m_iElementType) : 0);
+        }
+    for (const CFeaVertex* v : fea.m_pUniverseLoop->m_vVertices) mix(index(v));
+    for (const CFeaLoop* l : fea.m_vLoops)
+        for (const CFeaVertex* v : l->m_vVertices) mix(index(v));
+    mix(static_cast<uint64_t>(fea.m_nFreeStates));
+    return h;
+}
+
+TEST(BuildModel, StudyModelIsPinned)
+{
+    struct Case {
+        const char* name;
+        int conductorLayers, insulationLayers, wallLayers, conduitSlices;
+        double tolerance;
+        size_t vertices, triangles;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"defaults", 4, 2, 3, 100, 1e-4, 1736, 3416, 0x0fe50a72cd069de8ull},
+        {"about ten times the triangles", 5, 4, 16, 630, 2e-5, 18410, 36586, 0xfcec974d0f866550ull},
+    };
+    for (const Case& c : cases) {
+        Section s;
+        s.Use({&s.phase, &s.ground, &s.conduit});
+        s.phase.m_dCenterX = -8 * kMm;
+        s.ground.m_dCenterX = 9 * kMm;
+        s.ground.m_dCenterY = 1.0 - 5 * kMm;
+        s.fea.m_nConductorLayers = c.conductorLayers;
+        s.fea.m_nInsulationLayers = c.insulationLayers;
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.fea.m_nConduitSlices = c.conduitSlices;
+        s.fea.m_dVertexTolerance = c.tolerance;
+        for (int build = 0; build < 2; build++) {
+            ASSERT_EQ(s.fea.BuildModel(), 1) << c.name << ": " << s.Messages().GetString();
+            EXPECT_EQ(s.fea.m_vVertices.size(), c.vertices) << c.name;
+            EXPECT_EQ(s.fea.m_vTriangles.size(), c.triangles) << c.name;
+            EXPECT_EQ(ModelDigest(s.fea), c.digest) << c.name << ", build " << build;
+        }
     }
 }
 
