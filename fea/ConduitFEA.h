@@ -196,6 +196,19 @@ public:
     // points is closed: its last point repeats the first.
     CFeaLoop* AddBoundaryLoop(double holeX, double holeY, const FeaPointList& points, CComponentSection* owner,
                               int bNewVertices);
+    // A loop a component filled itself: the engine owns it from here.
+    CFeaLoop* AdoptLoop(CFeaLoop* loop)
+    {
+        m_vLoops.push_back(loop);
+        return loop;
+    }
+    // The loops of the next mesh-generator run: a fresh list starting with `first`, then more of them.
+    void StartMeshLoops(CFeaLoop* first)
+    {
+        m_vMeshLoops.clear();
+        m_vMeshLoops.push_back(first);
+    }
+    void AddMeshLoop(CFeaLoop* loop) { m_vMeshLoops.push_back(loop); }
     int AddFreeNode(double x, double y, double h, CComponentSection* owner);
     // AddFreeNode for each node in order, all of one owner: the same list, compared only with the nodes of
     // other owners listed at the start. The number taken.

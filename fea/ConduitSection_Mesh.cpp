@@ -46,10 +46,8 @@ int CConduitSection::TriangulateForMagneticField()
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
 
-    CFeaLoop* bore = new CFeaLoop(e);
-    CFeaLoop* outer = new CFeaLoop(e);
-    e->m_vLoops.push_back(bore);
-    e->m_vLoops.push_back(outer);
+    CFeaLoop* bore = e->AdoptLoop(new CFeaLoop(e));
+    CFeaLoop* outer = e->AdoptLoop(new CFeaLoop(e));
     m_pInnerLoop = bore;
     m_pOuterLoop = outer;
     bore->m_dHoleX = m_dCenterX + 1.2 * (r + t);
@@ -161,14 +159,13 @@ int CConduitSection::CreateInternalNodes()
         ReportMessage("Internal Error in CreateInternalNodes() - Conduit Wall Not Meshed");
         return 0;
     }
-    e->m_vMeshLoops.clear();
-    e->m_vMeshLoops.push_back(m_pInnerLoop);
+    e->StartMeshLoops(m_pInnerLoop);
     double h = m_pInnerLoop->m_dSpacing;
     const double r = m_dRadius;
     for (CComponentSection* c : e->m_vActiveSections) {
         if (c == this || !c->m_pOuterLoop) continue;
         if (std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY) < r) {
-            e->m_vMeshLoops.push_back(c->m_pOuterLoop);
+            e->AddMeshLoop(c->m_pOuterLoop);
             h = std::max(h, c->m_pOuterLoop->m_dSpacing);
         }
     }
@@ -197,7 +194,7 @@ int CConduitSection::CreateExternalNodes()
 {
     CConduitFEA* e = m_pOwnerFEA;
     if (!e || !m_pOuterLoop) return 0;
-    e->m_vMeshLoops.push_back(m_pOuterLoop);
+    e->AddMeshLoop(m_pOuterLoop);
     const int nS = e->m_nConduitSlices;
     const int mode = e->m_iGrowthMode;
     const double ratio = e->m_dGrowthRatio;
