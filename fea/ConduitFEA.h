@@ -239,16 +239,15 @@ public:
     double m_dFactorSeconds = 0;
 
     // Warm starts of the repeated solves of one model: per excitation (the steps of the inductance analysis,
-    // the resistance solve), the sources and solutions of its last few converged solves, the latest last. A
-    // saturable solve whose source is a multiple of its excitation's latest one starts Newton from the stored
-    // solutions extrapolated to that multiple, and falls back to the usual start when that does not
-    // converge. A model build forgets them.
+    // the resistance solve), the sources and solutions of its last two converged solves. A saturable solve
+    // whose source is a multiple of its excitation's latest one starts Newton from the line through the two
+    // solutions at that multiple (a parabola through three took more steps: it overshoots where saturation
+    // bends), and falls back to the usual start when that does not converge. A model build forgets them.
     struct CWarmStart {
-        // A line through the last two: fewer Newton steps than a parabola through three (334 against 370
-        // factorisations on the 60-current sweep), which overshoots where saturation bends.
-        static constexpr size_t kPoints = 2;
-        std::vector<std::vector<double>> sources;
-        std::vector<std::vector<double>> solutions;
+        std::vector<double> source;
+        std::vector<double> solution;
+        std::vector<double> previousSource;  // the solve before; empty when there was none
+        std::vector<double> previousSolution;
     };
     static constexpr int kResistanceExcitation = 1 << 20;
     int m_bWarmStart = 1;

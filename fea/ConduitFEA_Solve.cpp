@@ -180,49 +180,31 @@ double SourceMultiple(const std::vector<double>& v, const std::vector<double>& b
 
 }  // namespace
 
-// The Newton start of the running excitation from its stored solves, into m_vSolution: the polynomial
-// through the stored solutions, each placed at its source's multiple of the latest source, evaluated at the
-// present source's multiple; stored solves of another shape or at a repeated multiple are left out, the
-// oldest first, down to the latest one scaled. False when there is no stored start (another model, a
-// source of another shape, no saturable material to iterate on).
-static bool WarmStartGuess(CConduitFEA& e)
+// The Newton start of the running excitation from its stored solves, into m_vSolution: the line through its
+// last two solutions, each placed at its source's multiple of the latest source, taken at the present
+// source's multiple; the latest solution scaled when the one before is missing, of another shape or at the
+// same multiple. That multiple, or 0 when there is no stored start (another model, a source of another shape,
+// no saturable material to iterate on).
+static double WarmStartGuess(CConduitFEA& e)
 {
     if (!e.m_bWarmStart || e.m_iExcitation < 0 || !e.m_bVariablePermeability || e.m_vNonlinearTriangles.empty())
-        return false;
+        return 0;
     const auto it = e.m_mWarmStarts.find(e.m_iExcitation);
-    if (it == e.m_mWarmStarts.end() || it->second.solutions.empty()) return false;
+    if (it == e.m_mWarmStarts.end()) return 0;
     const CConduitFEA::CWarmStart& w = it->second;
     const size_t n = static_cast<size_t>(e.m_nFreeStates);
-    const std::vector<double>& latest = w.sources.back();
-    if (w.solutions.back().size() != n) return false;
-    const double at = SourceMultiple(e.m_vSource, latest);
-    if (at == 0) return false;
-    // The points, latest first: the latest sits at 1 by definition.
-    std::vector<double> t{1.0};
-    std::vector<const std::vector<double>*> x{&w.solutions.back()};
-    for (size_t k = w.solutions.size() - 1; k-- > 0;) {
-        const double tk = w.solutions[k].size() == n ? SourceMultiple(w.sources[k], latest) : 0.0;
-        bool distinct = tk != 0;
-        for (double ti : t) distinct = distinct && std::fabs(tk - ti) > 1e-6;
-        if (!distinct) break;
-        t.push_back(tk);
-        x.push_back(&w.solutions[k]);
+    if (w.solution.size() != n) return 0;
+    const double at = SourceMultiple(e.m_vSource, w.source);
+    if (at == 0) return 0;
+    const double before = w.previousSolution.size() == n ? SourceMultiple(w.previousSource, w.source) : 0.0;
+    if (before == 0 || !(std::fabs(before - 1) > 1e-6)) {
+        for (size_t i = 0; i < n; i++) e.m_vSolution[i] = at * w.solution[i];
+        return at;
     }
-    if (t.size() == 1) {
-        for (size_t i = 0; i < n; i++) e.m_vSolution[i] = at * (*x[0])[i];
-        return true;
-    }
-    // Lagrange weights at the present multiple.
-    std::vector<double> weight(t.size(), 1.0);
-    for (size_t j = 0; j < t.size(); j++)
-        for (size_t m = 0; m < t.size(); m++)
-            if (m != j) weight[j] *= (at - t[m]) / (t[j] - t[m]);
-    for (size_t i = 0; i < n; i++) {
-        double v = 0;
-        for (size_t j = 0; j < t.size(); j++) v += weight[j] * (*x[j])[i];
-        e.m_vSolution[i] = v;
-    }
-    return true;
+    const double latestWeight = (at - before) / (1 - before), previousWeight = (at - 1) / (before - 1);
+    for (size_t i = 0; i < n; i++)
+        e.m_vSolution[i] = latestWeight * w.solution[i] + previousWeight * w.previousSolution[i];
+    return at;
 }
 
 void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution)
@@ -267,7 +249,8 @@ int CConduitFEA::SolveFEM(int& first)
     m_vCorrection.resize(m_nFreeStates, 0.0);
 
     bool solved = false;
-    if (!first && WarmStartGuess(*this)) {
+    const double warmScale = first ? 0.0 : WarmStartGuess(*this);
+    if (warmScale != 0) {
         double percent = 0;
         m_bQuiet = 1;
         const int newton = RunNewton(percent);
@@ -277,9 +260,8 @@ int CConduitFEA::SolveFEM(int& first)
             m_nWarmStarts++;
         } else {
             // The usual start from the secant matrix of the last solution scaled.
-            const CWarmStart& w = m_mWarmStarts[m_iExcitation];
-            const double at = SourceMultiple(m_vSource, w.sources.back());
-            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = at * w.solutions.back()[i];
+            const std::vector<double>& last = m_mWarmStarts[m_iExcitation].solution;
+            for (int k = 0; k < m_nFreeStates; k++) m_vSolution[k] = warmScale * last[k];
             m_bFactorValid = 0;
         }
     }
@@ -352,12 +334,10 @@ int CConduitFEA::SolveFEM(int& first)
     if (!ComputeFields()) return 0;
     if (m_iExcitation >= 0 && m_bVariablePermeability) {
         CWarmStart& w = m_mWarmStarts[m_iExcitation];
-        if (w.solutions.size() == CWarmStart::kPoints) {
-            w.sources.erase(w.sources.begin());
-            w.solutions.erase(w.solutions.begin());
-        }
-        w.sources.push_back(m_vSource);
-        w.solutions.push_back(m_vSolution);
+        w.previousSource.swap(w.source);
+        w.previousSolution.swap(w.solution);
+        w.source = m_vSource;
+        w.solution = m_vSolution;
     }
     m_bResultsValid = 1;
     return 1;

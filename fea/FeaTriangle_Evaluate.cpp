@@ -8,8 +8,6 @@
 
 namespace {
 
-enum Quantity { kA = 0, kB = 1, kH = 2, kV = 3, kE = 4, kD = 5, kJ = 6, kMuR = 7, kEpsR = 8 };
-
 double Dot(const double a[2], const double b[2]) { return a[0] * b[0] + a[1] * b[1]; }
 
 }  // namespace
@@ -60,14 +58,14 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
     if (e->m_iComputedField == kMagneticField) {
         switch (quantity) {
-        case kA: {
+        case kQuantityVectorPotential: {
             double a;
             t.PotentialAt(p, a);
             return a;
         }
-        case kB: t.FluxDensityAt(p[0], p[1], v); return vector();
-        case kH: t.MagneticFieldAt(p[0], p[1], v); return vector();
-        case kJ: {
+        case kQuantityFluxDensity: t.FluxDensityAt(p[0], p[1], v); return vector();
+        case kQuantityFieldIntensity: t.MagneticFieldAt(p[0], p[1], v); return vector();
+        case kQuantityCurrentDensity: {
             if (t.m_dJ == 0) return 0;
             if (!interpolate) return t.m_dJ;
             double corners[3];
@@ -77,7 +75,7 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             }
             return t.Interpolate(corners, p);
         }
-        case kMuR: {
+        case kQuantityPermeability: {
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
                                            t.m_pVertex[2]->m_dAbsPermeability};
@@ -85,20 +83,20 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             }
             return t.m_dMu / kMu0;
         }
-        case kEpsR: return d ? t.m_dEpsilon / kEps0 : 0;
+        case kQuantityPermittivity: return d ? t.m_dEpsilon / kEps0 : 0;
         default: return 0;
         }
     }
     if (e->m_iComputedField == kElectricField) {
         switch (quantity) {
-        case kV: {
+        case kQuantityScalarPotential: {
             double a;
             t.PotentialAt(p, a);
             return a;
         }
-        case kE: t.ElectricFieldAt(p, v); return vector();
-        case kD: t.ElectricFluxDensityAt(p, v); return vector();
-        case kMuR:
+        case kQuantityElectricField: t.ElectricFieldAt(p, v); return vector();
+        case kQuantityElectricFlux: t.ElectricFluxDensityAt(p, v); return vector();
+        case kQuantityPermeability:
             if (!d) return 0;
             if (interpolate && t.m_bNonlinear) {
                 const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
@@ -106,7 +104,7 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
                 return t.Interpolate(corners, p) / kMu0;
             }
             return t.m_dMu / kMu0;
-        case kEpsR: return t.m_dEpsilon / kEps0;
+        case kQuantityPermittivity: return t.m_dEpsilon / kEps0;
         default: return 0;
         }
     }
@@ -127,18 +125,18 @@ double CFeaTriangle::GetVertexValue(int k) const
     const int q = e->m_iDisplayQuantity;
     if (e->m_iComputedField == kMagneticField) {
         switch (q) {
-        case kA: return CornerSolution(k);
-        case kB: return std::hypot(m_dCornerB[k], m_dCornerB[3 + k]);
-        case kH: return std::hypot(m_dCornerH[k], m_dCornerH[3 + k]);
-        case kJ: return std::fabs(m_dJ);
+        case kQuantityVectorPotential: return CornerSolution(k);
+        case kQuantityFluxDensity: return std::hypot(m_dCornerB[k], m_dCornerB[3 + k]);
+        case kQuantityFieldIntensity: return std::hypot(m_dCornerH[k], m_dCornerH[3 + k]);
+        case kQuantityCurrentDensity: return std::fabs(m_dJ);
         default: return 0;
         }
     }
     if (e->m_iComputedField == kElectricField) {
         switch (q) {
-        case kV: return CornerSolution(k);
-        case kE: return std::hypot(m_dCornerE[k], m_dCornerE[3 + k]);
-        case kD: return std::hypot(m_dCornerD[k], m_dCornerD[3 + k]);
+        case kQuantityScalarPotential: return CornerSolution(k);
+        case kQuantityElectricField: return std::hypot(m_dCornerE[k], m_dCornerE[3 + k]);
+        case kQuantityElectricFlux: return std::hypot(m_dCornerD[k], m_dCornerD[3 + k]);
         default: return 0;
         }
     }
