@@ -81,6 +81,8 @@ public:
         cholmod_free_dense(&X, &m_c);
     }
     const std::vector<double>& Solution() const { return m_solution; }
+    // Entries of L (diagonal included) that the analysis foresees.
+    double FactorEntries() const { return m_c.lnz; }
 
 private:
     std::vector<int> m_p, m_i;

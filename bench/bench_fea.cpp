@@ -63,13 +63,14 @@ void EngineMatrix(const CConduitFEA& fea, std::vector<int>& p, std::vector<int>&
 // Fastest of several CHOLMOD factorise + solve runs of the engine's input matrix, the analysis done once
 // outside the timing; the largest difference of the two solutions relative to the largest value in
 // relative. The engine's factors must be those of its input matrix.
-double CholmodFactorSolveSeconds(const CConduitFEA& fea, bool simplicial, double& relative)
+double CholmodFactorSolveSeconds(const CConduitFEA& fea, bool simplicial, double& relative, double& entries)
 {
     std::vector<int> p, i;
     std::vector<double> x;
     EngineMatrix(fea, p, i, x);
     CholmodSystem cholmod(p, i, x, fea.m_vSource, simplicial);
     cholmod.Analyse();
+    entries = cholmod.FactorEntries();
     double best = 1e30;
     for (int run = 0; run < 20; run++) {
         const auto t0 = Clock::now();
@@ -94,6 +95,7 @@ void AllowableLengthRun(benchmark::State& state)
     double build = 1e30, inductance = 1e30, resistance = 1e30, whole = 1e30, factor = 1e30;
     double simplicial = 1e30, supernodal = 1e30, difference = 0;
     int factorizations = 0, triangles = 0, unknowns = 0;
+    double ourEntries = 0, referenceEntries = 0;
     for (auto _ : state) {
         Section s(1000, true);
         DefaultSection(s);
@@ -140,9 +142,15 @@ void AllowableLengthRun(benchmark::State& state)
             state.SkipWithError("Newton matrix singular");
             return;
         }
-        double d1 = 0, d2 = 0;
-        simplicial = std::min(simplicial, CholmodFactorSolveSeconds(s.fea, true, d1));
-        supernodal = std::min(supernodal, CholmodFactorSolveSeconds(s.fea, false, d2));
+        double d1 = 0, d2 = 0, e2 = 0;
+        simplicial = std::min(simplicial, CholmodFactorSolveSeconds(s.fea, true, d1, referenceEntries));
+        supernodal = std::min(supernodal, CholmodFactorSolveSeconds(s.fea, false, d2, e2));
+        // One triangle of our factors with the diagonal: the lower input entries and half the fill-ins.
+        const CSpatrix& m = s.fea.m_cMatrixJ;
+        int lower = 0;
+        for (int r = 0; r < m.nDimension; r++)
+            for (int k = m.InputRowHead(r); k >= 0; k = m.InputNext(k)) lower += m.InputColumn(k) <= r;
+        ourEntries = lower + m.nFillIns / 2;
         difference = std::max({difference, d1, d2});
         state.ResumeTiming();
     }
@@ -159,6 +167,8 @@ void AllowableLengthRun(benchmark::State& state)
     state.counters["cholmod_ldlt_ms"] = 1e3 * simplicial;
     state.counters["cholmod_supernodal_ms"] = 1e3 * supernodal;
     state.counters["solution_difference"] = difference;
+    state.counters["factor_entries"] = ourEntries;
+    state.counters["cholmod_factor_entries"] = referenceEntries;
     state.counters["ratio_whole_to_ldlt"] = whole / (simplicial * factorizations);
     state.counters["ratio_factor_to_ldlt"] = factor / (simplicial * factorizations);
     state.counters["ratio_whole_to_supernodal"] = whole / (supernodal * factorizations);

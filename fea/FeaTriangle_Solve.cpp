@@ -73,9 +73,10 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
         // d(nu K0 A)/dA: the reluctivity follows |B|, which follows the corner potentials.
         double d[3];
         for (int i = 0; i < 3; i++) d[i] = m_dB[i] * ax + m_dC[i] * ay;
+        // One product per pair keeps the matrix symmetric to the bit, so that it takes the symmetric factorisation.
         const double f = g / b * m_dArea;
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++) m_dK[3 * i + j] += f * d[i] * d[j];
+            for (int j = 0; j < 3; j++) m_dK[3 * i + j] += f * (d[i] * d[j]);
     }
 }
 

@@ -39,6 +39,7 @@ int CSpatrix::SpatrixAllocate(int n)
     m_nodeOrder.clear();
     m_bHasFactors = false;
     m_bSlotValuesStale = false;
+    ClearSymmetric();
 
     bLUPointersProcessed = 0;
     bOrdered = 0;
@@ -127,6 +128,7 @@ int CSpatrix::SpatrixCreate(int n, std::vector<CSpatrixEntry*>& entries)
 int CSpatrix::SpatrixCopyToFactors()
 {
     if (bLUPointersProcessed) {
+        Slots();
         if (nInputEntries != nCopiedEntries) {
             AfxMessageBox("Error in CSpatrix::SpatrixCopyToFactors()", MB_OK);
             return 0;
@@ -194,6 +196,7 @@ double CSpatrix::GetInputValue(int row, int column) const
 double CSpatrix::GetFactorValue(int row, int column) const
 {
     if (!m_bHasFactors || row < 0 || row >= nDimension) return 0.0;
+    Slots();
     for (int k = m_luRowHead[row]; k >= 0; k = m_luNextInRow[k])
         if (m_luColumn[k] == column) return FactorValue(k);
     return 0.0;

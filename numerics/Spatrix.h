@@ -10,6 +10,10 @@
 // slot (1 / pivot) and its U part (value / pivot; U has an implicit unit diagonal). A packed copy of the
 // sorted factor rows drives refactorisation and solution, which therefore allocate nothing and walk
 // memory in order; the slot values follow it when a reader asks for them.
+//
+// A matrix that is symmetric, pattern and values to the bit, and whose pivot rule takes every diagonal
+// is factorised as U^T D U on its upper triangle alone: half the arithmetic and half the storage of the
+// general elimination. Its factor slots, the same layout as above, are made only when a reader asks.
 #pragma once
 
 #include "SpatrixEntry.h"
@@ -93,18 +97,20 @@ public:
     int InputRowHead(int row) const { return m_inRowHead[row]; }
     int InputNext(int slot) const { return m_inNext[slot]; }
     int InputColumn(int slot) const { return m_inColumn[slot]; }
-    int FactorRowHead(int row) const { return m_luRowHead[row]; }
-    int FactorColumnHead(int column) const { return m_luColHead[column]; }
-    int FactorNextInRow(int slot) const { return m_luNextInRow[slot]; }
-    int FactorNextInColumn(int slot) const { return m_luNextInCol[slot]; }
-    int FactorRow(int slot) const { return m_luRow[slot]; }
-    int FactorColumn(int slot) const { return m_luColumn[slot]; }
+    int FactorRowHead(int row) const { return Slots().m_luRowHead[row]; }
+    int FactorColumnHead(int column) const { return Slots().m_luColHead[column]; }
+    int FactorNextInRow(int slot) const { return Slots().m_luNextInRow[slot]; }
+    int FactorNextInColumn(int slot) const { return Slots().m_luNextInCol[slot]; }
+    int FactorRow(int slot) const { return Slots().m_luRow[slot]; }
+    int FactorColumn(int slot) const { return Slots().m_luColumn[slot]; }
     double FactorValue(int slot) const
     {
-        if (m_bSlotValuesStale) WriteSlotValues();
+        if (m_bSlotValuesStale || m_bSlotsPending) WriteSlotValues();
         return m_luValue[slot];
     }
-    int PivotSlot(int row) const { return m_luPivotSlot[row]; }
+    int PivotSlot(int row) const { return Slots().m_luPivotSlot[row]; }
+    // Whether the present factors are the symmetric U^T D U ones.
+    bool IsSymmetricFactorisation() const { return m_bSymmetric; }
     int RowOldToNew(int row) const { return m_rowOldToNew[row]; }
     int RowNewToOld(int row) const { return m_rowNewToOld[row]; }
     int ColumnPermutation(int column) const { return m_colPerm[column]; }
@@ -120,13 +126,32 @@ public:
     static void SortLinkedLists(int nLists, int* heads, int* next, const int* keys);
 
 private:
-    bool FactorFull();
+    bool FactorFull(bool trySymmetric = true);
     bool AcceptPivot(double pivot) const;
     void SortFactorLists();
     void ReserveFactorSlots(int slots);
     void BuildPackedFactors();
     bool RefactorPackedRow(int i);
     void WriteSlotValues() const;
+    bool FactorLU();
+    // The symmetric factorisation: false leaves nothing of it behind, for the general one to run.
+    bool FactorSymmetric();
+    bool CheckSymmetricInput();
+    void BuildSymmetricPattern();
+    bool SymmetricPivotIsDiagonal(int i, double pivot) const;
+    // 1 done, 0 a pivot that cannot be taken, -1 input values no longer symmetric.
+    int RefactorSymmetric(int firstRow, bool checkPivots);
+    int RefactorSymmetricOrGeneral(int firstRow);
+    void SolveSymmetric(double* w) const;
+    void ClearSymmetric();
+    // The factor slots of the symmetric factors, made on the first read.
+    const CSpatrix& Slots() const
+    {
+        if (m_bSlotsPending) MakeSymmetricSlots();
+        return *this;
+    }
+    void MakeSymmetricSlots() const;
+    void WriteSymmetricSlotValues() const;
     int SelectByMagnitude(int row, int& slot, bool scaled);
     int SelectBySparsity(int row, int& slot);
     void BuildGraph(bool sorted);
@@ -140,14 +165,16 @@ private:
     std::vector<double> m_inValue;
 
     // Factor storage.
-    std::vector<int> m_luRowHead;
-    std::vector<int> m_luColHead;
-    std::vector<int> m_luNextInRow;
-    std::vector<int> m_luNextInCol;
-    std::vector<int> m_luRow;
-    std::vector<int> m_luColumn;
-    mutable std::vector<double> m_luValue;  // written from the packed rows when a reader asks
-    std::vector<int> m_luPivotSlot;
+    mutable std::vector<int> m_luRowHead;
+    mutable std::vector<int> m_luColHead;
+    mutable std::vector<int> m_luNextInRow;
+    mutable std::vector<int> m_luNextInCol;
+    mutable std::vector<int> m_luRow;
+    mutable std::vector<int> m_luColumn;
+    // Written from the packed rows when a reader asks; after a symmetric factorisation every slot
+    // array is made then (they are mutable for that alone).
+    mutable std::vector<double> m_luValue;
+    mutable std::vector<int> m_luPivotSlot;
 
     std::vector<int> m_zeroList;
 
@@ -190,6 +217,30 @@ private:
     bool m_bHasFactors = false;
     // A refactorisation works on the packed rows only; the slot values follow them on the first read.
     mutable bool m_bSlotValuesStale = false;
+
+    // Symmetric factors: the strict upper rows of U in ascending column order (row i spans
+    // [m_sStart[i], m_sStart[i+1])), the pivots D and their inverses.
+    bool m_bSymmetric = false;
+    mutable bool m_bSlotsPending = false;
+    std::vector<int> m_sStart;
+    std::vector<int> m_sColumn;
+    std::vector<double> m_sValue;
+    std::vector<double> m_sPivot;
+    std::vector<double> m_sInversePivot;
+    // The first and last row of every row's supernode.
+    std::vector<int> m_sSuperFirst;
+    std::vector<int> m_sSuperLast;
+    // Per row, the input values to load (column >= row) with the slot of each one's mirror image,
+    // which must hold the same value for the factors to stand for the matrix.
+    std::vector<int> m_sInStart;
+    std::vector<int> m_sInColumn;
+    std::vector<int> m_sInSlot;
+    std::vector<int> m_sInMirror;
+    // Finished supernodes by the U column they reach next: heads per column, links and the position
+    // reached in the common tail per supernode's last row.
+    std::vector<int> m_sCursor;
+    std::vector<int> m_sHead;
+    std::vector<int> m_sLink;
 
     std::vector<CSpatrixNode> m_nodes;
     std::vector<int> m_nodeOrder;  // node array: position -> node index

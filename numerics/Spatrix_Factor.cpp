@@ -1,6 +1,7 @@
 // CSpatrix factorisation: first factorisation with ordering, column scaling, symbolic fill-in and column
 // pivoting; refactorisation on the same pattern; solution.
 #include "Spatrix.h"
+#include "SpatrixKernels.h"
 
 #include "platform/MessageBox.h"
 
@@ -12,23 +13,6 @@
 namespace {
 
 constexpr int kRunBlock = 4;  // rows of a run whose common tail is updated together
-
-// w[tc[t]] -= f[j] * v[tail[j] + t] for the NJ rows in their order, each element loaded and stored once.
-template <int NJ>
-void UpdateTail(double* w, const int* tc, int length, const double* f, const double* v, const int* tail)
-{
-    const double* r[NJ];
-    double g[NJ];
-    for (int j = 0; j < NJ; ++j) {
-        r[j] = v + tail[j];
-        g[j] = f[j];
-    }
-    for (int t = 0; t < length; ++t) {
-        double x = w[tc[t]];
-        for (int j = 0; j < NJ; ++j) x -= g[j] * r[j][t];
-        w[tc[t]] = x;
-    }
-}
 
 }  // namespace
 
@@ -64,13 +48,32 @@ int CSpatrix::SpatrixFactor()
     return FactorFull() ? 1 : 0;
 }
 
-bool CSpatrix::FactorFull()
+bool CSpatrix::FactorFull(bool trySymmetric)
 {
-    const int n = nDimension;
     std::fill(m_work.begin(), m_work.end(), 0.0);
     std::fill(m_mark.begin(), m_mark.end(), 0);
     parity = 1;
     nFillIns = nSwaps = nZeroCount = 0;
+    if (trySymmetric && FactorSymmetric()) return true;
+    ClearSymmetric();
+    return FactorLU();
+}
+
+// A symmetric refactorisation of the rows from firstRow on. Input values that are no longer symmetric
+// cannot be refactorised on the upper triangle: the general elimination then factorises the matrix
+// afresh on the same ordering, every row anew.
+int CSpatrix::RefactorSymmetricOrGeneral(int firstRow)
+{
+    const int result = RefactorSymmetric(firstRow, false);
+    if (result > 0) return 1;
+    bLUPointersProcessed = 0;
+    if (result < 0 && FactorFull(false)) return 1;
+    return 0;
+}
+
+bool CSpatrix::FactorLU()
+{
+    const int n = nDimension;
     SpatrixCopyToFactors();
 
     for (int c = 0; c < n; ++c) {
@@ -480,12 +483,7 @@ bool CSpatrix::RefactorPackedRow(int i)
             // The common tail of these rows, in one pass.
             const int length = m_pStart[c + j0 + 1] - tail[0];
             const int* tc = col + tail[0];
-            switch (nj) {
-            case 4: UpdateTail<4>(w, tc, length, f, v, tail); break;
-            case 3: UpdateTail<3>(w, tc, length, f, v, tail); break;
-            case 2: UpdateTail<2>(w, tc, length, f, v, tail); break;
-            default: UpdateTail<1>(w, tc, length, f, v, tail); break;
-            }
+            spatrix::UpdateTailRows(nj, w, tc, length, f, v, tail);
         }
         k += r;
     }
@@ -502,6 +500,8 @@ bool CSpatrix::RefactorPackedRow(int i)
 
 void CSpatrix::WriteSlotValues() const
 {
+    if (m_bSlotsPending) return MakeSymmetricSlots();
+    if (m_bSymmetric) return WriteSymmetricSlotValues();
     // Slots outside every row (repeated input positions) hold 0, as in the first copy.
     if (static_cast<int>(m_luValue.size()) < nFactorEntries) m_luValue.assign(nFactorEntries, 0.0);
     // The packed rows follow the row lists.
@@ -513,13 +513,15 @@ void CSpatrix::WriteSlotValues() const
 
 int CSpatrix::SpatrixFactorNpNf()
 {
-    if (!bLUPointersProcessed || static_cast<int>(m_pStart.size()) != nDimension + 1) return 0;
+    if (!bLUPointersProcessed) return 0;
+    if (!m_bSymmetric && static_cast<int>(m_pStart.size()) != nDimension + 1) return 0;
     if (nInputEntries != nCopiedEntries) {
         AfxMessageBox("Error in CSpatrix::SpatrixCopyToFactors()", MB_OK);
         return 0;
     }
     nZeroCount = 0;
     m_bSlotValuesStale = true;
+    if (m_bSymmetric) return RefactorSymmetricOrGeneral(0);
     for (int i = 0; i < nDimension; ++i) {
         if (!RefactorPackedRow(i)) {
             bLUPointersProcessed = 0;
@@ -542,6 +544,7 @@ int CSpatrix::SpatrixPartialFactor(int krowFirst)
     }
     nZeroCount = 0;
     m_bSlotValuesStale = true;
+    if (m_bSymmetric) return RefactorSymmetricOrGeneral(krowFirst);
     for (int i = krowFirst; i < nDimension; ++i) {
         if (!RefactorPackedRow(i)) {
             bLUPointersProcessed = 0;
@@ -556,9 +559,15 @@ int CSpatrix::SpatrixSolve(const double* b, double* x)
     const int n = nDimension;
     if (!bLUPointersProcessed || n < 1) return 0;
     double* w = m_work.data();
+    for (int i = 0; i < n; ++i) w[m_rowOldToNew[i]] = b[i];
+    if (m_bSymmetric) {
+        SolveSymmetric(w);
+        for (int j = 0; j < n; ++j) x[m_colPerm[j]] = w[j];
+        std::fill(w, w + n, 0.0);
+        return 1;
+    }
     const int* col = m_pColumn.data();
     const double* v = m_pValue.data();
-    for (int i = 0; i < n; ++i) w[m_rowOldToNew[i]] = b[i];
     for (int i = 0; i < n; ++i) {
         double s = w[i];
         for (int k = m_pStart[i], pp = m_pPivot[i]; k < pp; ++k) s += w[col[k]] * v[k];

@@ -264,9 +264,10 @@ TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
             for (int i = 0; i < 3; i++)
                 EXPECT_NEAR(jac[3 * i + j], (rp[i] - rm[i]) / (2 * d), 1e-6 * std::fabs(jac[3 * i + i]));
         }
-        // The Jacobian is symmetric and differs from the secant matrix.
+        // The Jacobian is symmetric to the bit, which lets the system take the symmetric factorisation,
+        // and differs from the secant matrix.
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < i; j++) EXPECT_NEAR(jac[3 * i + j], jac[3 * j + i], 1e-12 * std::fabs(jac[0]));
+            for (int j = 0; j < i; j++) EXPECT_EQ(jac[3 * i + j], jac[3 * j + i]);
         h.t.ComputeStiffness(0);
         EXPECT_GT(std::fabs(jac[0] - h.t.m_dK[0]), 1e-3 * std::fabs(jac[0]));
     }

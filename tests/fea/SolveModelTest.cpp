@@ -380,6 +380,8 @@ TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
     EXPECT_EQ(s.fea.m_nNewtonIterations, 0);
     ASSERT_EQ(SolvePair(s, 1000, first), 1);
     EXPECT_GT(s.fea.m_nNewtonIterations, 0);
+    // The Newton matrices stay symmetric to the bit: every pass took the symmetric factorisation.
+    EXPECT_TRUE(s.fea.m_cMatrixJ.IsSymmetricFactorisation());
     // Without variable permeability the wall is linear: one solve, no pass.
     s.fea.m_bVariablePermeability = 0;
     s.fea.m_nNewtonIterations = -5;
