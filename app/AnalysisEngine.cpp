@@ -154,6 +154,11 @@ void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, 
     }
 }
 
+// The k-th chunk of the queue of the first `queued` chunks, `queued` once the queue is empty. The latest
+// currents come first: a rising sweep saturates the wall more, which mostly takes more Newton passes,
+// and the heavy chunks begun first leave the light ones to even out the ends of the threads.
+size_t QueuedChunk(size_t k, size_t queued) { return k < queued ? queued - 1 - k : queued; }
+
 // An engine of its own with copies of the listed components, made on the calling thread; its messages go
 // to the sink of its capture.
 struct SweepWorker {
@@ -187,7 +192,9 @@ struct SweepWorker {
         capture->m_sink = nullptr;
         const SweepStart start{fea->m_mWarmStarts, fea->m_vSolution};
         const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
-        for (size_t c = next++; c < chunks && board.Needed(c * size); c = next++) {
+        // A chunk past a failure is not needed, but the earlier ones after it in the queue are.
+        for (size_t c = QueuedChunk(next++, chunks); c < chunks; c = QueuedChunk(next++, chunks)) {
+            if (!board.Needed(c * size)) continue;
             if (!built) {
                 SweepResult r;
                 r.messages = std::move(messages);
@@ -288,7 +295,13 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
             }
             return true;
         };
-        for (size_t c = next++; c < chunks - 1 && board.Needed(c * size); c = next++) {
+        // It takes queued chunks while there are more than the workers would take next, so that its own
+        // last chunk does not begin after the others have ended.
+        const size_t queued = chunks - 1;
+        while (next.load() + workers.size() < queued) {
+            const size_t c = QueuedChunk(next++, queued);
+            if (c >= queued) break;
+            if (!board.Needed(c * size)) continue;
             RunChunk(e, capture, start, currents, c * size, (c + 1) * size, frequency, board);
             if (!report(false)) return 0;
         }
