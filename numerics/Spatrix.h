@@ -142,6 +142,7 @@ private:
     // 1 done, 0 a pivot that cannot be taken, -1 input values no longer symmetric.
     int RefactorSymmetric(int firstRow, bool checkPivots);
     int RefactorSymmetricOrGeneral(int firstRow);
+    bool CrossValuesSymmetric(int firstRow) const;
     void SolveSymmetric(double* w) const;
     void ClearSymmetric();
     // The factor slots of the symmetric factors, made on the first read.

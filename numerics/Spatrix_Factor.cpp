@@ -64,7 +64,7 @@ bool CSpatrix::FactorFull(bool trySymmetric)
 // afresh on the same ordering, every row anew.
 int CSpatrix::RefactorSymmetricOrGeneral(int firstRow)
 {
-    const int result = RefactorSymmetric(firstRow, false);
+    const int result = CrossValuesSymmetric(firstRow) ? RefactorSymmetric(firstRow, false) : -1;
     if (result > 0) return 1;
     bLUPointersProcessed = 0;
     if (result < 0 && FactorFull(false)) return 1;

@@ -236,6 +236,23 @@ int CSpatrix::RefactorSymmetric(int firstRow, bool checkPivots)
     return 1;
 }
 
+// Whether the entries of rows firstRow .. n-1 in the columns before firstRow still equal their mirrors
+// in the kept rows. A partial refactorisation loads only the upper triangle of the rows it redoes, so
+// it checks these apart.
+bool CSpatrix::CrossValuesSymmetric(int firstRow) const
+{
+    for (int i = firstRow; firstRow > 0 && i < nDimension; ++i)
+        for (int s = m_inRowHead[i]; s >= 0; s = m_inNext[s]) {
+            const int c = m_inColumn[s];
+            if (c >= firstRow) continue;
+            const int* b = m_sInColumn.data() + m_sInStart[c];
+            const int* e = m_sInColumn.data() + m_sInStart[c + 1];
+            const int* q = std::lower_bound(b, e, i);
+            if (q == e || *q != i || !(m_inValue[m_sInSlot[q - m_sInColumn.data()]] == m_inValue[s])) return false;
+        }
+    return true;
+}
+
 void CSpatrix::ClearSymmetric()
 {
     m_bSymmetric = false;

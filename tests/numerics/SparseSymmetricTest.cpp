@@ -213,20 +213,24 @@ TEST(SparseSymmetric, ValuesChangedAfterwardsAreRefactorisedOnTheRightPath)
     EXPECT_LT(partial.Residual(x, b), 1e-13);
 
     // One side of a pair changes: the matrix is factorised afresh by the general elimination, in a
-    // whole or a partial refactorisation alike.
-    for (bool whole : {true, false}) {
-        SCOPED_TRACE(whole ? "whole" : "partial");
+    // whole or a partial refactorisation alike, also where the pair joins a redone row to a kept one.
+    struct Change {
+        const char* name;
+        int firstRow, row, column;
+    };
+    for (const Change& change : {Change{"whole", 0, 4, 3}, Change{"partial", 3, 4, 3}, Change{"across", 3, 3, 2}}) {
+        SCOPED_TRACE(change.name);
         SparseTestSystem s(ring, 0, 0);
         ASSERT_EQ(s.Create(), 1);
         ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
         ASSERT_TRUE(s.matrix.IsSymmetricFactorisation());
-        s.SetValue(4, 3, -3.0);
-        ASSERT_EQ(whole ? s.matrix.SpatrixFactor() : s.matrix.SpatrixPartialFactor(3), 1);
+        s.SetValue(change.row, change.column, -3.0);
+        ASSERT_EQ(change.firstRow ? s.matrix.SpatrixPartialFactor(change.firstRow) : s.matrix.SpatrixFactor(), 1);
         EXPECT_FALSE(s.matrix.IsSymmetricFactorisation());
         s.matrix.SpatrixSolve(b, x);
         EXPECT_LT(s.Residual(x, b), 1e-13);
         // And symmetric again: the next first factorisation is symmetric once more.
-        s.SetValue(3, 4, -3.0);
+        s.SetValue(change.column, change.row, -3.0);
         s.matrix.bLUPointersProcessed = 0;
         ASSERT_EQ(s.matrix.SpatrixFactor(), 1);
         EXPECT_TRUE(s.matrix.IsSymmetricFactorisation());
