@@ -3,6 +3,8 @@
 // it. A benchmark that compares single-thread times sets both and starts itself again.
 #pragma once
 
+#include "platform/LargeBlocks.h"
+
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -28,4 +30,16 @@ inline void RestartSingleThreaded(char** argv)
         benchmark::RunSpecifiedBenchmarks(); \
         benchmark::Shutdown();               \
         return 0;                            \
+    }
+
+// The same for a benchmark of the program's own roads, which run with the program's allocator setting.
+#define ORVA_PROGRAM_SINGLE_THREAD_BENCHMARK_MAIN() \
+    int main(int argc, char** argv)                 \
+    {                                               \
+        RestartSingleThreaded(argv);                \
+        KeepFreedMemoryForReuse();                  \
+        benchmark::Initialize(&argc, argv);         \
+        benchmark::RunSpecifiedBenchmarks();        \
+        benchmark::Shutdown();                      \
+        return 0;                                   \
     }

@@ -150,4 +150,4 @@ void BM_BuildModel(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BuildModel)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"size", "fresh"})->Unit(benchmark::kMillisecond);
-ORVA_SINGLE_THREAD_BENCHMARK_MAIN();
+ORVA_PROGRAM_SINGLE_THREAD_BENCHMARK_MAIN();

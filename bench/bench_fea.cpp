@@ -222,4 +222,4 @@ BENCHMARK(FilamentInversion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-ORVA_SINGLE_THREAD_BENCHMARK_MAIN()
+ORVA_PROGRAM_SINGLE_THREAD_BENCHMARK_MAIN()

@@ -12,6 +12,7 @@
 #include "libraries/ConductorLib.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
+#include "platform/LargeBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,4 +173,12 @@ BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+// As the program starts.
+int main(int argc, char** argv)
+{
+    KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
