@@ -116,11 +116,12 @@ int CConductorSection::ApplyCurrentDensity(std::vector<double>& load)
     } else {
         const double f = Engine()->m_dFrequency;
         std::vector<double> p(m_vTriangles.size());
+        const CSolidCurrentDensity profile(m_dRadius, f, m_dRelPermeability, m_dConductivity);
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {
             const CFeaTriangle* t = m_vTriangles[i];
             const double rho = std::hypot(t->m_dCentroid[0] - m_dCenterX, t->m_dCentroid[1] - m_dCenterY);
-            p[i] = SolidCurrentDensityAt(m_dRadius, rho, f, m_dRelPermeability, m_dConductivity);
+            p[i] = profile.At(rho);
             s += p[i] * t->m_dArea;
         }
         if (!(s > 0) || !std::isfinite(s)) {

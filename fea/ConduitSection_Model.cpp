@@ -220,12 +220,12 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         ReturnShares(*this, a, b);
         const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
+        const CTubeCurrentDensity outside(r, R, f, mur, m_dConductivity), inside(R, r, f, mur, m_dConductivity);
         double s = 0;
         for (size_t i = 0; i < m_vTriangles.size(); i++) {
             const CFeaTriangle* t = m_vTriangles[i];
             const double rho = std::hypot(t->m_dCentroid[0] - m_dCenterX, t->m_dCentroid[1] - m_dCenterY);
-            p[i] = a * TubeCurrentDensityAt(r, R, rho, f, mur, m_dConductivity) +
-                   b * TubeCurrentDensityAt(R, r, rho, f, mur, m_dConductivity);
+            p[i] = a * outside.At(rho) + b * inside.At(rho);
             s += p[i] * t->m_dArea;
         }
         if (!(s > 0) || !std::isfinite(s)) {

@@ -31,17 +31,23 @@ struct Scaled {
     explicit Scaled(double x) { KelvinScaled(x, B, dB, K, dK); }
 };
 
-// W = K'(y)·F(x) - B'(y)·G(x), with (F, G) = (B, K) or (B', K') given scaled at x. Writes W·e^(-|x - y|/√2)
-// and returns the exponent |x - y|/√2: of the two terms one keeps its size and the other decays.
-double Combine(const Scaled& atY, double y, const cplx& F, const cplx& G, double x, cplx& value)
+// W = K'(y)·F(x) - B'(y)·G(x), with (F, G) = (B, K) or (B', K') given scaled at x and K'(y), B'(y) scaled
+// at y. Writes W·e^(-|x - y|/√2) and returns the exponent |x - y|/√2: of the two terms one keeps its size
+// and the other decays.
+double Combine(const cplx& dKy, const cplx& dBy, double y, const cplx& F, const cplx& G, double x, cplx& value)
 {
     const double s = (x - y) / kSqrt2;
     const double decay = std::exp(-2 * std::fabs(s));
     if (s >= 0)
-        value = atY.dK * F - decay * (atY.dB * G);
+        value = dKy * F - decay * (dBy * G);
     else
-        value = decay * (atY.dK * F) - atY.dB * G;
+        value = decay * (dKy * F) - dBy * G;
     return std::fabs(s);
+}
+
+double Combine(const Scaled& atY, double y, const cplx& F, const cplx& G, double x, cplx& value)
+{
+    return Combine(atY.dK, atY.dB, y, F, G, x, value);
 }
 
 // N / D of the tube formulas: N = K'(y)·B(x) - B'(y)·K(x), D = K'(y)·B'(x) - B'(y)·K'(x), y = k·rIn, x = k·rOut.
@@ -58,23 +64,47 @@ cplx TubeQuotient(double y, double x)
 
 }  // namespace
 
+CSolidCurrentDensity::CSolidCurrentDensity(double R, double f, double mur, double sigma)
+    : m_k(WaveNumber(f, mur, sigma)), m_xR(m_k * R), m_absR(std::abs(Scaled(m_xR).B))
+{
+}
+
+double CSolidCurrentDensity::At(double r) const
+{
+    const double x = m_k * r;
+    return std::abs(Scaled(x).B) / m_absR * std::exp((x - m_xR) / kSqrt2);
+}
+
 double SolidCurrentDensityAt(double R, double r, double f, double mur, double sigma)
 {
-    const double k = WaveNumber(f, mur, sigma);
-    const double x = k * r, xR = k * R;
-    const Scaled at(x), atR(xR);
-    return std::abs(at.B) / std::abs(atR.B) * std::exp((x - xR) / kSqrt2);
+    return CSolidCurrentDensity(R, f, mur, sigma).At(r);
+}
+
+CTubeCurrentDensity::CTubeCurrentDensity(double r0, double rRef, double f, double mur, double sigma)
+    : m_k(WaveNumber(f, mur, sigma)), m_y(m_k * r0)
+{
+    const Scaled zero(m_y);
+    m_dB0 = zero.dB;
+    m_dK0 = zero.dK;
+    const double xRef = m_k * rRef;
+    const Scaled atRef(xRef);
+    cplx wRef;
+    m_eRef = Combine(zero, m_y, atRef.B, atRef.K, xRef, wRef);
+    m_absRef = std::abs(wRef);
+}
+
+double CTubeCurrentDensity::At(double r) const
+{
+    const double x = m_k * r;
+    const Scaled at(x);
+    cplx w;
+    const double e = Combine(m_dK0, m_dB0, m_y, at.B, at.K, x, w);
+    return std::abs(w) / m_absRef * std::exp(e - m_eRef);
 }
 
 double TubeCurrentDensityAt(double r0, double rRef, double r, double f, double mur, double sigma)
 {
-    const double k = WaveNumber(f, mur, sigma);
-    const double y = k * r0, x = k * r, xRef = k * rRef;
-    const Scaled zero(y), at(x), atRef(xRef);
-    cplx w, wRef;
-    const double e = Combine(zero, y, at.B, at.K, x, w);
-    const double eRef = Combine(zero, y, atRef.B, atRef.K, xRef, wRef);
-    return std::abs(w) / std::abs(wRef) * std::exp(e - eRef);
+    return CTubeCurrentDensity(r0, rRef, f, mur, sigma).At(r);
 }
 
 double SolidResistanceRatio(double f, double r, double sigma, double mur)

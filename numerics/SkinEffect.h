@@ -10,9 +10,31 @@
 // |J(r)| / |J(R)| in a solid round conductor of outer radius R.
 double SolidCurrentDensityAt(double R, double r, double f, double mur, double sigma);
 
+// The same at many radii of one conductor: the functions at R are evaluated once.
+class CSolidCurrentDensity {
+public:
+    CSolidCurrentDensity(double R, double f, double mur, double sigma);
+    double At(double r) const;
+
+private:
+    double m_k, m_xR, m_absR;
+};
+
 // |J(r)| / |J(rRef)| in a tube whose magnetic field is zero at radius r0: its bore radius when the current
 // returns outside the tube, its outer radius when the current returns inside the bore.
 double TubeCurrentDensityAt(double r0, double rRef, double r, double f, double mur, double sigma);
+
+// The same at many radii of one wall: the functions at r0 and rRef are evaluated once.
+class CTubeCurrentDensity {
+public:
+    CTubeCurrentDensity(double r0, double rRef, double f, double mur, double sigma);
+    double At(double r) const;
+
+private:
+    double m_k, m_y;
+    std::complex<double> m_dB0, m_dK0;  // B'(k r0) and K'(k r0), scaled
+    double m_eRef = 0, m_absRef = 0;
+};
 
 // R_ac / R_dc of a solid round conductor of radius r.
 double SolidResistanceRatio(double f, double r, double sigma, double mur);
