@@ -92,6 +92,10 @@ public:
     // saturation curve must have been refused before (IsSaturationCurveUsable); a material without a curve
     // is linear.
     static double Reluctivity(const CMaterial* material, double b, double* dNu = nullptr);
+    // |(x, y)| of a field vector, which the reluctivity follows: the square root of the sum of squares is
+    // within an ulp of hypot at a fraction of its cost, once per element at every Newton pass; values
+    // whose squares would leave the normal range take hypot.
+    static double FieldMagnitude(double x, double y);
     // Whether a triangle of this material can be solved as its data say: air and a material the solver
     // takes as linear always, a saturable one when its curve is usable (CMaterial::IsSaturationCurveUsable).
     static bool IsSaturationCurveUsable(const CMaterial* material);

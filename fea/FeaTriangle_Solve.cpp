@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+double CFeaTriangle::FieldMagnitude(double x, double y)
+{
+    const double s = x * x + y * y;
+    return std::isnormal(s) && s < 1e300 ? std::sqrt(s) : std::hypot(x, y);
+}
+
 bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
 {
     return !material || !material->FollowsSaturationCurve() || material->IsSaturationCurveUsable();
@@ -64,7 +70,7 @@ void CFeaTriangle::ComputeStiffness(int bWithJacobian)
     const bool variable = m_pEngine->Engine().m_bVariablePermeability != 0;
     double ax = 0, ay = 0;
     if (variable) PotentialGradient(ax, ay);
-    const double b = variable ? std::hypot(ax, ay) : 0.0;
+    const double b = variable ? FieldMagnitude(ax, ay) : 0.0;
     double g = 0;
     m_dNuR = Reluctivity(m_pMaterial, b, &g);
     m_dMu = kMu0 / m_dNuR;
@@ -132,7 +138,7 @@ void CFeaTriangle::ComputeFluxAndField()
         m_dCornerH[3 + k] = hy;
         m_dCornerB[k] = mu * hx;
         m_dCornerB[3 + k] = mu * hy;
-        const double h = std::hypot(hx, hy);
+        const double h = FieldMagnitude(hx, hy);
         m_pEngine->NoteCornerField(h, mu * h);
     }
 }

@@ -338,3 +338,16 @@ TEST(Element, BoundaryTangentsAndTheMissingNeighbour)
     EXPECT_EQ(inner.PrepareBoundary(), 0);
     EXPECT_EQ(said, "ERROR: Null NEXT/LAST vertex pointers in boundary vertex");
 }
+
+TEST(Element, FieldMagnitudeKeepsTheRangeOfHypot)
+{
+    struct Row {
+        double x, y;
+    };
+    for (const Row& r : {Row{3, 4}, Row{-3, 4}, Row{0, 0}, Row{1e200, -1e200}, Row{1e-200, 1e-200}, Row{0, 5e-320},
+                         Row{0.1, 0.7}, Row{1.7, 2.3e-3}}) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+        const double exact = std::hypot(r.x, r.y);
+        EXPECT_NEAR(CFeaTriangle::FieldMagnitude(r.x, r.y), exact, 2.3e-16 * exact);
+    }
+}

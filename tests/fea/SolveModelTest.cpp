@@ -410,7 +410,7 @@ TEST(NewtonIteration, NonConvergenceFailsWithTheFinalIterate)
     for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles) {
         double ax, ay;
         t->PotentialGradient(ax, ay);
-        ASSERT_DOUBLE_EQ(t->m_dNuR, CFeaTriangle::Reluctivity(t->m_pMaterial, std::hypot(ax, ay)));
+        ASSERT_EQ(t->m_dNuR, CFeaTriangle::Reluctivity(t->m_pMaterial, CFeaTriangle::FieldMagnitude(ax, ay)));
         ASSERT_NEAR(std::hypot(t->m_dElemB[0], t->m_dElemB[1]), std::hypot(ax, ay), 1e-12);
     }
 }
