@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-// Whether the input is symmetric in pattern and values (renumbered by the ordering), every column
-// has a non-zero value and a diagonal pivot can be reached in every row. Leaves the loading lists of
-// the upper rows with each entry's mirror slot, and the column scales.
+// Whether the input (renumbered by the ordering, rows sorted by column) is symmetric in pattern and
+// values and every column has a non-zero value. Leaves the loading lists of the upper rows with each
+// entry's mirror slot, and the column scales.
 bool CSpatrix::CheckSymmetricInput()
 {
     const int n = nDimension;
