@@ -3,6 +3,7 @@
 // it. A benchmark that compares single-thread times sets both and starts itself again.
 #pragma once
 
+#include "BenchmarkMain.h"
 #include "platform/LargeBlocks.h"
 
 #include <unistd.h>
@@ -26,10 +27,7 @@ inline void RestartSingleThreaded(char** argv)
     int main(int argc, char** argv)          \
     {                                        \
         RestartSingleThreaded(argv);         \
-        benchmark::Initialize(&argc, argv);  \
-        benchmark::RunSpecifiedBenchmarks(); \
-        benchmark::Shutdown();               \
-        return 0;                            \
+        return RunBenchmarkMain(argc, argv); \
     }
 
 // The same for a benchmark of the program's own roads, which run with the program's allocator setting.
@@ -38,8 +36,5 @@ inline void RestartSingleThreaded(char** argv)
     {                                               \
         RestartSingleThreaded(argv);                \
         KeepFreedMemoryForReuse();                  \
-        benchmark::Initialize(&argc, argv);         \
-        benchmark::RunSpecifiedBenchmarks();        \
-        benchmark::Shutdown();                      \
-        return 0;                                   \
+        return RunBenchmarkMain(argc, argv);        \
     }

@@ -15,7 +15,6 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,10 +105,6 @@ double ReferenceSeconds(const CConduitFEA& fea)
 // time, as a sweep worker does. The build and the reference run alternately.
 void BM_BuildModel(benchmark::State& state)
 {
-    // Freed memory stays with the allocator, so that the reference's repeated triangulations reuse warm
-    // pages instead of faulting fresh ones in, which on a loaded machine swings its time twofold.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     AddMaterials();
     const Settings& s = kSettings[state.range(0)];
     const bool fresh = state.range(1) != 0;

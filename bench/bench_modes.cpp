@@ -3,6 +3,7 @@
 // The data library is a copy of the one staged beside the build. Counters: factorisations per run and
 // the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, and on one
 // and on several threads, interleaved.
+#include "BenchmarkMain.h"
 #include "app/AnalysisEngine.h"
 #include "app/AppSettings.h"
 #include "app/SingleCircuitStudy.h"
@@ -177,8 +178,5 @@ BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     KeepFreedMemoryForReuse();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarkMain(argc, argv);
 }

@@ -134,7 +134,8 @@ private:
     bool RefactorPackedRow(int i);
     void WriteSlotValues() const;
     bool FactorLU();
-    // The symmetric factorisation: false leaves nothing of it behind, for the general one to run.
+    // The symmetric factorisation; after false the caller clears what it left (ClearSymmetric) and
+    // runs the general one, which sets every column scale again.
     bool FactorSymmetric();
     bool CheckSymmetricInput();
     void BuildSymmetricPattern();

@@ -267,11 +267,7 @@ bool CSpatrix::FactorSymmetric()
 {
     ClearSymmetric();
     // A restricted pivot search (krow) and the sparsity rule are left to the general elimination.
-    if (krow >= 0 || iPivotMethod < 0 || iPivotMethod > 3 || !CheckSymmetricInput()) {
-        ClearSymmetric();
-        std::fill(m_scale.begin(), m_scale.end(), 1.0);
-        return false;
-    }
+    if (krow >= 0 || iPivotMethod < 0 || iPivotMethod > 3 || !CheckSymmetricInput()) return false;
     const int n = nDimension;
     BuildSymmetricPattern();
     m_sPivot.assign(n, 0.0);
@@ -279,11 +275,7 @@ bool CSpatrix::FactorSymmetric()
     m_sCursor.assign(n, 0);
     m_sHead.assign(n, -1);
     m_sLink.assign(n, -1);
-    if (RefactorSymmetric(0, true) <= 0) {
-        ClearSymmetric();
-        std::fill(m_scale.begin(), m_scale.end(), 1.0);
-        return false;
-    }
+    if (RefactorSymmetric(0, true) <= 0) return false;
     // The counts of the general elimination with these pivots: its L part mirrors U, and a row
     // without an input diagonal gains one.
     int inputUpper = 0, inputDiagonals = 0;
