@@ -31,21 +31,9 @@ int CFeaAnalysisEngine::ComputeAnalyticInductanceMatrix() { return m_pFea->Compu
 int CFeaAnalysisEngine::SolveAssignedCurrents() { return m_pFea->SolveAssignedCurrents(); }
 double CFeaAnalysisEngine::EvaluateFieldMagnitude(const double p[2], int quantity)
 {
-    CConduitFEA& e = *m_pFea;
-    const int shown = e.m_iDisplayQuantity, component = e.m_iLinePlotComponent;
-    e.m_iDisplayQuantity = quantity;
-    e.m_iLinePlotComponent = kComponentMagnitude;  // which takes no direction
-    const double d[2] = {1, 0};
-    const double v = e.EvaluateFieldAtPoint(p, d);
-    e.m_iDisplayQuantity = shown;
-    e.m_iLinePlotComponent = component;
-    return v;
+    return m_pFea->EvaluateFieldMagnitude(p, quantity);
 }
-void CFeaAnalysisEngine::ShowPeakQuantity(int quantity)
-{
-    m_pFea->m_bRmsDisplay = 0;
-    m_pFea->m_iDisplayQuantity = quantity;
-}
+void CFeaAnalysisEngine::ShowPeakQuantity(int quantity) { m_pFea->ShowPeakQuantity(quantity); }
 const CMatrix& CFeaAnalysisEngine::InductanceMatrix() const { return m_pFea->m_cMatrixL; }
 const CMatrix& CFeaAnalysisEngine::ResistanceMatrix() const { return m_pFea->m_cMatrixR; }
 
@@ -154,10 +142,16 @@ void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, 
     }
 }
 
-// The k-th chunk of the queue of the first `queued` chunks, `queued` once the queue is empty. The latest
-// currents come first: a rising sweep saturates the wall more, which mostly takes more Newton passes,
-// and the heavy chunks begun first leave the light ones to even out the ends of the threads.
-size_t QueuedChunk(size_t k, size_t queued) { return k < queued ? queued - 1 - k : queued; }
+// The next needed chunk of the queue of the first `queued` chunks, taken; `queued` once the queue is
+// empty. The latest currents come first: a rising sweep saturates the wall more, which mostly takes more
+// Newton passes, and the heavy chunks begun first leave the light ones to even out the ends of the
+// threads. A chunk past a failure is not needed, but the earlier ones behind it in the queue are.
+size_t TakeChunk(std::atomic<size_t>& next, size_t queued, size_t size, const SweepBoard& board)
+{
+    for (size_t k = next++; k < queued; k = next++)
+        if (board.Needed((queued - 1 - k) * size)) return queued - 1 - k;
+    return queued;
+}
 
 // An engine of its own with copies of the listed components, made on the calling thread; its messages go
 // to the sink of its capture.
@@ -182,8 +176,9 @@ struct SweepWorker {
     SweepWorker(const SweepWorker&) = delete;
     SweepWorker& operator=(const SweepWorker&) = delete;
 
-    // Its own 0 A analysis, then the chunks it takes; a failed analysis fails the first chunk it takes.
-    void Run(const std::vector<double>& currents, double frequency, size_t chunks, std::atomic<size_t>& next,
+    // Its own 0 A analysis, then the queued chunks it takes; a failed analysis fails every chunk it takes
+    // (its messages go with the first), so that no chunk is left waiting for a worker that has none to run.
+    void Run(const std::vector<double>& currents, double frequency, size_t queued, std::atomic<size_t>& next,
              SweepBoard& board)
     {
         std::vector<CString> messages;
@@ -192,14 +187,13 @@ struct SweepWorker {
         capture->m_sink = nullptr;
         const SweepStart start{fea->m_mWarmStarts, fea->m_vSolution};
         const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
-        // A chunk past a failure is not needed, but the earlier ones after it in the queue are.
-        for (size_t c = QueuedChunk(next++, chunks); c < chunks; c = QueuedChunk(next++, chunks)) {
-            if (!board.Needed(c * size)) continue;
+        for (size_t c; (c = TakeChunk(next, queued, size, board)) < queued;) {
             if (!built) {
                 SweepResult r;
                 r.messages = std::move(messages);
+                messages.clear();
                 board.Post(c * size, std::move(r));
-                return;
+                continue;
             }
             RunChunk(*fea, *capture, start, currents, c * size, std::min(n, (c + 1) * size), frequency, board);
         }
@@ -253,11 +247,11 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
     SweepBoard board;
     board.results.resize(n);
     std::atomic<size_t> next{0};
+    const size_t queued = chunks - 1;  // the last chunk is this engine's own
     {
         SweepThreads pool(board);
         for (auto& w : workers)
-            pool.threads.emplace_back(
-                [&, worker = w.get()] { worker->Run(currents, frequency, chunks - 1, next, board); });
+            pool.threads.emplace_back([&, worker = w.get()] { worker->Run(currents, frequency, queued, next, board); });
         // This engine takes chunks too, the last one kept for its end, so that it ends where the sequential
         // sweep ends; between its chunks it hands over the results ready in order. What its 0 A analysis
         // says comes first, as in the sequential sweep; its failure ends the sweep there.
@@ -297,16 +291,13 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
         };
         // It takes queued chunks while there are more than the workers would take next, so that its own
         // last chunk does not begin after the others have ended.
-        const size_t queued = chunks - 1;
         while (next.load() + workers.size() < queued) {
-            const size_t c = QueuedChunk(next++, queued);
+            const size_t c = TakeChunk(next, queued, size, board);
             if (c >= queued) break;
-            if (!board.Needed(c * size)) continue;
             RunChunk(e, capture, start, currents, c * size, (c + 1) * size, frequency, board);
             if (!report(false)) return 0;
         }
-        if (board.Needed((chunks - 1) * size))
-            RunChunk(e, capture, start, currents, (chunks - 1) * size, n, frequency, board);
+        if (board.Needed(queued * size)) RunChunk(e, capture, start, currents, queued * size, n, frequency, board);
         if (!report(true)) return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 #include "FeaTriangle.h"
 
 #include "common/ProgramUtilities.h"
+#include "libraries/Material.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
@@ -201,4 +202,9 @@ double CComponentSection::GetMeshedArea() const
     double area = 0;
     for (const CFeaTriangle* t : m_vTriangles) area += t->m_dArea;
     return area;
+}
+
+double CComponentSection::LibraryConductivity() const
+{
+    return m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : kDefaultConductivity;
 }

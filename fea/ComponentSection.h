@@ -33,6 +33,8 @@ public:
     int m_bSelected = 0;
     int m_bActive = 1;
     CMaterial* m_pMaterial = nullptr;
+    // The conductivity of m_pMaterial as the sections take it from the library.
+    double LibraryConductivity() const;
     CMaterial* m_pCoreMaterial = nullptr;
     CMaterial* m_pInsulationMaterial = nullptr;
     double m_dCenterX = 0;
@@ -50,7 +52,9 @@ public:
     double m_dAssignedCurrent = 1.0;
     std::complex<double> m_cPhasorCurrent = 0;
     double m_dRelPermeability = 1;
-    double m_dConductivity = 5.8e7;
+    // Copper's, where the library gives no positive value.
+    static constexpr double kDefaultConductivity = 5.8e7;
+    double m_dConductivity = kDefaultConductivity;
     double m_dRelPermittivity = 1;
     CString m_sTypeName;
     CString m_sSizeName;

@@ -47,7 +47,7 @@ int CConductorSection::UpdateFromLibrary()
     m_pInsulationMaterial = FindMaterial(m_sInsulationName);
     if (m_pInsulationMaterial) m_dRelPermittivity = m_pInsulationMaterial->m_dPermittivity;
     m_dRelPermeability = CMaterial::RelPermeability(m_pMaterial);
-    m_dConductivity = m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : 5.8e7;
+    m_dConductivity = LibraryConductivity();
     // The coefficient compares the library's DC resistance with solid metal: only a found size has one. A
     // size without a DC resistance has no finite coefficient, which the resistance refuses.
     m_dPackingCoef = 1.0;
@@ -67,7 +67,7 @@ double CConductorSection::GetConductiveArea() const { return kPi * m_dRadius * m
 
 int CConductorSection::GetComponentResistance(double& r)
 {
-    double mur = 1, alpha = 0, sigma = 5.8e7;
+    double mur = 1, alpha = 0, sigma = kDefaultConductivity;
     if (m_pMaterial) {
         mur = m_pMaterial->RelPermeability();
         alpha = std::max(0.0, m_pMaterial->m_dResTempCoef);

@@ -317,6 +317,12 @@ public:
     // component along d, 2 the component across it; 0 where no triangle holds p. The search starts at the
     // triangle found last, which counts only while it is still the mesh's triangle at that position.
     double EvaluateFieldAtPoint(const double p[2], const double d[2]);
+    // The value or magnitude of any quantity at p, whatever the display shows; 0 where no triangle holds p.
+    double EvaluateFieldMagnitude(const double p[2], int quantity);
+    // Shows the quantity at its peak values (not RMS).
+    void ShowPeakQuantity(int quantity);
+    // The triangle that holds p, by the search above; null for none.
+    const CFeaTriangle* FindFieldTriangle(const double p[2]);
     // The colour map of the displayed quantity over the mesh (the conducting triangles for J), blue at the
     // smallest value through green to red at the largest, titled with the quantity's name in the top left
     // corner of the drawing rectangle. Sets m_bFieldMapDrawn when it painted; nothing is painted while

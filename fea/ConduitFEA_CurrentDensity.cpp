@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kMu0Third = kMu0 / 3;
 
 double TimerMs(const CConduitFEA& e)
 {
@@ -163,7 +162,7 @@ int CConduitFEA::ComputeFilamentCurrents()
         t->m_dJ = f[i].real() / t->m_dArea;
         for (int k = 0; k < 3; k++)
             if (t->m_iState[k] >= 0 && t->m_iState[k] < m_nFreeStates)
-                m_vSource[t->m_iState[k]] += kMu0Third * f[i].real();
+                m_vSource[t->m_iState[k]] += CFeaTriangle::kCornerSourceShare * f[i].real();
     }
     ShowMessage("");
     return 1;

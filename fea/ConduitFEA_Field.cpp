@@ -104,10 +104,10 @@ int CConduitFEA::GetQuantityLabels(CString& title, CString& label, CString& unit
     return 0;
 }
 
-double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
+const CFeaTriangle* CConduitFEA::FindFieldTriangle(const double p[2])
 {
     const int n = static_cast<int>(m_vTriangles.size());
-    if (n == 0) return 0;
+    if (n == 0) return nullptr;
     // A remembered triangle of an earlier mesh says nothing about this one: start from the first.
     if (m_iFieldSearchIndex < 0 || m_iFieldSearchIndex >= n ||
         m_vTriangles[m_iFieldSearchIndex] != m_pFieldSearchTriangle)
@@ -118,18 +118,37 @@ double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
         if (!TriangleHolds(t, p)) continue;
         m_iFieldSearchIndex = i;
         m_pFieldSearchTriangle = &t;
-        const int q = m_iDisplayQuantity;
-        switch (m_iLinePlotComponent) {
-        case kComponentMagnitude: return t.EvaluateAt(p, q);
-        case kComponentAlong: return t.EvaluateProjectedAt(p, d, q);
-        case kComponentAcross: {
-            const double across[2] = {-d[1], d[0]};
-            return t.EvaluateProjectedAt(p, across, q);
-        }
-        default: return 0;
-        }
+        return &t;
     }
-    // Outside the mesh only the electric problem would have a value (a component's potential), and the
-    // electric problem is never solved.
-    return 0;
+    return nullptr;
+}
+
+// Outside the mesh only the electric problem would have a value (a component's potential), and the
+// electric problem is never solved: both evaluations give 0 there.
+double CConduitFEA::EvaluateFieldAtPoint(const double p[2], const double d[2])
+{
+    const CFeaTriangle* t = FindFieldTriangle(p);
+    if (!t) return 0;
+    const int q = m_iDisplayQuantity;
+    switch (m_iLinePlotComponent) {
+    case kComponentMagnitude: return t->EvaluateAt(p, q);
+    case kComponentAlong: return t->EvaluateProjectedAt(p, d, q);
+    case kComponentAcross: {
+        const double across[2] = {-d[1], d[0]};
+        return t->EvaluateProjectedAt(p, across, q);
+    }
+    default: return 0;
+    }
+}
+
+double CConduitFEA::EvaluateFieldMagnitude(const double p[2], int quantity)
+{
+    const CFeaTriangle* t = FindFieldTriangle(p);
+    return t ? t->EvaluateAt(p, quantity) : 0;
+}
+
+void CConduitFEA::ShowPeakQuantity(int quantity)
+{
+    m_bRmsDisplay = 0;
+    m_iDisplayQuantity = quantity;
 }

@@ -263,7 +263,7 @@ CFeaTriangle* CConduitFEA::AddTriangle(const double p1[2], const double p2[2], c
         Speak("Triangulation Error!");
         return nullptr;
     }
-    CFeaTriangle* t = VertexIndex(*this).triangles.New(this);
+    CFeaTriangle* t = Store(*this).triangles.New(this);
     t->m_pVertex[0] = a;
     t->m_pVertex[1] = b;
     t->m_pVertex[2] = c;
@@ -419,7 +419,7 @@ int CConduitFEA::UpdateTriangulationVectors(int bRequireFreeNodes)
     for (int i = 0; i < out.numberofpoints; i++)
         if (used[i]) map[i] = FindOrAddVertex(nullptr, 0, out.pointlist[2 * i], out.pointlist[2 * i + 1]);
     const int n0 = static_cast<int>(m_vTriangles.size());
-    CFeaMeshIndex& store = VertexIndex(*this);
+    CFeaMeshIndex& store = Store(*this);
     for (int t = 0; t < out.numberoftriangles; t++) {
         CFeaTriangle* tri = store.triangles.New(this);
         for (int c = 0; c < 3; c++) {

@@ -124,7 +124,7 @@ int CConduitSection::UpdateFromLibrary()
     m_sMaterialName = size->m_sMaterial;
     m_pMaterial = FindMaterial(m_sMaterialName);
     m_dRelPermeability = CMaterial::RelPermeability(m_pMaterial);
-    m_dConductivity = m_pMaterial && m_pMaterial->m_dConductivity > 0 ? m_pMaterial->m_dConductivity : 5.8e7;
+    m_dConductivity = LibraryConductivity();
     // A missing wall material is reported when the wall is meshed or its resistance asked for.
     return 1;
 }

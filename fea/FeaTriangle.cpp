@@ -117,10 +117,9 @@ int CFeaTriangle::IsNonlinearMaterial(const CMaterial* m)
 
 void CFeaTriangle::AddSourceLoad(std::vector<double>& load) const
 {
-    constexpr double kMu0Third = kMu0 / 3;  // mu0 / 3: each corner's share
     for (int k = 0; k < 3; k++) {
         const int state = m_iState[k];
-        if (state >= 0 && state < static_cast<int>(load.size())) load[state] += kMu0Third * m_dJ * m_dArea;
+        if (state >= 0 && state < static_cast<int>(load.size())) load[state] += kCornerSourceShare * m_dJ * m_dArea;
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FeaVertex.h"
+#include "numerics/Constants.h"
 
 #include <array>
 #include <vector>
@@ -96,6 +97,8 @@ public:
     // within an ulp of hypot at a fraction of its cost, once per element at every Newton pass; values
     // whose squares would leave the normal range take hypot.
     static double FieldMagnitude(double x, double y);
+    // mu0 / 3: each corner's share of a current through the element in the magnetic source.
+    static constexpr double kCornerSourceShare = kMu0 / 3;
     // Whether a triangle of this material can be solved as its data say: air and a material the solver
     // takes as linear always, a saturable one when its curve is usable (CMaterial::IsSaturationCurveUsable).
     static bool IsSaturationCurveUsable(const CMaterial* material);

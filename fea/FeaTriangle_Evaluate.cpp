@@ -56,6 +56,13 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
     const bool interpolate = e->m_bInterpolation != 0;
     double v[2];
     auto vector = [&]() { return d ? Dot(v, d) : std::hypot(v[0], v[1]); };
+    // The corners' permeabilities of a saturable element when interpolating, else the element's own.
+    auto relativePermeability = [&]() {
+        if (!interpolate || !t.m_bNonlinear) return t.m_dMu / kMu0;
+        const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
+                                   t.m_pVertex[2]->m_dAbsPermeability};
+        return t.Interpolate(corners, p) / kMu0;
+    };
     if (e->m_iComputedField == kMagneticField) {
         switch (quantity) {
         case kQuantityVectorPotential: {
@@ -75,14 +82,7 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
             }
             return t.Interpolate(corners, p);
         }
-        case kQuantityPermeability: {
-            if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
-                                           t.m_pVertex[2]->m_dAbsPermeability};
-                return t.Interpolate(corners, p) / kMu0;
-            }
-            return t.m_dMu / kMu0;
-        }
+        case kQuantityPermeability: return relativePermeability();
         case kQuantityPermittivity: return d ? t.m_dEpsilon / kEps0 : 0;
         default: return 0;
         }
@@ -96,14 +96,7 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         }
         case kQuantityElectricField: t.ElectricFieldAt(p, v); return vector();
         case kQuantityElectricFlux: t.ElectricFluxDensityAt(p, v); return vector();
-        case kQuantityPermeability:
-            if (!d) return 0;
-            if (interpolate && t.m_bNonlinear) {
-                const double corners[3] = {t.m_pVertex[0]->m_dAbsPermeability, t.m_pVertex[1]->m_dAbsPermeability,
-                                           t.m_pVertex[2]->m_dAbsPermeability};
-                return t.Interpolate(corners, p) / kMu0;
-            }
-            return t.m_dMu / kMu0;
+        case kQuantityPermeability: return d ? relativePermeability() : 0;
         case kQuantityPermittivity: return t.m_dEpsilon / kEps0;
         default: return 0;
         }

@@ -88,13 +88,14 @@ std::vector<SizeColumn> SizeColumns(const CConductorType& type)
         const char *area, *dia, *perLength, *xc, *weight;
         double fArea, fDia, fPerLength, fXC, fWeight;
     };
-    const Units metric{"(mm^2^)", "(mm)", "(Ohms/km)", "(MOhms.km)", "(kg/km)", 1e6, 1000, 1000, 1e-9, 1000};
-    const Units perKft{
-        "(kcm)",           "(inches)", "(Ohms/kf)",         "(MOhms.kf)",    "(lb/kf)", 1973525.2413899847,
-        39.37007874015747, 304.8,      3.28083989501312e-9, 671.968975139576};
-    const Units perMile{
-        "(kcm)",           "(inches)", "(Ohms/mi)",         "(MOhms.mi)",    "(lb/kf)", 1973525.2413899847,
-        39.37007874015747, 1609.344,   6.2137119223733e-10, 671.968975139576};
+    // clang-format off
+    const Units metric{"(mm^2^)", "(mm)", "(Ohms/km)", "(MOhms.km)", "(kg/km)",
+                       1e6, 1000, 1000, 1e-9, 1000};
+    const Units perKft{"(kcm)", "(inches)", "(Ohms/kf)", "(MOhms.kf)", "(lb/kf)",
+                       1973525.2413899847, 39.37007874015747, 304.8, 3.28083989501312e-9, 671.968975139576};
+    const Units perMile{"(kcm)", "(inches)", "(Ohms/mi)", "(MOhms.mi)", "(lb/kf)",
+                        1973525.2413899847, 39.37007874015747, 1609.344, 6.2137119223733e-10, 671.968975139576};
+    // clang-format on
     const Units u = g_iUnitSystem == 0 ? metric : g_iLengthUnit != 0 ? perKft : perMile;
     // Reactances are catalogued at the reference frequency and shown at the program's base frequency.
     const double fRef = type.m_pLibrary ? type.m_pLibrary->m_dRefFrequency : 60.0;

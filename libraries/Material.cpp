@@ -30,27 +30,33 @@ double ReadLibraryReal(const CString& text)
 
 CMaterial::CMaterial() = default;
 
-bool CMaterial::IsSaturationCurveValid() const
+// What the library's check and the solver's share: every parameter finite, p0 > 0, a real knee (p3 != 0),
+// a positive permeability, and B rising over the knee (slope 2 p3 H + p4, linear in H, so both ends
+// decide) and beyond it (p0 > 0).
+bool CMaterial::HasFiniteRisingKnee() const
 {
     const double* p = m_dSatPermParam;
     for (int i = 0; i < 7; ++i)
         if (!std::isfinite(p[i])) return false;
-    double mu = m_dPermeability;
-    if (!(p[1] > 0 && p[1] < p[2]) || p[3] == 0 || !(mu > 0) || !(p[0] > 0)) return false;
+    if (!(m_dPermeability > 0) || !(p[0] > 0) || p[3] == 0) return false;
+    return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
+}
+
+bool CMaterial::IsSaturationCurveValid() const
+{
+    const double* p = m_dSatPermParam;
+    if (!HasFiniteRisingKnee() || !(p[1] > 0 && p[1] < p[2])) return false;
+    const double mu = m_dPermeability;
     auto knee = [p](double h) { return p[3] * h * h + p[4] * h + p[5]; };
-    // The knee must rise over its whole range (its slope is linear in H, so both ends decide).
-    if (2 * p[3] * p[1] + p[4] <= 0 || 2 * p[3] * p[2] + p[4] <= 0) return false;
     return Meets(mu * p[1], knee(p[1])) && Meets(knee(p[2]), p[0] * p[2] + p[6]);
 }
 
 bool CMaterial::IsSaturationCurveUsable() const
 {
     const double* p = m_dSatPermParam;
-    if (!FollowsSaturationCurve()) return false;
-    for (int i = 0; i < 7; i++)
-        if (!std::isfinite(p[i])) return false;
+    if (!FollowsSaturationCurve() || !HasFiniteRisingKnee()) return false;
     const double mr = m_dPermeability;
-    if (!(mr > 0) || !std::isfinite(mr) || !(p[0] > 0) || p[3] == 0) return false;
+    if (!std::isfinite(mr)) return false;
     // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
     // radicand is linear in h, so both ends decide whether its root is real throughout.
     const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
@@ -58,9 +64,7 @@ bool CMaterial::IsSaturationCurveUsable() const
     if (KneeRadicand(hLow) < 0 || KneeRadicand(hHigh) < 0) return false;
     // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
     // throughout; a negative one would make the stiffness indefinite.
-    if (!((std::sqrt(KneeRadicand(hLow)) - p[4]) / (2 * p[3]) > 0)) return false;
-    // B must rise over the knee (slope 2 p3 H + p4, linear in H) and beyond it (p0 > 0).
-    return 2 * p[3] * p[1] + p[4] > 0 && 2 * p[3] * p[2] + p[4] > 0;
+    return (std::sqrt(KneeRadicand(hLow)) - p[4]) / (2 * p[3]) > 0;
 }
 
 void CMaterial::SetDefaultTempCoefficient()

@@ -66,6 +66,9 @@ public:
     // Set by Read when the record gives a value no material can have (its first such value); the library
     // leaves such a record out.
     CString m_sDamage;
+
+private:
+    bool HasFiniteRisingKnee() const;
 };
 
 class CMaterialLib {

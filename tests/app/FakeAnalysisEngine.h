@@ -79,11 +79,7 @@ public:
     int SolveAssignedCurrents() override { return Record("SolveAssignedCurrents", 0); }
     double EvaluateFieldMagnitude(const double p[2], int quantity) override { return field ? field(p, quantity) : 0; }
     // As the finite-element engine shows it: on the study's engine.
-    void ShowPeakQuantity(int quantity) override
-    {
-        m_study.m_pFea->m_bRmsDisplay = 0;
-        m_study.m_pFea->m_iDisplayQuantity = quantity;
-    }
+    void ShowPeakQuantity(int quantity) override { m_study.m_pFea->ShowPeakQuantity(quantity); }
     const CMatrix& InductanceMatrix() const override { return L; }
     const CMatrix& ResistanceMatrix() const override { return R; }
 

@@ -183,10 +183,7 @@ TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << (c.saturable ? " saturable" : ""));
         Section s(300, c.saturable);
-        s.Use({&s.phase, &s.ground, &s.conduit});
-        s.phase.m_dCenterX = -8 * kMm;
-        s.ground.m_dCenterX = 9 * kMm;
-        s.ground.m_dCenterY = 1.0 - 5 * kMm;
+        s.UseStudyLayout();
         s.fea.m_iCurrentDensity = c.model;
         ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
         s.phase.m_dSourceCurrent = 1000;
@@ -220,10 +217,7 @@ TEST(SolutionIdentities, FilamentModelFollowsARebuiltModel)
 TEST(InductanceAnalysis, MatrixInvariances)
 {
     Section s(300);
-    s.Use({&s.phase, &s.ground, &s.conduit});
-    s.phase.m_dCenterX = -8 * kMm;
-    s.ground.m_dCenterX = 9 * kMm;
-    s.ground.m_dCenterY = 1.0 - 5 * kMm;
+    s.UseStudyLayout();
     ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
     const CMatrix reference = s.fea.m_cMatrixL;
     for (int i = 0; i < 3; i++) {

@@ -18,13 +18,18 @@ protected:
         type.m_sName = "TEST";
     }
 
+    // Writes one block with WriteText into the named data file; whether it opened and closed.
+    bool WriteBlock(CConductorSize& s, const std::string& name, bool skipUserProp = false)
+    {
+        CStdioFile out;
+        if (!out.Open(DataPath(name), CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return false;
+        s.WriteText(out, skipUserProp);
+        return out.Close();
+    }
     // Writes one block with WriteText and reads it back through the type reader.
     CConductorSize* RoundTrip(CConductorSize& s)
     {
-        CStdioFile out;
-        EXPECT_TRUE(out.Open(DataPath("round.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
-        s.WriteText(out, false);
-        EXPECT_TRUE(out.Close());
+        EXPECT_TRUE(WriteBlock(s, "round.txt"));
         return ReadBlocks(ReadData("round.txt"));
     }
     // Reads a type file's text; the first size, or null.
@@ -237,10 +242,7 @@ TEST_F(ConductorSizes, StrandedBlocksKeepTheirTextExactly)
         EXPECT_EQ(ReadWritten("round.txt"), c.text);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->m_iKind, c.size->m_iKind);
-        CStdioFile out;
-        ASSERT_TRUE(out.Open(DataPath("again.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
-        back->WriteText(out, false);
-        ASSERT_TRUE(out.Close());
+        ASSERT_TRUE(WriteBlock(*back, "again.txt"));
         EXPECT_EQ(ReadWritten("again.txt"), c.text);
     }
 }
@@ -286,10 +288,7 @@ TEST_F(ConductorSizes, UserPropertyOnlyInTheDevelopmentLayout)
     g_bDevelopmentLayout = 1;
     CConductorSize* s = ReadBlocks(block);
     EXPECT_EQ(s->m_bUserProp, 1);
-    CStdioFile out;
-    ASSERT_TRUE(out.Open(DataPath("skip.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
-    s->WriteText(out, true);
-    ASSERT_TRUE(out.Close());
+    ASSERT_TRUE(WriteBlock(*s, "skip.txt", true));
     EXPECT_EQ(ReadData("skip.txt"), "");
     g_bDevelopmentLayout = 0;
     CConductorSize_Strn copy(*static_cast<CConductorSize_Strn*>(s));

@@ -235,16 +235,16 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
         }
         // The mode already selected keeps a shown result; typing into the range edits does too.
         s.m_iShownMode = CSingleCircuitStudy::kModeFieldProfile;
-        pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
-        EXPECT_EQ(s.m_iShownMode, 3);
-        pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
-        EXPECT_EQ(s.m_iShownMode, -1);
+        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeFieldProfile]);
+        EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeFieldProfile);
+        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeImpedanceVsCurrent]);
+        EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeNone);
         s.m_iShownMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
         Type(f, kEditRangeStart, "500");
         Type(f, kEditRangeStep, "20");
-        EXPECT_EQ(s.m_iShownMode, 2);
+        EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeImpedanceVsCurrent);
         Type(f, kEditPhaseTemperature, "30");
-        EXPECT_EQ(s.m_iShownMode, -1);
+        EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeNone);
     });
 }
 
