@@ -1,3 +1,4 @@
+#include "StudyLayout.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
@@ -78,14 +79,6 @@ struct Section {
     {
         fea.m_vSections = list;
         fea.m_vActiveSections = list;
-    }
-    // Phase, ground and conduit, the two conductors off the centre as in a study.
-    void UseStudyLayout()
-    {
-        Use({&phase, &ground, &conduit});
-        phase.m_dCenterX = -8 * kMm;
-        ground.m_dCenterX = 9 * kMm;
-        ground.m_dCenterY = 1.0 - 5 * kMm;
     }
     CString Messages() const
     {
@@ -608,7 +601,7 @@ TEST(BuildModel, DefaultSectionHoldsTheMeshInvariants)
 TEST(BuildModel, PhaseAndGroundAndRebuild)
 {
     Section s;
-    s.UseStudyLayout();
+    UseStudyLayout(s);
     ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
     CheckMesh(s.fea);
     const size_t vertices = s.fea.m_vVertices.size();
@@ -886,7 +879,7 @@ TEST(BuildModel, StudyModelIsPinned)
     };
     for (const Case& c : cases) {
         Section s;
-        s.UseStudyLayout();
+        UseStudyLayout(s);
         s.fea.m_nConductorLayers = c.conductorLayers;
         s.fea.m_nInsulationLayers = c.insulationLayers;
         s.fea.m_nWallLayers = c.wallLayers;

@@ -1,6 +1,7 @@
 // The finite-element solution on the built cross-section: closed forms of the coax, the saturable loop
 // against a 1-D quadrature of Ampere's law, the energy identity, invariances and the failure paths.
 #include "SolveSection.h"
+#include "StudyLayout.h"
 
 #include "numerics/Constants.h"
 
@@ -183,7 +184,7 @@ TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << (c.saturable ? " saturable" : ""));
         Section s(300, c.saturable);
-        s.UseStudyLayout();
+        UseStudyLayout(s);
         s.fea.m_iCurrentDensity = c.model;
         ASSERT_EQ(s.fea.PrepareModel(), 1) << s.AllMessages().GetString();
         s.phase.m_dSourceCurrent = 1000;
@@ -217,7 +218,7 @@ TEST(SolutionIdentities, FilamentModelFollowsARebuiltModel)
 TEST(InductanceAnalysis, MatrixInvariances)
 {
     Section s(300);
-    s.UseStudyLayout();
+    UseStudyLayout(s);
     ASSERT_EQ(s.fea.RunInductanceAnalysis(1000), 1) << s.AllMessages().GetString();
     const CMatrix reference = s.fea.m_cMatrixL;
     for (int i = 0; i < 3; i++) {

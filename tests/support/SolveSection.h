@@ -97,14 +97,6 @@ struct Section {
         fea.m_vSections = list;
         fea.m_vActiveSections = list;
     }
-    // Phase, ground and conduit, the two conductors off the centre as in a study.
-    void UseStudyLayout()
-    {
-        Use({&phase, &ground, &conduit});
-        phase.m_dCenterX = -8 * kMm;
-        ground.m_dCenterX = 9 * kMm;
-        ground.m_dCenterY = 1.0 - 5 * kMm;
-    }
     void Refine(int conductorLayers, int wallLayers, int conduitSlices)
     {
         fea.m_nConductorLayers = conductorLayers;
