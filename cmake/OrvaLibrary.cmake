@@ -22,11 +22,12 @@ function(orva_test_folder name)
   if(NOT _src)
     return()
   endif()
-  add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/MessageBoxGuard.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} orva_platform GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVA_DIST_DIR="${ORVA_DIST_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A test that hangs fails after ten minutes rather than CTest's default of 25.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 
 # Reference libraries that tests and benchmarks compare the project's own matrices against; they never

@@ -17,6 +17,12 @@ MessageBoxHandler& Handler()
     return h;
 }
 
+MessageBoxHandler& Fallback()
+{
+    static MessageBoxHandler h;
+    return h;
+}
+
 }  // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
@@ -26,16 +32,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return old;
 }
 
+void SetFallbackMessageBoxHandler(MessageBoxHandler handler) { Fallback() = std::move(handler); }
+
 int AfxMessageBox(const CString& text, unsigned type)
 {
-    MessageBoxHandler& h = Handler();
-    return h ? h(text, type) : DefaultHandler(text, type);
+    if (MessageBoxHandler& h = Handler()) return h(text, type);
+    if (MessageBoxHandler& f = Fallback()) return f(text, type);
+    return DefaultHandler(text, type);
 }
 
 CRecordingMessageBox::CRecordingMessageBox()
 {
     m_previous = SetMessageBoxHandler([this](const CString& text, unsigned type) -> int {
         messages.push_back({text, type});
+        if (onMessage) onMessage(messages.back());
         unsigned kind = type & MB_TYPEMASK;
         if (kind == MB_OK) return IDOK;
         if (answers.empty()) return (kind == MB_OKCANCEL) ? IDOK : IDYES;

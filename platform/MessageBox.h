@@ -25,10 +25,14 @@ using MessageBoxHandler = std::function<int(const CString& text, unsigned type)>
 
 // Installs a handler and returns the one it replaces (an empty handler restores the default).
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// The box shown when no handler is installed: the GUI puts its real box here when it starts, so that it never
+// replaces a handler a test installed before (without either, the text goes to standard error).
+void SetFallbackMessageBoxHandler(MessageBoxHandler handler);
 
 int AfxMessageBox(const CString& text, unsigned type = MB_OK);
 
 // Records every message for the life of the object; answers Yes/No boxes from a queue (Yes when empty).
+// onMessage, when set, sees each message as it is raised (a test fails there on a box it did not expect).
 class CRecordingMessageBox {
 public:
     CRecordingMessageBox();
@@ -42,6 +46,7 @@ public:
     };
     std::vector<Message> messages;
     std::deque<int> answers;
+    std::function<void(const Message&)> onMessage;
 
     bool Contains(const CString& fragment) const;
     void Clear() { messages.clear(); }

@@ -43,7 +43,7 @@ void InitGui(int* argc, char** argv)
 
 void InstallGuiMessageBox()
 {
-    SetMessageBoxHandler([](const CString& text, unsigned type) -> int {
+    SetFallbackMessageBoxHandler([](const CString& text, unsigned type) -> int {
         CloseOpenPainters();
         QMessageBox box;
         box.setWindowTitle(

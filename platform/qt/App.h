@@ -13,9 +13,9 @@
 namespace platform {
 
 // Creates the GUI application object once (later calls do nothing), sets the "C" numeric locale and
-// installs the message-box handler that shows real boxes. argc/argv may be null.
+// makes real boxes the message boxes shown where no handler is installed. argc/argv may be null.
 void InitGui(int* argc = nullptr, char** argv = nullptr);
-// Installs only the real message-box handler (InitGui does it).
+// Makes only the real message box the fallback (InitGui does it).
 void InstallGuiMessageBox();
 // Runs the application's event loop until the last window closes (the program's main loop).
 int RunEventLoop();

@@ -4,9 +4,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace platform::detail;
 
@@ -170,6 +178,38 @@ std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
         for (QAction* a : f->m_d->menu->actions()) items.push_back({a->data().toInt(), FromQString(a->text())});
     return items;
 }
+void WatchForStrayDialogs(int graceMs, std::function<void(const CString& text)> onStray)
+{
+    platform::InitGui();
+    static QPointer<QTimer> timer;
+    delete timer;
+    if (!onStray) return;
+    timer = new QTimer(qApp);
+    auto seen = std::make_shared<std::vector<std::pair<QPointer<QDialog>, qint64>>>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (!d || !d->isVisible()) continue;
+            auto it = std::find_if(seen->begin(), seen->end(), [d](const auto& e) { return e.first == d; });
+            if (it == seen->end()) {
+                seen->push_back({d, clock->elapsed()});
+                continue;
+            }
+            if (clock->elapsed() - it->second < graceMs) continue;
+            QString text = d->windowTitle();
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) text += " | " + l->text();
+            seen->erase(it);
+            onStray(FromQString(text));
+            d->reject();
+        }
+        seen->erase(std::remove_if(seen->begin(), seen->end(), [](const auto& e) { return !e.first; }), seen->end());
+    });
+    timer->start(100);
+}
+
 void Later(int ms, std::function<void()> fn)
 {
     platform::InitGui();

@@ -35,6 +35,10 @@ void MenuCommand(CDialog* form, int id);  // a menu item chosen
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
+// Watches for the toolkit's own dialogs (a message box, a print or file dialog): one that stays open longer
+// than graceMs is handed to onStray with its title and texts and then closed, so that a test that did not
+// drive it fails instead of waiting. An empty onStray stops the watch.
+void WatchForStrayDialogs(int graceMs, std::function<void(const CString& text)> onStray);
 // The form whose modal loop runs now (a form opened by the program under test), or null.
 CDialog* ModalForm();
 bool HasFocus(CWnd* control);

@@ -249,3 +249,18 @@ TEST(MessageBox, RecorderAnswersAndRestores)
         EXPECT_EQ(rec.messages.size(), 4u);
     }
 }
+
+// The GUI's real box is only the fallback: a recorder a test made before the GUI started keeps receiving.
+TEST(MessageBox, FallbackNeverReplacesAnInstalledHandler)
+{
+    int shown = 0;
+    CRecordingMessageBox rec;
+    SetFallbackMessageBoxHandler([&](const CString&, unsigned) {
+        ++shown;
+        return IDOK;
+    });
+    AfxMessageBox("after the GUI started");
+    SetFallbackMessageBoxHandler(nullptr);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(rec.Contains("after the GUI started"));
+}

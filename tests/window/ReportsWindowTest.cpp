@@ -70,7 +70,7 @@ TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints)
         CxDialog* report = s.m_pImpedanceTable;
         ASSERT_NE(report, nullptr);
         platform::ProcessEvents(50);
-        CRecordingMessageBox boxes;  // the program has put up its own message boxes by now
+        ExpectBox("Table Copied to Clipboard");
         const CxPinax* t = report->m_vPinaxes[0];
         const int n = static_cast<int>(s.m_vdCurrents.size());
         ASSERT_EQ(t->m_nRows, n);

@@ -96,9 +96,17 @@ protected:
             opened.push_back(p);
             return true;
         });
+        boxes.onMessage = [this](const CRecordingMessageBox::Message& m) {
+            for (const CString& fragment : expectedBoxes)
+                if (m.text.Find(fragment) >= 0) return;
+            ADD_FAILURE() << "Unexpected message box: " << m.text.str();
+        };
+        pt::WatchForStrayDialogs(3000,
+                                 [](const CString& text) { ADD_FAILURE() << "Unexpected dialog: " << text.str(); });
     }
     void TearDown() override
     {
+        pt::WatchForStrayDialogs(0, nullptr);
         platform::SetOpenDocumentHook(nullptr);
         g_cSpeech.Reset();
         g_cSpeech.SetOptions(-1, 0);
@@ -147,8 +155,12 @@ protected:
         pt::TypeText(e, text);
     }
 
+    // A message box whose text holds one of these fragments is one the test expects; any other fails it.
+    void ExpectBox(const CString& fragment) { expectedBoxes.push_back(fragment); }
+
     TempDir tree;
     SpeechLog speech;
     std::vector<CString> opened;
     CRecordingMessageBox boxes;
+    std::vector<CString> expectedBoxes;
 };
