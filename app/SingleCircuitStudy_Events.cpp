@@ -21,7 +21,7 @@ namespace mainwin {
 const char* const kModeTitles[kModeCount] = {
     "Allowable Conduit Length",        "Allowable Length versus Arc Voltage",  "Impedance versus Current",
     "Magnetic Field and Permeability", "Conduit with Suppl. Ground Conductor", "Allowable Circuit Length w/o Conduit",
-    "Fault Current at Source Power",
+    "Fault Current at Source",
 };
 
 }  // namespace mainwin

@@ -3,35 +3,379 @@
 #include "QtInternal.h"
 #include "platform/FileSystem.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 using namespace platform::detail;
 
+namespace {
+
+constexpr int kResolution = 300;
+constexpr qreal kMarginMm = 20;
+// A picture takes at most this part of the page's height, so that its caption and some text fit on its page.
+constexpr qreal kImageHeightShare = 0.6;
+// A picture at the foot of a page may be shrunk to this share of its size to stay there with its caption.
+constexpr qreal kLeastPictureScale = 0.7;
+// Marks the block of a picture, which its caption follows.
+constexpr int kPictureBlock = QTextFormat::UserProperty + 1;
+// A picture of a small window is shown larger than the common scale, by at most this factor, to keep its
+// texts legible.
+constexpr qreal kNarrowImageGain = 1.25;
+
+void SetProblem(std::string* problem, const QString& text)
+{
+    if (problem) *problem = text.toStdString();
+}
+
+// Device pixels per unit of an image's width in its format: the layout scales image sizes from the screen's
+// resolution to its paint device's. Measured, so that no screen resolution has to be assumed.
+qreal ImageUnitScale(QPaintDevice* device)
+{
+    QTextDocument probe;
+    probe.documentLayout()->setPaintDevice(device);
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::white);
+    probe.addResource(QTextDocument::ImageResource, QUrl("probe"), dot);
+    QTextImageFormat f;
+    f.setName("probe");
+    f.setWidth(100);
+    f.setHeight(100);
+    QTextCursor(&probe).insertImage(f);
+    probe.setTextWidth(1e6);
+    probe.documentLayout()->documentSize();
+    const QTextLayout* layout = probe.firstBlock().layout();
+    const qreal w = layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
+    return w > 0 ? w / 100 : 1;
+}
+
+// Loads every image of the document from the folder into its resources and sizes it: at one scale, at which
+// the widest fills the text width (device pixels), so that the windows pictured show their texts at about one
+// size; a narrower one is enlarged up to kNarrowImageGain times that, and no image is higher than maxHeight.
+// A block holding an image stays on one page.
+bool PlaceImages(QTextDocument& doc, const QString& folder, qreal width, qreal maxHeight, qreal unitScale,
+                 std::string* problem)
+{
+    struct Found {
+        int position, length;
+        QTextImageFormat format;
+        QImage image;
+    };
+    std::vector<Found> images;
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        bool any = false;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+            images.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat(), {}});
+            any = true;
+        }
+        if (any) blocks.push_back(block);
+    }
+    int widest = 1;
+    for (Found& f : images) {
+        const QString file = QDir(folder).filePath(f.format.name());
+        f.image = QImage(file);
+        if (f.image.isNull()) {
+            SetProblem(problem, "cannot read the image " + file);
+            return false;
+        }
+        widest = std::max(widest, f.image.width());
+    }
+    const qreal common = width / widest;
+    for (Found& f : images) {
+        doc.addResource(QTextDocument::ImageResource, QUrl(f.format.name()), f.image);
+        const qreal scale = std::min(kNarrowImageGain * common, width / f.image.width());
+        qreal w = scale * f.image.width(), h = scale * f.image.height();
+        if (h > maxHeight) {
+            w *= maxHeight / h;
+            h = maxHeight;
+        }
+        f.format.setWidth(w / unitScale);
+        f.format.setHeight(h / unitScale);
+        QTextCursor c(&doc);
+        c.setPosition(f.position);
+        c.setPosition(f.position + f.length, QTextCursor::KeepAnchor);
+        c.setCharFormat(f.format);
+    }
+    for (const QTextBlock& block : blocks) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setNonBreakableLines(true);
+        format.setProperty(kPictureBlock, true);
+        format.setAlignment(Qt::AlignHCenter);
+        format.setTopMargin(format.topMargin() + 6);
+        format.setBottomMargin(format.bottomMargin() + 6);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    return true;
+}
+
+// The columns' widths (shares of the table's), for a table whose line holds about lineChars characters: as
+// their longest texts need when the whole line holds them; otherwise the columns of short texts keep their
+// width and the others share the rest as their longest texts, each at least as wide as its longest word.
+QVector<QTextLength> ColumnShares(const QTextTable& table, double lineChars)
+{
+    const size_t n = static_cast<size_t>(table.columns());
+    std::vector<double> longest(n, 1.0), word(n, 1.0);
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            const QString text = cursor.selectedText();
+            const size_t k = static_cast<size_t>(c);
+            longest[k] = std::max(longest[k], text.size() + 2.0);
+            for (const QString& w : text.split(' ', Qt::SkipEmptyParts)) word[k] = std::max(word[k], w.size() + 2.0);
+        }
+    std::vector<double> width(longest);
+    double natural = 0;
+    for (double w : longest) natural += w;
+    if (natural > lineChars) {
+        double fixed = 0, shared = 0;
+        for (size_t c = 0; c < n; ++c) {
+            if (longest[c] <= 0.25 * lineChars)
+                fixed += longest[c];
+            else
+                shared += longest[c];
+        }
+        const double rest = std::max(lineChars - fixed, 0.3 * lineChars);
+        for (size_t c = 0; c < n; ++c)
+            if (longest[c] > 0.25 * lineChars) width[c] = std::max(word[c], rest * longest[c] / shared);
+    }
+    double sum = 0;
+    for (double w : width) sum += w;
+    QVector<QTextLength> lengths;
+    for (double w : width) lengths.push_back(QTextLength(QTextLength::PercentageLength, 100 * w / sum));
+    return lengths;
+}
+
+bool IsCodeBlock(const QTextBlock& b)
+{
+    return b.isValid() && b.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
+}
+
+// Code, inline and in blocks, in the document's fixed-pitch face at a size that matches the text's (the
+// importer takes the system's fixed font at its own size), a code block set off from the text around it.
+void StyleCode(QTextDocument& doc, const QFont& fixed)
+{
+    struct Span {
+        int position, length;
+    };
+    std::vector<Span> spans;
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (IsCodeBlock(block)) blocks.push_back(block);
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            if (f.isValid() && !cf.isImageFormat() &&
+                (IsCodeBlock(block) || cf.fontFixedPitch() ||
+                 cf.fontFamilies().toStringList().contains("monospace", Qt::CaseInsensitive)))
+                spans.push_back({f.position(), f.length()});
+        }
+    }
+    QTextCharFormat code;
+    code.setFontFamilies({fixed.family()});
+    code.setFontPointSize(fixed.pointSizeF());
+    for (const Span& s : spans) {
+        QTextCursor c(&doc);
+        c.setPosition(s.position);
+        c.setPosition(s.position + s.length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(code);
+    }
+    for (const QTextBlock& b : blocks) {
+        QTextBlockFormat f = b.blockFormat();
+        if (!IsCodeBlock(b.previous())) f.setTopMargin(f.topMargin() + 4);
+        if (!IsCodeBlock(b.next())) f.setBottomMargin(f.bottomMargin() + 8);
+        QTextCursor(b).setBlockFormat(f);
+    }
+}
+
+// Tables with room in their cells and thin rules, the header row shaded.
+void StyleTables(QTextFrame* frame, double lineChars)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (QTextTable* table = qobject_cast<QTextTable*>(child)) {
+            QTextTableFormat format = table->format();
+            format.setCellPadding(3);
+            format.setCellSpacing(0);
+            format.setBorder(0.5);
+            format.setBorderCollapse(true);
+            format.setBorderBrush(QColor(150, 150, 150));
+            format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            format.setColumnWidthConstraints(ColumnShares(*table, lineChars));
+            table->setFormat(format);
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(0, c);
+                QTextCharFormat cf = cell.format();
+                cf.setBackground(QColor(228, 232, 242));
+                cell.setFormat(cf);
+            }
+        }
+        StyleTables(child, lineChars);
+    }
+}
+
+// A heading or a picture, which stays on the page of the block after it; false once it starts a page of its own.
+bool KeepsWithNext(const QTextBlock& b)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    return (f.headingLevel() > 0 || f.boolProperty(kPictureBlock)) &&
+           !(f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
+// The height of a picture block's picture line; 0 for another block.
+qreal PictureHeight(const QTextBlock& b)
+{
+    const QTextLayout* lines = b.layout();
+    return b.blockFormat().boolProperty(kPictureBlock) && lines && lines->lineCount() > 0 ? lines->lineAt(0).height()
+                                                                                          : 0;
+}
+
+// Scales the pictures of a block by the factor.
+void ShrinkPictures(QTextDocument& doc, const QTextBlock& b, qreal factor)
+{
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+        QTextImageFormat format = fragment.charFormat().toImageFormat();
+        format.setWidth(format.width() * factor);
+        format.setHeight(format.height() * factor);
+        QTextCursor c(&doc);
+        c.setPosition(fragment.position());
+        c.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        c.setCharFormat(format);
+    }
+}
+
+// A heading or a picture at the foot of a page moves to the next one together with what follows it (the
+// picture's caption): the whole next block when that is short or kept together, else its first two lines. A
+// picture that misses little of the room it needs is shrunk into it instead, down to kLeastPictureScale.
+void KeepWithNext(QTextDocument& doc, qreal pageHeight, qreal unitScale)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (int pass = 0; pass < 500; ++pass) {
+        bool changed = false;
+        for (QTextBlock b = doc.begin(); b.isValid() && !changed; b = b.next()) {
+            const QTextBlockFormat format = b.blockFormat();
+            const QTextBlock next = b.next();
+            if (!KeepsWithNext(b) || !next.isValid()) continue;
+            const QRectF r = layout->blockBoundingRect(b);
+            const QRectF n = layout->blockBoundingRect(next);
+            const QTextLayout* lines = next.layout();
+            qreal need = n.bottom() - (1 - kLeastPictureScale) * PictureHeight(next);
+            if (!next.blockFormat().nonBreakableLines() && lines && lines->lineCount() > 3)
+                need = n.top() + next.blockFormat().topMargin() * unitScale + lines->lineAt(1).rect().bottom() -
+                       lines->lineAt(0).rect().top();
+            const int page = static_cast<int>(r.top() / pageHeight);
+            const qreal missing = need - (page + 1) * pageHeight;
+            if (missing <= 0 || r.top() <= page * pageHeight + 1) continue;
+            const qreal picture = PictureHeight(b);
+            if (missing < (1 - kLeastPictureScale) * picture) {
+                ShrinkPictures(doc, b, (picture - missing - 0.01 * pageHeight) / picture);
+            } else {
+                // The break goes before the heading that this block keeps with, not between them.
+                QTextBlock first = b;
+                for (QTextBlock q = b.previous();
+                     q.isValid() && KeepsWithNext(q) && layout->blockBoundingRect(q).top() > page * pageHeight + 1;
+                     q = q.previous())
+                    first = q;
+                QTextBlockFormat f = first.blockFormat();
+                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(first).setBlockFormat(f);
+            }
+            doc.markContentsDirty(0, doc.characterCount());
+            changed = true;
+        }
+        if (!changed) break;
+    }
+}
+
+}  // namespace
+
 namespace platform {
 
-bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CString& title)
+bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CString& title,
+                      const CString& imageFolder, std::string* problem)
 {
-    QPdfWriter writer(QString::fromStdString(ResolvePath(path)));
+    const QString file = QString::fromStdString(ResolvePath(path));
+    QPdfWriter writer(file);
     writer.setTitle(ToQString(title));
     writer.setCreator(ToQString(title));
-    writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
-                                     QPageLayout::Millimeter));
+    writer.setResolution(kResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+    const QRectF body = writer.pageLayout().paintRectPixels(kResolution);
+
     QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&writer);
     QFont font("Liberation Sans");
     font.setPointSizeF(10.5);
     doc.setDefaultFont(font);
-    doc.setDefaultStyleSheet("h1 { color: #30508c; } h2 { color: #30508c; } code { font-family: 'Liberation Mono'; }");
+    doc.setDefaultStyleSheet("h1 { color: #30508c; } h2 { color: #30508c; } h3 { color: #30508c; }");
     doc.setMarkdown(QString::fromUtf8(markdown.data(), static_cast<qsizetype>(markdown.size())));
     doc.setDocumentMargin(0);
-    doc.print(&writer);
-    // The writer reports a file it could not open only through its device.
-    return writer.pageLayout().isValid() && QFileInfo(QString::fromStdString(ResolvePath(path))).size() > 0;
+
+    // The foot of each page: a rule, the title and the page number.
+    QFont footFont("Liberation Sans");
+    footFont.setPointSizeF(8);
+    const qreal footLine = QFontMetricsF(footFont, &writer).height();
+    const QSizeF page(body.width(), body.height() - 2.5 * footLine);
+    doc.setPageSize(page);
+
+    const qreal unitScale = ImageUnitScale(&writer);
+    const QString folder = imageFolder.IsEmpty() ? QString(".") : QString::fromStdString(ResolvePath(imageFolder));
+    if (!PlaceImages(doc, folder, page.width(), kImageHeightShare * page.height(), unitScale, problem)) return false;
+    QFont fixed("Liberation Mono");
+    fixed.setPointSizeF(9.5);
+    StyleCode(doc, fixed);
+    StyleTables(doc.rootFrame(), page.width() / QFontMetricsF(font, &writer).averageCharWidth());
+    // The layout redone whole after the changes of format: the incremental one leaves some blocks unlaid.
+    doc.markContentsDirty(0, doc.characterCount());
+    KeepWithNext(doc, page.height(), unitScale);
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        SetProblem(problem, "cannot write " + file);
+        return false;
+    }
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) writer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        doc.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        painter.restore();
+        const qreal top = body.height() - 1.5 * footLine;
+        painter.setPen(QPen(QColor(150, 150, 150), 0));
+        painter.drawLine(QPointF(0, top - 0.3 * footLine), QPointF(page.width(), top - 0.3 * footLine));
+        painter.setFont(footFont);
+        painter.setPen(QColor(90, 90, 90));
+        const QRectF foot(0, top, page.width(), footLine);
+        painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, ToQString(title));
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QString("Page %1 of %2").arg(i + 1).arg(pages));
+    }
+    painter.end();
+    if (QFileInfo(file).size() <= 0) {
+        SetProblem(problem, "cannot write " + file);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

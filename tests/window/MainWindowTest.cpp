@@ -210,7 +210,7 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
         {"Magnetic Field and Permeability", true, false, true, ""},
         {"Conduit with Suppl. Ground Conductor", true, true, true, "Maximum Conduit Length"},
         {"Allowable Circuit Length w/o Conduit", false, true, false, "Maximum Circuit Length"},
-        {"Fault Current at Source Power", true, false, true, "Fault Current"},
+        {"Fault Current at Source", true, false, true, "Fault Current"},
     };
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         for (int mode : {4, 5, 6, 0, 1, 2, 3}) {

@@ -1,5 +1,5 @@
-// Build-time tool: typesets the manual's Markdown into the PDF the installation ships.
-// Usage: orva_manual <output.pdf> <title> <part.md>...
+// Build-time tool: typesets the manual's Markdown, with its pictures, into the PDF the installation ships.
+// Usage: orva_manual <output.pdf> <title> <picture folder> <part.md>...
 #include "platform/FileSystem.h"
 #include "platform/qt/App.h"
 #include "platform/qt/Document.h"
@@ -10,12 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s output.pdf title part.md...\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s output.pdf title picture-folder part.md...\n", argv[0]);
         return 2;
     }
     std::string text;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
@@ -26,8 +26,9 @@ int main(int argc, char** argv)
         text += s.str() + "\n\n";
     }
     platform::InitGui(&argc, argv);
-    if (!platform::WriteMarkdownPdf(text, CString(argv[1]), CString(argv[2]))) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+    std::string problem;
+    if (!platform::WriteMarkdownPdf(text, CString(argv[1]), CString(argv[2]), CString(argv[3]), &problem)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.empty() ? "cannot write the manual" : problem.c_str());
         return 1;
     }
     return 0;
