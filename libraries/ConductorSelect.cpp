@@ -216,11 +216,15 @@ void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
     g_iGaugeFilter = CheckedPosition(form, kGaugeButtons);
     GetSelectedConductorType(form, lib);  // remembers its name, so the refilled table selects it again
     FillConductorTypeTable(lib, form);
-    if (lib->m_pCurrentType)
+    if (lib->m_pCurrentType) {
         FillConductorSizeTable(lib->m_pCurrentType, form);
-    else
+    } else {
+        // The type went out of the list: nothing of it stays on show.
         EmptySizeTable(form);
+        SetText(form, 1, CString());
+    }
     ShowMaterials(form, GetSelectedConductorSize(form, lib->m_pCurrentType));
+    if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
 }
 
 void OnSelectUnitSystemClicked(CxDialog* form, void* userData)

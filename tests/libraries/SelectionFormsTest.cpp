@@ -370,6 +370,56 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
     EXPECT_EQ(size, "#2");
 }
 
+TEST_F(SelectionForms, ArrowsMoveTheSizeAndAFilterThatHidesTheTypeLeavesAnEmptyTable)
+{
+    g_iUnitSystem = 1;
+    g_iGaugeFilter = 2;
+    WhileOpen([&](CxDialog& f) {
+        CxPinax* sizes = f.m_vPinaxes[1];
+        ClickCell(f, sizes, 0, 1);  // #2 (by area: #2, 1/0, 4/0)
+        platform::ProcessEvents(20);
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        pt::KeyPress(&f, VK_DOWN);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        EXPECT_EQ(sizes->m_iSelRow2, 1);
+        pt::KeyPress(&f, VK_DOWN);
+        pt::KeyPress(&f, VK_DOWN);  // stays on the last row
+        EXPECT_EQ(sizes->m_iSelRow1, 2);
+        pt::KeyPress(&f, VK_UP);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        EXPECT_EQ(Type("COPPER")->m_sSelectedSize, "1/0");  // the selection callback ran
+        platform::ProcessEvents(20);
+
+        // Metric sizes only: COPPER is no longer listed, and its sizes leave the table.
+        Press(f.m_vButtons[0]);
+        platform::ProcessEvents(50);
+        EXPECT_EQ(Column(f.m_vPinaxes[0], 0), (std::vector<CString>{"METRIC_CU"}));
+        EXPECT_EQ(SelectedTableRow(f.m_vPinaxes[0], 1), -1);
+        CImage shown;
+        ASSERT_TRUE(f.GrabClient(shown));
+        CRect inside = sizes->m_rcPixel;
+        inside.DeflateRect(4, 4);
+        ASSERT_FALSE(inside.IsRectEmpty());
+        int painted = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(painted, 0) << "the old size table is still drawn";
+        // Nor do the type's description and the size's drawing stay.
+        EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "");
+        CRect drawing = f.m_vDrawBoxes[0]->m_rcInner;
+        drawing.DeflateRect(2, 2);
+        painted = 0;
+        for (int y = drawing.top; y < drawing.bottom; ++y)
+            for (int x = drawing.left; x < drawing.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(painted, 0) << "the old size is still drawn";
+        pt::KeyPress(&f, VK_DOWN);  // an empty table takes no keys
+        EXPECT_EQ(SelectedTableRow(sizes, sizes->m_nRows), -1);
+        Press(f.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "1/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
+}
+
 TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
 {
     g_iUnitSystem = 1;
@@ -532,6 +582,37 @@ TEST_F(ConduitSelection, FactorTableEmptyCellsAndADoubleClickReturnsTheSize)
     g_iUnitSystem = 0;
     EXPECT_FALSE(SelectConduitFromLibrary(type, size));
     EXPECT_EQ(type, "EMT");
+}
+
+TEST_F(ConduitSelection, TheClickedSizeStaysThroughUnitAndSortChangesAndArrowsMoveIt)
+{
+    g_iUnitSystem = 0;
+    WhileOpen([&](CxDialog& f) {
+        CxPinax* sizes = f.m_vPinaxes[1];
+        EXPECT_EQ(Column(sizes, 0), (std::vector<CString>{"1INCH", "2INCH", "NOMAT", "BLANK"}));
+        EXPECT_EQ(sizes->m_iSelRow1, 1);  // the size the form opened with
+        ClickCell(f, sizes, 0, 1);        // 1INCH
+        platform::ProcessEvents(20);
+        Press(f.m_vButtons[3]);  // kcmil and per 1000 ft
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        Press(f.m_vButtons[2]);  // per mile
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        Press(f.m_vButtons[5]);  // by size: BLANK, NOMAT, 1INCH, 2INCH
+        ASSERT_EQ(Column(sizes, 0)[2], "1INCH");
+        EXPECT_EQ(sizes->m_iSelRow1, 2);
+        platform::ProcessEvents(20);
+        pt::KeyPress(&f, VK_DOWN);
+        EXPECT_EQ(sizes->m_iSelRow1, 3);
+        pt::KeyPress(&f, VK_UP);
+        pt::KeyPress(&f, VK_UP);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        Press(f.m_vButtons[4]);  // by name: the arrows' choice stays too
+        EXPECT_EQ(Column(sizes, 0)[SelectedTableRow(sizes, 4)], "NOMAT");
+        Press(f.m_vButtons[0]);
+    });
+    CString type = "EMT", size = "2INCH";
+    EXPECT_TRUE(SelectConduitFromLibrary(type, size));
+    EXPECT_EQ(size, "NOMAT");
 }
 
 }  // namespace
