@@ -65,6 +65,7 @@ public:
     };
     int m_iAnalysisMode = kModeAllowableLength;
     int m_iShownMode = kModeNone;
+    int m_bRunErrorShown = 0;  // the status line holds the error of the last run
     double m_dOriginY = 1.0;
     double m_dResult = 0;
     double m_dConductorCurrents[3] = {0, 0, 0};  // phase conductor, ground conductor, conduit
@@ -162,7 +163,8 @@ public:
     // reads them in the unit they were typed in).
     void ReadEditValues(int unitSystem);
     void ShowResults();
-    // Clears a shown result (nothing when none is shown: the status line keeps its text).
+    // Clears a shown result; with none shown only the error of a failed run leaves the status line (an
+    // input changed since), any other status text stays.
     void ClearResults();
     void ComputeConduitFill();
     void UpdateGroundControls();
@@ -201,7 +203,8 @@ private:
         double value;
     };
     std::map<int, ShownValue> m_mShownValues;
-    // Empties the result boxes and the status line and drops the engine's results.
+    // Empties the result boxes and the status line, drops the engine's results and shows the drawing and
+    // the line plot without them.
     void ClearShownResult();
 };
 

@@ -351,7 +351,12 @@ void CSingleCircuitStudy::ShowResults()
 
 void CSingleCircuitStudy::ClearResults()
 {
-    if (m_iShownMode <= kModeNone) return;
+    if (m_iShownMode <= kModeNone) {
+        // The failed run's error no longer holds once an input changed.
+        if (m_bRunErrorShown && m_pMainWindow) SetText(m_pMainWindow, kTextStatus, "");
+        m_bRunErrorShown = 0;
+        return;
+    }
     m_iShownMode = kModeNone;
     ClearShownResult();
 }
@@ -360,10 +365,15 @@ void CSingleCircuitStudy::ClearShownResult()
 {
     m_pFea->m_bResultsValid = 0;
     m_pFea->m_bFilamentMatrixValid = 0;
-    if (CxDialog* f = m_pMainWindow)
+    m_bRunErrorShown = 0;
+    if (CxDialog* f = m_pMainWindow) {
         for (int id :
              {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
             SetText(f, id, "");
+        // Neither the field map nor the line plot's curve may go on showing the dropped result as valid.
+        m_pFea->UpdateLinePlot();
+        RepaintDrawing();
+    }
 }
 
 void CSingleCircuitStudy::ComputeConduitFill()
