@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -488,6 +489,43 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
     EXPECT_EQ(g_bZPlotExpanded + g_bZPlotCompact + g_bZPlotAdjusted, 2);
 }
 
+TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
+{
+    // A tick step of the axis scaling's table (1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 8 times a power of ten), and
+    // the axis ends on multiples of it.
+    auto tidy = [](double lo, double hi, int divisions) {
+        const double step = (hi - lo) / divisions;
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        bool listed = false;
+        for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.5, 8.0, 10.0})
+            listed = listed || std::fabs(mantissa - m) < 1e-9;
+        return listed && std::fabs(lo / step - std::round(lo / step)) < 1e-6;
+    };
+    WhileOpen([&](CxDialog& sel) {
+        WhileOpen([&](CxDialog& f) {
+            CxPlot* p = f.m_vPlots[0];
+            platform::ProcessEvents(50);
+            for (int quantity : {0, 1, 2}) {
+                Press(f.m_vButtons[quantity]);
+                platform::ProcessEvents(20);
+                EXPECT_TRUE(tidy(p->m_dYMin, p->m_dYMax, p->m_nYDivisions))
+                    << quantity << ": " << p->m_dYMin << " to " << p->m_dYMax << " in " << p->m_nYDivisions;
+            }
+            // An end beyond the models' 1 GHz is cut to it, and the edit says so.
+            f.m_vEditBoxes[1]->SetSel(0, -1);
+            pt::TypeText(f.m_vEditBoxes[1], "1e12");
+            EXPECT_EQ(g_dZPlotEndFrequency, 1e9);
+            EXPECT_EQ(p->m_pX[0][99], 1e9);
+            EXPECT_EQ(f.m_vEditBoxes[1]->GetWindowText(), "1e+09");
+            Press(f.m_vButtons[8]);
+        });
+        Press(sel.m_vButtons[10]);
+        Press(sel.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "4/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
+}
+
 class ConduitSelection : public SelectionForms {
 protected:
     void SetUp() override
@@ -644,6 +682,13 @@ TEST_F(SelectionForms, Screenshots)
             Press(f.m_vButtons[7]);
             Press(f.m_vButtons[5]);
             save(f, "impedance_plot.png");
+            // Beyond the axis's decades and the models' highest frequency.
+            Press(f.m_vButtons[1]);
+            for (auto [id, text] : {std::pair<int, const char*>{0, "0.001"}, {1, "1e12"}}) {
+                f.m_vEditBoxes[static_cast<size_t>(id)]->SetSel(0, -1);
+                pt::TypeText(f.m_vEditBoxes[static_cast<size_t>(id)], text);
+            }
+            save(f, "impedance_plot_wide.png");
         });
         Press(sel.m_vButtons[10]);
     });
