@@ -222,11 +222,20 @@ TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency)
         double base;
         const char *column, *header, *value;  // the 4/0 size: R_ac 1e-4 ohm/m, X_L 3e-4 ohm/m, 107.2 mm2
     } cases[] = {
-        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)", "0.1609"}, {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)", "0.03048"},
-        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)", "0.1000"}, {0, 0, 50, "XL", "XL\r\n(Ohms/km)", "0.2500"},
-        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)", "0.07620"},      {0, 0, 60, "XC", "XC\r\n(MOhms.km)", "0.2000"},
-        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)", "0.1243"},      {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
-        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
+        // The resistances are the catalogue's at 25 degrees C, the AC one at its 60 Hz, whatever the base
+        // frequency; the reactances are shown at the base frequency and say so.
+        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)\r\n25\260C, 60 Hz", "0.1609"},
+        {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)\r\n25\260C, 60 Hz", "0.03048"},
+        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz", "0.1000"},
+        {0, 0, 50, "ACRes", "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz", "0.1000"},
+        {0, 0, 50, "DCRes", "DCRes\r\n(Ohms/km)\r\n25\260C", "0.1000"},
+        {0, 0, 50, "XL", "XL\r\n(Ohms/km)\r\n50 Hz", "0.2500"},
+        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)\r\n50 Hz", "0.07620"},
+        {0, 0, 60, "XC", "XC\r\n(MOhms.km)\r\n60 Hz", "0.2000"},
+        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)\r\n60 Hz", "0.1243"},
+        {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
+        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},
+        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
         {1, 1, 60, "Weight", "Weight\r\n(lb/kf)", "672.0"},
     };
     CxDialog f;
@@ -243,6 +252,12 @@ TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency)
         EXPECT_EQ(t->m_vColumnHeader[static_cast<size_t>(col)], c.header);
         EXPECT_EQ(Column(t, col)[2], c.value) << c.header << " at " << c.base << " Hz";
     }
+    // A size without a rating shows none, not 0 A.
+    copper->FindSize("1/0")->m_dAmpacity = 0;
+    FillConductorSizeTable(copper, &f);
+    const int ampacity = ColumnOf(f.m_vPinaxes[1], "Ampacity");
+    ASSERT_GE(ampacity, 0);
+    EXPECT_EQ(Column(f.m_vPinaxes[1], ampacity), (std::vector<CString>{"100.0", "", "100.0"}));
 }
 
 TEST_F(SelectionForms, ColumnsSortingAndTheMetricFilter)
@@ -349,7 +364,7 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
         platform::ProcessEvents(20);
         EXPECT_EQ(g_iUnitSystem, 0);
         EXPECT_FALSE(f.m_vButtons[11]->m_bVisible);
-        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/km)");
+        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz");
         // Neither button checked: the units stay what they were, never -1.
         f.m_vButtons[8]->m_iCheck = f.m_vButtons[9]->m_iCheck = 0;
         f.m_vButtons[8]->m_pOnClick(&f, f.m_pUserData);
@@ -361,7 +376,7 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
         platform::ProcessEvents(20);
         EXPECT_EQ(g_iUnitSystem, 1);
         EXPECT_EQ(g_iLengthUnit, 1);
-        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/kf)");
+        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/kf)\r\n25\260C, 60 Hz");
         Press(f.m_vButtons[3]);  // sort by name
         EXPECT_EQ(g_cConductorLib.m_iSizeSortKey, 0);
         Press(f.m_vButtons[13]);  // OK with a size chosen
