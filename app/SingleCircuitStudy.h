@@ -9,6 +9,7 @@
 
 #include <complex>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
     };
     int m_iAnalysisMode = kModeAllowableLength;
     int m_iShownMode = kModeNone;
+    int m_bRunErrorShown = 0;  // the status line holds the error of the last run
     double m_dOriginY = 1.0;
     double m_dResult = 0;
     double m_dConductorCurrents[3] = {0, 0, 0};  // phase conductor, ground conductor, conduit
@@ -161,7 +163,8 @@ public:
     // reads them in the unit they were typed in).
     void ReadEditValues(int unitSystem);
     void ShowResults();
-    // Clears a shown result (nothing when none is shown: the status line keeps its text).
+    // Clears a shown result; with none shown only the error of a failed run leaves the status line (an
+    // input changed since), any other status text stays.
     void ClearResults();
     void ComputeConduitFill();
     void UpdateGroundControls();
@@ -170,6 +173,12 @@ public:
     // Sets an edit's text through its window (which raises its change callback); kept for the window
     // when it does not exist yet.
     void SetEditText(int id, const CString& text);
+    // Shows a value in an edit, (value - offset) x factor in the format. While the edit keeps that text
+    // it reads back as this very value, never as its rounded display (EditValue).
+    void SetEditValue(int id, const char* format, double value, double factor = 1, double offset = 0);
+    // An edit's value: the one SetEditValue showed while the text is still the one shown, else the text
+    // read as a number, divided by the factor, plus the offset.
+    double EditValue(int id, double factor = 1, double offset = 0) const;
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
     // Repaints the cross-section drawing at once.
@@ -188,7 +197,14 @@ public:
 
 private:
     std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea
-    // Empties the result boxes and the status line and drops the engine's results.
+    // The values the edits show, by edit id, with the text each was shown as.
+    struct ShownValue {
+        CString text;
+        double value;
+    };
+    std::map<int, ShownValue> m_mShownValues;
+    // Empties the result boxes and the status line, drops the engine's results and shows the drawing and
+    // the line plot without them.
     void ClearShownResult();
 };
 

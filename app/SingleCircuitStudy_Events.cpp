@@ -293,15 +293,15 @@ void OnPositionChanged(CxDialog*, void* userData)
     CSingleCircuitStudy* s = Study(userData);
     if (!s || s->m_bUpdatingControls) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
-    auto value = [s](int id) { return ReadNumber(s->GetEditText(id)); };
     CComponentSection* phase = s->PhaseConductor();
     CComponentSection* ground = s->GroundConductor();
-    phase->m_dCenterX = value(kEditPhaseX) / sf;
-    phase->m_dCenterY = value(kEditPhaseY) / sf + s->m_dOriginY;
-    ground->m_dCenterX = value(kEditGroundX) / sf;
-    ground->m_dCenterY = value(kEditGroundY) / sf + s->m_dOriginY;
-    phase->m_dThickness = value(kEditPhaseThickness) / sf;
-    ground->m_dThickness = value(kEditGroundThickness) / sf;
+    // The edits not typed into keep their values: only their display is rounded.
+    phase->m_dCenterX = s->EditValue(kEditPhaseX, sf);
+    phase->m_dCenterY = s->EditValue(kEditPhaseY, sf, s->m_dOriginY);
+    ground->m_dCenterX = s->EditValue(kEditGroundX, sf);
+    ground->m_dCenterY = s->EditValue(kEditGroundY, sf, s->m_dOriginY);
+    phase->m_dThickness = s->EditValue(kEditPhaseThickness, sf);
+    ground->m_dThickness = s->EditValue(kEditGroundThickness, sf);
     s->ComputeConduitFill();
     s->ClearResults();
     s->RepaintDrawing();
@@ -311,8 +311,8 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
-    const double rating = ReadNumber(s->GetEditText(kEditRating));
-    const double m = ReadNumber(s->GetEditText(kEditMultiplier));
+    const double rating = s->EditValue(kEditRating);
+    const double m = s->EditValue(kEditMultiplier);
     s->SetEditText(kEditFaultCurrent, FormatString("%.2f", std::max(1.0, m) * rating));
     s->SetEditText(kEditRangeStart, FormatString("%.2f", 3 * rating));
     s->SetEditText(kEditRangeStep, FormatString("%.2f", 0.5 * rating));

@@ -170,10 +170,10 @@ void CSingleCircuitStudy::FillLengthVsArcVoltageReport()
     const CComponentSection* phase = PhaseConductor();
     const CComponentSection* conduit = Conduit();
     SetText(form, 1,
-            FormatString("%s %s at %.2f C^0", phase->m_sTypeName.GetString(), phase->m_sSizeName.GetString(),
+            FormatString("%s %s at %.2f \260C", phase->m_sTypeName.GetString(), phase->m_sSizeName.GetString(),
                          phase->m_dTemperature));
     SetText(form, 0,
-            FormatString("%s %s at %.2f C^0", conduit->m_sTypeName.GetString(), conduit->m_sSizeName.GetString(),
+            FormatString("%s %s at %.2f \260C", conduit->m_sTypeName.GetString(), conduit->m_sSizeName.GetString(),
                          conduit->m_dTemperature));
     SetText(form, 2, FormatString("%.2f Volts", m_dOperatingVoltage));
     CxPlot* plot = Plot0(form);

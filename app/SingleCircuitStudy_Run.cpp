@@ -41,6 +41,7 @@ void CSingleCircuitStudy::RunAnalysis()
         break;
     }
 
+    m_bRunErrorShown = ok ? 0 : 1;
     if (ok) {
         m_iShownMode = m_iAnalysisMode;
         if (m_cHooks.showResults) m_cHooks.showResults();

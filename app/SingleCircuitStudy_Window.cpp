@@ -137,8 +137,26 @@ void CSingleCircuitStudy::SetEditText(int id, const CString& text)
 {
     CxEditBox* e = Edit(m_pMainWindow, id);
     if (!e) return;
+    if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text != text)
+        m_mShownValues.erase(it);
     e->m_sText = text;
     e->SetWindowText(text);
+}
+
+void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
+{
+    const CString text = FormatString(format, (value - offset) * factor);
+    // Known before the text goes in: the edit's change callback may read it at once.
+    m_mShownValues[id] = ShownValue{text, value};
+    SetEditText(id, text);
+}
+
+double CSingleCircuitStudy::EditValue(int id, double factor, double offset) const
+{
+    const CString text = GetEditText(id);
+    if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text == text)
+        return it->second.value;
+    return ReadNumber(text) / factor + offset;
 }
 
 CString CSingleCircuitStudy::GetEditText(int id) const
@@ -242,22 +260,22 @@ void CSingleCircuitStudy::TransferDataToControls()
     CComponentSection* conduit = Conduit();
     // In this order: each set raises the edit's callback, and the device edits come after the range
     // edits, so a new device also derives a new range.
-    SetEditText(kEditArcVoltage, FormatString("%.2f", m_dArcVoltage));
-    SetEditText(kEditOperatingVoltage, FormatString("%.2f", m_dOperatingVoltage));
-    SetEditText(kEditConduitLength, FormatString("%.2f", m_dConduitLength * lf));
-    SetEditText(kEditRangeStart, FormatString("%.2f", m_dCurrentStart));
-    SetEditText(kEditRangeStep, FormatString("%.2f", m_dCurrentStep));
-    SetEditText(kEditRating, FormatString("%.2f", m_dDeviceRating));
-    SetEditText(kEditMultiplier, FormatString("%.3f", m_dDeviceMultiplier));
-    SetEditText(kEditConduitTemperature, FormatString("%.2f", conduit->m_dTemperature));
-    SetEditText(kEditPhaseTemperature, FormatString("%.2f", phase->m_dTemperature));
-    SetEditText(kEditPhaseX, FormatString("%.3f", phase->m_dCenterX * sf));
-    SetEditText(kEditPhaseY, FormatString("%.3f", (phase->m_dCenterY - m_dOriginY) * sf));
-    SetEditText(kEditPhaseThickness, FormatString("%.3f", phase->m_dThickness * sf));
-    SetEditText(kEditGroundTemperature, FormatString("%.2f", ground->m_dTemperature));
-    SetEditText(kEditGroundX, FormatString("%.3f", ground->m_dCenterX * sf));
-    SetEditText(kEditGroundY, FormatString("%.3f", (ground->m_dCenterY - m_dOriginY) * sf));
-    SetEditText(kEditGroundThickness, FormatString("%.3f", ground->m_dThickness * sf));
+    SetEditValue(kEditArcVoltage, "%.2f", m_dArcVoltage);
+    SetEditValue(kEditOperatingVoltage, "%.2f", m_dOperatingVoltage);
+    SetEditValue(kEditConduitLength, "%.2f", m_dConduitLength, lf);
+    SetEditValue(kEditRangeStart, "%.2f", m_dCurrentStart);
+    SetEditValue(kEditRangeStep, "%.2f", m_dCurrentStep);
+    SetEditValue(kEditRating, "%.2f", m_dDeviceRating);
+    SetEditValue(kEditMultiplier, "%.3f", m_dDeviceMultiplier);
+    SetEditValue(kEditConduitTemperature, "%.2f", conduit->m_dTemperature);
+    SetEditValue(kEditPhaseTemperature, "%.2f", phase->m_dTemperature);
+    SetEditValue(kEditPhaseX, "%.3f", phase->m_dCenterX, sf);
+    SetEditValue(kEditPhaseY, "%.3f", phase->m_dCenterY, sf, m_dOriginY);
+    SetEditValue(kEditPhaseThickness, "%.3f", phase->m_dThickness, sf);
+    SetEditValue(kEditGroundTemperature, "%.2f", ground->m_dTemperature);
+    SetEditValue(kEditGroundX, "%.3f", ground->m_dCenterX, sf);
+    SetEditValue(kEditGroundY, "%.3f", ground->m_dCenterY, sf, m_dOriginY);
+    SetEditValue(kEditGroundThickness, "%.3f", ground->m_dThickness, sf);
 
     SetCaption(f, kButtonConduitType, conduit->m_sTypeName);
     SetCaption(f, kButtonConduitSize, conduit->m_sSizeName);
@@ -289,7 +307,7 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
 {
     if (!m_pMainWindow) return;
     const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
-    auto value = [this](int id) { return ReadNumber(GetEditText(id)); };
+    auto value = [this](int id) { return EditValue(id); };
     m_dArcVoltage = value(kEditArcVoltage);
     m_dOperatingVoltage = value(kEditOperatingVoltage);
     m_dDeviceRating = value(kEditRating);
@@ -297,15 +315,15 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
     m_dFaultCurrent = value(kEditFaultCurrent);
     m_dCurrentStart = value(kEditRangeStart);
     m_dCurrentStep = value(kEditRangeStep);
-    m_dConduitLength = value(kEditConduitLength) / lf;
+    m_dConduitLength = EditValue(kEditConduitLength, lf);
     CComponentSection* phase = PhaseConductor();
     CComponentSection* ground = GroundConductor();
-    phase->m_dCenterX = value(kEditPhaseX) / sf;
-    phase->m_dCenterY = value(kEditPhaseY) / sf + m_dOriginY;
-    ground->m_dCenterX = value(kEditGroundX) / sf;
-    ground->m_dCenterY = value(kEditGroundY) / sf + m_dOriginY;
-    phase->m_dThickness = value(kEditPhaseThickness) / sf;
-    ground->m_dThickness = value(kEditGroundThickness) / sf;
+    phase->m_dCenterX = EditValue(kEditPhaseX, sf);
+    phase->m_dCenterY = EditValue(kEditPhaseY, sf, m_dOriginY);
+    ground->m_dCenterX = EditValue(kEditGroundX, sf);
+    ground->m_dCenterY = EditValue(kEditGroundY, sf, m_dOriginY);
+    phase->m_dThickness = EditValue(kEditPhaseThickness, sf);
+    ground->m_dThickness = EditValue(kEditGroundThickness, sf);
     Conduit()->m_dTemperature = value(kEditConduitTemperature);
     phase->m_dTemperature = value(kEditPhaseTemperature);
     ground->m_dTemperature = value(kEditGroundTemperature);
@@ -333,7 +351,12 @@ void CSingleCircuitStudy::ShowResults()
 
 void CSingleCircuitStudy::ClearResults()
 {
-    if (m_iShownMode <= kModeNone) return;
+    if (m_iShownMode <= kModeNone) {
+        // The failed run's error no longer holds once an input changed.
+        if (m_bRunErrorShown && m_pMainWindow) SetText(m_pMainWindow, kTextStatus, "");
+        m_bRunErrorShown = 0;
+        return;
+    }
     m_iShownMode = kModeNone;
     ClearShownResult();
 }
@@ -342,10 +365,15 @@ void CSingleCircuitStudy::ClearShownResult()
 {
     m_pFea->m_bResultsValid = 0;
     m_pFea->m_bFilamentMatrixValid = 0;
-    if (CxDialog* f = m_pMainWindow)
+    m_bRunErrorShown = 0;
+    if (CxDialog* f = m_pMainWindow) {
         for (int id :
              {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
             SetText(f, id, "");
+        // Neither the field map nor the line plot's curve may go on showing the dropped result as valid.
+        m_pFea->UpdateLinePlot();
+        RepaintDrawing();
+    }
 }
 
 void CSingleCircuitStudy::ComputeConduitFill()
@@ -388,9 +416,9 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
     CxEditBox* multiplier = Edit(f, kEditMultiplier);
     bool equal = false;
     if (m_iAnalysisMode != kModeImpedanceVsCurrent && m_iAnalysisMode != kModeSourceFaultCurrent) {
-        const double rating = ReadNumber(GetEditText(kEditRating));
-        const double current = ReadNumber(GetEditText(kEditFaultCurrent));
-        const double m = ReadNumber(GetEditText(kEditMultiplier));
+        const double rating = EditValue(kEditRating);
+        const double current = EditValue(kEditFaultCurrent);
+        const double m = EditValue(kEditMultiplier);
         equal = std::fabs(current - m * rating) < 0.001;
     }
     ShowGroup(f, 12, equal);
@@ -407,6 +435,6 @@ void CSingleCircuitStudy::ShowSelectedPosition()
     if (!c || !m_pMainWindow) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
     const bool phase = m_iSelectedComponent == kPhaseConductor;
-    SetEditText(phase ? kEditPhaseX : kEditGroundX, FormatString("%.3f", c->m_dCenterX * sf));
-    SetEditText(phase ? kEditPhaseY : kEditGroundY, FormatString("%.3f", (c->m_dCenterY - m_dOriginY) * sf));
+    SetEditValue(phase ? kEditPhaseX : kEditGroundX, "%.3f", c->m_dCenterX, sf);
+    SetEditValue(phase ? kEditPhaseY : kEditGroundY, "%.3f", c->m_dCenterY, sf, m_dOriginY);
 }

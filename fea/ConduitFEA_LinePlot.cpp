@@ -147,6 +147,8 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
         } else if (q == kQuantityFieldIntensity) {
             name = "Enclosed Current";
             unit = "A";
+            // The circulation of H is a current only round a path that closes: a segment encloses none.
+            if (m_iPathType != 1) return 0;
             value = cornerFieldSum([](const CFeaTriangle& t) -> const double* { return t.m_dCornerH; }, false);
         } else {
             return 0;
@@ -177,6 +179,10 @@ void CConduitFEA::ReportLineIntegral()
     CString name, unit;
     if (ComputeLineIntegral(p1, p2, value, name, unit)) {
         ShowMessage(name + ": " + FormatSIPrefixed(value) + unit);
+        s_bIntegralShown = 1;
+    } else if (!name.IsEmpty()) {
+        // An integral the path's kind does not allow: the user is told what it needs.
+        ShowMessage(name + " needs a closed path: choose Circle");
         s_bIntegralShown = 1;
     } else if (s_bIntegralShown) {
         s_bIntegralShown = 0;
@@ -301,6 +307,14 @@ void CConduitFEA::UpdateLinePlot()
             box->Redraw(0);
         }
     }
+    // The new curve has no cursor: readouts of the old one would pass for values of this one.
+    m_cPath.m_dCursor = -1;
+    if (plot)
+        for (int id : {plot->m_iCursorTextBox, plot->m_iCurveTextBox[0]})
+            if (id >= 0 && id < form->m_nTextBoxes && !form->m_vTextBoxes[id]->m_sText.IsEmpty()) {
+                form->m_vTextBoxes[id]->m_sText.Empty();
+                form->m_vTextBoxes[id]->Redraw(0);
+            }
     form->SetRadioGroup(kQuantityButtons, QuantityPosition(m_iDisplayQuantity));
 }
 
@@ -364,5 +378,8 @@ void CConduitFEA::OnLinePlotResetPath(CxDialog*, void* engine)
 {
     auto* e = static_cast<CConduitFEA*>(engine);
     e->ResetPath();
+    // The curve and the integral belong to the path: both follow it.
+    e->ReportLineIntegral();
+    e->UpdateLinePlot();
     e->NotifyResultsChanged();
 }

@@ -95,33 +95,45 @@ bool CxButton::Draw(CDC* dc, CxTransform* t)
         MoveWindow(box);
         if (!IsCheckable()) InvalidateRect(nullptr);
     } else {
+        // The picture shows the state the window has: a disabled button grey on the button face.
+        COLORREF text, back;
+        bool plain;
+        CtlColor(text, back, plain);
+        CBrush face(back);
         dc->SelectObject(&m_font);
-        dc->SetTextColor(m_crText);
-        dc->SetBkColor(m_crBackground);
-        dc->SelectObject(&m_brOwn);
+        dc->SetTextColor(text);
+        dc->SetBkColor(back);
+        dc->SelectObject(m_bEnabled ? &m_brOwn : &face);
         dc->SelectStockObject(NULL_PEN);
         if (IsCheckable()) {
             double ratio = t->m_dPrintRatio;
             int side = static_cast<int>(15 * ratio);
             int top = (box.top + box.bottom - side) / 2;
             CRect mark(box.left, top, box.left + side, top + side);
-            CPen black(PS_SOLID, 1, 0);
-            CBrush white(0xFFFFFF);
-            dc->SelectObject(&black);
-            dc->SelectObject(&white);
+            const COLORREF ink = m_bEnabled ? 0 : 0x808080;
+            CPen outline(PS_SOLID, 1, ink);
+            CBrush fill(m_bEnabled ? 0xFFFFFF : GetSysColor(COLOR_BTNFACE));
+            dc->SelectObject(&outline);
+            dc->SelectObject(&fill);
             if (IsRadio())
                 dc->Ellipse(mark);
             else
                 dc->Rectangle(mark);
             if (GetCheck()) {
                 int in = static_cast<int>(4 * ratio);
-                CBrush blk(0);
-                dc->SelectObject(&blk);
                 CRect inner(mark.left + in, mark.top + in, mark.right - in, mark.bottom - in);
-                if (IsRadio())
+                if (IsRadio()) {
+                    CBrush dot(ink);
+                    dc->SelectObject(&dot);
                     dc->Ellipse(inner);
-                else
-                    dc->Rectangle(inner);
+                } else {
+                    // A check box shows a tick, as on the screen, not a filled square.
+                    CPen tick(PS_SOLID, std::max(1, static_cast<int>(2 * ratio)), ink);
+                    dc->SelectObject(&tick);
+                    dc->MoveTo(inner.left, inner.top + inner.Height() / 2);
+                    dc->LineTo(inner.left + inner.Width() / 3, inner.bottom);
+                    dc->LineTo(inner.right, inner.top);
+                }
             }
             dc->SetBkMode(TRANSPARENT);
             CRect rest(box.left + 2 * side, box.top, box.right, box.bottom);

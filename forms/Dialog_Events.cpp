@@ -193,7 +193,7 @@ void CxDialog::OnMouseMove(UINT flags, CPoint p) { RouteMouse(kMouseMove, flags,
 
 BOOL CxDialog::PreTranslateKeyDown(UINT key, CWnd* focus)
 {
-    for (int kind : {kKindEditTable, kKindPlot})
+    for (int kind : {kKindEditTable, kKindPlot, kKindPinax})
         if (const KindHandler* h = FindKind(kind); h && h->key && !m_vByKind[kind].empty() && h->key(*this, key, focus))
             return TRUE;
     return FALSE;

@@ -187,17 +187,34 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
                 if (b) b->ShowWindow(SW_HIDE);
         return true;
     }
-    if (!m_bValid || !m_bHasData || !dc || !t) return false;
+    if (!m_bValid || !dc || !t) return false;
     const double r = t->m_dPrintRatio > 0 ? t->m_dPrintRatio : 1;
     CRect box = PixelBox(*t);
     box.NormalizeRect();
+    static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
+    if (!m_bHasData) {
+        // A table emptied of its data paints as empty: what it showed before must not stay on the form
+        // as if it could still be clicked.
+        dc->FillSolidRect(box, m_crBackground);
+        if (m_iEdgeStyle >= 0 && m_iEdgeStyle <= 3) {
+            RECT e = box;
+            dc->DrawEdge(&e, kEdges[m_iEdgeStyle], BF_RECT);
+        }
+        if (!printing) {
+            for (CScrollBar* b : {Bar(false), Bar(true)})
+                if (b) b->ShowWindow(SW_HIDE);
+            m_rcPixel = m_rcTable = box;
+            m_dPitch = 0;
+            m_vEdges.clear();
+        }
+        return true;
+    }
     const int bar = printing ? Trunc(kBarThickness * r) : kBarThickness;
     CRect table = box;
     if (m_bHScroll) table.bottom = std::max(table.top, table.bottom - bar);
     if (m_bVScroll) table.right = std::max(table.left, table.right - bar);
 
     dc->FillSolidRect(box, m_crBackground);
-    static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
     if (m_iEdgeStyle >= 0 && m_iEdgeStyle <= 3) {
         RECT e = box;
         dc->DrawEdge(&e, kEdges[m_iEdgeStyle], BF_RECT);
@@ -410,6 +427,37 @@ void CxPinax::OnLButtonDown(CPoint p)
     }
 }
 
+bool CxPinax::OnArrowKey(UINT key)
+{
+    if ((key != VK_UP && key != VK_DOWN) || !m_bValid || !m_bVisible || !m_bHasData || m_nRows < 1) return false;
+    if (m_iSelectMode != 1 && m_iSelectMode != 2) return false;
+    const bool none = m_iSelRow1 < 0 || m_iSelRow1 >= m_nRows;
+    const int row =
+        none ? (key == VK_DOWN ? 0 : m_nRows - 1) : std::clamp(m_iSelRow1 + (key == VK_DOWN ? 1 : -1), 0, m_nRows - 1);
+    if (!none && row == m_iSelRow1 && m_iSelRow2 == m_iSelRow1) return true;
+    m_iSelRow1 = m_iSelRow2 = row;
+    if (m_iSelectMode == 2) {
+        m_iSelCol1 = 0;
+        m_iSelCol2 = m_nColumns - 1;
+    } else {
+        const int c = m_iSelCol1 >= 0 && m_iSelCol1 < m_nColumns ? m_iSelCol1 : 0;
+        m_iSelCol1 = m_iSelCol2 = c;
+    }
+    const int shown = std::max(1, VisibleDataRows());
+    if (row < m_iFirstRow)
+        m_iFirstRow = row;
+    else if (row >= m_iFirstRow + shown)
+        m_iFirstRow = row - shown + 1;
+    if (m_pVBar) m_pVBar->SetScrollPos(m_iFirstRow / RowScale());
+    if (m_pOnSelect) {
+        m_pOnSelect(m_pDialog, m_pDialog ? m_pDialog->m_pUserData : nullptr);
+        InvalidateSelf(m_bInvalidateForm != 0);
+    } else {
+        InvalidateSelf(false);
+    }
+    return true;
+}
+
 void CxPinax::OnDrag(CPoint p)
 {
     int row, column;
@@ -603,6 +651,7 @@ void RouteTableMouse(CxDialog& form, CxDialog::MouseEvent event, CDC*, UINT flag
         if (!t->m_bValid || !t->m_bVisible || !PointInBox(t->m_rcPixel, p)) continue;
         switch (event) {
         case CxDialog::kLButtonDown:
+            for (CxPinax* other : form.m_vPinaxes) other->m_bKeyTarget = other == t;
             if (t->m_iSelectMode != 0) t->OnLButtonDown(p);
             break;
         case CxDialog::kMouseMove:
@@ -631,5 +680,14 @@ CxDialog::KindHandler CxPinax::KindHandler()
     h.create = []() -> CxObject* { return new CxPinax; };
     h.file = [](CxDialog& form, CxObject* item) { form.m_vPinaxes.push_back(static_cast<CxPinax*>(item)); };
     h.mouse = RouteTableMouse;
+    h.key = [](CxDialog& form, UINT key, CWnd* focus) -> BOOL {
+        // Only while no control of the form has the keyboard: an edit or a radio group keeps its arrows.
+        for (CxPinax* t : form.m_vPinaxes) {
+            if (!t->m_bKeyTarget) continue;
+            if (focus && focus != t->Bar(true) && focus != t->Bar(false)) return FALSE;
+            return t->OnArrowKey(key) ? TRUE : FALSE;
+        }
+        return FALSE;
+    };
     return h;
 }

@@ -46,6 +46,8 @@ public:
     CxCellCallback m_pOnCellDblClick = nullptr, m_pOnCellRDblClick = nullptr;
     // After the select callback the whole form is invalidated instead of the table alone.
     int m_bInvalidateForm = 1;
+    // The table the form's arrow keys move the selection in: the one clicked last.
+    int m_bKeyTarget = 0;
 
     // Appearance (record)
     COLORREF m_crHeaderText = 0, m_crHeaderFill = 0xC0C0C0, m_crCellText = 0, m_crBackground = 0xFFFFFF;
@@ -83,6 +85,9 @@ public:
     // The form's routing (mouse in client pixels).
     void OnLButtonDown(CPoint p);
     void OnDrag(CPoint p);
+    // Up and down arrows move a row or cell selection by one row, scrolling it into view; false when the
+    // table takes no keys.
+    bool OnArrowKey(UINT key);
     void OnScrollBar(bool vertical, UINT code, int pos);
     // The cell under a point from the last screen drawing: false outside the data rows and columns;
     // column is -1 over the row labels.

@@ -182,6 +182,11 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
         m_dXViewMin = m_dXMin;
         m_dXViewMax = m_dXMax;
     }
+    // Curves stay inside the frame: data beyond the axis range (a logarithmic axis spans a limited number
+    // of decades) would otherwise run over the labels and the form.
+    CRect inside = area;
+    inside.DeflateRect(2, 2);
+    dc->IntersectClipRect(inside);
     if (m_pContourGrid) {
         DrawContours(dc);
     } else {
@@ -193,6 +198,7 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
                 DrawCurve(dc, k, t.m_dPrintRatio);
         }
     }
+    dc->SelectClipRgn(nullptr);
     lock.unlock();
 
     dc->SetTextColor(m_crText);

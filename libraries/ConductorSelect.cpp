@@ -101,6 +101,11 @@ std::vector<SizeColumn> SizeColumns(const CConductorType& type)
     const double fRef = type.m_pLibrary ? type.m_pLibrary->m_dRefFrequency : 60.0;
     const double r = fRef > 0 ? g_dBaseFrequency / fRef : 1.0;
     auto number = [](double v) { return FormatNumberPrecise(v); };
+    // Each header says where its values hold: the resistances at the catalogue's 25 degrees C (the AC
+    // resistance at the catalogue's frequency), the reactances at the base frequency.
+    const CString at25 = "\r\n25\260C";  // \260: the degree sign
+    const CString atRef = at25 + FormatString(", %g Hz", fRef);
+    const CString atBase = FormatString("\r\n%g Hz", g_dBaseFrequency);
 
     std::vector<SizeColumn> cols;
     cols.push_back({"Conductor\r\nName", [](const CConductorSize& s) { return s.m_sName; }});
@@ -108,18 +113,21 @@ std::vector<SizeColumn> SizeColumns(const CConductorType& type)
         {CString("Area\r\n") + u.area, [=](const CConductorSize& s) { return number(s.m_dMainArea * u.fArea); }});
     cols.push_back(
         {CString("Diameter\r\n") + u.dia, [=](const CConductorSize& s) { return number(2 * s.GetRadius() * u.fDia); }});
+    cols.push_back({CString("DCRes\r\n") + u.perLength + at25,
+                    [=](const CConductorSize& s) { return number(s.m_dRdc * u.fPerLength); }});
+    cols.push_back({CString("ACRes\r\n") + u.perLength + atRef,
+                    [=](const CConductorSize& s) { return number(s.m_dRac * u.fPerLength); }});
+    cols.push_back({CString("XL\r\n") + u.perLength + atBase,
+                    [=](const CConductorSize& s) { return number(s.m_dXL * r * u.fPerLength); }});
     cols.push_back(
-        {CString("DCRes\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dRdc * u.fPerLength); }});
-    cols.push_back(
-        {CString("ACRes\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dRac * u.fPerLength); }});
-    cols.push_back(
-        {CString("XL\r\n") + u.perLength, [=](const CConductorSize& s) { return number(s.m_dXL * r * u.fPerLength); }});
-    cols.push_back({CString("XC\r\n") + u.xc, [=](const CConductorSize& s) { return number(s.m_dXC / r * u.fXC); }});
+        {CString("XC\r\n") + u.xc + atBase, [=](const CConductorSize& s) { return number(s.m_dXC / r * u.fXC); }});
     const bool stranded = std::any_of(type.m_vpView.begin(), type.m_vpView.end(), [](const CConductorSize* s) {
         return s->GetMainStrandCount() >= 2 || s->GetCoreStrandCount() >= 2;
     });
     if (stranded) cols.push_back({"Strands", [](const CConductorSize& s) { return s.GetStrandingText(); }});
-    cols.push_back({"Ampacity\r\n(Amperes)", [=](const CConductorSize& s) { return number(s.m_dAmpacity); }});
+    // A size without a rating has none to show: 0 A would read as a rating.
+    cols.push_back({"Ampacity\r\n(Amperes)",
+                    [=](const CConductorSize& s) { return s.m_dAmpacity > 0 ? number(s.m_dAmpacity) : CString(); }});
     cols.push_back(
         {CString("Weight\r\n") + u.weight, [=](const CConductorSize& s) { return number(s.m_dWeight * u.fWeight); }});
     cols.push_back({"Gauge", [](const CConductorSize& s) {
@@ -216,11 +224,15 @@ void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
     g_iGaugeFilter = CheckedPosition(form, kGaugeButtons);
     GetSelectedConductorType(form, lib);  // remembers its name, so the refilled table selects it again
     FillConductorTypeTable(lib, form);
-    if (lib->m_pCurrentType)
+    if (lib->m_pCurrentType) {
         FillConductorSizeTable(lib->m_pCurrentType, form);
-    else
+    } else {
+        // The type went out of the list: nothing of it stays on show.
         EmptySizeTable(form);
+        SetText(form, 1, CString());
+    }
     ShowMaterials(form, GetSelectedConductorSize(form, lib->m_pCurrentType));
+    if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
 }
 
 void OnSelectUnitSystemClicked(CxDialog* form, void* userData)

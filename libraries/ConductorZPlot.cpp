@@ -168,8 +168,11 @@ CString EditText(CxDialog* form, int id)
 
 void OnZPlotOptionChanged(CxDialog* form, void* userData)
 {
+    static bool rewriting = false;  // an edit shown anew raises this callback again
+    if (rewriting) return;
     g_dZPlotStartFrequency = ReadZPlotFrequency(EditText(form, 0));
     g_dZPlotEndFrequency = ReadZPlotFrequency(EditText(form, 1));
+    const double typed[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     // A group without a checked button keeps its option: -1 is no axis and no quantity.
     if (int axis = CheckedPosition(form, kAxisButtons); axis >= 0) g_iZPlotAxis = axis;
     if (int quantity = CheckedPosition(form, kQuantityButtons); quantity >= 0) g_iZPlotQuantity = quantity;
@@ -177,6 +180,19 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
     g_bZPlotCompact = Check(form, kCompactButton);
     g_bZPlotAdjusted = Check(form, kAdjustedButton);
     ClampZPlotRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency);
+    // A frequency above the models' limit is cut to it: the edit then shows the frequency plotted, not
+    // the one typed. (No other case is rewritten: a start or end on its way to a valid value would be.)
+    const double used[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
+    for (int id = 0; id < 2 && id < form->m_nEditBoxes; ++id)
+        if (typed[id] > kZPlotMaxFrequency) {
+            // Short enough for the edit: "1000000000.0" would not show whole.
+            const CString text = FormatString("%g", used[id]);
+            CxEditBox* e = form->m_vEditBoxes[id];
+            rewriting = true;
+            e->m_sText = text;
+            if (e->m_hWnd) e->SetWindowText(text);
+            rewriting = false;
+        }
     static_cast<CConductorSize*>(userData)->DrawImpedancePlot(form);
 }
 
@@ -239,7 +255,8 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
         plot->m_nCurves = static_cast<int>(curves.size());
         plot->m_iXAxis = g_iZPlotAxis == 1 ? 2 : 1;
         if (sampling.nXDivisions > 0) plot->m_nXDivisions = sampling.nXDivisions;
-        plot->m_bAutoRangeY = 0;
+        // Tidy steps: the tick labels are round numbers, not the curves' own ends.
+        plot->m_bAutoRangeY = 1;
         for (int k = 0; k < plot->m_nCurves; ++k) plot->m_nPoints[k] = kZPlotPoints;
         plot->AllocateCurves();
         for (int k = 0; k < plot->m_nCurves; ++k) {

@@ -46,6 +46,18 @@ void OnConduitSortBySizeClicked(CxDialog* form, void* userData)
 
 void OnConduitSizeDoubleClicked(CxDialog* form, void*, int, int) { form->OnOK(); }
 
+// The size the user clicked is the one a refill selects again: a unit or sort change must not fall back
+// to the size the form opened with.
+void OnConduitSizeChanged(CxDialog* form, void* userData)
+{
+    CConduitLib& lib = *Lib(userData);
+    const int typeRow = SelectedTableRow(Table(form, 0), static_cast<int>(lib.m_vpTypes.size()));
+    if (typeRow < 0) return;
+    const CConduitType& type = *lib.m_vpTypes[static_cast<size_t>(typeRow)];
+    const int sizeRow = SelectedTableRow(Table(form, 1), static_cast<int>(type.m_vpSizes.size()));
+    if (sizeRow >= 0) lib.m_sSelectedSize = type.m_vpSizes[static_cast<size_t>(sizeRow)]->m_sSize;
+}
+
 }  // namespace
 
 void FillConduitTypeTable(CxDialog* form)
@@ -158,7 +170,10 @@ bool SelectConduitFromLibrary(CString& typeName, CString& sizeName)
     if (kSortBySizeButton < form.m_nButtons)
         form.m_vButtons[kSortBySizeButton]->m_pOnClick = OnConduitSortBySizeClicked;
     if (CxPinax* t = Table(&form, 0)) t->m_pOnSelect = OnConduitTypeOrUnitChanged;
-    if (CxPinax* t = Table(&form, 1)) t->m_pOnCellDblClick = OnConduitSizeDoubleClicked;
+    if (CxPinax* t = Table(&form, 1)) {
+        t->m_pOnSelect = OnConduitSizeChanged;
+        t->m_pOnCellDblClick = OnConduitSizeDoubleClicked;
+    }
     FillConduitTypeTable(&form);
     lib.FillSizeTable(&form);
     if (form.DoModal() != IDOK) return false;

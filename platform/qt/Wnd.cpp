@@ -137,8 +137,8 @@ void Surface::Mouse(QMouseEvent* e, int button, bool dbl)
 FormWindow::FormWindow(CDialog* d) : QWidget(nullptr), dlg(d) {}
 void FormWindow::closeEvent(QCloseEvent* e)
 {
-    e->ignore();  // the form decides: it closes through its own handlers
-    if (!dlg) return;
+    e->ignore();                       // the form decides: it closes through its own handlers
+    if (!dlg || !isEnabled()) return;  // a modal form over it blocks its close box too
     CDialog* d = dlg;
     Dispatch g(d);
     d->OnClose();
@@ -158,6 +158,8 @@ public:
         if (!w) return false;
         auto* top = dynamic_cast<FormWindow*>(w->window());
         if (!top || !top->dlg) return false;
+        // A form that a modal form blocks takes no keys: this filter runs before the toolkit's own check.
+        if (!top->isEnabled()) return true;
         auto* ke = static_cast<QKeyEvent*>(ev);
         UINT vk = 0;
         switch (ke->key()) {

@@ -164,8 +164,8 @@ TEST_F(ReportWindows, OneLengthReportAcrossTwoRuns)
     EXPECT_EQ(p->m_sYTitle, "Maximum Allowable Length (feet)");
     EXPECT_EQ(Text(first, 5), "300.0%");
     EXPECT_EQ(Text(first, 11), "600.0%");
-    EXPECT_EQ(Text(first, 1), "CU-THHN 4/0 at 75.00 C^0");
-    EXPECT_EQ(Text(first, 0), "EMT 2INCH at 40.00 C^0");
+    EXPECT_EQ(Text(first, 1), "CU-THHN 4/0 at 75.00 \260C");
+    EXPECT_EQ(Text(first, 0), "EMT 2INCH at 40.00 \260C");
     EXPECT_EQ(p->m_bAutoRangeX, 0);
 }
 

@@ -117,6 +117,7 @@ TEST_F(SolvedSection, QuantitiesAndPathsWithoutAnIntegral)
     };
     const Case cases[] = {
         {"flux", 0, 0, p, q, 1},
+        {"enclosed current of a segment, which encloses nothing", 2, 0, p, q, 0},
         {"current density", 6, 0, p, q, 0},
         {"relative permeability", 7, 0, p, q, 0},
         {"outside the mesh", 0, 0, far1, far2, 0},

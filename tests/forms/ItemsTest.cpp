@@ -402,6 +402,52 @@ TEST_F(ItemsTest, WindowItemFontsAndColours)
     }
 }
 
+TEST_F(ItemsTest, PrintedButtonsShowTheirStateAsTheScreenDoes)
+{
+    ASSERT_TRUE(
+        Load(FormSource("button id=0 box=0,0,200,40 style=1 caption=\"Check\"\n"
+                        "button id=1 box=0,50,200,90 style=2 caption=\"Radio\"\n"
+                        "button id=2 box=0,100,200,140 edge=2 caption=\"Push\"")));
+    t.m_bPrinting = 1;
+    t.m_dPrintRatio = 2;
+    struct Case {
+        int id, check, enabled;
+        COLORREF ink;           // caption text and mark
+        bool filledMark, tick;  // a filled inner mark, a tick drawn as lines
+    };
+    const Case cases[] = {
+        {0, 1, 1, 0, false, true},         {0, 1, 0, 0x808080, false, true}, {0, 0, 1, 0, false, false},
+        {1, 1, 1, 0, true, false},         {1, 1, 0, 0x808080, true, false}, {2, 0, 1, 0, false, false},
+        {2, 0, 0, 0x808080, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatString("button %d check %d enabled %d", c.id, c.check, c.enabled).str());
+        CxButton* b = m_form->m_vButtons[static_cast<size_t>(c.id)];
+        if (!b->m_hWnd) {
+            b->m_pParent = m_form;
+            b->m_pDialog = m_form;
+            ASSERT_TRUE(b->Create());
+        }
+        b->m_iCheck = c.check;
+        b->SetCheck(c.check);
+        b->m_bEnabled = c.enabled;
+        dc.ClearRecords();
+        ASSERT_TRUE(b->Draw(&dc, &t));
+        std::vector<DCRecord> texts = Ops("TextOut");
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().textColour, c.ink);
+        int filled = 0, tickLines = 0;
+        for (const DCRecord& r : dc.GetRecords()) {
+            if ((r.op == "Rectangle" || r.op == "Ellipse") && !r.nullBrush && r.brush == c.ink &&
+                r.args[2] - r.args[0] < 30)
+                ++filled;
+            if (r.op == "LineTo" && r.pen == c.ink) ++tickLines;
+        }
+        EXPECT_EQ(filled > 0, c.filledMark);
+        EXPECT_EQ(tickLines >= 2, c.tick);
+    }
+}
+
 TEST_F(ItemsTest, HiddenButtonShrinksAndComesBack)
 {
     ASSERT_TRUE(Load(FormSource("button id=0 box=10,10,110,50")));

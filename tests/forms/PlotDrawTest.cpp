@@ -347,6 +347,35 @@ TEST(PlotDraw, CurvePainterCutsRunsAndPieces)
     EXPECT_EQ(img->GetPixel(d.left + 1, d.bottom - 1), RGB(255, 0, 0));
 }
 
+TEST(PlotDraw, CurvesStayInsideTheFrameBeyondTheAxisRange)
+{
+    // Twelve decades of x: the logarithmic axis shows at most about 5.3 of them, the rest lies left of
+    // the frame, where the curve must not be drawn over the labels and the form.
+    Canvas cv;
+    std::vector<double> x(100), y(100);
+    for (int i = 0; i < 100; ++i) {
+        x[i] = 1e-3 * std::pow(10.0, 12.0 * i / 99);
+        y[i] = 1 + 0.5 * std::sin(i * 0.2);
+    }
+    cv.plot.m_iXAxis = 2;
+    cv.plot.m_iCurveWidth[0] = 2;
+    SetCurves(cv.plot, {{x, y}});
+    ASSERT_TRUE(cv.Draw());
+    ASSERT_GT(cv.plot.m_dXMin, 1e-3) << "the axis is limited";
+    const CImage* img = cv.dc.GetImage();
+    const COLORREF curve = cv.plot.m_crCurve[0];
+    CRect frame = cv.plot.m_rcData;
+    frame.InflateRect(10, 10);  // the data rectangle and its margin inside the frame
+    int inside = 0, outside = 0;
+    for (int py = 0; py < img->GetHeight(); ++py)
+        for (int px = 0; px < img->GetWidth(); ++px) {
+            if (img->GetPixel(px, py) != curve) continue;
+            (frame.PtInRect(CPoint(px, py)) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(PlotDraw, ZoomDrawsTheVisibleWindowOnly)
 {
     Canvas cv;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -221,11 +222,20 @@ TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency)
         double base;
         const char *column, *header, *value;  // the 4/0 size: R_ac 1e-4 ohm/m, X_L 3e-4 ohm/m, 107.2 mm2
     } cases[] = {
-        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)", "0.1609"}, {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)", "0.03048"},
-        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)", "0.1000"}, {0, 0, 50, "XL", "XL\r\n(Ohms/km)", "0.2500"},
-        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)", "0.07620"},      {0, 0, 60, "XC", "XC\r\n(MOhms.km)", "0.2000"},
-        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)", "0.1243"},      {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
-        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
+        // The resistances are the catalogue's at 25 degrees C, the AC one at its 60 Hz, whatever the base
+        // frequency; the reactances are shown at the base frequency and say so.
+        {1, 0, 60, "ACRes", "ACRes\r\n(Ohms/mi)\r\n25\260C, 60 Hz", "0.1609"},
+        {1, 1, 60, "ACRes", "ACRes\r\n(Ohms/kf)\r\n25\260C, 60 Hz", "0.03048"},
+        {0, 0, 60, "ACRes", "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz", "0.1000"},
+        {0, 0, 50, "ACRes", "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz", "0.1000"},
+        {0, 0, 50, "DCRes", "DCRes\r\n(Ohms/km)\r\n25\260C", "0.1000"},
+        {0, 0, 50, "XL", "XL\r\n(Ohms/km)\r\n50 Hz", "0.2500"},
+        {1, 1, 50, "XL", "XL\r\n(Ohms/kf)\r\n50 Hz", "0.07620"},
+        {0, 0, 60, "XC", "XC\r\n(MOhms.km)\r\n60 Hz", "0.2000"},
+        {1, 0, 60, "XC", "XC\r\n(MOhms.mi)\r\n60 Hz", "0.1243"},
+        {0, 0, 60, "Area", "Area\r\n(mm^2^)", "107.2"},
+        {1, 0, 60, "Area", "Area\r\n(kcm)", "211.6"},
+        {1, 0, 60, "Diameter", "Diameter\r\n(inches)", "0.5220"},
         {1, 1, 60, "Weight", "Weight\r\n(lb/kf)", "672.0"},
     };
     CxDialog f;
@@ -242,6 +252,12 @@ TEST_F(SelectionForms, SizeTableUnitsAndReactancesAtTheBaseFrequency)
         EXPECT_EQ(t->m_vColumnHeader[static_cast<size_t>(col)], c.header);
         EXPECT_EQ(Column(t, col)[2], c.value) << c.header << " at " << c.base << " Hz";
     }
+    // A size without a rating shows none, not 0 A.
+    copper->FindSize("1/0")->m_dAmpacity = 0;
+    FillConductorSizeTable(copper, &f);
+    const int ampacity = ColumnOf(f.m_vPinaxes[1], "Ampacity");
+    ASSERT_GE(ampacity, 0);
+    EXPECT_EQ(Column(f.m_vPinaxes[1], ampacity), (std::vector<CString>{"100.0", "", "100.0"}));
 }
 
 TEST_F(SelectionForms, ColumnsSortingAndTheMetricFilter)
@@ -348,7 +364,7 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
         platform::ProcessEvents(20);
         EXPECT_EQ(g_iUnitSystem, 0);
         EXPECT_FALSE(f.m_vButtons[11]->m_bVisible);
-        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/km)");
+        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/km)\r\n25\260C, 60 Hz");
         // Neither button checked: the units stay what they were, never -1.
         f.m_vButtons[8]->m_iCheck = f.m_vButtons[9]->m_iCheck = 0;
         f.m_vButtons[8]->m_pOnClick(&f, f.m_pUserData);
@@ -360,7 +376,7 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
         platform::ProcessEvents(20);
         EXPECT_EQ(g_iUnitSystem, 1);
         EXPECT_EQ(g_iLengthUnit, 1);
-        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/kf)");
+        EXPECT_EQ(f.m_vPinaxes[1]->m_vColumnHeader[4], "ACRes\r\n(Ohms/kf)\r\n25\260C, 60 Hz");
         Press(f.m_vButtons[3]);  // sort by name
         EXPECT_EQ(g_cConductorLib.m_iSizeSortKey, 0);
         Press(f.m_vButtons[13]);  // OK with a size chosen
@@ -368,6 +384,56 @@ TEST_F(SelectionForms, UnitRadiosSwitchTheProgramsUnitsAndAnEmptyGroupKeepsThem)
     CString type = "COPPER", size = "#2";
     EXPECT_TRUE(SelectConductorSize(type, size));
     EXPECT_EQ(size, "#2");
+}
+
+TEST_F(SelectionForms, ArrowsMoveTheSizeAndAFilterThatHidesTheTypeLeavesAnEmptyTable)
+{
+    g_iUnitSystem = 1;
+    g_iGaugeFilter = 2;
+    WhileOpen([&](CxDialog& f) {
+        CxPinax* sizes = f.m_vPinaxes[1];
+        ClickCell(f, sizes, 0, 1);  // #2 (by area: #2, 1/0, 4/0)
+        platform::ProcessEvents(20);
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        pt::KeyPress(&f, VK_DOWN);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        EXPECT_EQ(sizes->m_iSelRow2, 1);
+        pt::KeyPress(&f, VK_DOWN);
+        pt::KeyPress(&f, VK_DOWN);  // stays on the last row
+        EXPECT_EQ(sizes->m_iSelRow1, 2);
+        pt::KeyPress(&f, VK_UP);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        EXPECT_EQ(Type("COPPER")->m_sSelectedSize, "1/0");  // the selection callback ran
+        platform::ProcessEvents(20);
+
+        // Metric sizes only: COPPER is no longer listed, and its sizes leave the table.
+        Press(f.m_vButtons[0]);
+        platform::ProcessEvents(50);
+        EXPECT_EQ(Column(f.m_vPinaxes[0], 0), (std::vector<CString>{"METRIC_CU"}));
+        EXPECT_EQ(SelectedTableRow(f.m_vPinaxes[0], 1), -1);
+        CImage shown;
+        ASSERT_TRUE(f.GrabClient(shown));
+        CRect inside = sizes->m_rcPixel;
+        inside.DeflateRect(4, 4);
+        ASSERT_FALSE(inside.IsRectEmpty());
+        int painted = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(painted, 0) << "the old size table is still drawn";
+        // Nor do the type's description and the size's drawing stay.
+        EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "");
+        CRect drawing = f.m_vDrawBoxes[0]->m_rcInner;
+        drawing.DeflateRect(2, 2);
+        painted = 0;
+        for (int y = drawing.top; y < drawing.bottom; ++y)
+            for (int x = drawing.left; x < drawing.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
+        EXPECT_EQ(painted, 0) << "the old size is still drawn";
+        pt::KeyPress(&f, VK_DOWN);  // an empty table takes no keys
+        EXPECT_EQ(SelectedTableRow(sizes, sizes->m_nRows), -1);
+        Press(f.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "1/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
 }
 
 TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
@@ -436,6 +502,43 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
     // The options outlive the form.
     EXPECT_EQ(g_iZPlotAxis, 0);
     EXPECT_EQ(g_bZPlotExpanded + g_bZPlotCompact + g_bZPlotAdjusted, 2);
+}
+
+TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
+{
+    // A tick step of the axis scaling's table (1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 8 times a power of ten), and
+    // the axis ends on multiples of it.
+    auto tidy = [](double lo, double hi, int divisions) {
+        const double step = (hi - lo) / divisions;
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        bool listed = false;
+        for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.5, 8.0, 10.0})
+            listed = listed || std::fabs(mantissa - m) < 1e-9;
+        return listed && std::fabs(lo / step - std::round(lo / step)) < 1e-6;
+    };
+    WhileOpen([&](CxDialog& sel) {
+        WhileOpen([&](CxDialog& f) {
+            CxPlot* p = f.m_vPlots[0];
+            platform::ProcessEvents(50);
+            for (int quantity : {0, 1, 2}) {
+                Press(f.m_vButtons[quantity]);
+                platform::ProcessEvents(20);
+                EXPECT_TRUE(tidy(p->m_dYMin, p->m_dYMax, p->m_nYDivisions))
+                    << quantity << ": " << p->m_dYMin << " to " << p->m_dYMax << " in " << p->m_nYDivisions;
+            }
+            // An end beyond the models' 1 GHz is cut to it, and the edit says so.
+            f.m_vEditBoxes[1]->SetSel(0, -1);
+            pt::TypeText(f.m_vEditBoxes[1], "1e12");
+            EXPECT_EQ(g_dZPlotEndFrequency, 1e9);
+            EXPECT_EQ(p->m_pX[0][99], 1e9);
+            EXPECT_EQ(f.m_vEditBoxes[1]->GetWindowText(), "1e+09");
+            Press(f.m_vButtons[8]);
+        });
+        Press(sel.m_vButtons[10]);
+        Press(sel.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "4/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
 }
 
 class ConduitSelection : public SelectionForms {
@@ -534,6 +637,37 @@ TEST_F(ConduitSelection, FactorTableEmptyCellsAndADoubleClickReturnsTheSize)
     EXPECT_EQ(type, "EMT");
 }
 
+TEST_F(ConduitSelection, TheClickedSizeStaysThroughUnitAndSortChangesAndArrowsMoveIt)
+{
+    g_iUnitSystem = 0;
+    WhileOpen([&](CxDialog& f) {
+        CxPinax* sizes = f.m_vPinaxes[1];
+        EXPECT_EQ(Column(sizes, 0), (std::vector<CString>{"1INCH", "2INCH", "NOMAT", "BLANK"}));
+        EXPECT_EQ(sizes->m_iSelRow1, 1);  // the size the form opened with
+        ClickCell(f, sizes, 0, 1);        // 1INCH
+        platform::ProcessEvents(20);
+        Press(f.m_vButtons[3]);  // kcmil and per 1000 ft
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        Press(f.m_vButtons[2]);  // per mile
+        EXPECT_EQ(sizes->m_iSelRow1, 0);
+        Press(f.m_vButtons[5]);  // by size: BLANK, NOMAT, 1INCH, 2INCH
+        ASSERT_EQ(Column(sizes, 0)[2], "1INCH");
+        EXPECT_EQ(sizes->m_iSelRow1, 2);
+        platform::ProcessEvents(20);
+        pt::KeyPress(&f, VK_DOWN);
+        EXPECT_EQ(sizes->m_iSelRow1, 3);
+        pt::KeyPress(&f, VK_UP);
+        pt::KeyPress(&f, VK_UP);
+        EXPECT_EQ(sizes->m_iSelRow1, 1);
+        Press(f.m_vButtons[4]);  // by name: the arrows' choice stays too
+        EXPECT_EQ(Column(sizes, 0)[SelectedTableRow(sizes, 4)], "NOMAT");
+        Press(f.m_vButtons[0]);
+    });
+    CString type = "EMT", size = "2INCH";
+    EXPECT_TRUE(SelectConduitFromLibrary(type, size));
+    EXPECT_EQ(size, "NOMAT");
+}
+
 }  // namespace
 
 namespace {
@@ -563,6 +697,13 @@ TEST_F(SelectionForms, Screenshots)
             Press(f.m_vButtons[7]);
             Press(f.m_vButtons[5]);
             save(f, "impedance_plot.png");
+            // Beyond the axis's decades and the models' highest frequency.
+            Press(f.m_vButtons[1]);
+            for (auto [id, text] : {std::pair<int, const char*>{0, "0.001"}, {1, "1e12"}}) {
+                f.m_vEditBoxes[static_cast<size_t>(id)]->SetSel(0, -1);
+                pt::TypeText(f.m_vEditBoxes[static_cast<size_t>(id)], text);
+            }
+            save(f, "impedance_plot_wide.png");
         });
         Press(sel.m_vButtons[10]);
     });

@@ -99,3 +99,52 @@ TEST_F(WindowTest, UnitsSwitchedInTheConductorSelectionReachTheMainWindow)
         EXPECT_NEAR(s.PhaseConductor()->m_dCenterX, 0.005, 1e-9);
     });
 }
+
+TEST_F(WindowTest, UnitSwitchesCancelledOrUndoneLeaveEveryValueAsItWas)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ASSERT_EQ(g_iUnitSystem, 1);
+        // Values whose display in inches and feet is rounded: 3 mm shows as 0.118 inches.
+        auto values = [&s] {
+            CComponentSection* p = s.PhaseConductor();
+            CComponentSection* g = s.GroundConductor();
+            return std::vector<double>{p->m_dThickness,    p->m_dCenterX,         p->m_dCenterY,
+                                       g->m_dThickness,    g->m_dCenterX,         g->m_dCenterY,
+                                       s.m_dConduitLength, s.m_dDeviceRating,     s.m_dDeviceMultiplier,
+                                       s.m_dArcVoltage,    s.m_dOperatingVoltage, s.Conduit()->m_dTemperature,
+                                       p->m_dTemperature};
+        };
+        const std::vector<double> before = values();
+        ASSERT_EQ(before[0], 0.003);
+        ASSERT_EQ(Edit(f, kEditPhaseThickness), "0.118");
+
+        // Metric in the conductor selection, then Cancel.
+        pt::Later(40, [] {
+            platform::ProcessEvents(30);
+            auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+            ASSERT_NE(sel, nullptr);
+            pt::ClickAt(sel->m_vButtons[8], 8, 10);
+            pt::Click(sel->m_vButtons[14]);
+        });
+        pt::Click(f.m_vButtons[kButtonPhaseType]);
+        ASSERT_EQ(g_iUnitSystem, 0);
+        EXPECT_EQ(values(), before);
+        EXPECT_EQ(Edit(f, kEditPhaseThickness), "3.000");
+
+        // The main window's unit radios, there and back.
+        pt::ClickAt(f.m_vButtons[kButtonEnglish], 8, 10);
+        ASSERT_EQ(g_iUnitSystem, 1);
+        pt::ClickAt(f.m_vButtons[kButtonMetric], 8, 10);
+        ASSERT_EQ(g_iUnitSystem, 0);
+        EXPECT_EQ(values(), before);
+        pt::ClickAt(f.m_vButtons[kButtonEnglish], 8, 10);
+        EXPECT_EQ(values(), before);
+
+        // A position typed moves that conductor only; the edits not typed into keep their values.
+        Type(f, kEditPhaseX, "0.100");
+        std::vector<double> after = values();
+        EXPECT_NEAR(after[1], 0.1 * 0.0254, 1e-12);
+        after[1] = before[1];
+        EXPECT_EQ(after, before);
+    });
+}

@@ -158,7 +158,8 @@ TEST_F(WindowTest, OpensWithTheFaultCurrentAndRangeDerivedFromTheDeviceAndWrites
     const std::string config = ReadConfig();
     EXPECT_NE(config.find("CURRENT_RANGE 450.000 75.000"), std::string::npos) << config;
     EXPECT_NE(config.find("OVCUR_DEV_RAT 150.000 5.00000"), std::string::npos);
-    EXPECT_NE(config.find("CONDUIT_LENGTH 99.999"), std::string::npos);  // 328.08 ft read back
+    // The 328.08 ft on show is 100 m rounded: untouched, it reads back as the 100 m it stands for.
+    EXPECT_NE(config.find("CONDUIT_LENGTH 100.000"), std::string::npos) << config;
 }
 
 TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)

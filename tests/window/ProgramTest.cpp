@@ -177,6 +177,39 @@ TEST_F(WindowTest, AboutShowsTheVersionAndIgnoresItsOwnMenu)
     });
 }
 
+TEST_F(WindowTest, AModalFormBlocksTheFormsUnderIt)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        bool aboutStayed = false, mainBlocked = false;
+        pt::Later(30, [&] {
+            CxDialog* about = GetOpenCommandForm();
+            ASSERT_NE(about, nullptr);
+            pt::Later(30, [&, about] {
+                CxDialog* options = GetOpenCommandForm();
+                ASSERT_NE(options, nullptr);
+                ASSERT_NE(options, about);
+                // Escape and the close box of the forms under Options do nothing while it is open.
+                pt::KeyPress(about, VK_ESCAPE);
+                pt::CloseBox(about);
+                pt::CloseBox(&f);
+                platform::ProcessEvents(30);
+                aboutStayed = about->IsModal() && about->m_hWnd;
+                mainBlocked = f.m_hWnd && !f.IsWindowEnabled();
+                pt::KeyPress(options, VK_ESCAPE);  // the form on top still takes its keys
+            });
+            pt::MenuCommand(about, ID_FORM_OPTIONS);
+            EXPECT_EQ(GetOpenCommandForm(), about);
+            EXPECT_TRUE(about->IsWindowEnabled());
+            pt::Click(about->m_vButtons[0]);
+        });
+        pt::MenuCommand(&f, ID_FORM_ABOUT);
+        EXPECT_TRUE(aboutStayed);
+        EXPECT_TRUE(mainBlocked);
+        EXPECT_EQ(GetOpenCommandForm(), nullptr);
+        EXPECT_TRUE(f.IsWindowEnabled());
+    });
+}
+
 TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
 {
     Run([&](CSingleCircuitStudy&, CxDialog& f) {

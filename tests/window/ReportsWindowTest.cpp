@@ -11,6 +11,7 @@
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace mainwin;
@@ -150,5 +151,75 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral)
         pt::Click(f.m_vButtons[kButtonLinePlot]);
         EXPECT_EQ(fea.m_pLinePlotForm, nullptr);
         EXPECT_EQ(Text(f, kTextStatus), "Plot Window Closed");
+    });
+}
+
+TEST_F(WindowTest, LinePlotAndDrawingNeverShowAStaleResultAsCurrent)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        CConduitFEA& fea = *s.m_pFea;
+        pt::Click(f.m_vButtons[kButtonFieldMap]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_TRUE(fea.m_bResultsValid);
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        CxDialog* lp = fea.m_pLinePlotForm;
+        ASSERT_NE(lp, nullptr);
+        CxPlot* plot = lp->m_vPlots[0];
+        platform::ProcessEvents(50);
+        ASSERT_EQ(fea.m_iPathType, 0);
+
+        // A segment encloses no current: the status line says what the integral needs.
+        pt::Click(lp->m_vButtons[2]);  // field intensity H
+        EXPECT_EQ(Text(f, kTextStatus), "Enclosed Current needs a closed path: choose Circle");
+        pt::Click(lp->m_vButtons[0]);  // vector potential A
+        EXPECT_EQ(Text(f, kTextStatus).Left(15), "Magnetic Flux: ");
+
+        // The cursor's readouts belong to the curve they were read on.
+        platform::ProcessEvents(50);
+        const CRect d = plot->m_rcData;
+        pt::MousePress(lp, 1, (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        pt::MouseRelease(lp, 1, (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        ASSERT_FALSE(lp->m_vTextBoxes[0]->m_sText.IsEmpty());
+        ASSERT_FALSE(lp->m_vTextBoxes[2]->m_sText.IsEmpty());
+        pt::Click(lp->m_vButtons[1]);  // flux density B
+        EXPECT_EQ(lp->m_vTextBoxes[0]->m_sText, "");
+        EXPECT_EQ(lp->m_vTextBoxes[2]->m_sText, "");
+
+        // The path dragged shorter, then reset: the curve and the integral follow the reset path.
+        const POINT end{s.m_cView.ToPixelX(fea.m_cPath.m_dX2), s.m_cView.ToPixelY(fea.m_cPath.m_dY2)};
+        pt::MousePress(&f, 1, end.x, end.y);
+        ASSERT_EQ(fea.m_cPath.m_iDragMode, 2);
+        pt::MouseMove(&f, end.x - 60, end.y + 20, MK_LBUTTON);
+        pt::MouseRelease(&f, 1, end.x - 60, end.y + 20);
+        const double dragged = fea.m_cPath.Length();
+        pt::Click(lp->m_vButtons[8]);  // Reset Path
+        const double reset = fea.m_cPath.Length();
+        ASSERT_GT(std::fabs(reset - dragged), 1e-3);
+        EXPECT_NEAR(plot->m_pX[0][999], 1000 * reset, 1e-9);
+        const CString flux = Text(f, kTextStatus);
+        EXPECT_EQ(flux.Left(15), "Magnetic Flux: ");
+        double value = 0;
+        CString name, unit;
+        const double p1[2] = {fea.m_cPath.m_dX1, fea.m_cPath.m_dY1}, p2[2] = {fea.m_cPath.m_dX2, fea.m_cPath.m_dY2};
+        ASSERT_EQ(fea.ComputeLineIntegral(p1, p2, value, name, unit), 1);
+        EXPECT_EQ(flux, name + ": " + FormatSIPrefixed(value) + unit);
+
+        // An input changed: the result is gone from the curve, the drawing and the status line.
+        ASSERT_EQ(plot->m_crCurve[0], RGB(200, 0, 0));
+        ASSERT_TRUE(fea.m_bFieldMapDrawn);
+        Type(f, kEditPhaseTemperature, "80.00");
+        EXPECT_EQ(s.m_iShownMode, -1);
+        EXPECT_EQ(plot->m_crCurve[0], RGB(192, 192, 192));
+        EXPECT_FALSE(fea.m_bFieldMapDrawn);
+        EXPECT_EQ(Text(f, kTextStatus), "");
+
+        // A failed run's error leaves the status line once the geometry is put right.
+        Type(f, kEditPhaseX, "10.000");  // inches: far outside the conduit
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(s.m_iShownMode, -1);
+        ASSERT_NE(Text(f, kTextStatus), "");
+        ASSERT_NE(Text(f, kTextStatus), "Analysis Completed");
+        Type(f, kEditPhaseX, "0.000");
+        EXPECT_EQ(Text(f, kTextStatus), "");
     });
 }
