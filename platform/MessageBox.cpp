@@ -1,14 +1,20 @@
 #include "MessageBox.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+int DefaultAnswer(unsigned type)
+{
+    unsigned kind = type & MB_TYPEMASK;
+    return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
+}
 
 int DefaultHandler(const CString& text, unsigned type)
 {
     std::fprintf(stderr, "%s\n", text.GetString());
-    unsigned kind = type & MB_TYPEMASK;
-    return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
+    return DefaultAnswer(type);
 }
 
 MessageBoxHandler& Handler()
@@ -16,6 +22,8 @@ MessageBoxHandler& Handler()
     static MessageBoxHandler h;
     return h;
 }
+
+thread_local CMessageBoxRedirect* t_redirect = nullptr;
 
 }  // namespace
 
@@ -28,9 +36,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 
 int AfxMessageBox(const CString& text, unsigned type)
 {
+    if (t_redirect) {
+        t_redirect->m_sink(text, type);
+        return DefaultAnswer(type);
+    }
     MessageBoxHandler& h = Handler();
     return h ? h(text, type) : DefaultHandler(text, type);
 }
+
+CMessageBoxRedirect::CMessageBoxRedirect(Sink sink) : m_sink(std::move(sink)), m_previous(t_redirect)
+{
+    t_redirect = this;
+}
+
+CMessageBoxRedirect::~CMessageBoxRedirect() { t_redirect = m_previous; }
 
 CRecordingMessageBox::CRecordingMessageBox()
 {

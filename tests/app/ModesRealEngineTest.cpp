@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -214,6 +217,65 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     }
     study->m_pFea->m_dPermTolerance = 0.1;
     boxes.Clear();
+}
+
+// What a sweep says on one thread it says on four, in the same order: its status texts, its spoken texts
+// and the message boxes of internal faults, which only the calling thread shows.
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    CConduitFEA& fea = *study->m_pFea;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::string said;  // a text the sweep must say
+    } cases[] = {
+        // The wall's rings closer than the vertex tolerance the form allows at most: the 0 A model is refused
+        // and the refusal spoken.
+        {"mesh finer than the vertex tolerance", [&] { fea.m_dVertexTolerance = CConduitFEA::kMaxVertexTolerance; },
+         "spoken: Triangulation Error!"},
+        // Three components listed: every resistance solve refuses in a message box.
+        {"three listed components",
+         [&] {
+             fea.m_vSections = {study->PhaseConductor(), study->Conduit(), study->GroundConductor()};
+         },
+         "box: Internal Error in ComputeResistanceMatrix(): nCond = 3"},
+    };
+    const std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+        study->Conduit()->m_bActive = 1;
+        study->GroundConductor()->m_bActive = 0;
+        study->CollectActiveComponents();
+        const double tolerance = fea.m_dVertexTolerance;
+        c.set();
+        std::vector<std::string> said[2];
+        for (int k : {0, 1}) {
+            engine->m_nSweepThreads = k ? 4 : 1;
+            std::mutex mutex;
+            const std::thread::id caller = std::this_thread::get_id();
+            std::vector<std::string>& list = said[k];
+            study->m_cHooks.status = [&](const CString& t) { list.push_back("status: " + t.str()); };
+            study->m_cHooks.speak = [&](const CString& t) { list.push_back("spoken: " + t.str()); };
+            const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& t, unsigned) {
+                std::lock_guard<std::mutex> lock(mutex);
+                list.push_back("box: " + t.str());
+                if (std::this_thread::get_id() != caller) list.push_back("box on a worker thread");
+                return IDOK;
+            });
+            const int swept = engine->SweepLoopImpedance(
+                currents, 60, [&](int i) { list.push_back("started " + std::to_string(i)); },
+                [](int, const LoopImpedance&) { return true; });
+            SetMessageBoxHandler(previous);
+            EXPECT_EQ(swept, 0);
+        }
+        EXPECT_EQ(said[0], said[1]);
+        EXPECT_NE(std::find(said[1].begin(), said[1].end(), c.said), said[1].end());
+        fea.m_dVertexTolerance = tolerance;
+    }
+    study->m_cHooks.speak = nullptr;
 }
 
 TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
