@@ -219,6 +219,45 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     boxes.Clear();
 }
 
+// Each worker of a threaded sweep solves a model of its own, with the current-density model's own state
+// (the filament model's dense matrices and their products among them): on one thread and on four, every
+// model gives the same impedances and says the same. The plot's currents but its first: the filament model
+// has no wall resistance at 0 A.
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsOneThreadUnderEveryCurrentDensityModel)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+    study->Conduit()->m_bActive = 1;
+    study->GroundConductor()->m_bActive = 0;
+    study->CollectActiveComponents();
+    std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
+    currents.erase(currents.begin());
+    for (int model : {kUniformCurrent, kSkinEffectCurrent, kFilamentCurrents}) {
+        SCOPED_TRACE(model);
+        study->m_pFea->m_iCurrentDensity = model;
+        std::vector<std::complex<double>> z[2];
+        std::vector<std::string> texts[2];
+        for (int k : {0, 1}) {
+            engine->m_nSweepThreads = k ? 4 : 1;
+            status.clear();
+            z[k].assign(currents.size(), NAN);
+            const int swept = engine->SweepLoopImpedance(
+                currents, 60, [&](int i) { status.push_back("started " + std::to_string(i)); },
+                [&](int i, const LoopImpedance& l) {
+                    z[k][i] = {l.r, l.x};
+                    return true;
+                });
+            ASSERT_EQ(swept, 1) << (status.empty() ? "" : status.back());
+            // All but the time that the filament matrix took to invert.
+            for (const std::string& t : status)
+                if (t.find("Inversion Time") == std::string::npos) texts[k].push_back(t);
+        }
+        EXPECT_EQ(z[0], z[1]);
+        EXPECT_EQ(texts[0], texts[1]);
+    }
+}
+
 // What a sweep says on one thread it says on four, in the same order: its status texts, its spoken texts
 // and the message boxes of internal faults, which only the calling thread shows.
 TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
