@@ -317,6 +317,39 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
     study->m_cHooks.speak = nullptr;
 }
 
+// The sweep starts each current's Newton iteration from the solutions of the currents before it. Against the
+// same sweep converged far below the Newton tolerance, no resistance or reactance of the table or the plot
+// may lie farther off than the worst of the sweep started cold (each solve from the secant matrix of the
+// last solution): the tolerance bounds a residual, and a start that already meets it is no solution.
+TEST_F(ModesEngine, WarmStartedSweepIsAsAccurateAsTheColdOne)
+{
+    CConduitFEA& fea = *study->m_pFea;
+    enum { kCold, kWarm, kConverged };
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "table" : "plot");
+        study->m_iReportKind = kind;
+        std::vector<std::complex<double>> z[3];
+        for (int run : {kCold, kWarm, kConverged}) {
+            fea.m_bWarmStart = run == kWarm;
+            fea.m_dPermTolerance = run == kConverged ? CConduitFEA::kMinPermTolerance : 0.1;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
+            z[run] = study->m_vzImpedances;
+        }
+        double worstR = 0, worstX = 0;
+        for (size_t i = 0; i < z[kCold].size(); i++) {
+            worstR = std::max(worstR, std::fabs(z[kCold][i].real() - z[kConverged][i].real()));
+            worstX = std::max(worstX, std::fabs(z[kCold][i].imag() - z[kConverged][i].imag()));
+        }
+        for (size_t i = 0; i < z[kWarm].size(); i++) {
+            SCOPED_TRACE(study->m_vdCurrents[i]);
+            EXPECT_LE(std::fabs(z[kWarm][i].real() - z[kConverged][i].real()), worstR);
+            EXPECT_LE(std::fabs(z[kWarm][i].imag() - z[kConverged][i].imag()), worstX);
+        }
+    }
+    fea.m_bWarmStart = 1;
+    fea.m_dPermTolerance = 0.1;
+}
+
 TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 {
     LinearSteel(300);
