@@ -2,6 +2,7 @@
 
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,12 +53,21 @@ int CAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, dou
 
 namespace {
 
+// What the engine said while it solved for the sweep: a status text, a spoken text or a message box, said
+// again in order on the calling thread.
+struct SweepNote {
+    enum Kind { kStatus, kSpoken, kBox } kind;
+    CString text;
+    unsigned type = 0;  // of a box
+};
+using SweepNotes = std::vector<SweepNote>;
+
 // One current of the sweep: its loop impedance, or the messages of its failure.
 struct SweepResult {
     bool ready = false;
     bool ok = false;
     LoopImpedance z;
-    std::vector<CString> messages;
+    SweepNotes messages;
 };
 
 // What every chunk starts from: the warm starts and solution of the 0 A analysis.
@@ -90,41 +100,78 @@ struct SweepBoard {
     }
 };
 
-// The engine's messages into a list while it solves for the sweep; its own callbacks come back after.
+// The engine's messages, spoken texts and message boxes into a list while it solves for the sweep; its own
+// callbacks come back after.
 class MessageCapture {
 public:
     explicit MessageCapture(CConduitFEA& e)
         : m_message(e.m_pfnMessage),
+          m_speak(e.m_pfnSpeak),
           m_owner(e.m_pOwner),
           m_e(e),
-          m_changed(e.m_pfnResultsChanged),
-          m_speak(e.m_pfnSpeak)
+          m_changed(e.m_pfnResultsChanged)
     {
         e.m_pfnMessage = [](void* owner, const char* text) {
-            auto* sink = static_cast<MessageCapture*>(owner)->m_sink;
-            if (sink && text) sink->push_back(text);
+            static_cast<MessageCapture*>(owner)->Note(SweepNote::kStatus, text);
+        };
+        e.m_pfnSpeak = [](void* owner, const char* text) {
+            static_cast<MessageCapture*>(owner)->Note(SweepNote::kSpoken, text);
         };
         e.m_pfnResultsChanged = nullptr;
-        e.m_pfnSpeak = nullptr;
         e.m_pOwner = this;
     }
     ~MessageCapture()
     {
         m_e.m_pfnMessage = m_message;
-        m_e.m_pfnResultsChanged = m_changed;
         m_e.m_pfnSpeak = m_speak;
+        m_e.m_pfnResultsChanged = m_changed;
         m_e.m_pOwner = m_owner;
     }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
-    std::vector<CString>* m_sink = nullptr;
-    FeaMessageCallback m_message;  // the engine's own callbacks, back in place at the end
-    void* m_owner;
+
+    // Runs call on this thread with what it says into notes, the boxes of this thread included.
+    template <class Call>
+    auto Into(SweepNotes& notes, Call call)
+    {
+        m_sink = &notes;
+        CMessageBoxRedirect boxes([&notes](const CString& text, unsigned type) {
+            notes.push_back({SweepNote::kBox, text, type});
+        });
+        auto result = call();
+        m_sink = nullptr;
+        return result;
+    }
+    // Says a note with the engine's own callbacks, or shows its box; on the calling thread.
+    void Relay(const SweepNote& note)
+    {
+        if (note.kind == SweepNote::kBox) {
+            AfxMessageBox(note.text, note.type);
+            return;
+        }
+        std::swap(m_e.m_pfnMessage, m_message);
+        std::swap(m_e.m_pfnSpeak, m_speak);
+        std::swap(m_e.m_pOwner, m_owner);
+        if (note.kind == SweepNote::kStatus)
+            m_e.ShowMessage(note.text);
+        else
+            m_e.Speak(note.text);
+        std::swap(m_e.m_pfnMessage, m_message);
+        std::swap(m_e.m_pfnSpeak, m_speak);
+        std::swap(m_e.m_pOwner, m_owner);
+    }
 
 private:
+    void Note(SweepNote::Kind kind, const char* text)
+    {
+        if (m_sink && text) m_sink->push_back({kind, text});
+    }
+    SweepNotes* m_sink = nullptr;
+    FeaMessageCallback m_message;  // the engine's own callbacks, back in place at the end
+    FeaMessageCallback m_speak;
+    void* m_owner;
     CConduitFEA& m_e;
     FeaResultsChangedCallback m_changed;
-    FeaMessageCallback m_speak;
 };
 
 // Currents [begin, end) from the common start, as far as they are needed.
@@ -134,9 +181,9 @@ void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, 
     e.RestartSweep(start.warm, start.solution);
     for (size_t i = begin; i < end && board.Needed(i); i++) {
         SweepResult r;
-        capture.m_sink = &r.messages;
-        r.ok = e.RunInductanceAnalysisAlternating(currents[i]) && e.ComputeResistanceMatrix(currents[i]);
-        capture.m_sink = nullptr;
+        r.ok = capture.Into(r.messages, [&] {
+            return e.RunInductanceAnalysisAlternating(currents[i]) && e.ComputeResistanceMatrix(currents[i]);
+        });
         if (r.ok) r.z = ComputeLoopImpedance(e.m_cMatrixR, e.m_cMatrixL, frequency);
         board.Post(i, std::move(r));
     }
@@ -181,10 +228,8 @@ struct SweepWorker {
     void Run(const std::vector<double>& currents, double frequency, size_t queued, std::atomic<size_t>& next,
              SweepBoard& board)
     {
-        std::vector<CString> messages;
-        capture->m_sink = &messages;
-        const bool built = fea->RunInductanceAnalysis(0) != 0;
-        capture->m_sink = nullptr;
+        SweepNotes messages;
+        const bool built = capture->Into(messages, [&] { return fea->RunInductanceAnalysis(0) != 0; });
         const SweepStart start{fea->m_mWarmStarts, fea->m_vSolution};
         const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
         for (size_t c; (c = TakeChunk(next, queued, size, board)) < queued;) {
@@ -255,20 +300,10 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
         // This engine takes chunks too, the last one kept for its end, so that it ends where the sequential
         // sweep ends; between its chunks it hands over the results ready in order. What its 0 A analysis
         // says comes first, as in the sequential sweep; its failure ends the sweep there.
-        std::vector<CString> messages;
+        SweepNotes messages;
         MessageCapture capture(e);
-        capture.m_sink = &messages;
-        const bool built = e.RunInductanceAnalysis(0) != 0;
-        capture.m_sink = nullptr;
-        const auto relay = [&](const CString& text) {
-            // The engine's own callbacks, not the capture's list.
-            std::swap(e.m_pfnMessage, capture.m_message);
-            std::swap(e.m_pOwner, capture.m_owner);
-            e.ShowMessage(text);
-            std::swap(e.m_pfnMessage, capture.m_message);
-            std::swap(e.m_pOwner, capture.m_owner);
-        };
-        for (const CString& text : messages) relay(text);
+        const bool built = capture.Into(messages, [&] { return e.RunInductanceAnalysis(0) != 0; });
+        for (const SweepNote& note : messages) capture.Relay(note);
         if (!built) return 0;
         const SweepStart start{e.m_mWarmStarts, e.m_vSolution};
         size_t reported = 0;
@@ -284,7 +319,7 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
                 }
                 started(static_cast<int>(reported));
                 const SweepResult& r = board.results[reported];
-                for (const CString& text : r.messages) relay(text);
+                for (const SweepNote& note : r.messages) capture.Relay(note);
                 if (!r.ok || !done(static_cast<int>(reported), r.z)) return false;
             }
             return true;

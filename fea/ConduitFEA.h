@@ -242,7 +242,8 @@ public:
     // the resistance solve), the sources and solutions of its last two converged solves. A saturable solve
     // whose source is a multiple of its excitation's latest one starts Newton from the line through the two
     // solutions at that multiple (a parabola through three took more steps: it overshoots where saturation
-    // bends), and falls back to the usual start when that does not converge. A model build forgets them.
+    // bends), iterates to kWarmStartTolerance of the tolerance and falls back to the usual start when that
+    // does not converge. A model build forgets them.
     struct CWarmStart {
         std::vector<double> source;
         std::vector<double> solution;
@@ -250,6 +251,7 @@ public:
         std::vector<double> previousSolution;
     };
     static constexpr int kResistanceExcitation = 1 << 20;
+    static constexpr double kWarmStartTolerance = 0.1;
     int m_bWarmStart = 1;
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;
@@ -264,9 +266,9 @@ public:
     int SolveAtPhaseAngle(double angle);
     int SolveFEM(int& first);
     int IterateNonlinear(int& converged);
-    // The Newton passes from m_vSolution: 1 converged, 0 failed after a message, -1 not converged (the final
-    // iterate's residual in percent, no message).
-    int RunNewton(double& percent);
+    // The Newton passes from m_vSolution with the residual test at `tolerance` percent: 1 converged, 0 failed
+    // after a message, -1 not converged (the final iterate's residual in percent, no message).
+    int RunNewton(double& percent, double tolerance);
     int FactorSystemMatrix();
     int ComputeFields();
     void ClearMatrixEntries();

@@ -131,29 +131,32 @@ static double SecantResidualPercent(CConduitFEA& e)
     return 100.0 / s * r;
 }
 
-int CConduitFEA::IterateNonlinear(int& converged)
+// IterateNonlinear's pass with the residual test at `tolerance` percent.
+static int NewtonPass(CConduitFEA& e, double tolerance, int& converged)
 {
     converged = 0;
-    const double percent = SecantResidualPercent(*this);
+    const double percent = SecantResidualPercent(e);
     if (std::isnan(percent)) {
-        ShowMessage(kSingularMessage);
+        e.ShowMessage(kSingularMessage);
         return 0;
     }
-    if (m_dPermTolerance > percent) {
+    if (tolerance > percent) {
         converged = 1;
         return 1;
     }
-    for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(1);
-    if (!FactorSystemMatrix()) return 0;
-    m_cMatrixJ.SpatrixSolve(m_vResidual, m_vCorrection);
-    if (!AllFinite(m_vCorrection)) {
-        m_bFactorValid = 0;
-        ShowMessage(kSingularMessage);
+    for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(1);
+    if (!e.FactorSystemMatrix()) return 0;
+    e.m_cMatrixJ.SpatrixSolve(e.m_vResidual, e.m_vCorrection);
+    if (!AllFinite(e.m_vCorrection)) {
+        e.m_bFactorValid = 0;
+        e.ShowMessage(kSingularMessage);
         return 0;
     }
-    for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] -= m_vCorrection[i];
+    for (int i = 0; i < e.m_nFreeStates; i++) e.m_vSolution[i] -= e.m_vCorrection[i];
     return 1;
 }
+
+int CConduitFEA::IterateNonlinear(int& converged) { return NewtonPass(*this, m_dPermTolerance, converged); }
 
 namespace {
 
@@ -220,11 +223,11 @@ void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std:
             if (t->m_pEntry[k]) m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
 }
 
-int CConduitFEA::RunNewton(double& percent)
+int CConduitFEA::RunNewton(double& percent, double tolerance)
 {
     int converged = 0;
     for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
-        if (!IterateNonlinear(converged)) return 0;
+        if (!NewtonPass(*this, tolerance, converged)) return 0;
         if (converged) m_nNewtonIterations = pass - 1;
     }
     if (converged) return 1;
@@ -236,7 +239,7 @@ int CConduitFEA::RunNewton(double& percent)
         return 0;
     }
     m_nNewtonIterations = kMaxNewtonPasses;
-    return m_dPermTolerance > percent ? 1 : -1;
+    return tolerance > percent ? 1 : -1;
 }
 
 int CConduitFEA::SolveFEM(int& first)
@@ -251,9 +254,12 @@ int CConduitFEA::SolveFEM(int& first)
     bool solved = false;
     const double warmScale = first ? 0.0 : WarmStartGuess(*this);
     if (warmScale != 0) {
+        // The residual test bounds the residual, not the error. Met at the tolerance itself, warm starts (fewer
+        // Newton steps, some taken with no solve at all) left results of the default sweep up to 2.8 times
+        // farther off than the worst of the usual start; met at a tenth of it, they lie within.
         double percent = 0;
         m_bQuiet = 1;
-        const int newton = RunNewton(percent);
+        const int newton = RunNewton(percent, kWarmStartTolerance * m_dPermTolerance);
         m_bQuiet = 0;
         solved = newton == 1;
         if (solved) {
@@ -321,7 +327,7 @@ int CConduitFEA::SolveFEM(int& first)
         }
         if (m_bVariablePermeability) {
             double percent = 0;
-            const int newton = RunNewton(percent);
+            const int newton = RunNewton(percent, m_dPermTolerance);
             if (newton == 0) return 0;
             if (newton < 0) {
                 ComputeFields();

@@ -20,9 +20,11 @@ struct TempPool {
     }
 };
 
+// One pool per thread: the impedance sweep solves on worker threads, and a pool shared with them would hand
+// one temporary to two products at once. The calling thread's lives for the whole run.
 TempPool& Pool()
 {
-    static TempPool pool;  // lives for the whole run
+    thread_local TempPool pool;
     return pool;
 }
 

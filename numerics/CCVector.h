@@ -18,7 +18,8 @@ public:
     CCVector& operator=(CCVector&& other) noexcept;
 };
 
-// Hands out the next of sixteen pooled temporaries with n elements. Its elements are zeroed only when it had
-// to grow. It stays valid until the next assignment from any temporary or until sixteen further temporaries
-// have been handed out, so callers assign it to a vector of their own at once.
+// Hands out the next of the calling thread's sixteen pooled temporaries with n elements. Its elements are
+// zeroed only when it had to grow. It stays valid until the next assignment from any temporary of the thread
+// or until sixteen further temporaries have been handed out, so callers assign it to a vector of their own at
+// once.
 CCVector& GetTempCCVector(int n);

@@ -1,14 +1,20 @@
 #include "MessageBox.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+int DefaultAnswer(unsigned type)
+{
+    unsigned kind = type & MB_TYPEMASK;
+    return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
+}
 
 int DefaultHandler(const CString& text, unsigned type)
 {
     std::fprintf(stderr, "%s\n", text.GetString());
-    unsigned kind = type & MB_TYPEMASK;
-    return (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDNO : IDOK;
+    return DefaultAnswer(type);
 }
 
 MessageBoxHandler& Handler()
@@ -23,6 +29,8 @@ MessageBoxHandler& Fallback()
     return h;
 }
 
+thread_local CMessageBoxRedirect* t_redirect = nullptr;
+
 }  // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
@@ -36,10 +44,21 @@ void SetFallbackMessageBoxHandler(MessageBoxHandler handler) { Fallback() = std:
 
 int AfxMessageBox(const CString& text, unsigned type)
 {
+    if (t_redirect) {
+        t_redirect->m_sink(text, type);
+        return DefaultAnswer(type);
+    }
     if (MessageBoxHandler& h = Handler()) return h(text, type);
     if (MessageBoxHandler& f = Fallback()) return f(text, type);
     return DefaultHandler(text, type);
 }
+
+CMessageBoxRedirect::CMessageBoxRedirect(Sink sink) : m_sink(std::move(sink)), m_previous(t_redirect)
+{
+    t_redirect = this;
+}
+
+CMessageBoxRedirect::~CMessageBoxRedirect() { t_redirect = m_previous; }
 
 CRecordingMessageBox::CRecordingMessageBox()
 {

@@ -31,6 +31,23 @@ void SetFallbackMessageBoxHandler(MessageBoxHandler handler);
 
 int AfxMessageBox(const CString& text, unsigned type = MB_OK);
 
+// While one lives on a thread, that thread's message boxes go to its sink instead of the handler and are
+// answered as a program without a window answers them: only the user-interface thread may show a box, so
+// work on another thread hands its boxes to the owner, who shows them there. Nested ones stack.
+class CMessageBoxRedirect {
+public:
+    using Sink = std::function<void(const CString& text, unsigned type)>;
+    explicit CMessageBoxRedirect(Sink sink);
+    ~CMessageBoxRedirect();
+    CMessageBoxRedirect(const CMessageBoxRedirect&) = delete;
+    CMessageBoxRedirect& operator=(const CMessageBoxRedirect&) = delete;
+
+private:
+    friend int AfxMessageBox(const CString& text, unsigned type);
+    Sink m_sink;
+    CMessageBoxRedirect* m_previous;
+};
+
 // Records every message for the life of the object; answers Yes/No boxes from a queue (Yes when empty).
 // onMessage, when set, sees each message as it is raised (a test fails there on a box it did not expect).
 class CRecordingMessageBox {

@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -214,6 +217,137 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     }
     study->m_pFea->m_dPermTolerance = 0.1;
     boxes.Clear();
+}
+
+// Each worker of a threaded sweep solves a model of its own, with the current-density model's own state
+// (the filament model's dense matrices and their products among them): on one thread and on four, every
+// model gives the same impedances and says the same. The plot's currents but its first: the filament model
+// has no wall resistance at 0 A.
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsOneThreadUnderEveryCurrentDensityModel)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+    study->Conduit()->m_bActive = 1;
+    study->GroundConductor()->m_bActive = 0;
+    study->CollectActiveComponents();
+    std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
+    currents.erase(currents.begin());
+    for (int model : {kUniformCurrent, kSkinEffectCurrent, kFilamentCurrents}) {
+        SCOPED_TRACE(model);
+        study->m_pFea->m_iCurrentDensity = model;
+        std::vector<std::complex<double>> z[2];
+        std::vector<std::string> texts[2];
+        for (int k : {0, 1}) {
+            engine->m_nSweepThreads = k ? 4 : 1;
+            status.clear();
+            z[k].assign(currents.size(), NAN);
+            const int swept = engine->SweepLoopImpedance(
+                currents, 60, [&](int i) { status.push_back("started " + std::to_string(i)); },
+                [&](int i, const LoopImpedance& l) {
+                    z[k][i] = {l.r, l.x};
+                    return true;
+                });
+            ASSERT_EQ(swept, 1) << (status.empty() ? "" : status.back());
+            // All but the time that the filament matrix took to invert.
+            for (const std::string& t : status)
+                if (t.find("Inversion Time") == std::string::npos) texts[k].push_back(t);
+        }
+        EXPECT_EQ(z[0], z[1]);
+        EXPECT_EQ(texts[0], texts[1]);
+    }
+}
+
+// What a sweep says on one thread it says on four, in the same order: its status texts, its spoken texts
+// and the message boxes of internal faults, which only the calling thread shows.
+TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    CConduitFEA& fea = *study->m_pFea;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::string said;  // a text the sweep must say
+    } cases[] = {
+        // The wall's rings closer than the vertex tolerance the form allows at most: the 0 A model is refused
+        // and the refusal spoken.
+        {"mesh finer than the vertex tolerance", [&] { fea.m_dVertexTolerance = CConduitFEA::kMaxVertexTolerance; },
+         "spoken: Triangulation Error!"},
+        // Three components listed: every resistance solve refuses in a message box.
+        {"three listed components",
+         [&] {
+             fea.m_vSections = {study->PhaseConductor(), study->Conduit(), study->GroundConductor()};
+         },
+         "box: Internal Error in ComputeResistanceMatrix(): nCond = 3"},
+    };
+    const std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+        study->Conduit()->m_bActive = 1;
+        study->GroundConductor()->m_bActive = 0;
+        study->CollectActiveComponents();
+        const double tolerance = fea.m_dVertexTolerance;
+        c.set();
+        std::vector<std::string> said[2];
+        for (int k : {0, 1}) {
+            engine->m_nSweepThreads = k ? 4 : 1;
+            std::mutex mutex;
+            const std::thread::id caller = std::this_thread::get_id();
+            std::vector<std::string>& list = said[k];
+            study->m_cHooks.status = [&](const CString& t) { list.push_back("status: " + t.str()); };
+            study->m_cHooks.speak = [&](const CString& t) { list.push_back("spoken: " + t.str()); };
+            const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& t, unsigned) {
+                std::lock_guard<std::mutex> lock(mutex);
+                list.push_back("box: " + t.str());
+                if (std::this_thread::get_id() != caller) list.push_back("box on a worker thread");
+                return IDOK;
+            });
+            const int swept = engine->SweepLoopImpedance(
+                currents, 60, [&](int i) { list.push_back("started " + std::to_string(i)); },
+                [](int, const LoopImpedance&) { return true; });
+            SetMessageBoxHandler(previous);
+            EXPECT_EQ(swept, 0);
+        }
+        EXPECT_EQ(said[0], said[1]);
+        EXPECT_NE(std::find(said[1].begin(), said[1].end(), c.said), said[1].end());
+        fea.m_dVertexTolerance = tolerance;
+    }
+    study->m_cHooks.speak = nullptr;
+}
+
+// The sweep starts each current's Newton iteration from the solutions of the currents before it. Against the
+// same sweep converged far below the Newton tolerance, no resistance or reactance of the table or the plot
+// may lie farther off than the worst of the sweep started cold (each solve from the secant matrix of the
+// last solution): the tolerance bounds a residual, and a start that already meets it is no solution.
+TEST_F(ModesEngine, WarmStartedSweepIsAsAccurateAsTheColdOne)
+{
+    CConduitFEA& fea = *study->m_pFea;
+    enum { kCold, kWarm, kConverged };
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "table" : "plot");
+        study->m_iReportKind = kind;
+        std::vector<std::complex<double>> z[3];
+        for (int run : {kCold, kWarm, kConverged}) {
+            fea.m_bWarmStart = run == kWarm;
+            fea.m_dPermTolerance = run == kConverged ? CConduitFEA::kMinPermTolerance : 0.1;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
+            z[run] = study->m_vzImpedances;
+        }
+        double worstR = 0, worstX = 0;
+        for (size_t i = 0; i < z[kCold].size(); i++) {
+            worstR = std::max(worstR, std::fabs(z[kCold][i].real() - z[kConverged][i].real()));
+            worstX = std::max(worstX, std::fabs(z[kCold][i].imag() - z[kConverged][i].imag()));
+        }
+        for (size_t i = 0; i < z[kWarm].size(); i++) {
+            SCOPED_TRACE(study->m_vdCurrents[i]);
+            EXPECT_LE(std::fabs(z[kWarm][i].real() - z[kConverged][i].real()), worstR);
+            EXPECT_LE(std::fabs(z[kWarm][i].imag() - z[kConverged][i].imag()), worstX);
+        }
+    }
+    fea.m_bWarmStart = 1;
+    fea.m_dPermTolerance = 0.1;
 }
 
 TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
