@@ -38,7 +38,7 @@ public:
     double m_dNormal[2] = {0, 1};
     double m_dTangentialSum = 0;
     double m_dNormalSum = 0;
-    double m_dCurrentDensitySum = 0;
+    double m_dCurrentDensitySum = 0;  // over the triangles carrying current; their mean after the solve
     int m_nCurrentDensityCount = 0;
     // The triangles' absolute permeabilities (H/m) and their average at the vertex; a saturable material's
     // triangles interpolate it.
