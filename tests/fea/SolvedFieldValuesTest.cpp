@@ -1,4 +1,5 @@
-// The fields a solved cross-section shows at points and along paths.
+// The fields a solved cross-section shows at points and along paths: the current density of the
+// conductor, H in the bore up to the steel wall and the current a circle in the bore encloses.
 #include "SolveSection.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,40 @@ TEST(SolvedFieldValues, InterpolatedCurrentDensityIsTheConductorsUniformDensity)
                 c.s.fea.m_bInterpolation = interpolation;
                 EXPECT_NEAR(c.At(kQuantityCurrentDensity, r, angle), uniform, 0.01 * uniform);
             }
+}
+
+// In the bore of a centred conductor H 2 pi r = I at every radius, up to the steel wall: the corner fields of
+// the air next to the wall come from the air alone, though the steel's H beside them is far lower. Nearer the
+// conductor the coarse mesh around it, not the wall, sets the accuracy.
+TEST(SolvedFieldValues, AmperesLawHoldsInTheBoreUpToTheSteelWall)
+{
+    struct Case {
+        const char* name;
+        double wallMu;
+        bool saturable;
+        double current;
+    };
+    const Case cases[] = {
+        {"linear steel mu_r 1000", 1000, false, 1000},
+        {"saturable steel at 100 A", 1, true, 100},
+        {"saturable steel at 1414 A", 1, true, 1414},
+    };
+    // The meshed bore is a polygon of 100 sides inscribed in the circle: its sagitta is 13 um.
+    const double inside = kC * (1 - std::cos(kPi / 100)) + 1e-6;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SolvedCoax c(k.wallMu, k.saturable, k.current);
+        for (const double r :
+             {12 * kMm, 15 * kMm, 20 * kMm, 23.5 * kMm, 25 * kMm, 25.8 * kMm, 26.2 * kMm, kC - 2 * inside}) {
+            SCOPED_TRACE(r);
+            EXPECT_NEAR(c.EnclosedCurrent(r), k.current, 0.01 * k.current);
+            for (const double angle : {0.0, 0.7, 2.5, 4.4}) {
+                const double at = std::min(r, kC - inside);
+                const double h = k.current / (2 * kPi * at);
+                EXPECT_NEAR(c.At(kQuantityFieldIntensity, at, angle), h, 0.02 * h) << angle;
+            }
+        }
+    }
 }
 
 }  // namespace
