@@ -148,8 +148,9 @@ int CSingleCircuitStudy::ComputeFieldProfile()
     const double current = m_dFaultCurrent;
     CComponentSection& phase = *PhaseConductor();
     CComponentSection& conduit = *Conduit();
-    phase.m_dAssignedCurrent = current;
-    conduit.m_dAssignedCurrent = -current;
+    // The field at the peak of the RMS fault current, as every other mode solves it.
+    phase.m_dAssignedCurrent = std::sqrt(2.0) * current;
+    conduit.m_dAssignedCurrent = -std::sqrt(2.0) * current;
     SetStatusText(kFiniteElementText);
     CAnalysisEngine& e = Analysis();
     if (!e.SolveAssignedCurrents()) return 0;

@@ -263,7 +263,9 @@ void CSingleCircuitStudy::FillFieldProfileReport()
     SetText(form, 2, ConductorText(PhaseConductor()));
     SetText(form, 1, ConduitText(Conduit()));
     // The current that the profile was computed with: the fault current, not rating x multiplier.
-    SetText(form, 3, FormatString("%.2f Amperes", m_dProfileCurrent));
+    SetText(form, 3,
+            FormatString("%.2f Amperes RMS - the instantaneous field at its peak, %.2f A", m_dProfileCurrent,
+                         std::sqrt(2.0) * m_dProfileCurrent));
     for (int k = 0; kQuantityButtons[k] >= 0; k++)
         if (kQuantityButtons[k] < form->m_nButtons && form->m_vButtons[kQuantityButtons[k]]->m_iCheck)
             g_iFieldReportQuantity = k;

@@ -230,6 +230,9 @@ public:
     double m_dMaxFieldB = 0;
     double m_dMinPotential = 0;  // smallest and largest A over the free vertices
     double m_dMaxPotential = 0;
+    // The triangles around each vertex (by vertex index: from m_vVertexTriangleStart[i] to [i + 1]) and
+    // a mark per triangle, work arrays of the fields where regions meet (ComputeFields).
+    std::vector<int> m_vVertexTriangleStart, m_vVertexTriangles, m_vTriangleMark;
     static constexpr int kMaxNewtonPasses = 20;
     // Speaks a few status texts; set by the owner while a voice is on.
     FeaMessageCallback m_pfnSpeak = nullptr;

@@ -349,6 +349,102 @@ int CConduitFEA::SolveFEM(int& first)
     return 1;
 }
 
+namespace {
+
+// The value at (x, y) of the least-squares plane through the element H of the listed triangles at their
+// centroids, each component. False when fewer than four centroids or when they lie too near one line for a
+// slope across it.
+bool FitFieldAt(const CConduitFEA& e, const std::vector<int>& patch, double x, double y, double h[2])
+{
+    if (patch.size() < 4) return false;
+    const double n = static_cast<double>(patch.size());
+    double mx = 0, my = 0, mh[2] = {0, 0};
+    for (int i : patch) {
+        const CFeaTriangle* t = e.m_vTriangles[i];
+        mx += t->m_dCentroid[0];
+        my += t->m_dCentroid[1];
+        mh[0] += t->m_dElemH[0];
+        mh[1] += t->m_dElemH[1];
+    }
+    mx /= n;
+    my /= n;
+    mh[0] /= n;
+    mh[1] /= n;
+    double sxx = 0, sxy = 0, syy = 0, sxh[2] = {0, 0}, syh[2] = {0, 0};
+    for (int i : patch) {
+        const CFeaTriangle* t = e.m_vTriangles[i];
+        const double dx = t->m_dCentroid[0] - mx, dy = t->m_dCentroid[1] - my;
+        sxx += dx * dx;
+        sxy += dx * dy;
+        syy += dy * dy;
+        for (int c = 0; c < 2; c++) {
+            sxh[c] += dx * (t->m_dElemH[c] - mh[c]);
+            syh[c] += dy * (t->m_dElemH[c] - mh[c]);
+        }
+    }
+    // det / (trace / 2)^2 is 4 l1 l2 / (l1 + l2)^2 of the spread's two principal variances l1, l2.
+    const double det = sxx * syy - sxy * sxy, trace = sxx + syy;
+    if (!(det > 0.1 * 0.25 * trace * trace)) return false;
+    for (int c = 0; c < 2; c++) {
+        const double gx = (syy * sxh[c] - sxy * syh[c]) / det, gy = (sxx * syh[c] - sxy * sxh[c]) / det;
+        h[c] = mh[c] + gx * (x - mx) + gy * (y - my);
+    }
+    return std::isfinite(h[0]) && std::isfinite(h[1]);
+}
+
+// Where regions meet, each region's H at the vertex from the plane fitted to the element fields of its
+// triangles at the vertex and of their neighbours in the region: those at the vertex alone lie on one side of
+// it. A region whose triangles there do not span the plane keeps its averages.
+void FitRegionBoundaryFields(CConduitFEA& e)
+{
+    const int nv = static_cast<int>(e.m_vVertices.size()), nt = static_cast<int>(e.m_vTriangles.size());
+    std::vector<int>& start = e.m_vVertexTriangleStart;
+    std::vector<int>& around = e.m_vVertexTriangles;
+    std::vector<int>& mark = e.m_vTriangleMark;
+    start.assign(nv + 1, 0);
+    for (const CFeaTriangle* t : e.m_vTriangles)
+        for (const CFeaVertex* v : t->m_pVertex) {
+            // Only the engine's own lists, each record at its index.
+            if (!v || v->m_iIndex < 0 || v->m_iIndex >= nv || e.m_vVertices[v->m_iIndex] != v) return;
+            start[v->m_iIndex + 1]++;
+        }
+    for (int i = 0; i < nv; i++) start[i + 1] += start[i];
+    around.resize(start[nv]);
+    for (int i = 0; i < nt; i++)
+        for (const CFeaVertex* v : e.m_vTriangles[i]->m_pVertex) around[start[v->m_iIndex]++] = i;
+    for (int i = nv; i > 0; i--) start[i] = start[i - 1];
+    start[0] = 0;
+    mark.assign(nt, -1);
+    std::vector<int> patch;
+    int stamp = 0;
+    for (int vi = 0; vi < nv; vi++) {
+        CFeaVertex* v = e.m_vVertices[vi];
+        if (v->m_nFieldAverages < 2) continue;
+        for (int g = 0; g < v->m_nFieldAverages; g++) {
+            CFeaVertex::CFieldAverage& a = v->m_cFieldAverages[g];
+            stamp++;
+            patch.clear();
+            for (int k = start[vi]; k < start[vi + 1]; k++)
+                if (e.m_vTriangles[around[k]]->InRegion(a)) {
+                    mark[around[k]] = stamp;
+                    patch.push_back(around[k]);
+                }
+            const size_t ring = patch.size();
+            for (size_t q = 0; q < ring; q++)
+                for (const CFeaVertex* w : e.m_vTriangles[patch[q]]->m_pVertex)
+                    for (int k = start[w->m_iIndex]; k < start[w->m_iIndex + 1]; k++) {
+                        const int u = around[k];
+                        if (mark[u] == stamp || !e.m_vTriangles[u]->InRegion(a)) continue;
+                        mark[u] = stamp;
+                        patch.push_back(u);
+                    }
+            a.fitted = FitFieldAt(e, patch, v->m_dX, v->m_dY, a.h) ? 1 : 0;
+        }
+    }
+}
+
+}  // namespace
+
 int CConduitFEA::ComputeFields()
 {
     m_dMaxFieldH = 0;
@@ -358,10 +454,14 @@ int CConduitFEA::ComputeFields()
     for (CFeaVertex* v : m_vVertices)
         if (!v->PrepareBoundary()) return 0;
     for (CFeaTriangle* t : m_vTriangles) t->ComputeGradient();
-    // The sums become averages in place: tangential H, normal B and the current density at the vertex.
+    // The sums become averages in place: tangential H and normal B of each region at the vertex, and the
+    // current density.
     for (CFeaVertex* v : m_vVertices) {
-        if (v->m_nFieldCount > 0) v->m_dNormalSum /= v->m_nFieldCount;
-        if (v->m_dWeightSum > 0) v->m_dTangentialSum /= v->m_dWeightSum;
+        for (int i = 0; i < v->m_nFieldAverages; i++) {
+            CFeaVertex::CFieldAverage& a = v->m_cFieldAverages[i];
+            if (a.count > 0) a.normal /= a.count;
+            if (a.weight > 0) a.tangential /= a.weight;
+        }
         if (v->m_nCurrentDensityCount > 0) v->m_dCurrentDensitySum /= v->m_nCurrentDensityCount;
         if (v->m_iState >= 0 && v->m_iState < static_cast<int>(m_vSolution.size())) {
             const double a = m_vSolution[v->m_iState];
@@ -378,6 +478,7 @@ int CConduitFEA::ComputeFields()
         for (CFeaTriangle* t : m_vNonlinearTriangles)
             for (CFeaVertex* v : t->m_pVertex) v->m_dAbsPermeability = v->m_dPermeabilitySum / v->m_nPermeabilityCount;
     }
+    FitRegionBoundaryFields(*this);
     for (CFeaTriangle* t : m_vTriangles) t->ComputeFluxAndField();
     return 1;
 }

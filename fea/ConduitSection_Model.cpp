@@ -89,7 +89,8 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
 
 // The split of the wall's current profile at the present source currents: a for the net current of the
 // conduit and the conductors in its bore, which crowds to the outer surface, b for the return of those
-// conductors, which crowds to the bore; a + b = 1 unless no current flows at all.
+// conductors, which crowds to the bore; a + b = 1. With no current to split (a solve at 0 A) the wall is
+// what it is in every fault loop, the return of the conductors inside it: b = 1.
 void ReturnShares(const CConduitSection& wall, double& a, double& b)
 {
     double inside = 0;
@@ -97,11 +98,14 @@ void ReturnShares(const CConduitSection& wall, double& a, double& b)
         if (c->IsCenterWithin(wall)) inside += c->m_dSourceCurrent;
     a = std::fabs(wall.m_dSourceCurrent + inside);
     b = std::fabs(inside);
-    if (a + b > 0) {
-        const double sum = a + b;
-        a /= sum;
-        b /= sum;
+    const double sum = a + b;
+    if (!(sum > 0)) {
+        a = 0;
+        b = 1;
+        return;
     }
+    a /= sum;
+    b /= sum;
 }
 
 }  // namespace
@@ -168,7 +172,6 @@ int CConduitSection::GetComponentResistance(double& r)
         // wall carrying the return of the conductors inside has the ratio of a current crowding to the bore.
         double a, b;
         ReturnShares(*this, a, b);
-        if (!(a + b > 0)) a = 1;  // no current anywhere: the wall alone
         r *= TubeReturnResistanceRatio(Engine()->m_dFrequency, m_dRadius, m_dRadius + m_dThickness, sigmaT, mu / kMu0,
                                        a, b);
     } else if (model == kFilamentCurrents) {

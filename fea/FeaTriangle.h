@@ -109,6 +109,10 @@ public:
     void ComputeStiffness(int bWithJacobian);
     void ComputeGradient();
     void ComputeFluxAndField();
+    // The region of the vertex averages (CFeaVertex::CFieldAverage): the material of a saturable triangle,
+    // else its permeability.
+    CFeaVertex::CFieldAverage FieldRegion() const;
+    bool InRegion(const CFeaVertex::CFieldAverage& a) const;
     // dA/dx and dA/dy from the engine's solution.
     void PotentialGradient(double& ax, double& ay) const;
 

@@ -75,11 +75,9 @@ static double Evaluate(const CFeaTriangle& t, const double p[2], const double* d
         case kQuantityCurrentDensity: {
             if (t.m_dJ == 0) return 0;
             if (!interpolate) return t.m_dJ;
-            double corners[3];
-            for (int k = 0; k < 3; k++) {
-                const CFeaVertex* c = t.m_pVertex[k];
-                corners[k] = c->m_nCurrentDensityCount ? c->m_dCurrentDensitySum / c->m_nCurrentDensityCount : 0;
-            }
+            // The vertices hold their averages since the solve's post-processing (0 where no current flows).
+            const double corners[3] = {t.m_pVertex[0]->m_dCurrentDensitySum, t.m_pVertex[1]->m_dCurrentDensitySum,
+                                       t.m_pVertex[2]->m_dCurrentDensitySum};
             return t.Interpolate(corners, p);
         }
         case kQuantityPermeability: return relativePermeability();

@@ -105,18 +105,21 @@ void CFeaTriangle::ComputeGradient()
     m_dElemH[1] = m_dElemB[1] / m_dMu;
     m_dEnergy = (m_dElemB[0] * m_dElemB[0] + m_dElemB[1] * m_dElemB[1]) / m_dMu * m_dArea;
     const bool weighted = m_pEngine->Engine().m_bPermeabilityWeighting != 0;
+    const CFeaVertex::CFieldAverage region = FieldRegion();
     for (CFeaVertex* v : m_pVertex) {
         const double tb = v->m_dTangent[0] * m_dElemB[0] + v->m_dTangent[1] * m_dElemB[1];
         const double nb = v->m_dNormal[0] * m_dElemB[0] + v->m_dNormal[1] * m_dElemB[1];
-        v->m_nFieldCount++;
-        if (weighted) {
-            v->m_dWeightSum += m_dMu;
-            v->m_dTangentialSum += tb;
-        } else {
-            v->m_dWeightSum += 1;
-            v->m_dTangentialSum += tb / m_dMu;
+        if (CFeaVertex::CFieldAverage* a = v->FieldAverage(region)) {
+            a->count++;
+            if (weighted) {
+                a->weight += m_dMu;
+                a->tangential += tb;
+            } else {
+                a->weight += 1;
+                a->tangential += tb / m_dMu;
+            }
+            a->normal += nb;
         }
-        v->m_dNormalSum += nb;
         if (m_dJ != 0) {
             v->m_dCurrentDensitySum += m_dJ;
             v->m_nCurrentDensityCount++;
@@ -124,16 +127,40 @@ void CFeaTriangle::ComputeGradient()
     }
 }
 
+CFeaVertex::CFieldAverage CFeaTriangle::FieldRegion() const
+{
+    CFeaVertex::CFieldAverage r;
+    if (m_bNonlinear)
+        r.saturable = m_pMaterial;
+    else
+        r.mu = m_dMu;
+    return r;
+}
+
+bool CFeaTriangle::InRegion(const CFeaVertex::CFieldAverage& a) const
+{
+    return m_bNonlinear ? a.saturable == m_pMaterial : !a.saturable && a.mu == m_dMu;
+}
+
 void CFeaTriangle::ComputeFluxAndField()
 {
+    const CFeaVertex::CFieldAverage region = FieldRegion();
     for (int k = 0; k < 3; k++) {
         const CFeaVertex* v = m_pVertex[k];
         const double mu = m_bNonlinear ? v->m_dAbsPermeability : m_dMu;
-        // The vertex averages: tangential H and normal B, the components continuous across materials.
-        const double ht = v->m_dTangentialSum;
-        const double hn = v->m_dNormalSum / mu;
-        const double hx = ht * v->m_dTangent[0] + hn * v->m_dNormal[0];
-        const double hy = ht * v->m_dTangent[1] + hn * v->m_dNormal[1];
+        // The vertex averages of this triangle's region, tangential H and normal B, or the region's fitted
+        // H. Without them (more regions at the vertex than it keeps) the corner takes the element's own field.
+        const CFeaVertex::CFieldAverage* a = v->FindFieldAverage(region);
+        double hx = m_dElemH[0], hy = m_dElemH[1];
+        if (a && a->fitted) {
+            hx = a->h[0];
+            hy = a->h[1];
+        } else if (a) {
+            const double ht = a->tangential;
+            const double hn = a->normal / mu;
+            hx = ht * v->m_dTangent[0] + hn * v->m_dNormal[0];
+            hy = ht * v->m_dTangent[1] + hn * v->m_dNormal[1];
+        }
         m_dCornerH[k] = hx;
         m_dCornerH[3 + k] = hy;
         m_dCornerB[k] = mu * hx;

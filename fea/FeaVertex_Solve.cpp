@@ -7,12 +7,29 @@
 
 #include <cmath>
 
+const CFeaVertex::CFieldAverage* CFeaVertex::FindFieldAverage(const CFieldAverage& region) const
+{
+    for (int i = 0; i < m_nFieldAverages; i++) {
+        const CFieldAverage& a = m_cFieldAverages[i];
+        if (a.saturable == region.saturable && a.mu == region.mu) return &a;
+    }
+    return nullptr;
+}
+
+CFeaVertex::CFieldAverage* CFeaVertex::FieldAverage(const CFieldAverage& region)
+{
+    if (const CFieldAverage* found = FindFieldAverage(region)) return const_cast<CFieldAverage*>(found);
+    if (m_nFieldAverages == kMaxFieldRegions) return nullptr;
+    CFieldAverage& a = m_cFieldAverages[m_nFieldAverages++];
+    a = CFieldAverage();
+    a.saturable = region.saturable;
+    a.mu = region.mu;
+    return &a;
+}
+
 int CFeaVertex::PrepareBoundary()
 {
-    m_nFieldCount = 0;
-    m_dWeightSum = 0;
-    m_dTangentialSum = 0;
-    m_dNormalSum = 0;
+    m_nFieldAverages = 0;
     m_dCurrentDensitySum = 0;
     m_nCurrentDensityCount = 0;
     m_dPermeabilitySum = 0;

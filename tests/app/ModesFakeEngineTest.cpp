@@ -540,8 +540,9 @@ TEST_F(ModesFakeProfile, DistancesAndRegionsAlongTheRay)
             }
     }
     EXPECT_EQ(fake.Names().back(), "SolveAssignedCurrents");
-    EXPECT_EQ(study.PhaseConductor()->m_dAssignedCurrent, 750);
-    EXPECT_EQ(study.Conduit()->m_dAssignedCurrent, -750);
+    // Solved at the peak of the RMS fault current; the report names the RMS current.
+    EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dAssignedCurrent, 750 * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(study.Conduit()->m_dAssignedCurrent, -750 * std::sqrt(2.0));
     EXPECT_EQ(study.m_dProfileCurrent, 750);
     EXPECT_TRUE(Saw("Computing Fields at point 1 of 70"));
     EXPECT_TRUE(Saw("Computing Fields at point 69 of 70"));

@@ -353,7 +353,7 @@ TEST_F(ModesEngine, WarmStartedSweepIsAsAccurateAsTheColdOne)
 TEST_F(ModesEngine, FieldProfileOfACentredConductorInALinearConduit)
 {
     LinearSteel(300);
-    const double current = study->m_dFaultCurrent;
+    const double current = std::sqrt(2.0) * study->m_dFaultCurrent;  // the field at the peak
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     const auto& d = study->m_vdProfile[0];
     const auto& h = study->m_vdProfile[1];
@@ -408,6 +408,64 @@ TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
     EXPECT_EQ(fea.m_iLinePlotComponent, 1);
     EXPECT_EQ(fea.m_iDisplayQuantity, 2);
     EXPECT_EQ(fea.m_bRmsDisplay, 0);
+}
+
+// Every solve drives the components at the peak of the RMS current the user typed: mode 3 shows the field
+// behind mode 0's answer at the same fault current, in the conductor, the bore and the saturating wall. (With
+// the skin model the wall's current profile follows the permeability of the solve before, which differs:
+// mode 0's inductance solves against mode 3's fresh model. There only the conductor and the bore compare.)
+TEST_F(ModesEngine, FieldProfileShowsTheFieldOfTheOtherModesAtTheSameCurrent)
+{
+    study->m_dFaultCurrent = 1000;
+    const CComponentSection& phase = *study->PhaseConductor();
+    const CComponentSection& conduit = *study->Conduit();
+    const double r = phase.m_dRadius, bore = conduit.m_dRadius, wall = conduit.m_dThickness;
+    const double at[] = {0.5 * r, 0.98 * r, 0.5 * (r + bore), bore + 0.3 * wall, bore + 0.7 * wall};
+    for (const int model : {kUniformCurrent, kSkinEffectCurrent}) {
+        SCOPED_TRACE(model);
+        study->m_pFea->m_iCurrentDensity = model;
+        std::vector<double> h[2], b[2];
+        for (int k = 0; k < 2; k++) {
+            ASSERT_TRUE(Run(k ? CSingleCircuitStudy::kModeFieldProfile : CSingleCircuitStudy::kModeAllowableLength));
+            for (double d : at) {
+                const double p[2] = {phase.m_dCenterX + 0.6 * d, phase.m_dCenterY + 0.8 * d};
+                h[k].push_back(study->Analysis().EvaluateFieldMagnitude(p, kQuantityFieldIntensity));
+                b[k].push_back(study->Analysis().EvaluateFieldMagnitude(p, kQuantityFluxDensity));
+            }
+        }
+        for (size_t i = 0; i < (model == kUniformCurrent ? h[0].size() : 3); i++) {
+            SCOPED_TRACE(at[i]);
+            EXPECT_NEAR(h[1][i], h[0][i], 0.005 * h[0][i]);
+            EXPECT_NEAR(b[1][i], b[0][i], 0.005 * b[0][i]);
+        }
+        // From the middle of the bore to the wall H 2 pi d is the peak of the fault current. (Nearer the
+        // conductor the coarse mesh around it sets the accuracy.)
+        const auto& d = study->m_vdProfile[0][1];
+        const auto& hp = study->m_vdProfile[1][1];
+        const double peak = std::sqrt(2.0) * 1000;
+        for (size_t k = 10; k < d.size(); k++) EXPECT_NEAR(hp[k] * 2 * kPi * d[k], peak, 0.02 * peak) << k;
+        EXPECT_EQ(study->m_dProfileCurrent, 1000);
+    }
+}
+
+// A circle in the outer half of the bore, up to the wall, encloses the peak of the fault current.
+TEST_F(ModesEngine, EnclosedCurrentOfACircleInTheBoreIsThePeakFaultCurrent)
+{
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
+    CConduitFEA& fea = *study->m_pFea;
+    const CComponentSection& phase = *study->PhaseConductor();
+    const double inner = phase.GetOuterRadius(), bore = study->Conduit()->m_dRadius;
+    const double peak = std::sqrt(2.0) * study->m_dFaultCurrent;
+    fea.m_iDisplayQuantity = kQuantityFieldIntensity;
+    fea.m_iPathType = 1;
+    for (double f : {0.25, 0.5, 0.75, 0.9, 0.97, 0.995}) {
+        const double radius = inner + f * (bore - inner);
+        const double centre[2] = {phase.m_dCenterX, phase.m_dCenterY}, on[2] = {centre[0] + radius, centre[1]};
+        double value = 0;
+        CString name, unit;
+        ASSERT_EQ(fea.ComputeLineIntegral(centre, on, value, name, unit), 1);
+        EXPECT_NEAR(value, peak, 0.01 * peak) << radius;
+    }
 }
 
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)

@@ -179,7 +179,7 @@ TEST_F(ReportWindows, FieldQuantitySwitchesWithoutAnAnalysis)
     study->m_cHooks.showFieldProfileReport();
     CxDialog* form = study->m_pFieldReport;
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(Text(form, 3), "150.00 Amperes");
+    EXPECT_EQ(Text(form, 3), "150.00 Amperes RMS - the instantaneous field at its peak, 212.13 A");
     EXPECT_EQ(Text(form, 0), "Magnetic Flux Density (Tesla)");
     const CxPlot* p = form->m_vPlots[0];
     ASSERT_EQ(p->m_nCurves, 3);

@@ -73,7 +73,8 @@ TEST(FeaTriangleEvaluate, CurrentDensityPermeabilityAndPermittivity)
         int quantity;
         double at, projected;
     };
-    // Vertex averages: J 10, 20, 30 (by their sums and counts); permeability 100, 200, 400 mu0.
+    // Vertex averages, as the solve leaves them: J 10, 20, 30 (each of two triangles); permeability 100, 200,
+    // 400 mu0.
     Element probe(1);
     const double n[3] = {probe.t.ShapeFunction(0, p[0], p[1]), probe.t.ShapeFunction(1, p[0], p[1]),
                          probe.t.ShapeFunction(2, p[0], p[1])};
@@ -100,7 +101,7 @@ TEST(FeaTriangleEvaluate, CurrentDensityPermeabilityAndPermittivity)
         e.t.m_dEpsilon = 3.5 * kEps0;
         const double js[3] = {10, 20, 30}, mus[3] = {100, 200, 400};
         for (int k = 0; k < 3; k++) {
-            e.v[k].m_dCurrentDensitySum = 2 * js[k];
+            e.v[k].m_dCurrentDensitySum = js[k];
             e.v[k].m_nCurrentDensityCount = 2;
             e.v[k].m_dAbsPermeability = mus[k] * kMu0;
         }

@@ -148,9 +148,11 @@ TEST_F(SolvedSection, StatusLineSaysTheLossOfTheIntegralOnce)
     s.fea.m_pLinePlotForm = &m_openPlot;
     s.fea.ReportLineIntegral();
     ASSERT_EQ(s.messages.size(), 1u);
-    EXPECT_EQ(s.messages[0].Left(18), "Enclosed Current: ");
+    // The solved currents are instantaneous values: the text says they are those at the peak.
+    const CString name = "Enclosed Current at the peak of the RMS current: ";
+    EXPECT_EQ(s.messages[0].Left(name.GetLength()), name);
     EXPECT_EQ(s.messages[0].Right(2), " A");
-    EXPECT_NEAR(atof(s.messages[0].Mid(18).GetString()), kCurrent, 1.0);
+    EXPECT_NEAR(atof(s.messages[0].Mid(name.GetLength()).GetString()), kCurrent, 1.0);
 
     path.m_dX1 = 2;
     path.m_dX2 = 2.1;  // the whole circle outside the mesh

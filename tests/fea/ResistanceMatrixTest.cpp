@@ -103,3 +103,23 @@ TEST(ResistanceMatrix, AfterTheInductanceAnalysis)
         EXPECT_GT(s.fea.m_cMatrixR[1][1], 0);
     }
 }
+
+// The skin model at 0 A: no current to split, and the wall of the loop is still the return of the conductor
+// inside it, so its resistance is that of the small currents where the steel is linear.
+TEST(ResistanceMatrix, ZeroCurrentHasTheWallResistanceOfTheLinearRange)
+{
+    for (const bool saturable : {false, true}) {
+        SCOPED_TRACE(saturable ? "saturable wall" : "linear wall mu_r 300");
+        Section s(saturable ? 1 : 300, saturable);
+        s.fea.m_iCurrentDensity = kSkinEffectCurrent;
+        ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();
+        double r[2];
+        for (int k = 0; k < 2; k++) {
+            const double current = k ? 2.0 : 0.0;
+            ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(current), 1) << s.AllMessages().GetString();
+            ASSERT_EQ(s.fea.ComputeResistanceMatrix(current), 1) << s.AllMessages().GetString();
+            r[k] = s.fea.m_cMatrixR[1][1];
+        }
+        EXPECT_NEAR(r[0], r[1], 1e-3 * r[1]);
+    }
+}

@@ -361,7 +361,7 @@ TEST(ConduitResistance, SkinModelFollowsTheSplitOfTheWallsCurrent)
         {"same direction", 100, 100, false, 2.0 / 3, 1.0 / 3},
         {"half returning", 100, -50, false, 1.0 / 3, 2.0 / 3},
         {"conductor outside the bore", 100, -100, true, 1, 0},
-        {"no current", 0, 0, false, 1, 0},
+        {"no current: the return of the loop", 0, 0, false, 0, 1},
     };
     for (const Case& k : cases) {
         Wall w;

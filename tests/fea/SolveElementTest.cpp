@@ -273,48 +273,118 @@ TEST(Element, JacobianIsTheDerivativeOfTheElementResidual)
     }
 }
 
-TEST(Element, VertexAveragesAcrossSteelAndAir)
+TEST(Element, VertexAveragesStayWithinEachRegion)
 {
-    // Steel (mu 1000 mu0) and air share the side P0-P2; the averages at P0 weight the tangential H by mu.
-    CMaterial steel;
-    steel.m_sName = "STEEL";
-    steel.m_dPermeability = 1000;
+    // Two saturable steel triangles (mu 1000 and 400 mu0) and one of air meet at P0. The steel's averages
+    // weight the tangential H by mu; the air's corner at P0 keeps the air's own field, not the steel's.
+    CMaterial steel = TestCurveMaterial();
     CConduitFEA fea{nullptr};
-    CFeaVertex v[4] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 1e-3, 0), CFeaVertex(&fea, 0, 1e-3),
-                       CFeaVertex(&fea, -1e-3, -0.2e-3)};
-    for (int k = 0; k < 4; k++) v[k].m_iState = k;
-    fea.m_vSolution = {2e-4, -1e-4, 3e-4, 0.5e-4};
-    fea.m_nFreeStates = 4;
-    CFeaTriangle steelTri{&fea}, airTri{&fea};
-    CFeaVertex* sv[3] = {&v[0], &v[1], &v[2]};
-    CFeaVertex* av[3] = {&v[3], &v[0], &v[2]};
-    for (int k = 0; k < 3; k++) {
-        steelTri.m_pVertex[k] = sv[k];
-        steelTri.m_iState[k] = sv[k]->m_iState;
-        airTri.m_pVertex[k] = av[k];
-        airTri.m_iState[k] = av[k]->m_iState;
+    CFeaVertex v[5] = {CFeaVertex(&fea, 0, 0), CFeaVertex(&fea, 1e-3, 0), CFeaVertex(&fea, 0, 1e-3),
+                       CFeaVertex(&fea, -1e-3, -0.2e-3), CFeaVertex(&fea, 0.3e-3, -1e-3)};
+    for (int k = 0; k < 5; k++) v[k].m_iState = k;
+    fea.m_vSolution = {2e-4, -1e-4, 3e-4, 0.5e-4, 1.5e-4};
+    fea.m_nFreeStates = 5;
+    CFeaTriangle steelA{&fea}, steelB{&fea}, airTri{&fea};
+    const struct {
+        CFeaTriangle* t;
+        int corners[3];
+        double mu;
+    } layout[] = {{&steelA, {0, 1, 2}, 1000}, {&steelB, {0, 4, 1}, 400}, {&airTri, {3, 0, 2}, 1}};
+    for (const auto& l : layout) {
+        for (int k = 0; k < 3; k++) {
+            l.t->m_pVertex[k] = &v[l.corners[k]];
+            l.t->m_iState[k] = l.corners[k];
+        }
+        if (l.t != &airTri) {
+            l.t->m_pMaterial = &steel;
+            l.t->m_bNonlinear = 1;
+        }
+        ASSERT_EQ(l.t->SetupGeometry(), 1);
     }
-    steelTri.m_pMaterial = &steel;
-    ASSERT_EQ(steelTri.SetupGeometry(), 1);
-    ASSERT_EQ(airTri.SetupGeometry(), 1);
+    const double t[2] = {0.6, 0.8};
+    auto tb = [&](const CFeaTriangle& x) { return t[0] * x.m_dElemB[0] + t[1] * x.m_dElemB[1]; };
+    auto nb = [&](const CFeaTriangle& x) { return t[1] * x.m_dElemB[0] - t[0] * x.m_dElemB[1]; };
     for (int weighting : {1, 0}) {
         SCOPED_TRACE(weighting);
         fea.m_bPermeabilityWeighting = weighting;
         for (CFeaVertex& x : v) x.PrepareBoundary();
-        const double t[2] = {0.6, 0.8};
         v[0].m_dTangent[0] = t[0], v[0].m_dTangent[1] = t[1];
         v[0].m_dNormal[0] = t[1], v[0].m_dNormal[1] = -t[0];
-        for (CFeaTriangle* tri : {&steelTri, &airTri}) {
-            tri->AssembleElement();
-            tri->ComputeGradient();
+        for (const auto& l : layout) {
+            l.t->AssembleElement();
+            l.t->m_dMu = l.mu * kMu0;
+            l.t->ComputeGradient();
         }
-        auto tb = [&](const CFeaTriangle& x) { return t[0] * x.m_dElemB[0] + t[1] * x.m_dElemB[1]; };
-        auto nb = [&](const CFeaTriangle& x) { return t[1] * x.m_dElemB[0] - t[0] * x.m_dElemB[1]; };
-        const double ht = weighting ? (tb(steelTri) + tb(airTri)) / (1001 * kMu0)
-                                    : (tb(steelTri) / (1000 * kMu0) + tb(airTri) / kMu0) / 2;
-        EXPECT_NEAR(v[0].m_dTangentialSum / v[0].m_dWeightSum, ht, 1e-9 * std::fabs(ht));
-        EXPECT_NEAR(v[0].m_dNormalSum / v[0].m_nFieldCount, (nb(steelTri) + nb(airTri)) / 2, 1e-15);
+        ASSERT_EQ(v[0].m_nFieldAverages, 2);
+        const CFeaVertex::CFieldAverage* s = v[0].FindFieldAverage(steelA.FieldRegion());
+        const CFeaVertex::CFieldAverage* a = v[0].FindFieldAverage(airTri.FieldRegion());
+        ASSERT_TRUE(s && a && s != a);
+        EXPECT_EQ(s, v[0].FindFieldAverage(steelB.FieldRegion()));
+        const double ht = weighting ? (tb(steelA) + tb(steelB)) / (1400 * kMu0)
+                                    : (tb(steelA) / (1000 * kMu0) + tb(steelB) / (400 * kMu0)) / 2;
+        EXPECT_NEAR(s->tangential / s->weight, ht, 1e-9 * std::fabs(ht));
+        EXPECT_NEAR(s->normal / s->count, (nb(steelA) + nb(steelB)) / 2, 1e-15);
+        EXPECT_NEAR(a->tangential / a->weight, tb(airTri) / kMu0, 1e-9 * std::fabs(tb(airTri) / kMu0));
+        EXPECT_NEAR(a->normal / a->count, nb(airTri), 1e-15);
+
+        // The averages in place, as the solve leaves them, then the corner fields; the steel's corners take
+        // the vertex's permeability.
+        for (CFeaVertex& x : v)
+            for (int i = 0; i < x.m_nFieldAverages; i++) {
+                x.m_cFieldAverages[i].normal /= x.m_cFieldAverages[i].count;
+                x.m_cFieldAverages[i].tangential /= x.m_cFieldAverages[i].weight;
+            }
+        v[0].m_dAbsPermeability = 700 * kMu0;
+        for (const auto& l : layout) l.t->ComputeFluxAndField();
+        for (int c : {0, 1}) {
+            EXPECT_NEAR(airTri.m_dCornerH[1 + 3 * c], airTri.m_dElemH[c], 1e-9 * std::fabs(airTri.m_dElemH[c]));
+            EXPECT_NEAR(airTri.m_dCornerB[1 + 3 * c], airTri.m_dElemB[c], 1e-9 * std::fabs(airTri.m_dElemB[c]));
+        }
+        for (CFeaTriangle* x : {&steelA, &steelB}) {
+            const double h[2] = {x->m_dCornerH[0], x->m_dCornerH[3]};  // P0 is corner 0 of both
+            EXPECT_NEAR(t[0] * h[0] + t[1] * h[1], ht, 1e-9 * std::fabs(ht));
+            EXPECT_NEAR((t[1] * h[0] - t[0] * h[1]) * 700 * kMu0, (nb(steelA) + nb(steelB)) / 2, 1e-12);
+            EXPECT_NEAR(x->m_dCornerB[0], 700 * kMu0 * h[0], 1e-12);
+        }
     }
+}
+
+// Regions of the averages: a saturable material whatever its permeability, else a permeability, so that a
+// conductor's metal, its insulation and the air are one region and a linear steel another.
+TEST(Element, RegionsOfTheVertexAverages)
+{
+    CMaterial steel = TestCurveMaterial(), other = TestCurveMaterial(), copper, pvc;
+    CFeaVertex v;
+    auto triangle = [](CMaterial* m, int nonlinear, double mu) {
+        CFeaTriangle t;
+        t.m_pMaterial = m;
+        t.m_bNonlinear = nonlinear;
+        t.m_dMu = mu * kMu0;
+        return t;
+    };
+    const CFeaTriangle air = triangle(nullptr, 0, 1), insulation = triangle(&pvc, 0, 1),
+                       metal = triangle(&copper, 0, 1), steelA = triangle(&steel, 1, 1000),
+                       steelB = triangle(&steel, 1, 300), otherSteel = triangle(&other, 1, 1000),
+                       linearSteel = triangle(&steel, 0, 1000), magnetic = triangle(&copper, 0, 300);
+    CFeaVertex::CFieldAverage* a = v.FieldAverage(air.FieldRegion());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(v.FieldAverage(insulation.FieldRegion()), a);
+    EXPECT_EQ(v.FieldAverage(metal.FieldRegion()), a);
+    EXPECT_TRUE(metal.InRegion(*a));
+    EXPECT_FALSE(steelA.InRegion(*a));
+    CFeaVertex::CFieldAverage* s = v.FieldAverage(steelA.FieldRegion());
+    EXPECT_NE(s, a);
+    EXPECT_EQ(v.FieldAverage(steelB.FieldRegion()), s);
+    EXPECT_TRUE(steelB.InRegion(*s));
+    EXPECT_FALSE(linearSteel.InRegion(*s));
+    EXPECT_EQ(v.FieldAverage(otherSteel.FieldRegion()) - v.m_cFieldAverages, 2);
+    EXPECT_EQ(v.FieldAverage(linearSteel.FieldRegion()) - v.m_cFieldAverages, 3);
+    EXPECT_EQ(v.m_nFieldAverages, CFeaVertex::kMaxFieldRegions);
+    // More regions than a vertex keeps: the last has none, and its corners take their element's field.
+    EXPECT_EQ(v.FieldAverage(magnetic.FieldRegion()), nullptr);
+    EXPECT_EQ(v.FindFieldAverage(magnetic.FieldRegion()), nullptr);
+    v.PrepareBoundary();
+    EXPECT_EQ(v.m_nFieldAverages, 0);
 }
 
 TEST(Element, BoundaryTangentsAndTheMissingNeighbour)

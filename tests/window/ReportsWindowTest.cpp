@@ -50,7 +50,9 @@ TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt)
         pt::Click(f.m_vButtons[kButtonRun]);
         ASSERT_NE(s.m_pFieldReport, nullptr);
         s.m_pFieldReport->m_pOnDestroy = CountDestroyed;
-        EXPECT_EQ(s.m_pFieldReport->m_vTextBoxes[3]->m_sText, FormatString("%.2f Amperes", s.m_dFaultCurrent));
+        EXPECT_EQ(s.m_pFieldReport->m_vTextBoxes[3]->m_sText,
+                  FormatString("%.2f Amperes RMS - the instantaneous field at its peak, %.2f A", s.m_dFaultCurrent,
+                               std::sqrt(2.0) * s.m_dFaultCurrent));
         pt::Click(s.m_pFieldReport->m_vButtons[2]);
         Shot(*s.m_pFieldReport, "report4");
     });
@@ -131,9 +133,10 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral)
         EXPECT_NEAR(fea.m_cPath.m_dX2 - fea.m_cPath.m_dX1, 0.5 * bore + 15 / s.m_cView.m_dScale,
                     1.5 / s.m_cView.m_dScale);
         const CString status = Text(f, kTextStatus);
-        ASSERT_EQ(status.Left(18), "Enclosed Current: ") << status.GetString();
+        const CString name = "Enclosed Current at the peak of the RMS current: ";
+        ASSERT_EQ(status.Left(name.GetLength()), name) << status.GetString();
         const double phase = std::fabs(s.PhaseConductor()->m_dSourceCurrent);
-        const double shown = atof(status.Mid(18).GetString()) * (status.Right(2) == "kA" ? 1000 : 1);
+        const double shown = atof(status.Mid(name.GetLength()).GetString()) * (status.Right(2) == "kA" ? 1000 : 1);
         EXPECT_NEAR(shown, phase, 0.02 * phase) << status.GetString();
         if (std::getenv("ORVA_SCREENSHOT_DIR")) {
             pt::Click(f.m_vButtons[kButtonFieldMap]);
