@@ -145,11 +145,12 @@ int CConduitFEA::ComputeLineIntegral(const double p1[2], const double p2[2], dou
             unit = "Wb/m";
             value = potentialChange();
         } else if (q == kQuantityFieldIntensity) {
-            // Every solve drives the components at the peak of their RMS currents.
-            name = "Enclosed Current at the peak of the RMS current";
+            name = "Enclosed Current";
             unit = "A";
             // The circulation of H is a current only round a path that closes: a segment encloses none.
             if (m_iPathType != 1) return 0;
+            // Every solve drives the components at the peak of their RMS currents.
+            name += " at the peak of the RMS current";
             value = cornerFieldSum([](const CFeaTriangle& t) -> const double* { return t.m_dCornerH; }, false);
         } else {
             return 0;
