@@ -88,6 +88,7 @@ public:
     // does nothing without them.
     struct CHooks {
         std::function<void(const CString&)> status;    // the main window's status line, repainted at once
+        std::function<CString()> refusedInputs;        // why the window's edits cannot be the inputs; empty: they can
         std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
         std::function<void()> clearResults;
         std::function<void()> showResults;
@@ -167,9 +168,21 @@ public:
     void UpdateGroundControls();
     void UpdateFaultCurrentHighlight();
     void ShowSelectedPosition();
+    // What the edits the current mode shows (and enables) hold, checked for its run: each must be wholly a
+    // number its field can take. The refused edits are marked; the text names each with what it holds,
+    // empty when every one is taken.
+    CString CheckTypedInputs();
+    // Why an edit's text cannot be its field's value (empty when it can).
+    CString CheckTypedEdit(int id) const;
+    // A refused edit stays marked until its text is corrected.
+    void MarkRefusedEdit(int id, bool refused);
+    void RefreshRefusedEdits();
     // Sets an edit's text through its window (which raises its change callback); kept for the window
     // when it does not exist yet.
     void SetEditText(int id, const CString& text);
+    // The same with a value in the edit's format, or in exponent form where that is longer than the edit
+    // takes, so that the value reads back as shown.
+    void SetEditValue(int id, double value, const char* format);
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
     // Repaints the cross-section drawing at once.

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "MainWindow.h"
 #include "SingleCircuitStudy.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -291,17 +292,23 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
 void OnPositionChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
-    if (!s || s->m_bUpdatingControls) return;
+    if (!s) return;
+    s->RefreshRefusedEdits();
+    if (s->m_bUpdatingControls) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
-    auto value = [s](int id) { return ReadNumber(s->GetEditText(id)); };
+    // A text on its way to a number ("-", "1e") moves nothing.
+    auto take = [s, sf](int id, double& member, double offset = 0) {
+        double v;
+        if (ParseTypedNumber(s->GetEditText(id), v)) member = v / sf + offset;
+    };
     CComponentSection* phase = s->PhaseConductor();
     CComponentSection* ground = s->GroundConductor();
-    phase->m_dCenterX = value(kEditPhaseX) / sf;
-    phase->m_dCenterY = value(kEditPhaseY) / sf + s->m_dOriginY;
-    ground->m_dCenterX = value(kEditGroundX) / sf;
-    ground->m_dCenterY = value(kEditGroundY) / sf + s->m_dOriginY;
-    phase->m_dThickness = value(kEditPhaseThickness) / sf;
-    ground->m_dThickness = value(kEditGroundThickness) / sf;
+    take(kEditPhaseX, phase->m_dCenterX);
+    take(kEditPhaseY, phase->m_dCenterY, s->m_dOriginY);
+    take(kEditGroundX, ground->m_dCenterX);
+    take(kEditGroundY, ground->m_dCenterY, s->m_dOriginY);
+    take(kEditPhaseThickness, phase->m_dThickness);
+    take(kEditGroundThickness, ground->m_dThickness);
     s->ComputeConduitFill();
     s->ClearResults();
     s->RepaintDrawing();
@@ -311,11 +318,13 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    // Derived as the user types; a run refuses a device that is no number itself.
     const double rating = ReadNumber(s->GetEditText(kEditRating));
     const double m = ReadNumber(s->GetEditText(kEditMultiplier));
-    s->SetEditText(kEditFaultCurrent, FormatString("%.2f", std::max(1.0, m) * rating));
-    s->SetEditText(kEditRangeStart, FormatString("%.2f", 3 * rating));
-    s->SetEditText(kEditRangeStep, FormatString("%.2f", 0.5 * rating));
+    s->SetEditValue(kEditFaultCurrent, std::max(1.0, m) * rating, "%.2f");
+    s->SetEditValue(kEditRangeStart, 3 * rating, "%.2f");
+    s->SetEditValue(kEditRangeStep, 0.5 * rating, "%.2f");
+    s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
 }
@@ -324,13 +333,22 @@ void OnFaultCurrentChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
 }
 
 void OnInputChanged(CxDialog*, void* userData)
 {
-    if (CSingleCircuitStudy* s = Study(userData)) s->ClearResults();
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->RefreshRefusedEdits();
+    s->ClearResults();
+}
+
+void OnRangeChanged(CxDialog*, void* userData)
+{
+    if (CSingleCircuitStudy* s = Study(userData)) s->RefreshRefusedEdits();
 }
 
 void BindCallbacks(CxDialog& form)
@@ -363,6 +381,7 @@ void BindCallbacks(CxDialog& form)
     change({1, 2, 3, 14, 15, 16}, OnPositionChanged);
     change({5, 7}, OnDeviceRatingChanged);
     change({8}, OnFaultCurrentChanged);
+    change({9, 11}, OnRangeChanged);
     BindDrawingCallbacks(form);
 }
 

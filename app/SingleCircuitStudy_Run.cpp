@@ -22,6 +22,14 @@ void CSingleCircuitStudy::RunAnalysis()
     // An edit of the algorithm-control form takes effect at this run.
     m_pFea->ReadAlgorithmControlForm();
     if (m_cHooks.clearResults) m_cHooks.clearResults();
+    // A value typed that cannot be an input stops the run before anything is computed; its message stays.
+    CString refused = m_pFea->m_sAlgControlRefusal;
+    if (refused.IsEmpty() && m_cHooks.refusedInputs) refused = m_cHooks.refusedInputs();
+    if (!refused.IsEmpty()) {
+        SetStatusText(refused);
+        if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        return;
+    }
     if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
     SetStatusText("Computing...");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(true);
