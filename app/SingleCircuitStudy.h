@@ -177,6 +177,17 @@ public:
     // A refused edit stays marked until its text is corrected.
     void MarkRefusedEdit(int id, bool refused);
     void RefreshRefusedEdits();
+    // The ground conductor placed beside the phase conductor: inside the bore and clear of the phase
+    // conductor, as near below the conduit's centre as it fits, midway in the room there. False (and
+    // nothing moved) when it fits nowhere.
+    bool PlaceGroundConductor();
+    // Whether the ground conductor where it is keeps off the bore and the phase conductor.
+    bool GroundFits() const;
+    // The ground conductor's place below the conduit's centre in a new study.
+    static constexpr double kDefaultGroundOffset = 0.018;
+    // The components a failed model build found touching or overlapping are drawn marked until the
+    // section changes.
+    void ForgetContacts();
     // Sets an edit's text through its window (which raises its change callback); kept for the window
     // when it does not exist yet.
     void SetEditText(int id, const CString& text);

@@ -54,6 +54,7 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     const int units = g_iUnitSystem;
     CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
     const int chosen = c->SelectTypeAndSize(&type, &size);
+    if (chosen) s->ForgetContacts();
     if (g_iUnitSystem != units) {
         s->m_bUpdatingControls = 1;
         s->ReadEditValues(units);
@@ -112,6 +113,7 @@ void OnModeChanged(CxDialog* form, void* userData)
         s->ClearResults();
         s->m_iAnalysisMode = mode;
     }
+    s->ForgetContacts();
     s->Conduit()->m_bActive = 1;
     s->GroundConductor()->m_bActive = 0;
     s->PhaseConductor()->m_bActive = 1;
@@ -181,10 +183,11 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     if (!s) return;
     s->m_bUpdatingControls = 1;
     s->ReadEditValues(g_iUnitSystem);
-    CComponentSection* ground = s->GroundConductor();
-    ground->m_dCenterX = 0;
-    ground->m_dCenterY = s->m_dOriginY - 0.5 * s->Conduit()->m_dRadius;
+    s->ForgetContacts();
+    // Half the bore below the centre, as once, lies in the phase conductor of the default study.
+    const bool placed = s->PlaceGroundConductor();
     s->TransferDataToControls();
+    if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();
     s->m_bUpdatingControls = 0;
 }
@@ -273,6 +276,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
         s->m_bUpdatingControls = 0;
         return;
     }
+    s->ForgetContacts();
     s->m_dDeviceRating = rating;
     s->m_dDeviceMultiplier = 5;
     phase->m_dCenterX = 0;
@@ -309,6 +313,7 @@ void OnPositionChanged(CxDialog*, void* userData)
     take(kEditGroundY, ground->m_dCenterY, s->m_dOriginY);
     take(kEditPhaseThickness, phase->m_dThickness);
     take(kEditGroundThickness, ground->m_dThickness);
+    s->ForgetContacts();
     s->ComputeConduitFill();
     s->ClearResults();
     s->RepaintDrawing();

@@ -53,6 +53,8 @@ void CSingleCircuitStudy::RunAnalysis()
         m_iShownMode = m_iAnalysisMode;
         if (m_cHooks.showResults) m_cHooks.showResults();
         if (m_cHooks.refreshViews) m_cHooks.refreshViews();
+    } else if (m_cHooks.repaintDrawing) {
+        m_cHooks.repaintDrawing();  // shows the components a failed model build marked
     }
     if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak(ok ? "Done" : "Error!");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(false);
