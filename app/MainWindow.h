@@ -87,8 +87,18 @@ const char* LengthUnitName(int unitSystem);
 const char* SmallLengthUnitName(int unitSystem);
 
 // A typed number: what the C library reads from it, or 0 when that is not a finite number (a text that
-// is no number reads 0, and neither "inf" nor "nan" nor an overflow may reach the engine).
+// is no number reads 0, and neither "inf" nor "nan" nor an overflow may reach the engine). Only for what
+// the window derives as the user types; the inputs of a run are read strictly (ParseTypedNumber).
 double ReadNumber(const CString& text);
+
+// The name an edit's field goes by in messages, as the window labels it.
+const char* EditFieldName(int id);
+// Temperatures an input may have: below absolute zero there is none, and above 1000 deg C the metals of
+// the library are molten and their resistance model has no meaning.
+constexpr double kLowestTemperature = -273.15;
+constexpr double kHighestTemperature = 1000;
+// Currents from here on the program cannot show (its current display ends below 1e15 A).
+constexpr double kLargestCurrent = 1e15;
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);
@@ -121,6 +131,8 @@ void OnPositionChanged(CxDialog* form, void* userData);
 void OnDeviceRatingChanged(CxDialog* form, void* userData);
 void OnFaultCurrentChanged(CxDialog* form, void* userData);
 void OnInputChanged(CxDialog* form, void* userData);
+// The range edits: only a refused value's mark follows the text (the range clears no result).
+void OnRangeChanged(CxDialog* form, void* userData);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.
 void BindCallbacks(CxDialog& form);

@@ -4,6 +4,10 @@
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
+#include "numerics/Constants.h"
+
+#include <algorithm>
+#include <cmath>
 
 CSingleCircuitStudy::CSingleCircuitStudy()
 {
@@ -21,7 +25,10 @@ CSingleCircuitStudy::CSingleCircuitStudy()
     PhaseConductor()->m_dCenterX = 0;
     PhaseConductor()->m_dCenterY = m_dOriginY;
     GroundConductor()->m_dCenterX = 0;
-    GroundConductor()->m_dCenterY = m_dOriginY - 0.018;
+    GroundConductor()->m_dCenterY = m_dOriginY - kDefaultGroundOffset;
+    // Named, so that a message can say which conductor it means.
+    PhaseConductor()->m_sPhaseName = "Phase";
+    GroundConductor()->m_sPhaseName = "Ground";
 }
 
 CSingleCircuitStudy::~CSingleCircuitStudy()
@@ -47,6 +54,72 @@ void CSingleCircuitStudy::CollectActiveComponents()
     if (GroundConductor()->m_bActive) list.push_back(GroundConductor());
     // Skin effect, filaments and earth return must use the frequency of the reactances.
     m_pFea->m_dFrequency = g_dBaseFrequency;
+}
+
+namespace {
+
+// How far a ground conductor at (x, y) keeps off the bore and the phase conductor (negative: it reaches
+// into one of them).
+double GroundClearance(const CComponentSection& conduit, const CComponentSection& phase,
+                       const CComponentSection& ground, double x, double y)
+{
+    const double toBore =
+        conduit.m_dRadius - ground.GetOuterRadius() - std::hypot(x - conduit.m_dCenterX, y - conduit.m_dCenterY);
+    const double toPhase =
+        std::hypot(x - phase.m_dCenterX, y - phase.m_dCenterY) - phase.GetOuterRadius() - ground.GetOuterRadius();
+    return std::min(toBore, toPhase);
+}
+
+}  // namespace
+
+bool CSingleCircuitStudy::GroundFits() const
+{
+    const CComponentSection& g = *GroundConductor();
+    return GroundClearance(*Conduit(), *PhaseConductor(), g, g.m_dCenterX, g.m_dCenterY) > m_pFea->m_dVertexTolerance;
+}
+
+bool CSingleCircuitStudy::PlaceGroundConductor()
+{
+    const CComponentSection& conduit = *Conduit();
+    const CComponentSection& phase = *PhaseConductor();
+    CComponentSection& ground = *GroundConductor();
+    const double room = conduit.m_dRadius - ground.GetOuterRadius();
+    if (!(room > 0)) return false;
+    // Clear of both by more than the geometry check's tolerance, also once the position has been rounded
+    // to the decimals the edits show it with (0.001 mm or 0.001 in).
+    const double margin = m_pFea->m_dVertexTolerance + 0.0005 / 39.37007874015747;
+    // Directions from straight below the centre, turning to either side by 5 degrees up to straight above;
+    // along each, the distance from the centre that keeps the most room, sampled.
+    constexpr int kTurns = 36, kSamples = 1000;
+    for (int k = 0; k <= kTurns; ++k)
+        for (int side : {1, -1}) {
+            if (side < 0 && (k == 0 || k == kTurns)) continue;
+            const double a = side * k * kPi / kTurns;
+            const double ux = std::sin(a), uy = -std::cos(a);
+            double best = -HUGE_VAL, bestD = 0;
+            for (int i = 0; i <= kSamples; ++i) {
+                const double d = room * i / kSamples;
+                const double c =
+                    GroundClearance(conduit, phase, ground, conduit.m_dCenterX + d * ux, conduit.m_dCenterY + d * uy);
+                if (c > best) best = c, bestD = d;
+            }
+            if (best > margin) {
+                ground.m_dCenterX = conduit.m_dCenterX + bestD * ux;
+                ground.m_dCenterY = conduit.m_dCenterY + bestD * uy;
+                return true;
+            }
+        }
+    return false;
+}
+
+void CSingleCircuitStudy::ForgetContacts()
+{
+    bool marked = false;
+    for (CComponentSection* c : m_pComponents) {
+        marked = marked || c->m_bSelected;
+        c->m_bSelected = 0;
+    }
+    if (marked && m_cHooks.repaintDrawing) m_cHooks.repaintDrawing();
 }
 
 void OnFeaStatusMessage(void* owner, const char* text)

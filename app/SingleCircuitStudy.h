@@ -90,6 +90,7 @@ public:
     // does nothing without them.
     struct CHooks {
         std::function<void(const CString&)> status;    // the main window's status line, repainted at once
+        std::function<CString()> refusedInputs;        // why the window's edits cannot be the inputs; empty: they can
         std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
         std::function<void()> clearResults;
         std::function<void()> showResults;
@@ -170,15 +171,38 @@ public:
     void UpdateGroundControls();
     void UpdateFaultCurrentHighlight();
     void ShowSelectedPosition();
+    // What the edits the current mode shows (and enables) hold, checked for its run: each must be wholly a
+    // number its field can take. The refused edits are marked; the text names each with what it holds,
+    // empty when every one is taken.
+    CString CheckTypedInputs();
+    // Why an edit's text cannot be its field's value (empty when it can).
+    CString CheckTypedEdit(int id) const;
+    // A refused edit stays marked until its text is corrected.
+    void MarkRefusedEdit(int id, bool refused);
+    void RefreshRefusedEdits();
+    // The ground conductor placed beside the phase conductor: inside the bore and clear of the phase
+    // conductor, as near below the conduit's centre as it fits, midway in the room there. False (and
+    // nothing moved) when it fits nowhere.
+    bool PlaceGroundConductor();
+    // Whether the ground conductor where it is keeps off the bore and the phase conductor.
+    bool GroundFits() const;
+    // The ground conductor's place below the conduit's centre in a new study.
+    static constexpr double kDefaultGroundOffset = 0.018;
+    // The components a failed model build found touching or overlapping are drawn marked until the
+    // section changes.
+    void ForgetContacts();
     // Sets an edit's text through its window (which raises its change callback); kept for the window
     // when it does not exist yet.
     void SetEditText(int id, const CString& text);
-    // Shows a value in an edit, (value - offset) x factor in the format. While the edit keeps that text
-    // it reads back as this very value, never as its rounded display (EditValue).
+    // Shows a value in an edit, (value - offset) x factor in the format, or in exponent form where that is
+    // longer than the edit takes. While the edit keeps that text it reads back as this very value, never as
+    // its rounded display.
     void SetEditValue(int id, const char* format, double value, double factor = 1, double offset = 0);
-    // An edit's value: the one SetEditValue showed while the text is still the one shown, else the text
-    // read as a number, divided by the factor, plus the offset.
+    // An edit's value as the user types it: the one SetEditValue showed while the text is still the one
+    // shown, else the text read leniently as a number, divided by the factor, plus the offset.
     double EditValue(int id, double factor = 1, double offset = 0) const;
+    // The same into member, where the text is wholly a number; false (member kept) where it is not.
+    bool TakeEditValue(int id, double& member, double factor = 1, double offset = 0) const;
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
     // Repaints the cross-section drawing at once.

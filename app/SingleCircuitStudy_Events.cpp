@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "MainWindow.h"
 #include "SingleCircuitStudy.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -53,6 +54,7 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     const int units = g_iUnitSystem;
     CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
     const int chosen = c->SelectTypeAndSize(&type, &size);
+    if (chosen) s->ForgetContacts();
     if (g_iUnitSystem != units) {
         s->m_bUpdatingControls = 1;
         s->ReadEditValues(units);
@@ -111,6 +113,7 @@ void OnModeChanged(CxDialog* form, void* userData)
         s->ClearResults();
         s->m_iAnalysisMode = mode;
     }
+    s->ForgetContacts();
     s->Conduit()->m_bActive = 1;
     s->GroundConductor()->m_bActive = 0;
     s->PhaseConductor()->m_bActive = 1;
@@ -180,10 +183,11 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     if (!s) return;
     s->m_bUpdatingControls = 1;
     s->ReadEditValues(g_iUnitSystem);
-    CComponentSection* ground = s->GroundConductor();
-    ground->m_dCenterX = 0;
-    ground->m_dCenterY = s->m_dOriginY - 0.5 * s->Conduit()->m_dRadius;
+    s->ForgetContacts();
+    // Half the bore below the centre, as once, lies in the phase conductor of the default study.
+    const bool placed = s->PlaceGroundConductor();
     s->TransferDataToControls();
+    if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();
     s->m_bUpdatingControls = 0;
 }
@@ -272,6 +276,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
         s->m_bUpdatingControls = 0;
         return;
     }
+    s->ForgetContacts();
     s->m_dDeviceRating = rating;
     s->m_dDeviceMultiplier = 5;
     phase->m_dCenterX = 0;
@@ -291,17 +296,22 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
 void OnPositionChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
-    if (!s || s->m_bUpdatingControls) return;
+    if (!s) return;
+    s->RefreshRefusedEdits();
+    if (s->m_bUpdatingControls) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
+    // The edits not typed into keep their values, only their display is rounded; a text on its way to a
+    // number ("-", "1e") moves nothing.
+    auto take = [s, sf](int id, double& member, double offset = 0) { s->TakeEditValue(id, member, sf, offset); };
     CComponentSection* phase = s->PhaseConductor();
     CComponentSection* ground = s->GroundConductor();
-    // The edits not typed into keep their values: only their display is rounded.
-    phase->m_dCenterX = s->EditValue(kEditPhaseX, sf);
-    phase->m_dCenterY = s->EditValue(kEditPhaseY, sf, s->m_dOriginY);
-    ground->m_dCenterX = s->EditValue(kEditGroundX, sf);
-    ground->m_dCenterY = s->EditValue(kEditGroundY, sf, s->m_dOriginY);
-    phase->m_dThickness = s->EditValue(kEditPhaseThickness, sf);
-    ground->m_dThickness = s->EditValue(kEditGroundThickness, sf);
+    take(kEditPhaseX, phase->m_dCenterX);
+    take(kEditPhaseY, phase->m_dCenterY, s->m_dOriginY);
+    take(kEditGroundX, ground->m_dCenterX);
+    take(kEditGroundY, ground->m_dCenterY, s->m_dOriginY);
+    take(kEditPhaseThickness, phase->m_dThickness);
+    take(kEditGroundThickness, ground->m_dThickness);
+    s->ForgetContacts();
     s->ComputeConduitFill();
     s->ClearResults();
     s->RepaintDrawing();
@@ -311,11 +321,13 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    // Derived as the user types; a run refuses a device that is no number itself.
     const double rating = s->EditValue(kEditRating);
     const double m = s->EditValue(kEditMultiplier);
-    s->SetEditText(kEditFaultCurrent, FormatString("%.2f", std::max(1.0, m) * rating));
-    s->SetEditText(kEditRangeStart, FormatString("%.2f", 3 * rating));
-    s->SetEditText(kEditRangeStep, FormatString("%.2f", 0.5 * rating));
+    s->SetEditValue(kEditFaultCurrent, "%.2f", std::max(1.0, m) * rating);
+    s->SetEditValue(kEditRangeStart, "%.2f", 3 * rating);
+    s->SetEditValue(kEditRangeStep, "%.2f", 0.5 * rating);
+    s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
 }
@@ -324,13 +336,22 @@ void OnFaultCurrentChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
+    s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
 }
 
 void OnInputChanged(CxDialog*, void* userData)
 {
-    if (CSingleCircuitStudy* s = Study(userData)) s->ClearResults();
+    CSingleCircuitStudy* s = Study(userData);
+    if (!s) return;
+    s->RefreshRefusedEdits();
+    s->ClearResults();
+}
+
+void OnRangeChanged(CxDialog*, void* userData)
+{
+    if (CSingleCircuitStudy* s = Study(userData)) s->RefreshRefusedEdits();
 }
 
 void BindCallbacks(CxDialog& form)
@@ -363,6 +384,7 @@ void BindCallbacks(CxDialog& form)
     change({1, 2, 3, 14, 15, 16}, OnPositionChanged);
     change({5, 7}, OnDeviceRatingChanged);
     change({8}, OnFaultCurrentChanged);
+    change({9, 11}, OnRangeChanged);
     BindDrawingCallbacks(form);
 }
 

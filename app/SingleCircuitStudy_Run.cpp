@@ -22,6 +22,14 @@ void CSingleCircuitStudy::RunAnalysis()
     // An edit of the algorithm-control form takes effect at this run.
     m_pFea->ReadAlgorithmControlForm();
     if (m_cHooks.clearResults) m_cHooks.clearResults();
+    // A value typed that cannot be an input stops the run before anything is computed; its message stays.
+    CString refused = m_pFea->m_sAlgControlRefusal;
+    if (refused.IsEmpty() && m_cHooks.refusedInputs) refused = m_cHooks.refusedInputs();
+    if (!refused.IsEmpty()) {
+        SetStatusText(refused);
+        if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        return;
+    }
     if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
     SetStatusText("Computing...");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(true);
@@ -46,6 +54,8 @@ void CSingleCircuitStudy::RunAnalysis()
         m_iShownMode = m_iAnalysisMode;
         if (m_cHooks.showResults) m_cHooks.showResults();
         if (m_cHooks.refreshViews) m_cHooks.refreshViews();
+    } else if (m_cHooks.repaintDrawing) {
+        m_cHooks.repaintDrawing();  // shows the components a failed model build marked
     }
     if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak(ok ? "Done" : "Error!");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(false);

@@ -58,6 +58,7 @@ void OnCrossSectionMouseMove(CDC*, CxDialog* form, void* userData, UINT flags, i
         s->m_bUpdatingControls = 1;
         s->m_pComponents[s->m_iSelectedComponent]->DragTo(&s->m_cView, x, y);
         s->ShowSelectedPosition();
+        s->ForgetContacts();
         s->ComputeConduitFill();
         s->ClearResults();
         s->RepaintDrawing();

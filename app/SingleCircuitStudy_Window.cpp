@@ -1,6 +1,7 @@
 // The main window of the study: opening and running it, the transfer between its controls and the study
 // with the unit factors, the result display, the conduit fill and the small state-dependent refreshes.
 #include "AppSettings.h"
+#include "CircuitFormulas.h"
 #include "MainWindow.h"
 #include "SingleCircuitStudy.h"
 #include "common/NumberFormat.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 using namespace mainwin;
 
@@ -33,6 +35,30 @@ double ReadNumber(const CString& text)
 {
     const double v = std::atof(text.GetString());
     return std::isfinite(v) ? v : 0.0;
+}
+
+const char* EditFieldName(int id)
+{
+    static const char* const kNames[] = {
+        "Phase conductor temperature",
+        "Phase conductor centre x",
+        "Phase conductor centre y",
+        "Phase conductor insulation",
+        "Conduit temperature",
+        "Device rating",
+        "Conduit length",
+        "Multiplier",
+        "Fault current",
+        "Range start",
+        "Operating voltage",
+        "Range step",
+        "Arc voltage",
+        "Ground conductor temperature",
+        "Ground conductor centre x",
+        "Ground conductor centre y",
+        "Ground conductor insulation",
+    };
+    return id >= 0 && id < static_cast<int>(std::size(kNames)) ? kNames[id] : "Value";
 }
 
 }  // namespace mainwin
@@ -145,7 +171,9 @@ void CSingleCircuitStudy::SetEditText(int id, const CString& text)
 
 void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
 {
-    const CString text = FormatString(format, (value - offset) * factor);
+    const double shown = (value - offset) * factor;
+    const CxEditBox* e = Edit(m_pMainWindow, id);
+    const CString text = e ? FormatForEdit(shown, format, e->m_iMaxChars) : FormatString(format, shown);
     // Known before the text goes in: the edit's change callback may read it at once.
     m_mShownValues[id] = ShownValue{text, value};
     SetEditText(id, text);
@@ -157,6 +185,19 @@ double CSingleCircuitStudy::EditValue(int id, double factor, double offset) cons
     if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text == text)
         return it->second.value;
     return ReadNumber(text) / factor + offset;
+}
+
+bool CSingleCircuitStudy::TakeEditValue(int id, double& member, double factor, double offset) const
+{
+    const CString text = GetEditText(id);
+    if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text == text) {
+        member = it->second.value;
+        return true;
+    }
+    double v;
+    if (!ParseTypedNumber(text, v)) return false;
+    member = v / factor + offset;
+    return true;
 }
 
 CString CSingleCircuitStudy::GetEditText(int id) const
@@ -208,6 +249,12 @@ void CSingleCircuitStudy::ShowMainWindow()
     Conduit()->UpdateFromLibrary();
     PhaseConductor()->UpdateFromLibrary();
     GroundConductor()->UpdateFromLibrary();
+    // The study's first place for the ground conductor reaches the bore of its own conduit: standing there
+    // (in a new study, or in a file that kept it) and not fitting, it goes where it fits.
+    CComponentSection* ground = GroundConductor();
+    if (std::fabs(ground->m_dCenterX) < 1e-9 &&
+        std::fabs(ground->m_dCenterY - (m_dOriginY - kDefaultGroundOffset)) < 1e-9 && !GroundFits())
+        PlaceGroundConductor();
 
     TransferDataToControls();
     OnModeChanged(form, this);
@@ -215,6 +262,7 @@ void CSingleCircuitStudy::ShowMainWindow()
     // What an analysis shows goes to this window while it is open.
     CHooks saved = m_cHooks;
     m_cHooks.status = [this](const CString& text) { SetText(m_pMainWindow, kTextStatus, text); };
+    m_cHooks.refusedInputs = [this] { return CheckTypedInputs(); };
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
     m_cHooks.showResults = [this] { ShowResults(); };
@@ -307,26 +355,136 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
 {
     if (!m_pMainWindow) return;
     const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
-    auto value = [this](int id) { return EditValue(id); };
-    m_dArcVoltage = value(kEditArcVoltage);
-    m_dOperatingVoltage = value(kEditOperatingVoltage);
-    m_dDeviceRating = value(kEditRating);
-    m_dDeviceMultiplier = value(kEditMultiplier);
-    m_dFaultCurrent = value(kEditFaultCurrent);
-    m_dCurrentStart = value(kEditRangeStart);
-    m_dCurrentStep = value(kEditRangeStep);
-    m_dConduitLength = EditValue(kEditConduitLength, lf);
+    // An edit that holds no number leaves its input as it was: it never becomes 0. A run refuses it first.
+    auto take = [this](int id, double& member, double factor = 1, double offset = 0) {
+        TakeEditValue(id, member, factor, offset);
+    };
+    take(kEditArcVoltage, m_dArcVoltage);
+    take(kEditOperatingVoltage, m_dOperatingVoltage);
+    take(kEditRating, m_dDeviceRating);
+    take(kEditMultiplier, m_dDeviceMultiplier);
+    take(kEditFaultCurrent, m_dFaultCurrent);
+    take(kEditRangeStart, m_dCurrentStart);
+    take(kEditRangeStep, m_dCurrentStep);
+    take(kEditConduitLength, m_dConduitLength, lf);
     CComponentSection* phase = PhaseConductor();
     CComponentSection* ground = GroundConductor();
-    phase->m_dCenterX = EditValue(kEditPhaseX, sf);
-    phase->m_dCenterY = EditValue(kEditPhaseY, sf, m_dOriginY);
-    ground->m_dCenterX = EditValue(kEditGroundX, sf);
-    ground->m_dCenterY = EditValue(kEditGroundY, sf, m_dOriginY);
-    phase->m_dThickness = EditValue(kEditPhaseThickness, sf);
-    ground->m_dThickness = EditValue(kEditGroundThickness, sf);
-    Conduit()->m_dTemperature = value(kEditConduitTemperature);
-    phase->m_dTemperature = value(kEditPhaseTemperature);
-    ground->m_dTemperature = value(kEditGroundTemperature);
+    take(kEditPhaseX, phase->m_dCenterX, sf);
+    take(kEditPhaseY, phase->m_dCenterY, sf, m_dOriginY);
+    take(kEditGroundX, ground->m_dCenterX, sf);
+    take(kEditGroundY, ground->m_dCenterY, sf, m_dOriginY);
+    take(kEditPhaseThickness, phase->m_dThickness, sf);
+    take(kEditGroundThickness, ground->m_dThickness, sf);
+    take(kEditConduitTemperature, Conduit()->m_dTemperature);
+    take(kEditPhaseTemperature, phase->m_dTemperature);
+    take(kEditGroundTemperature, ground->m_dTemperature);
+}
+
+namespace {
+
+// The edits in the order the window shows them: the components from the top, then the circuit.
+const int kEditsInOrder[] = {
+    kEditConduitTemperature, kEditPhaseTemperature, kEditPhaseX,     kEditPhaseY,          kEditPhaseThickness,
+    kEditGroundTemperature,  kEditGroundX,          kEditGroundY,    kEditGroundThickness, kEditRating,
+    kEditConduitLength,      kEditMultiplier,       kEditRangeStart, kEditFaultCurrent,    kEditRangeStep,
+    kEditOperatingVoltage,   kEditArcVoltage,
+};
+
+}  // namespace
+
+CString CSingleCircuitStudy::CheckTypedEdit(int id) const
+{
+    const CString text = GetEditText(id);
+    auto refuse = [&](const char* why) {
+        return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why);
+    };
+    double v;
+    if (!ParseTypedNumber(text, v)) return refuse("is not a number");
+    switch (id) {
+    case kEditPhaseTemperature:
+    case kEditConduitTemperature:
+    case kEditGroundTemperature:
+        if (v < kLowestTemperature) return refuse("is below -273.15 deg C");
+        if (v > kHighestTemperature) return refuse("is above 1000 deg C");
+        break;
+    case kEditRangeStep:
+        if (!(v > 0)) return refuse("must be greater than zero");
+        break;
+    case kEditFaultCurrent:
+    case kEditRating:
+        if (!(v < kLargestCurrent)) return refuse("must be below 1e15 A");
+        break;
+    default: break;
+    }
+    return CString();
+}
+
+CString CSingleCircuitStudy::CheckTypedInputs()
+{
+    CxDialog* f = m_pMainWindow;
+    if (!f) return CString();
+    CString refusals;
+    auto add = [&refusals](const CString& why) { refusals += (refusals.IsEmpty() ? "" : "; ") + why; };
+    // Only what the mode shows takes part in its run; a hidden or disabled edit keeps its input.
+    for (int id : kEditsInOrder) {
+        CxEditBox* e = Edit(f, id);
+        if (!e || !e->m_bVisible || !e->m_bEditEnabled) continue;
+        const CString why = CheckTypedEdit(id);
+        MarkRefusedEdit(id, !why.IsEmpty());
+        if (!why.IsEmpty()) add(why);
+    }
+    if (!refusals.IsEmpty()) return refusals;
+    // The currents a sweep makes from the edits, each of which is taken.
+    auto value = [this](int id) {
+        double v = 0;
+        ParseTypedNumber(GetEditText(id), v);
+        return v;
+    };
+    const int mode = RadioPosition(f, kButtonFirstMode, kModeCount);
+    if (mode == kModeLengthVsArcVoltage) {
+        double currents[4];
+        LengthSweepCurrents(value(kEditRating), value(kEditMultiplier), currents);
+        if (!(currents[3] < kLargestCurrent)) {
+            MarkRefusedEdit(kEditRating, true);
+            MarkRefusedEdit(kEditMultiplier, true);
+            add(FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current must be below 1e15 A",
+                             GetEditText(kEditRating).GetString(), GetEditText(kEditMultiplier).GetString()));
+        }
+    } else if (mode == kModeImpedanceVsCurrent) {
+        if (!(value(kEditRangeStart) + 11 * value(kEditRangeStep) < kLargestCurrent)) {
+            MarkRefusedEdit(kEditRangeStart, true);
+            MarkRefusedEdit(kEditRangeStep, true);
+            add(FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current must be below 1e15 A",
+                             GetEditText(kEditRangeStart).GetString(), GetEditText(kEditRangeStep).GetString()));
+        }
+    }
+    return refusals;
+}
+
+void CSingleCircuitStudy::MarkRefusedEdit(int id, bool refused)
+{
+    CxEditBox* e = Edit(m_pMainWindow, id);
+    if (!e || (e->m_bHighlight != 0) == refused) return;
+    e->m_bHighlight = refused ? 1 : 0;
+    if (!refused) e->m_crBackground = e->m_bEditEnabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
+    e->Redraw(0);
+    // The multiplier's own background tells whether the fault current follows the device.
+    if (!refused && id == kEditMultiplier) UpdateFaultCurrentHighlight();
+}
+
+void CSingleCircuitStudy::RefreshRefusedEdits()
+{
+    for (int id : kEditsInOrder)
+        if (CxEditBox* e = Edit(m_pMainWindow, id); e && e->m_bHighlight && CheckTypedEdit(id).IsEmpty())
+            MarkRefusedEdit(id, false);
+}
+
+// The result as its box shows it whole: the fixed format, except where that loses the value (below 1e-7
+// it shows 0.00, and from 1e9 on it has more digits than the box has room for): there the exponent form.
+static CString ResultText(double v)
+{
+    const double a = std::fabs(v);
+    return (a > 0 && a < 1e-7) || a >= 1e9 ? FormatNumberPrecise(v) : FormatNumberFixed(v);
 }
 
 void CSingleCircuitStudy::ShowResults()
@@ -342,7 +500,7 @@ void CSingleCircuitStudy::ShowResults()
     } else if (m_iShownMode == kModeSourceFaultCurrent) {
         unit = "Amperes";
     }
-    SetText(f, kTextResult, FormatNumberFixed(factor * m_dResult));
+    SetText(f, kTextResult, ResultText(factor * m_dResult));
     SetText(f, kTextResultUnit, unit);
     SetText(f, kTextPhaseCurrent, FormatSIPrefixed(m_dConductorCurrents[0]) + "A");
     SetText(f, kTextConduitCurrent, FormatSIPrefixed(m_dConductorCurrents[2]) + "A");

@@ -1,5 +1,6 @@
 #include "NumberFormat.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -84,4 +85,69 @@ CString FormatSIPrefixed(double x)
     const char* format = s < 10.0 ? "%.3f %s" : (s < 100.0 ? "%.2f %s" : "%.1f %s");
     CString text = FormatString(format, scaled, prefix);
     return text.TrimLeft();
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text between the blanks around it when it is one decimal number; integer: without point or exponent.
+bool TrimmedNumber(const CString& text, bool integer, CString& number)
+{
+    CString t(text);
+    t.Trim();
+    const char* p = t.GetString();
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (IsDigit(*p)) ++p, ++digits;
+    if (!integer && *p == '.') {
+        ++p;
+        while (IsDigit(*p)) ++p, ++digits;
+    }
+    if (digits == 0) return false;
+    if (!integer && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!IsDigit(*p)) return false;
+        while (IsDigit(*p)) ++p;
+    }
+    if (*p != '\0') return false;
+    number = t;
+    return true;
+}
+
+}  // namespace
+
+bool ParseTypedNumber(const CString& text, double& value)
+{
+    CString number;
+    if (!TrimmedNumber(text, false, number)) return false;
+    const double v = StringToDouble(number);
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool ParseTypedInteger(const CString& text, int& value)
+{
+    CString number;
+    if (!TrimmedNumber(text, true, number)) return false;
+    const double v = StringToDouble(number);
+    if (!(v >= INT_MIN && v <= INT_MAX)) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+CString FormatForEdit(double value, const char* format, int maxChars)
+{
+    CString text = FormatString(format, value);
+    if (maxChars <= 0 || text.GetLength() <= maxChars || !std::isfinite(value)) return text;
+    CString best;
+    for (int digits = 0; digits <= 17; ++digits) {
+        CString e = FormatString("%.*e", digits, value);
+        if (e.GetLength() > maxChars) break;
+        best = e;
+        if (StringToDouble(e) == value) break;
+    }
+    return best.IsEmpty() ? FormatString("%.0e", value) : best;
 }

@@ -145,9 +145,12 @@ public:
     void RefreshMatrixViewer();  // statistics and picture after a run, when the viewer is open
     void ToggleAlgorithmControl(const RECT& rect, int* ownerOption);
     void UpdateAlgorithmControlForm();
-    // The form's values into the settings: 0 while it is closed or being set up. A value outside the
-    // bounds the configuration file also keeps to leaves the setting as it was and is reported.
+    // The form's values into the settings: 0 while it is closed or being set up. A typed value that is no
+    // number, or lies outside the bounds the configuration file also keeps to, leaves the setting as it
+    // was: it is reported, its edit marked until corrected, and m_sAlgControlRefusal names it (a run then
+    // stops before it computes).
     int ReadAlgorithmControlForm();
+    CString m_sAlgControlRefusal;  // of the last read; empty when every typed value was taken
     void ShowResistanceMatrix();
     void UpdateCurrentTable();
     CString m_sMatrixSubtitle;

@@ -2,6 +2,7 @@
 // option of the owner, shown and edited beside the main window; read back before every run.
 #include "ConduitFEA.h"
 
+#include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
@@ -57,41 +58,126 @@ int RadioValue(CxDialog* form, const int* ids)
     return -1;
 }
 
-// Takes a value within [lo, hi] as the configuration file does; else keeps the old one and names it.
+// Takes a typed value that is wholly a number within [lo, hi], as the configuration file does; else keeps
+// the old one, names the field with what it holds and marks its edit. Without store it only marks.
 class CSettingReader {
 public:
-    explicit CSettingReader(CxDialog* form) : m_pForm(form) {}
+    CSettingReader(CxDialog* form, bool store) : m_pForm(form), m_bStore(store) {}
     CString Text(int edit) const
     {
         return edit < m_pForm->m_nEditBoxes ? m_pForm->m_vEditBoxes[edit]->m_sText : CString();
     }
-    void Int(int v, int lo, int hi, int& member, const char* name)
+    void Int(int edit, int lo, int hi, int& member, const char* name)
     {
-        if (v >= lo && v <= hi)
-            member = v;
+        int v;
+        if (!ParseTypedInteger(Text(edit), v))
+            RefuseTyped(edit, name, "is not a whole number");
+        else if (v < lo || v > hi)
+            RefuseTyped(edit, name, FormatString("is out of range (%d to %d)", lo, hi));
         else
-            Refuse(name, FormatString("%d", member));
+            Take(edit, member, v);
     }
-    void Real(double v, double lo, double hi, double& member, const char* name, double shownScale = 1)
+    // The form shows the value times shownScale (millimetres for metres).
+    void Real(int edit, double lo, double hi, double& member, const char* name, double shownScale = 1)
     {
-        if (v >= lo && v <= hi)
-            member = v;  // NaN fails both tests
+        double v;
+        if (!ParseTypedNumber(Text(edit), v))
+            RefuseTyped(edit, name, "is not a number");
+        else if (!(v / shownScale >= lo && v / shownScale <= hi))
+            RefuseTyped(edit, name, FormatString("is out of range (%g to %g)", lo * shownScale, hi * shownScale));
         else
-            Refuse(name, FormatString("%g", member * shownScale));
+            Take(edit, member, v / shownScale);
     }
+    // A group without a checked button keeps its setting; it is no typed value and stops nothing.
     void Radio(const int* ids, int hi, int& member, const char* name)
     {
-        Int(RadioValue(m_pForm, ids), 0, hi, member, name);
+        const int v = RadioValue(m_pForm, ids);
+        if (v >= 0 && v <= hi) {
+            if (m_bStore) member = v;
+        } else {
+            m_sKept += (m_sKept.IsEmpty() ? "" : ", ") + CString(name) + FormatString(" (kept %d)", member);
+        }
     }
-    void Refuse(const char* name, const CString& kept)
+    void RefuseTyped(int edit, const char* name, const CString& why)
     {
-        m_sRefused += (m_sRefused.IsEmpty() ? "" : ", ") + CString(name) + " (kept " + kept + ")";
+        m_sRefused +=
+            (m_sRefused.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" ", name, Text(edit).GetString()) + why;
+        Mark(edit, true);
     }
-    CString m_sRefused;
+    void Mark(int edit, bool refused)
+    {
+        if (edit >= m_pForm->m_nEditBoxes) return;
+        CxEditBox* e = m_pForm->m_vEditBoxes[edit];
+        if ((e->m_bHighlight != 0) == refused) return;
+        e->m_bHighlight = refused ? 1 : 0;
+        e->Redraw(0);
+    }
+    CString m_sRefused;  // typed values
+    CString m_sKept;     // radio groups without a choice
 
 private:
+    template <class T>
+    void Take(int edit, T& member, T v)
+    {
+        Mark(edit, false);
+        if (m_bStore) member = v;
+    }
     CxDialog* m_pForm;
+    bool m_bStore;
 };
+
+// The form's values in their order; the layer counts must fit the conductor mesh together.
+void ReadSettings(CConduitFEA& fea, CSettingReader& r, bool store)
+{
+    r.Radio(kGrowthRadios, 1, fea.m_iGrowthMode, "Growth Mode");
+    r.Radio(kPermeabilityRadios, 1, fea.m_bVariablePermeability, "Permeability Model");
+    r.Radio(kDensityRadios, 2, fea.m_iCurrentDensity, "Current Density Model");
+    if (fea.m_piOwnerOption) r.Radio(kOwnerRadios, 1, *fea.m_piOwnerOption, "Phasor Equation");
+
+    r.Real(kGrowthRatioEdit, CConduitFEA::kMinGrowthRatio, CConduitFEA::kMaxGrowthRatio, fea.m_dGrowthRatio,
+           "Growth Ratio");
+    r.Real(kToleranceEdit, CConduitFEA::kMinVertexTolerance, CConduitFEA::kMaxVertexTolerance, fea.m_dVertexTolerance,
+           "Vertex Tolerance", 1000);
+    int nL = fea.m_nConductorLayers, nI = fea.m_nInsulationLayers;
+    r.Int(kConductorLayersEdit, 1, CConduitFEA::kMaxRadialWidths, nL, "Conductor Layers");
+    r.Int(kConductorSlicesEdit, CConduitFEA::kMinSlices, CConduitFEA::kMaxConductorSlices, fea.m_nConductorSlices,
+          "Conductor Slices");
+    r.Int(kInsulationLayersEdit, 0, CConduitFEA::kMaxRadialWidths, nI, "Insulation Layers");
+    // The conductor mesh has room for this many radial widths in all.
+    if (nL + nI <= CConduitFEA::kMaxRadialWidths) {
+        if (store) {
+            fea.m_nConductorLayers = nL;
+            fea.m_nInsulationLayers = nI;
+        }
+    } else {
+        r.m_sRefused += (r.m_sRefused.IsEmpty() ? "" : "; ") +
+                        FormatString(
+                            "Conductor Layers and Insulation Layers: \"%s\" + \"%s\" are more than %d "
+                            "radial widths",
+                            r.Text(kConductorLayersEdit).GetString(), r.Text(kInsulationLayersEdit).GetString(),
+                            CConduitFEA::kMaxRadialWidths);
+        r.Mark(kConductorLayersEdit, true);
+        r.Mark(kInsulationLayersEdit, true);
+    }
+    r.Int(kWallLayersEdit, 1, CConduitFEA::kMaxWallLayers, fea.m_nWallLayers, "Wall Layers");
+    r.Int(kConduitSlicesEdit, CConduitFEA::kMinSlices, CConduitFEA::kMaxConduitSlices, fea.m_nConduitSlices,
+          "Conduit Slices");
+    r.Real(kUniverseRadiusEdit, CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius, fea.m_dUniverseRadius,
+           "Universe Radius");
+    r.Real(kBaseFrequencyEdit, CConduitFEA::kMinBaseFrequency, CConduitFEA::kMaxBaseFrequency, g_dBaseFrequency,
+           "Base Frequency");
+    r.Real(kPermToleranceEdit, CConduitFEA::kMinPermTolerance, CConduitFEA::kMaxPermTolerance, fea.m_dPermTolerance,
+           "Permeability Tolerance");
+}
+
+// As the user types, a refused value's mark follows the text; nothing is taken before the form is read.
+void OnAlgControlEdited(CxDialog* form, void* engine)
+{
+    CConduitFEA* fea = Engine(engine);
+    if (!fea || fea->m_pAlgControlForm != form) return;
+    CSettingReader r(form, false);
+    ReadSettings(*fea, r, false);
+}
 
 }  // namespace
 
@@ -101,6 +187,7 @@ static void OnAlgControlClosed(CxDialog* form, void* engine, int bOk)
     if (!fea) return;
     if (bOk) fea->ReadAlgorithmControlForm();
     fea->m_pAlgControlForm = nullptr;
+    fea->m_sAlgControlRefusal.Empty();
 }
 
 static void OnAlgControlDefaults(CxDialog*, void* engine)
@@ -129,6 +216,7 @@ void CConduitFEA::ToggleAlgorithmControl(const RECT& rect, int* ownerOption)
     m_piOwnerOption = ownerOption;
     for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
     if (kDefaultsButton < form->m_nButtons) form->m_vButtons[kDefaultsButton]->m_pOnClick = OnAlgControlDefaults;
+    for (CxEditBox* e : form->m_vEditBoxes) e->m_pOnChange = OnAlgControlEdited;
     form->m_iLeft = rect.right;
     form->m_iTop = rect.top;
     UpdateAlgorithmControlForm();
@@ -173,35 +261,8 @@ int CConduitFEA::ReadAlgorithmControlForm()
     if (!form || form->m_bInitializing) return 0;
     // The close callback runs before the form takes its windows' values: take them here.
     form->UpdateValues();
-    CSettingReader r(form);
-    r.Radio(kGrowthRadios, 1, m_iGrowthMode, "Growth Mode");
-    r.Radio(kPermeabilityRadios, 1, m_bVariablePermeability, "Permeability Model");
-    r.Radio(kDensityRadios, 2, m_iCurrentDensity, "Current Density Model");
-    if (m_piOwnerOption) r.Radio(kOwnerRadios, 1, *m_piOwnerOption, "Phasor Equation");
-
-    r.Real(StringToDouble(r.Text(kGrowthRatioEdit)), kMinGrowthRatio, kMaxGrowthRatio, m_dGrowthRatio, "Growth Ratio");
-    r.Real(StringToDouble(r.Text(kToleranceEdit)) / 1000, kMinVertexTolerance, kMaxVertexTolerance, m_dVertexTolerance,
-           "Vertex Tolerance", 1000);
-    int nL = m_nConductorLayers, nI = m_nInsulationLayers;
-    r.Int(StringToInt(r.Text(kConductorLayersEdit)), 1, kMaxRadialWidths, nL, "Conductor Layers");
-    r.Int(StringToInt(r.Text(kConductorSlicesEdit)), kMinSlices, kMaxConductorSlices, m_nConductorSlices,
-          "Conductor Slices");
-    r.Int(StringToInt(r.Text(kInsulationLayersEdit)), 0, kMaxRadialWidths, nI, "Insulation Layers");
-    // The conductor mesh has room for this many radial widths in all.
-    if (nL + nI <= kMaxRadialWidths) {
-        m_nConductorLayers = nL;
-        m_nInsulationLayers = nI;
-    } else {
-        r.Refuse("Conductor and Insulation Layers", FormatString("%d + %d", m_nConductorLayers, m_nInsulationLayers));
-    }
-    r.Int(StringToInt(r.Text(kWallLayersEdit)), 1, kMaxWallLayers, m_nWallLayers, "Wall Layers");
-    r.Int(StringToInt(r.Text(kConduitSlicesEdit)), kMinSlices, kMaxConduitSlices, m_nConduitSlices, "Conduit Slices");
-    r.Real(StringToDouble(r.Text(kUniverseRadiusEdit)), kMinUniverseRadius, kMaxUniverseRadius, m_dUniverseRadius,
-           "Universe Radius");
-    r.Real(StringToDouble(r.Text(kBaseFrequencyEdit)), kMinBaseFrequency, kMaxBaseFrequency, g_dBaseFrequency,
-           "Base Frequency");
-    r.Real(StringToDouble(r.Text(kPermToleranceEdit)), kMinPermTolerance, kMaxPermTolerance, m_dPermTolerance,
-           "Permeability Tolerance");
+    CSettingReader r(form, true);
+    ReadSettings(*this, r, true);
 
     auto check = [form](int id, int& member) {
         if (id < form->m_nButtons) member = form->m_vButtons[id]->m_iCheck ? 1 : 0;
@@ -213,6 +274,10 @@ int CConduitFEA::ReadAlgorithmControlForm()
 
     m_bResultsValid = 0;
     m_bFilamentMatrixValid = 0;
-    if (!r.m_sRefused.IsEmpty()) ShowMessage("Algorithm Control: value out of range - " + r.m_sRefused);
+    m_sAlgControlRefusal = r.m_sRefused.IsEmpty() ? CString() : "Algorithm Control - " + r.m_sRefused;
+    if (!m_sAlgControlRefusal.IsEmpty())
+        ShowMessage(m_sAlgControlRefusal);
+    else if (!r.m_sKept.IsEmpty())
+        ShowMessage("Algorithm Control: no choice made - " + r.m_sKept);
     return 1;
 }

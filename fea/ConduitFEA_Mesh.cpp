@@ -616,13 +616,28 @@ int CConduitFEA::BuildModel()
 
     const size_t n = m_vActiveSections.size();
     int touching = 0, overlapping = 0;
+    // Which components meet, in words, and marked for the drawing.
+    CString touchingPairs, overlappingPairs;
+    for (CComponentSection* c : m_vActiveSections) c->m_bSelected = 0;
+    auto name = [](const CComponentSection& c) {
+        CString text =
+            FormatString("%s %s %s", c.m_iElementType == CComponentSection::kConduit ? "conduit" : "conductor",
+                         c.m_sTypeName.GetString(), c.m_sSizeName.GetString());
+        if (!c.m_sPhaseName.IsEmpty()) text += " (" + c.m_sPhaseName + ")";
+        return text;
+    };
+    auto meet = [&name](CComponentSection& a, CComponentSection& b, CString& pairs) {
+        a.m_bSelected = b.m_bSelected = 1;
+        pairs += (pairs.IsEmpty() ? "" : "; ") + name(a) + " and " + name(b);
+    };
     for (size_t i = 0; i < n; i++)
         for (size_t j = i + 1; j < n; j++) {
-            const CComponentSection& a = *m_vActiveSections[i];
-            const CComponentSection& b = *m_vActiveSections[j];
+            CComponentSection& a = *m_vActiveSections[i];
+            CComponentSection& b = *m_vActiveSections[j];
             double point[2];
             if (a.GetTouchPoint(b, point)) {
                 touching++;
+                meet(a, b, touchingPairs);
                 continue;
             }
             // Overlap: a component inside a conduit's bore must lie wholly in it; two components outside
@@ -636,14 +651,19 @@ int CConduitFEA::BuildModel()
                 overlap = d + b.GetOuterRadius() >= a.m_dRadius + tol;
             else
                 overlap = d <= a.GetOuterRadius() + b.GetOuterRadius() - tol;
-            if (overlap) overlapping++;
+            if (overlap) {
+                overlapping++;
+                meet(a, b, overlappingPairs);
+            }
         }
     if (touching > 0) {
-        ShowMessage(FormatString("ERROR: Conductors/Conduits touching at %d location(s)", touching));
+        ShowMessage(FormatString("ERROR: Conductors/Conduits touching at %d location(s): %s", touching,
+                                 touchingPairs.GetString()));
         return 0;
     }
     if (overlapping > 0) {
-        ShowMessage(FormatString("ERROR: Conductors/Conduits overlapping at %d location(s)", overlapping));
+        ShowMessage(FormatString("ERROR: Conductors/Conduits overlapping at %d location(s): %s", overlapping,
+                                 overlappingPairs.GetString()));
         return 0;
     }
 

@@ -22,7 +22,6 @@
 #include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -556,8 +555,9 @@ struct Editor {
     CConductorSize* size = nullptr;
     CxDialog* form = nullptr;
     std::unique_ptr<CConductorSize> backup;
-    std::map<int, double> factor;  // by edit or text box id of the row's label
-    std::map<int, Shown> shown;    // by edit id
+    std::map<int, double> factor;    // by edit or text box id of the row's label
+    std::map<int, Shown> shown;      // by edit id
+    std::map<int, CString> refused;  // by edit id: the field, its text and why it is no value
     int refreshing = 0;
     int modelState = -1;
 };
@@ -761,9 +761,9 @@ void TransferSizeToForm(Editor& e)
     e.refreshing = 0;
 }
 
-// A typed number: empty reads as 0 (an empty edit shows 0); text that is no finite, non-negative number
-// is refused, leaving the stored value as it was.
-bool ParseTyped(const CString& text, double& value)
+// A typed number: empty reads as 0 (an empty edit shows 0); text that is not wholly a number, or a
+// negative one, is refused (the reason in why), leaving the stored value as it was.
+bool ParseTyped(const CString& text, double& value, CString* why = nullptr)
 {
     CString t(text);
     t.Trim();
@@ -771,19 +771,27 @@ bool ParseTyped(const CString& text, double& value)
         value = 0;
         return true;
     }
-    const char* begin = t.GetString();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    double v;
+    if (!ParseTypedNumber(t, v)) {
+        if (why) *why = "is not a number";
+        return false;
+    }
+    if (v < 0) {
+        if (why) *why = "must not be negative";
+        return false;
+    }
     value = v;
     return true;
 }
 
-bool ParseCount(const CString& text, int& value)
+bool ParseCount(const CString& text, int& value, CString* why = nullptr)
 {
     double v;
-    if (!ParseTyped(text, v) || v != std::floor(v) || v > 100000) return false;
+    if (!ParseTyped(text, v, why)) return false;
+    if (v != std::floor(v) || v > 100000) {
+        if (why) *why = "is not a count";
+        return false;
+    }
     value = static_cast<int>(v);
     return true;
 }
@@ -809,10 +817,27 @@ void MarkRefused(CxDialog* form, int id)
     }
 }
 
-// An edit whose text is no usable value: the size keeps the value the editor last showed there (not one
-// that a half-typed text gave on the way), and the edit is marked.
-void Refuse(Editor& e, const Row& r)
+// The label the form shows left of an edit, on its line: how a message names the field.
+CString FieldLabel(CxDialog* form, int editId)
 {
+    CxEditBox* ed = Edit(form, editId);
+    const CxStatBox* label = nullptr;
+    if (ed) {
+        const double y = (ed->m_dY1 + ed->m_dY2) / 2;
+        for (const CxStatBox* b : form->m_vStatBoxes)
+            if (b->m_dY1 <= y && y <= b->m_dY2 && b->m_dX2 <= ed->m_dX1 && (!label || b->m_dX2 > label->m_dX2))
+                label = b;
+    }
+    CString name = label ? label->m_sText : CString("Value");
+    return name.TrimRight(" *");
+}
+
+// An edit whose text is no usable value: the size keeps the value the editor last showed there (not one
+// that a half-typed text gave on the way), the edit is marked and a computation refuses to run.
+void Refuse(Editor& e, const Row& r, const CString& why)
+{
+    e.refused[r.edit] =
+        FormatString("%s: \"%s\" ", FieldLabel(e.form, r.edit).GetString(), EditText(e.form, r.edit).GetString()) + why;
     auto it = e.shown.find(r.edit);
     if (it != e.shown.end()) {
         if (r.count)
@@ -837,9 +862,10 @@ void TransferFormToSize(Editor& e)
     for (const Row& r : e.kind->rows)
         if (r.flags & kAcResistance) order.push_back(&r);
     for (const Row* r : order) {
-        CString text = EditText(e.form, r->edit);
+        CString text = EditText(e.form, r->edit), why;
         auto it = e.shown.find(r->edit);
         bool asShown = it != e.shown.end() && it->second.text == text;
+        e.refused.erase(r->edit);
         if (r->edit == 0) {
             if (asShown) {
                 s.m_sName = it->second.text;
@@ -855,19 +881,19 @@ void TransferFormToSize(Editor& e)
             int v;
             if (asShown)
                 *r->count(s) = it->second.count;
-            else if (ParseCount(text, v))
+            else if (ParseCount(text, v, &why))
                 *r->count(s) = v;
             else
-                Refuse(e, *r);
+                Refuse(e, *r, why);
         } else {
             double v;
             if (asShown)
                 *r->real(s) = it->second.real;
-            else if (ParseTyped(text, v)) {
+            else if (ParseTyped(text, v, &why)) {
                 v /= e.factor[r->edit];
                 *r->real(s) = (r->flags & kAcResistance) ? AcStored(s, v) : v;
             } else
-                Refuse(e, *r);
+                Refuse(e, *r, why);
         }
     }
     if (e.kind->userProp >= 0) s.m_bUserProp = ButtonCheck(e.form, e.kind->userProp);
@@ -883,6 +909,18 @@ void TransferFormToSize(Editor& e)
 }
 
 Editor* Open(CxDialog* form) { return g_pEditor && g_pEditor->form == form ? g_pEditor : nullptr; }
+
+// The form's values into the size for a computation; false, with the refused fields named, when a typed
+// value cannot be one: nothing is computed then.
+bool ReadForComputing(Editor& e)
+{
+    TransferFormToSize(e);
+    if (e.refused.empty()) return true;
+    CString text;
+    for (const auto& [id, why] : e.refused) text += (text.IsEmpty() ? "" : "\n") + why;
+    AfxMessageBox(text, MB_OK);
+    return false;
+}
 
 void OnEditorValueChanged(CxDialog* form, void*)
 {
@@ -906,7 +944,7 @@ void OnEditorCompute(CxDialog* form, void*)
     if (!b) return;
     CConductorSize& s = *e->size;
     if ((b->flags & kNeedsType) && !s.m_pType) return;
-    TransferFormToSize(*e);
+    if (!ReadForComputing(*e)) return;
     double v = b->compute(s);
     bool ok = std::isfinite(v);
     switch (b->test) {
@@ -932,8 +970,7 @@ void OnEditorCompute(CxDialog* form, void*)
 void OnEditorCheckModel(CxDialog* form, void*)
 {
     Editor* e = Open(form);
-    if (!e) return;
-    TransferFormToSize(*e);
+    if (!e || !ReadForComputing(*e)) return;
     CString report;
     bool ok = e->size->CheckModel(&report);
     AfxMessageBox(ok ? CString("Conductor Parameters are Consistent") : report, MB_OK);
@@ -1050,8 +1087,10 @@ bool CConductorSize::Edit() { return RunEditor(*this); }
 
 CxDialog* GetOpenEditorForm() { return g_pEditor ? g_pEditor->form : nullptr; }
 
-void OnEditorPlotClicked(CxDialog*, void* userData)
+void OnEditorPlotClicked(CxDialog* form, void* userData)
 {
+    // The curves are the size's as the form shows it.
+    if (Editor* e = Open(form); e && !ReadForComputing(*e)) return;
     if (userData) static_cast<CConductorSize*>(userData)->ShowImpedancePlot();
 }
 

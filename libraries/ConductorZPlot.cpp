@@ -6,6 +6,7 @@
 #include "ConductorType.h"
 #include "LibraryPaths.h"
 #include "Material.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
@@ -166,12 +167,32 @@ CString EditText(CxDialog* form, int id)
     return e->m_hWnd ? e->GetWindowText() : e->m_sText;
 }
 
+// A frequency typed: taken when it is wholly a number; else the edit is marked (until corrected) and why
+// gathers its name and text.
+void TakeTypedFrequency(CxDialog* form, int id, const char* name, double& frequency, CString& why)
+{
+    if (id >= form->m_nEditBoxes) return;
+    CxEditBox* e = form->m_vEditBoxes[id];
+    const CString text = EditText(form, id);
+    double v;
+    const bool taken = ParseTypedNumber(text, v);
+    if (taken)
+        frequency = v;
+    else
+        why += (why.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" is not a number", name, text.GetString());
+    if ((e->m_bHighlight != 0) != !taken) {
+        e->m_bHighlight = taken ? 0 : 1;
+        e->Redraw(0);
+    }
+}
+
 void OnZPlotOptionChanged(CxDialog* form, void* userData)
 {
     static bool rewriting = false;  // an edit shown anew raises this callback again
     if (rewriting) return;
-    g_dZPlotStartFrequency = ReadZPlotFrequency(EditText(form, 0));
-    g_dZPlotEndFrequency = ReadZPlotFrequency(EditText(form, 1));
+    CString refused;
+    TakeTypedFrequency(form, 0, "Start frequency", g_dZPlotStartFrequency, refused);
+    TakeTypedFrequency(form, 1, "End frequency", g_dZPlotEndFrequency, refused);
     const double typed[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     // A group without a checked button keeps its option: -1 is no axis and no quantity.
     if (int axis = CheckedPosition(form, kAxisButtons); axis >= 0) g_iZPlotAxis = axis;
@@ -180,6 +201,17 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
     g_bZPlotCompact = Check(form, kCompactButton);
     g_bZPlotAdjusted = Check(form, kAdjustedButton);
     ClampZPlotRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency);
+    // A range that is no number computes nothing: the curves stay, and the title says why.
+    if (!refused.IsEmpty()) {
+        if (form->m_nPlots > 0) {
+            {
+                std::lock_guard<CCriticalSection> lock(g_csPlotLock);
+                form->m_vPlots[0]->m_sTitle = refused;
+            }
+            form->m_vPlots[0]->Redraw(0);
+        }
+        return;
+    }
     // A frequency above the models' limit is cut to it: the edit then shows the frequency plotted, not
     // the one typed. (No other case is rewritten: a start or end on its way to a valid value would be.)
     const double used[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};

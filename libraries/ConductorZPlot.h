@@ -21,7 +21,8 @@ constexpr double kZPlotMaxFrequency = 1e9;
 constexpr double kZPlotMinFrequency = 0.001;
 constexpr int kZPlotPoints = 100;
 
-// A frequency as typed: leniently, with text that is not a finite number ("nan", "inf", "1e999") as 0.
+// A frequency read leniently, text that is not a finite number ("nan", "inf", "1e999") as 0. The plot's
+// edits are read strictly instead: there such a text is refused.
 double ReadZPlotFrequency(const CString& text);
 // The start at least 0.001 Hz, both ends at most 1e9 Hz, the end not below the start.
 void ClampZPlotRange(double& start, double& end);

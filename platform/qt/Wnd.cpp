@@ -815,14 +815,18 @@ void CButton::SetWindowText(const CString& text)
     }
 }
 
+// Characters of a multi-line text as the limit counts them (a line break two).
+static int LimitedLength(const QString& text) { return static_cast<int>(text.size() + text.count('\n')); }
+
 // What the user typed into a multi-line edit: upper case when asked, and the characters beyond the limit
-// (those just before the cursor, the ones typed or pasted last) taken out again.
-static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e)
+// (those just before the cursor, the ones typed or pasted last) taken out again. The limit binds typing
+// only: a longer text the program set may be shortened but not lengthened.
+static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, int allowed)
 {
     QString text = e->toPlainText();
     QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
     if (edit->m_iTextLimit > 0) {
-        int excess = static_cast<int>(kept.size() + kept.count('\n')) - edit->m_iTextLimit;
+        int excess = LimitedLength(kept) - std::max(edit->m_iTextLimit, allowed);
         int end = std::min(e->textCursor().position(), static_cast<int>(kept.size()));
         for (int i = end - 1; excess > 0 && i >= 0; --i) {
             excess -= kept[i] == '\n' ? 2 : 1;
@@ -841,6 +845,14 @@ static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e)
     c.insertText(kept.mid(pre, k - suf - pre));
 }
 
+// The typing limit of a single-line edit: the toolkit's maximum length would cut a longer text the program
+// set, so it follows the text's length, which the user may then shorten but not lengthen.
+static void KeepTypingLimit(const CEdit* edit, QLineEdit* e)
+{
+    const int n = edit->m_iTextLimit;
+    e->setMaxLength(n > 0 ? std::max(n, static_cast<int>(e->text().size())) : 32767);
+}
+
 BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = CWndAccess::BeginControl(this, parent, id);
@@ -856,7 +868,8 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         e->setFrameShape(QFrame::NoFrame);
         e->setTabChangesFocus(true);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, e] {
-            KeepMultiLineRules(this, e);
+            KeepMultiLineRules(this, e, m_iLengthAllowed);
+            m_iLengthAllowed = LimitedLength(e->toPlainText());
             CDialog* f = m_p->form;
             Dispatch g(f);
             OnChange();
@@ -876,6 +889,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
                     e->setCursorPosition(c);
                 }
             }
+            KeepTypingLimit(this, e);
             CDialog* f = m_p->form;
             Dispatch g(f);
             OnChange();
@@ -894,13 +908,17 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QString s = ToQString(m_sPendingText);
         m_sPendingText.Empty();
         QSignalBlocker b(w);
-        if (auto* le = qobject_cast<QLineEdit*>(w))
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
-        else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+            KeepTypingLimit(this, le);
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
             pe->setPlainText(s.replace("\r\n", "\n"));
+            m_iLengthAllowed = LimitedLength(pe->toPlainText());
+        }
     }
     return TRUE;
 }
+
 void CEdit::SetWindowText(const CString& text)
 {
     QWidget* w = m_p->widget.data();
@@ -914,7 +932,9 @@ void CEdit::SetWindowText(const CString& text)
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         {
             QSignalBlocker b(e);
+            e->setMaxLength(32767);
             e->setText((m_dwStyle & ES_UPPERCASE) ? s.toUpper() : s);
+            KeepTypingLimit(this, e);
         }
         CDialog* f = m_p->form;
         Dispatch g(f);
@@ -923,6 +943,7 @@ void CEdit::SetWindowText(const CString& text)
         QSignalBlocker b(pe);
         s.replace("\r\n", "\n");
         pe->setPlainText(s);
+        m_iLengthAllowed = LimitedLength(pe->toPlainText());
     }
 }
 CString CEdit::GetWindowText() const
@@ -940,7 +961,7 @@ CString CEdit::GetWindowText() const
 void CEdit::LimitText(int n)
 {
     m_iTextLimit = n > 0 ? n : 0;
-    if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) e->setMaxLength(n > 0 ? n : 32767);
+    if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) KeepTypingLimit(this, e);
 }
 void CEdit::SetSel(int start, int end)
 {

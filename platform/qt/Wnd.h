@@ -159,6 +159,7 @@ public:
     CString GetWindowText() const override;
     // Whether a text was set while no window existed (GetWindowText gives it).
     bool HasPendingText() const { return m_bPendingText; }
+    // The most characters the user may type; a text the program sets is never cut to it.
     void LimitText(int n);
     // Selects characters start to end (-1: to the end) and scrolls the caret into view.
     void SetSel(int start, int end);
@@ -170,6 +171,7 @@ public:
 private:
     CString m_sPendingText;
     bool m_bPendingText = false;
+    int m_iLengthAllowed = 0;  // a multi-line text's length before the user's change
 };
 
 // A scroll bar that, like the platform's, does not move its own thumb: each user action arrives at OnScroll

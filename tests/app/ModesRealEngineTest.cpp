@@ -491,8 +491,13 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
     study->GroundConductor()->m_bActive = 1;
     study->RunAnalysis();
     EXPECT_EQ(study->m_iShownMode, -1);
-    EXPECT_NE(std::find(status.begin(), status.end(), "engine: ERROR: Conductors/Conduits touching at 1 location(s)"),
+    EXPECT_NE(std::find(status.begin(), status.end(),
+                        "engine: ERROR: Conductors/Conduits touching at 1 location(s): conduit EMT 2INCH(53) and "
+                        "conductor COPPER 2/0 (Ground)"),
               status.end());
+    // The drawing marks the two that touch.
+    EXPECT_TRUE(study->Conduit()->m_bSelected && study->GroundConductor()->m_bSelected);
+    EXPECT_FALSE(study->PhaseConductor()->m_bSelected);
     EXPECT_EQ(std::find(status.begin(), status.end(), "Analysis Completed"), status.end());
     EXPECT_EQ(study->m_dResult, 0);
 }

@@ -143,3 +143,61 @@ TEST(NumberFormat, SIPrefixAtEachLimitAndBelowIt)
         if (std::string(c.at) != "N/A") { EXPECT_EQ(FormatSIPrefixed(-c.x).str(), "-" + std::string(c.at)) << c.x; }
     }
 }
+
+// What a person types is a number only when the whole text, blanks around it aside, is one.
+TEST(TypedNumber, WholeDecimalNumbersOnly)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"40", true, 40},     {" 40.5 ", true, 40.5}, {"\t-1e3", true, -1000}, {"+.5", true, 0.5},  {"5.", true, 5},
+        {"1E-2", true, 0.01}, {"1e308", true, 1e308}, {"", false, 0},          {"  ", false, 0},    {"abc", false, 0},
+        {"4o", false, 0},     {"40,5", false, 0},     {"1 000", false, 0},     {".", false, 0},     {"-", false, 0},
+        {"1e", false, 0},     {"1e+", false, 0},      {"0x10", false, 0},      {"inf", false, 0},   {"nan", false, 0},
+        {"1e999", false, 0},  {"--1", false, 0},      {"12abc", false, 0},     {"1.2.3", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -7;
+        EXPECT_EQ(ParseTypedNumber(c.text, v), c.number) << "'" << c.text << "'";
+        EXPECT_EQ(v, c.number ? c.value : -7) << "'" << c.text << "'";
+    }
+    const struct {
+        const char* text;
+        bool number;
+        int value;
+    } counts[] = {{"6", true, 6},    {" -3 ", true, -3}, {"6.5", false, 0},        {"6.0", false, 0},
+                  {"1e1", false, 0}, {"", false, 0},     {"99999999999", false, 0}};
+    for (const auto& c : counts) {
+        int v = -7;
+        EXPECT_EQ(ParseTypedInteger(c.text, v), c.number) << "'" << c.text << "'";
+        EXPECT_EQ(v, c.number ? c.value : -7) << "'" << c.text << "'";
+    }
+}
+
+// A value the program puts into an edit of 16 characters: its format when that fits, else the shortest
+// exponent form that reads back as the value, else the most digits that fit.
+TEST(TypedNumber, ValuesForAnEditFitAndReadBack)
+{
+    const struct {
+        double value;
+        const char* format;
+        int width;
+        const char* text;
+    } cases[] = {
+        {750, "%.2f", 16, "750.00"},       {1e15, "%.2f", 16, "1e+15"},
+        {5e16, "%.2f", 16, "5e+16"},       {1e300, "%.2f", 16, "1e+300"},
+        {-1.5e20, "%.3f", 16, "-1.5e+20"}, {12345678901234567.0, "%.2f", 16, "1.2345678901e+16"},
+        {1e300, "%.2f", 0, nullptr},  // no limit: the format's own text
+    };
+    for (const auto& c : cases) {
+        const CString text = FormatForEdit(c.value, c.format, c.width);
+        if (c.text) {
+            EXPECT_EQ(text, c.text) << c.value;
+            EXPECT_LE(text.GetLength(), c.width);
+        } else {
+            EXPECT_EQ(text, FormatString(c.format, c.value));
+        }
+    }
+}

@@ -175,6 +175,36 @@ TEST_F(FormWindowTest, MultiLineEditsKeepTheirCharacterLimitAndUpperCase)
     });
 }
 
+// The character limit binds typing only: a longer text the program sets stays whole; the user may
+// shorten it, but types nothing into it while it is longer than the limit.
+TEST_F(FormWindowTest, CharacterLimitsBindTypingNotTheProgramsText)
+{
+    ASSERT_TRUE(
+        Load(FormSource("edit id=0 box=0,0,300,40 maxchars=6\n"
+                        "edit id=1 box=0,50,300,170 lines=3 maxchars=6\n"
+                        "button id=0 box=0,260,100,300 style=4 caption=\"OK\"")));
+    m_form->m_vEditBoxes[0]->m_sText = "1234567890";  // shown when the window is made
+    RunModal(m_form, [&] {
+        for (int id : {0, 1}) {
+            SCOPED_TRACE(id);
+            CxEditBox* e = m_form->m_vEditBoxes[id];
+            if (id == 1) e->SetWindowText("1234567890");
+            EXPECT_EQ(e->GetWindowText(), "1234567890");
+            e->SetFocus();
+            e->SetSel(10, 10);
+            pt::TypeText(e, "x");
+            EXPECT_EQ(e->GetWindowText(), "1234567890");
+            pt::KeyPress(e, VK_BACK);
+            pt::TypeText(e, "x");
+            EXPECT_EQ(e->GetWindowText(), "123456789");
+            e->SetSel(0, -1);
+            pt::TypeText(e, "abcdefgh");
+            EXPECT_EQ(e->GetWindowText(), "abcdef");
+        }
+        pt::Click(m_form->m_vButtons[0]);
+    });
+}
+
 TEST_F(FormWindowTest, RadioGroupsFollowCreationOrder)
 {
     m_form->m_vButtons[2]->m_iCheck = 1;

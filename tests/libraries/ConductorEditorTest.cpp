@@ -341,6 +341,47 @@ TEST_F(EditorTest, UnusableTypedValuesLeaveTheStoredValue)
     }
 }
 
+// A compute button, the model check and the plot do not run while an edit holds no usable value: the
+// message names the field as the form labels it, with its text, and the size is left as it was.
+TEST_F(EditorTest, ComputationsStopOnARefusedValueWithItsFieldNamed)
+{
+    const struct {
+        int edit;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1, "abc", "Overall diameter: \"abc\" is not a number"},
+        {1, "28,6", "Overall diameter: \"28,6\" is not a number"},
+        {1, "-5", "Overall diameter: \"-5\" must not be negative"},
+        {4, "7.5", "Main strands: \"7.5\" is not a count"},
+        {8, "0x1", "AC resistance: \"0x1\" is not a number"},
+    };
+    for (const auto& c : cases)
+        for (int button : {4, 19, 17}) {  // main area, check, plot
+            SCOPED_TRACE(testing::Message() << c.typed << " button " << button);
+            CConductorSize* s = Make(CConductorSize::kStrn);
+            const std::vector<std::string> before = Snapshot(*s);
+            // The plot must not open; should it, it is closed so that the test fails instead of waiting.
+            auto waiting = std::make_shared<bool>(true);
+            pt::Later(1500, [waiting] {
+                if (CDialog* open = pt::ModalForm(); *waiting && open && open != GetOpenEditorForm()) {
+                    ADD_FAILURE() << "the plot opened";
+                    pt::CloseBox(open);
+                }
+            });
+            ASSERT_FALSE(RunEditor(s, [&](CxDialog& f) {
+                Type(f, c.edit, c.typed);
+                recorder->Clear();
+                Press(f, button);
+                EXPECT_EQ(f.m_vEditBoxes[c.edit]->m_bHighlight, 1);
+                Press(f, 25);  // cancel
+            }));
+            *waiting = false;
+            EXPECT_TRUE(recorder->Contains(c.message));
+            EXPECT_EQ(Snapshot(*s), before);
+        }
+}
+
 TEST_F(EditorTest, ComputeButtons)
 {
     std::vector<std::string> said;

@@ -480,11 +480,32 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
             EXPECT_EQ(p->m_iXAxis, 1);
             EXPECT_EQ(p->m_sXTitle, "Frequency (kHz)");
             EXPECT_DOUBLE_EQ(p->m_pX[0][99], 10);
-            // A start typed as no number begins at 0.001 Hz; the edit keeps the text.
-            f.m_vEditBoxes[0]->SetSel(0, -1);
-            pt::TypeText(f.m_vEditBoxes[0], "abc");
-            EXPECT_EQ(g_dZPlotStartFrequency, 0.001);
-            EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "abc");
+            // A frequency typed is taken when it is wholly a number; otherwise the curves stay, the edit is
+            // marked until corrected and the title names it with its text.
+            const struct {
+                int edit;
+                const char* typed;
+                const char* refusal;  // nullptr: taken
+                double start, end;
+            } typed[] = {
+                {0, "abc", "Start frequency: \"abc\" is not a number", 10, 10000},
+                {0, " 50 ", nullptr, 50, 10000},
+                {0, ",5", "Start frequency: \",5\" is not a number", 50, 10000},  // no decimal comma
+                {0, "20", nullptr, 20, 10000},
+                {1, "k2", "End frequency: \"k2\" is not a number", 20, 10000},
+                {1, "2e3", nullptr, 20, 2000},
+                {0, "abc", "Start frequency: \"abc\" is not a number", 20, 2000},
+            };
+            for (const auto& c : typed) {
+                SCOPED_TRACE(c.typed);
+                f.m_vEditBoxes[c.edit]->SetSel(0, -1);
+                pt::TypeText(f.m_vEditBoxes[c.edit], c.typed);
+                EXPECT_EQ(g_dZPlotStartFrequency, c.start);
+                EXPECT_EQ(g_dZPlotEndFrequency, c.end);
+                EXPECT_EQ(f.m_vEditBoxes[c.edit]->GetWindowText(), c.typed);
+                EXPECT_EQ(f.m_vEditBoxes[c.edit]->m_bHighlight, c.refusal ? 1 : 0);
+                EXPECT_EQ(p->m_sTitle, c.refusal ? c.refusal : "4/0 - COPPER Geometric Mean Radius vs Frequency");
+            }
             // No quantity button checked: the quantity stays, never -1.
             for (int id : {0, 1, 2}) f.m_vButtons[id]->m_iCheck = 0;
             f.m_vButtons[0]->m_pOnClick(&f, f.m_pUserData);

@@ -84,4 +84,57 @@ TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix)
     });
 }
 
+// A value the algorithm-control form refuses stops the run before anything is computed: its message stays
+// on the status line and its edit is marked until corrected, and the engine keeps its setting.
+TEST_F(DevelopmentTree, ARefusedAlgorithmControlValueStopsTheRunAndStaysShown)
+{
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {0, "abc", "Algorithm Control - Growth Ratio: \"abc\" is not a number"},
+        {0, "0.5", "Algorithm Control - Growth Ratio: \"0.5\" is out of range (1 to 10)"},
+        {1, "0,1", "Algorithm Control - Vertex Tolerance: \"0,1\" is not a number"},
+        {1, "5", "Algorithm Control - Vertex Tolerance: \"5\" is out of range (0.001 to 1)"},
+        {2, "6.5", "Algorithm Control - Conductor Layers: \"6.5\" is not a whole number"},
+        {4, "13",
+         "Algorithm Control - Conductor Layers and Insulation Layers: \"4\" + \"13\" are more than 16 "
+         "radial widths"},
+    };
+    RunDevelopment([&](CSingleCircuitStudy& s, CxDialog& f) {
+        CConduitFEA& fea = *s.m_pFea;
+        pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
+        ASSERT_NE(fea.m_pAlgControlForm, nullptr);
+        CxDialog& control = *fea.m_pAlgControlForm;
+        platform::ProcessEvents(50);
+        const double ratio = fea.m_dGrowthRatio, tolerance = fea.m_dVertexTolerance;
+        const int layers = fea.m_nConductorLayers, insulation = fea.m_nInsulationLayers;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            const CString before = Edit(control, c.edit);
+            Type(control, c.edit, c.typed);
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), c.refusal);
+            EXPECT_EQ(s.m_iShownMode, -1);
+            CxEditBox* e = control.m_vEditBoxes[c.edit];
+            EXPECT_EQ(e->m_bHighlight, 1);
+            EXPECT_EQ(pt::Background(e), 0x0000FFu);
+            EXPECT_EQ(Edit(control, c.edit), c.typed);
+            EXPECT_EQ(fea.m_dGrowthRatio, ratio);
+            EXPECT_EQ(fea.m_dVertexTolerance, tolerance);
+            EXPECT_EQ(fea.m_nConductorLayers, layers);
+            EXPECT_EQ(fea.m_nInsulationLayers, insulation);
+            if (c.edit == 4) Shot(control, "algorithm_control_refused");
+            Type(control, c.edit, before);
+            EXPECT_EQ(e->m_bHighlight, 0);
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        }
+        pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
+        platform::ProcessEvents(50);
+    });
+}
+
 }  // namespace

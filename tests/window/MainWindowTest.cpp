@@ -266,8 +266,13 @@ TEST_F(WindowTest, UnitSwitchAndGroundResetKeepWhatWasTyped)
         Type(f, kEditArcVoltage, "50");
         pt::Click(f.m_vButtons[kButtonResetGround]);
         EXPECT_EQ(Edit(f, kEditArcVoltage), "50.00");
-        EXPECT_NEAR(s.GroundConductor()->m_dCenterY, s.m_dOriginY - 0.5 * s.Conduit()->m_dRadius, 1e-12);
-        EXPECT_EQ(Edit(f, kEditGroundY), FormatString("%.3f", -0.5 * s.Conduit()->m_dRadius * 1000));
+        // Straight below the centre, where the ground conductor fits beside the phase conductor.
+        EXPECT_NEAR(s.GroundConductor()->m_dCenterX, 0, 1e-12);
+        const CComponentSection* g = s.GroundConductor();
+        EXPECT_LT(g->m_dCenterY, s.m_dOriginY);
+        EXPECT_LT(s.m_dOriginY - g->m_dCenterY + g->GetOuterRadius(), s.Conduit()->m_dRadius);
+        EXPECT_GT(s.m_dOriginY - g->m_dCenterY, g->GetOuterRadius() + s.PhaseConductor()->GetOuterRadius());
+        EXPECT_EQ(Edit(f, kEditGroundY), FormatString("%.3f", (s.GroundConductor()->m_dCenterY - s.m_dOriginY) * 1000));
     });
 }
 

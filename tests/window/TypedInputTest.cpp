@@ -1,0 +1,192 @@
+// What a person types into the main window, through real key events: a text that is not wholly a number,
+// or a value no conduit can have, stops the run before anything is computed with its field named, and the
+// edit stays marked until corrected; anything else is taken exactly. Values the program sets show whole.
+#include "WindowFixture.h"
+
+#include "app/MainWindow.h"
+#include "fea/ComponentSection.h"
+#include "forms/DrawingHelpers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace mainwin;
+
+namespace {
+
+constexpr COLORREF kRefusedRed = 0x0000FF;
+
+// Whether a text is wholly one number, and which.
+bool WholeNumber(const CString& text, double& v)
+{
+    char* end = nullptr;
+    v = std::strtod(text.GetString(), &end);
+    return end != text.GetString() && *end == '\0' && std::isfinite(v);
+}
+
+// Selects an edit's whole text and types over it, so that no text on the way is a number.
+void Replace(CxDialog& f, int id, const CString& text)
+{
+    CxEditBox* e = f.m_vEditBoxes[id];
+    e->SetFocus();
+    e->SetSel(0, -1);
+    if (text.IsEmpty())
+        pt::KeyPress(e, VK_BACK);
+    else
+        pt::TypeText(e, text);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
+{
+    using Study = CSingleCircuitStudy;
+    struct Case {
+        int mode;
+        int edit;
+        const char* typed;
+        const char* refusal;  // the whole status line; nullptr: taken
+        double value;         // what the study takes when it is taken
+    };
+    const Case cases[] = {
+        {0, kEditArcVoltage, "xyz", "Arc voltage: \"xyz\" is not a number", 0},
+        {0, kEditArcVoltage, "4o", "Arc voltage: \"4o\" is not a number", 0},
+        {0, kEditArcVoltage, "40,5", "Arc voltage: \"40,5\" is not a number", 0},  // no decimal comma
+        {0, kEditArcVoltage, " 40.5 ", nullptr, 40.5},
+        {0, kEditArcVoltage, "4e1", nullptr, 40},
+        {0, kEditFaultCurrent, "abc", "Fault current: \"abc\" is not a number", 0},
+        {0, kEditFaultCurrent, "", "Fault current: \"\" is not a number", 0},
+        {0, kEditFaultCurrent, "0x10", "Fault current: \"0x10\" is not a number", 0},
+        {0, kEditFaultCurrent, "inf", "Fault current: \"inf\" is not a number", 0},
+        {0, kEditFaultCurrent, "1e999", "Fault current: \"1e999\" is not a number", 0},
+        {0, kEditFaultCurrent, "1e308", "Fault current: \"1e308\" must be below 1e15 A", 0},
+        {0, kEditFaultCurrent, "1e15", "Fault current: \"1e15\" must be below 1e15 A", 0},
+        {0, kEditFaultCurrent, "+600", nullptr, 600},
+        {0, kEditOperatingVoltage, "120.", nullptr, 120},
+        {0, kEditPhaseTemperature, "5000", "Phase conductor temperature: \"5000\" is above 1000 deg C", 0},
+        {0, kEditConduitTemperature, "1e6", "Conduit temperature: \"1e6\" is above 1000 deg C", 0},
+        {0, kEditConduitTemperature, "-300", "Conduit temperature: \"-300\" is below -273.15 deg C", 0},
+        {0, kEditPhaseTemperature, "-40", nullptr, -40},
+        {0, kEditPhaseTemperature, "1000", nullptr, 1000},
+        {4, kEditGroundTemperature, "1001", "Ground conductor temperature: \"1001\" is above 1000 deg C", 0},
+        {0, kEditArcVoltage, "1e", "Arc voltage: \"1e\" is not a number", 0},
+        {0, kEditPhaseThickness, "-", "Phase conductor insulation: \"-\" is not a number", 0},
+        {2, kEditRangeStep, "0", "Range step: \"0\" must be greater than zero", 0},
+        {2, kEditRangeStep, "-50", "Range step: \"-50\" must be greater than zero", 0},
+        {2, kEditRangeStep, "1e14",
+         "Range start \"450.00\" + 11 x range step \"1e14\": the last current must be below 1e15 A", 0},
+        {2, kEditRangeStep, "25", nullptr, 25},
+        {6, kEditConduitLength, "3,28", "Conduit length: \"3,28\" is not a number", 0},
+    };
+    auto taken = [](Study& s, int edit) -> double {
+        switch (edit) {
+        case kEditArcVoltage: return s.m_dArcVoltage;
+        case kEditFaultCurrent: return s.m_dFaultCurrent;
+        case kEditOperatingVoltage: return s.m_dOperatingVoltage;
+        case kEditPhaseTemperature: return s.PhaseConductor()->m_dTemperature;
+        case kEditRangeStep: return s.m_dCurrentStep;
+        default: return NAN;
+        }
+    };
+    Run([&](Study& s, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "edit " << c.edit << " '" << c.typed << "'");
+            pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+            const CString before = Edit(f, c.edit);
+            const double thickness = s.PhaseConductor()->m_dThickness;
+            Replace(f, c.edit, c.typed);
+            EXPECT_EQ(Edit(f, c.edit), c.typed);
+            pt::Click(f.m_vButtons[c.mode == 2 ? kButtonImpedanceTable : kButtonRun]);
+            CxEditBox* e = f.m_vEditBoxes[c.edit];
+            if (c.refusal) {
+                // Stopped before anything was computed: no driver's text came after the refusal.
+                EXPECT_EQ(Text(f, kTextStatus), c.refusal);
+                EXPECT_EQ(s.m_iShownMode, -1);
+                EXPECT_EQ(e->m_bHighlight, 1);
+                EXPECT_EQ(pt::Background(e), kRefusedRed);
+                // A position on its way to a number moves nothing.
+                EXPECT_EQ(s.PhaseConductor()->m_dThickness, thickness);
+                // Marked until corrected.
+                Type(f, c.edit, before);
+                EXPECT_EQ(e->m_bHighlight, 0);
+                EXPECT_NE(pt::Background(e), kRefusedRed);
+            } else {
+                EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+                EXPECT_EQ(s.m_iShownMode, c.mode);
+                EXPECT_EQ(taken(s, c.edit), c.value);
+                EXPECT_EQ(e->m_bHighlight, 0);
+                Type(f, c.edit, before);
+            }
+        }
+        // Several refused at once: each named, in the order the window shows them, each marked.
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        Type(f, kEditOperatingVoltage, "abc");
+        Type(f, kEditPhaseTemperature, "hot");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  "Phase conductor temperature: \"hot\" is not a number; Operating voltage: \"abc\" is not a number");
+        EXPECT_EQ(f.m_vEditBoxes[kEditOperatingVoltage]->m_bHighlight, 1);
+        EXPECT_EQ(f.m_vEditBoxes[kEditPhaseTemperature]->m_bHighlight, 1);
+        Shot(f, "main_window_refused_value");
+        // What stays no number is never read as 0: closing writes the last values taken.
+    });
+    const std::string config = ReadConfig();
+    EXPECT_NE(config.find("OP_VOLTAGE 120.000"), std::string::npos) << config;
+}
+
+// Limits of 16 characters bind typing only: a value the program sets shows in a form that fits and
+// reads back as it is, and the result box shows its number whole.
+TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
+{
+    WriteConfig("UNIT_SYSTEM 0\r\nCONDUIT_LENGTH 1e300\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeSourceFaultCurrent]);
+        double v = 0;
+        const CString length = Edit(f, kEditConduitLength);
+        EXPECT_LE(length.GetLength(), 16);
+        EXPECT_TRUE(WholeNumber(length, v)) << length.GetString();
+        EXPECT_EQ(v, 1e300) << length.GetString();
+        Type(f, kEditConduitLength, "100");
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+
+        // A rating typed as 1e16 derives a fault current of 5e16 A, shown as such (not cut to 5e15).
+        Type(f, kEditRating, "1e16");
+        EXPECT_TRUE(WholeNumber(Edit(f, kEditFaultCurrent), v));
+        EXPECT_EQ(v, 5e16);
+        EXPECT_TRUE(WholeNumber(Edit(f, kEditRangeStart), v));
+        EXPECT_EQ(v, 3e16);
+        Type(f, kEditRating, "150");
+
+        // A text the program sets longer than the limit stays whole; the user may shorten it but types
+        // nothing into it while it is longer than the limit, and no more than the limit into a short one.
+        CxEditBox* arc = f.m_vEditBoxes[kEditArcVoltage];
+        s.SetEditText(kEditArcVoltage, "12345678901234567890");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
+        arc->SetFocus();
+        pt::KeyPress(arc, VK_END);
+        pt::TypeText(arc, "1");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
+        pt::KeyPress(arc, VK_BACK);
+        pt::TypeText(arc, "9");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456789");
+        Type(f, kEditArcVoltage, "12345678901234567890");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456");
+        Type(f, kEditArcVoltage, "40");
+
+        // A fault current of 1e-13 A gives some 3.7e17 m: the box shows it whole.
+        Type(f, kEditFaultCurrent, "1e-13");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        CxTextBox* box = f.m_vTextBoxes[kTextResult];
+        const CString shown = Text(f, kTextResult);
+        EXPECT_NEAR(std::atof(shown.GetString()) / s.m_dResult, 1, 1e-4) << shown.GetString();
+        platform::ProcessEvents(50);
+        CWindowDC dc(&f);
+        CFont font;
+        CreateFontByIndex(font, box->m_iFontHeight, box->m_iFace, box->m_iWeight, box->m_bItalic);
+        dc.SelectObject(&font);
+        EXPECT_LE(GetScriptTextWidth(&dc, shown) + 2 * box->m_iMargin, box->m_iRight - box->m_iLeft)
+            << shown.GetString();
+    });
+    EXPECT_NE(ReadConfig().find("CONDUIT_LENGTH 100.000"), std::string::npos);
+}
