@@ -11,6 +11,7 @@
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 
 namespace {
@@ -92,12 +93,22 @@ CString CORVAApp::ManualPath()
 void CORVAApp::OnHelpManual()
 {
     const CString path = ManualPath();
-    // Without the manual the command would look as if it had worked: the status line says why not.
+    // A Help that shows nothing would look as if it had worked: when the manual cannot be shown, the status
+    // line and a message say so, with the file's path as it is on the disk.
+    const CString file(platform::ResolvePath(path).c_str());
+    CString status, message;
     if (!platform::FileExists(path)) {
-        if (m_pStudy) m_pStudy->SetStatusText("Manual not found: " + path);
-        return;
+        status = "Manual not found: " + file;
+        message = status;
+    } else if (!platform::OpenDocument(path)) {
+        status = "Manual could not be opened: " + file;
+        message = "The manual " + file +
+                  " could not be opened: the desktop has no program set up to show PDF files.\r\n"
+                  "Open the file with a PDF viewer.";
     }
-    platform::OpenDocument(path);
+    if (status.IsEmpty()) return;
+    if (m_pStudy) m_pStudy->SetStatusText(status);
+    AfxMessageBox(message, MB_OK | MB_ICONWARNING);
 }
 
 void CORVAApp::OnAbout()
