@@ -13,7 +13,7 @@
 #include <string>
 
 // Returns the dialog as it showed when it opened. With shot and ORVA_SCREENSHOT_DIR set, the dialog is
-// saved there as shot.png once the file is chosen.
+// saved there as it opens (shot.png) and once the file is chosen (shot_file.png).
 inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const std::string& pdf,
                                                           const char* shot = nullptr)
 {
@@ -39,11 +39,15 @@ inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const s
         }
         s->done = true;
         s->seen = pt::ReadPrintDialog();
+        const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+        auto save = [&](const char* suffix) {
+            CImage image;
+            if (shot && dir && pt::GrabPrintDialog(image)) image.Save(CString(dir) + "/" + shot + suffix + ".png");
+        };
+        save("");
         EXPECT_TRUE(pt::ChoosePrinter("Print to File (PDF)")) << "the print dialog offers no PDF file";
         EXPECT_TRUE(pt::TypePrintFile(CString(pdf))) << "the output file cannot be typed";
-        const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
-        CImage image;
-        if (shot && dir && pt::GrabPrintDialog(image)) image.Save(CString(dir) + "/" + shot + ".png");
+        save("_file");
         EXPECT_TRUE(pt::PressPrintButton(true));
     };
     pt::Later(100, [weak] {

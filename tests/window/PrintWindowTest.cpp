@@ -9,6 +9,7 @@
 #include "forms/DrawBox.h"
 #include "forms/Pinax.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace mainwin;
@@ -33,6 +34,15 @@ PageFraction OnPage(const CxDialog& f, double x1, double y1, double x2, double y
     return {t.X(x1) / w, t.Y(y1) / h, t.X(x2) / w, t.Y(y2) / h};
 }
 
+// Where a test prints to: the screenshot folder when one is set (to look at the pages), else the tree.
+std::string PdfPath(const TempDir& tree, const char* name)
+{
+    const char* shots = std::getenv("ORVA_SCREENSHOT_DIR");
+    const std::string path = (shots ? std::string(shots) : tree.path()) + "/" + name;
+    std::filesystem::remove(path);
+    return path;
+}
+
 // The rows of a table's full listing on a page: the Parts' 60 lines, less the title, header and margins.
 constexpr int kListingRowsPerPage = 58;
 
@@ -40,7 +50,7 @@ constexpr int kListingRowsPerPage = 58;
 
 TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDrawing)
 {
-    const std::string pdf = tree.path() + "/main window.pdf";
+    const std::string pdf = PdfPath(tree, "main window.pdf");
     pt::PrintDialogView seen;
     PageFraction drawing{};
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
@@ -80,7 +90,7 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
 
 TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
 {
-    const std::string pdf = tree.path() + "/sizes.pdf";
+    const std::string pdf = PdfPath(tree, "conductor sizes.pdf");
     int expectedPages = 1, usedRows = 0;
     CString lastSize, title;
     ExpectBox("contains more data than can fit within the form window");
