@@ -43,7 +43,7 @@ std::string PdfPath(const TempDir& tree, const char* name)
     return path;
 }
 
-// The rows of a table's full listing on a page: the Parts' 60 lines, less the title, header and margins.
+// The rows of a table's full listing on a page: its 60 lines, less the title, the headers and the gaps.
 constexpr int kListingRowsPerPage = 58;
 
 }  // namespace
