@@ -11,6 +11,7 @@
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 
 namespace {
@@ -43,13 +44,13 @@ BOOL RouteCommand(CDialog*, int id)
     }
 }
 
-// A form of the application's own: the window title as caption and program code, help id 0, no button
-// repainting the whole form after its click.
-bool LoadAppForm(CxDialog& form, const char* path, void* userData)
+// A form of the application's own: the window's name and the program's title as caption, the title as
+// program code, help id 0, no button repainting the whole form after its click.
+bool LoadAppForm(CxDialog& form, const char* path, const char* name, void* userData)
 {
     form.m_sFormPath = g_sInstallRoot + path;
     form.m_sProgramCode = GetWindowTitle();
-    form.m_sCaption = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle(name);
     form.m_iHelpId = 0;
     form.m_pUserData = userData;
     if (!form.LoadForm()) return false;
@@ -92,19 +93,29 @@ CString CORVAApp::ManualPath()
 void CORVAApp::OnHelpManual()
 {
     const CString path = ManualPath();
-    // Without the manual the command would look as if it had worked: the status line says why not.
+    // A Help that shows nothing would look as if it had worked: when the manual cannot be shown, the status
+    // line and a message say so, with the file's path as it is on the disk.
+    const CString file(platform::ResolvePath(path).c_str());
+    CString status, message;
     if (!platform::FileExists(path)) {
-        if (m_pStudy) m_pStudy->SetStatusText("Manual not found: " + path);
-        return;
+        status = "Manual not found: " + file;
+        message = status;
+    } else if (!platform::OpenDocument(path)) {
+        status = "Manual could not be opened: " + file;
+        message = "The manual " + file +
+                  " could not be opened: the desktop has no program set up to show PDF files.\r\n"
+                  "Open the file with a PDF viewer.";
     }
-    platform::OpenDocument(path);
+    if (status.IsEmpty()) return;
+    if (m_pStudy) m_pStudy->SetStatusText(status);
+    AfxMessageBox(message, MB_OK | MB_ICONWARNING);
 }
 
 void CORVAApp::OnAbout()
 {
     if (g_bAboutOpen) return;
     CxDialog form;
-    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_ABOUT.qfm", this)) return;
+    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_ABOUT.qfm", "About", this)) return;
     if (form.m_nTextBoxes > 4) {
         form.m_vTextBoxes[3]->m_sText = g_sVersion;
         form.m_vTextBoxes[4]->m_sText = g_sMakerYear;
@@ -121,7 +132,7 @@ void CORVAApp::OnOptions()
 {
     const int voice = g_iSpeechVoice, rate = g_iSpeechRate;
     CxDialog form;
-    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_OPTIONS.qfm", this)) return;
+    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_OPTIONS.qfm", "Options", this)) return;
     for (int k = 0; kVoiceButtons[k] >= 0; ++k)
         if (kVoiceButtons[k] < form.m_nButtons) form.m_vButtons[kVoiceButtons[k]]->m_pOnClick = OnSpeechVoiceChanged;
     form.SetRadioGroup(kVoiceButtons, g_iSpeechVoice);

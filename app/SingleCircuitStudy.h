@@ -140,6 +140,10 @@ public:
     // placed across the components at the first fit, and grabbed and dragged with the left button (1
     // when the path took the mouse event).
     void ToggleLinePlot();
+    // The frame of a window of the engine that opens while the main window is open
+    // (SingleCircuitStudy_Placement.cpp): where the drawing stays in sight and the other such windows and
+    // the reports stay uncovered.
+    void PlaceSecondaryWindow(CxDialog& form, RECT& frame);
     void DrawIntegrationPath();
     void PlacePathAtFirstFit(double xmin, double ymin, double xmax, double ymax);
     int PathButtonDown(int x, int y);
@@ -211,6 +215,8 @@ public:
     // The cross-section drawing (SingleCircuitStudy_View.cpp): painted on the screen or a printed page
     // into the draw box's inner rectangle, fitted to the active components, and hit by the mouse.
     void DrawCrossSection(CDC* dc, int left, int top, int right, int bottom);
+    // After the drawing box moved or changed its size: the view scaled and moved with it.
+    void FollowResize(const RECT& before, const RECT& after);
     void FitView();
     // The active component under a pixel of the drawing (conduit first), which becomes the selection.
     CComponentSection* HitTestComponents(int x, int y);

@@ -73,7 +73,7 @@ void OnFieldQuantityChanged(CxDialog*, void* study)
 }
 
 // Loads a report form and prepares it; null (and nothing kept) when the form could not be loaded.
-CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, CxCloseCallback onClose)
+CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, const char* name, CxCloseCallback onClose)
 {
     CxDialog* form = new CxDialog;
     form->m_sFormPath = g_sInstallRoot + path;
@@ -83,7 +83,7 @@ CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, CxCloseCallba
     }
     form->m_pUserData = study;
     form->m_sProgramCode = GetWindowTitle();
-    form->m_sCaption = form->m_sProgramCode;
+    form->m_sCaption = GetWindowTitle(name);
     form->m_iHelpId = 0;
     form->m_pOnClose = onClose;
     for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
@@ -111,46 +111,48 @@ void SetPlotFrame(CxPlot* plot, int rightAxis, int autoRangeX)
 }
 }  // namespace
 
-// Fills an open report again, or opens it: loaded, prepared, filled, then shown modeless.
+// Fills an open report again, or opens it: loaded, prepared, filled, then shown modeless. Either way the
+// report comes to the front, so that the run's result is seen and not left behind the main window.
 static void ShowReport(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy::*report, const char* path,
-                       CxCloseCallback onClose, void (CSingleCircuitStudy::*fill)(),
+                       const char* name, CxCloseCallback onClose, void (CSingleCircuitStudy::*fill)(),
                        void (*prepare)(CxDialog*) = nullptr)
 {
-    if (study->*report) {
+    if (CxDialog* open = study->*report) {
         (study->*fill)();
+        open->SetForegroundWindow();
         return;
     }
-    CxDialog* form = LoadReport(study, path, onClose);
+    CxDialog* form = LoadReport(study, path, name, onClose);
     if (!form) return;
     study->*report = form;
     if (prepare) prepare(form);
     (study->*fill)();
-    form->CreateModeless();
+    if (form->CreateModeless() && study->*report == form) form->SetForegroundWindow();
 }
 
 void CSingleCircuitStudy::ShowLengthVsArcVoltageReport()
 {
-    ShowReport(this, &CSingleCircuitStudy::m_pLengthReport, kLengthReportForm, OnLengthReportClosed,
-               &CSingleCircuitStudy::FillLengthVsArcVoltageReport);
+    ShowReport(this, &CSingleCircuitStudy::m_pLengthReport, kLengthReportForm, "Maximum Length versus Arc Voltage",
+               OnLengthReportClosed, &CSingleCircuitStudy::FillLengthVsArcVoltageReport);
 }
 
 void CSingleCircuitStudy::ShowImpedanceTableReport()
 {
-    ShowReport(this, &CSingleCircuitStudy::m_pImpedanceTable, kImpedanceTableForm, OnImpedanceTableClosed,
-               &CSingleCircuitStudy::FillImpedanceTableReport);
+    ShowReport(this, &CSingleCircuitStudy::m_pImpedanceTable, kImpedanceTableForm, "Impedance Table",
+               OnImpedanceTableClosed, &CSingleCircuitStudy::FillImpedanceTableReport);
 }
 
 void CSingleCircuitStudy::ShowImpedancePlotReport()
 {
-    ShowReport(this, &CSingleCircuitStudy::m_pImpedancePlot, kImpedancePlotForm, OnImpedancePlotClosed,
-               &CSingleCircuitStudy::FillImpedancePlotReport);
+    ShowReport(this, &CSingleCircuitStudy::m_pImpedancePlot, kImpedancePlotForm, "Impedance Plot",
+               OnImpedancePlotClosed, &CSingleCircuitStudy::FillImpedancePlotReport);
 }
 
 void CSingleCircuitStudy::ShowFieldProfileReport()
 {
     // The quantity radios start from the run's choice and refill the report when clicked.
-    ShowReport(this, &CSingleCircuitStudy::m_pFieldReport, kFieldReportForm, OnFieldReportClosed,
-               &CSingleCircuitStudy::FillFieldProfileReport, [](CxDialog* form) {
+    ShowReport(this, &CSingleCircuitStudy::m_pFieldReport, kFieldReportForm, "Field and Permeability Profile",
+               OnFieldReportClosed, &CSingleCircuitStudy::FillFieldProfileReport, [](CxDialog* form) {
                    form->SetRadioGroup(kQuantityButtons, g_iFieldReportQuantity);
                    for (int k = 0; kQuantityButtons[k] >= 0; k++)
                        if (kQuantityButtons[k] < form->m_nButtons)

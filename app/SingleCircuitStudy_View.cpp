@@ -162,8 +162,11 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
     // The printing flag comes with the context, so the page gets the picture of the screen.
     if (dc && dc->IsPrinting())
         v.BeginPrinting(r);
-    else
+    else {
+        const RECT before = v.m_rcScreen;
         v.SetScreenRect(r);
+        if (!m_bFitPending && m_bViewFitted) FollowResize(before, r);
+    }
     if (m_bFitPending) {
         FitView();
         m_bFitPending = 0;
@@ -192,6 +195,25 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
         dc->SelectObject(old);
     }
     DrawIntegrationPath();
+}
+
+void CSingleCircuitStudy::FollowResize(const RECT& before, const RECT& after)
+{
+    const int w0 = before.right - before.left, h0 = before.bottom - before.top;
+    const int w = after.right - after.left, h = after.bottom - after.top;
+    if (w0 <= 0 || h0 <= 0 || w <= 0 || h <= 0) return;
+    if (w == w0 && h == h0 && after.left == before.left && after.top == before.top) return;
+    // The drawing box changed with the window: what the view showed is scaled with the box's size and
+    // stays centred in it, zoom and pan kept.
+    const double k = std::min(static_cast<double>(w) / w0, static_cast<double>(h) / h0);
+    const double cx0 = 0.5 * (before.left + before.right), cy0 = 0.5 * (before.top + before.bottom);
+    const double cx = 0.5 * (after.left + after.right), cy = 0.5 * (after.top + after.bottom);
+    CViewport& v = m_cView;
+    v.m_dOriginX = cx + (v.m_dOriginX - cx0) * k;
+    v.m_dOriginY = cy + (v.m_dOriginY - cy0) * k;
+    v.m_dScale *= k;
+    v.m_dMinScale *= k;
+    v.m_dMaxScale *= k;
 }
 
 void CSingleCircuitStudy::FitView()

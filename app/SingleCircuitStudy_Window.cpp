@@ -275,8 +275,11 @@ void CSingleCircuitStudy::ShowMainWindow()
     m_cHooks.waitCursor = [](bool on) { on ? platform::BeginWaitCursor() : platform::EndWaitCursor(); };
     m_cHooks.speak = [](const CString& text) { g_cSpeech.Speak(text.GetString(), TRUE); };
     ConnectReportHooks();
+    CxDialog::s_fnPlaceModeless = [this](CxDialog& window, RECT& frame) { PlaceSecondaryWindow(window, frame); };
 
     form->DoModal();
+
+    CxDialog::s_fnPlaceModeless = nullptr;
 
     TransferControlsToData();
     WriteConfiguration();

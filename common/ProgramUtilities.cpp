@@ -134,3 +134,4 @@ CString& MakeIdentifier(CString& text)
 }
 
 CString GetWindowTitle() { return CString("ORVA - Single Circuit Analysis, ") + g_sVersion; }
+CString GetWindowTitle(const CString& windowName) { return windowName + " - " + GetWindowTitle(); }

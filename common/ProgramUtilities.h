@@ -36,3 +36,5 @@ CString GetTextAfterUnderscore(const CString& text);
 CString& MakeIdentifier(CString& text);
 
 CString GetWindowTitle();
+// The caption of one of the program's windows: what the window is, then the program's title.
+CString GetWindowTitle(const CString& windowName);

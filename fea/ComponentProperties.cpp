@@ -164,11 +164,12 @@ struct LibraryChoice {
     }
 };
 
-bool LoadPropertyForm(CxDialog& f, const char* file, CComponentSection* c)
+bool LoadPropertyForm(CxDialog& f, const char* file, const char* name, CComponentSection* c)
 {
     f.m_sFormPath = g_sInstallRoot + "APPS\\ORVA\\" + file;
     if (!f.LoadForm()) return false;
     f.m_sProgramCode = GetWindowTitle();
+    f.m_sCaption = GetWindowTitle(name);
     f.m_pUserData = c;
     return true;
 }
@@ -194,7 +195,7 @@ CxDialog* GetOpenPropertyForm() { return g_pOpenPropertyForm; }
 int CConductorSection::EditProperties()
 {
     CxDialog f;
-    if (!LoadPropertyForm(f, "ORVA_CONDUCTOR_PROP.QFM", this)) return 0;
+    if (!LoadPropertyForm(f, "ORVA_CONDUCTOR_PROP.QFM", "Conductor Properties", this)) return 0;
     Units u = CurrentUnits();
     LibraryChoice opened(*this);
     ShowNames(f, *this, kCondPhase);
@@ -228,7 +229,7 @@ int CConductorSection::EditProperties()
 int CConduitSection::EditProperties()
 {
     CxDialog f;
-    if (!LoadPropertyForm(f, "ORVA_CONDUIT_PROP.QFM", this)) return 0;
+    if (!LoadPropertyForm(f, "ORVA_CONDUIT_PROP.QFM", "Conduit Properties", this)) return 0;
     Units u = CurrentUnits();
     LibraryChoice opened(*this);
     ShowNames(f, *this, kPipePhase);

@@ -207,6 +207,7 @@ void CConduitFEA::ToggleAlgorithmControl(const RECT& rect, int* ownerOption)
     form->m_pUserData = this;
     form->m_sFormPath = g_sInstallRoot + kAlgControlPath;
     form->m_sProgramCode = GetWindowTitle();
+    form->m_sCaption = GetWindowTitle("Algorithm Control");
     form->m_pOnClose = OnAlgControlClosed;
     if (!form->LoadForm()) {
         delete form;

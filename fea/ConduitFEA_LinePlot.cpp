@@ -207,7 +207,7 @@ void CConduitFEA::ToggleLinePlot(const RECT& opener)
     }
     form->m_pUserData = this;
     form->m_sProgramCode = GetWindowTitle();
-    form->m_sCaption = form->m_sProgramCode;
+    form->m_sCaption = GetWindowTitle("Line Plot");
     form->m_iHelpId = 0;
     form->m_pOnClose = OnLinePlotClosed;
     form->m_iLeft = opener.right;

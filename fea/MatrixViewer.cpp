@@ -77,6 +77,7 @@ void CMatrixViewer::Open(const RECT& rect)
     form->m_sFormPath = GetConfigFolder() + kFormName;
     form->m_sHelpTopic = "";
     form->m_sProgramCode = GetWindowTitle();
+    form->m_sCaption = GetWindowTitle("Matrix Topology Viewer");
     form->m_pOnClose = OnMatrixViewerClosed;
     if (!form->LoadForm()) {
         delete form;

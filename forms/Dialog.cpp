@@ -13,6 +13,7 @@ const char* const CxDialog::kCompanyTextPdk = "Tarvos";
 const char* const CxDialog::kNoticeTextPdk = "Protection Design Kit";
 CxDialog::TableListingPrinter CxDialog::s_pPrintTableListing = nullptr;
 CxObject* CxDialog::s_pOneShotPainter = nullptr;
+CxDialog::ModelessPlacer CxDialog::s_fnPlaceModeless;
 
 CxDialog::CxDialog() : CDialog(102, nullptr)
 {
@@ -174,7 +175,9 @@ void CxDialog::PlaceWindow(BOOL bFinal)
             y = freeY / 2;
         }
     }
-    MoveWindow(x, y, iw, ih + 50);
+    RECT frame{x, y, x + iw, y + ih + 50};
+    if (bFinal && m_bModeless && s_fnPlaceModeless) s_fnPlaceModeless(*this, frame);
+    MoveWindow(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
 }
 
 bool CxDialog::ComputeTransform()

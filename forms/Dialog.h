@@ -8,6 +8,7 @@
 #include "Object.h"
 #include "platform/qt/Wnd.h"
 
+#include <functional>
 #include <vector>
 
 class CxButton;
@@ -164,6 +165,10 @@ public:
     static TableListingPrinter s_pPrintTableListing;
     // An item painted instead of the form's items on the next paint, then cleared.
     static CxObject* s_pOneShotPainter;
+    // Where a modeless window goes when it opens: given the frame the form would take (screen pixels), it
+    // may move it or make it smaller (the form fills any size). Empty: the form's own place.
+    using ModelessPlacer = std::function<void(CxDialog& form, RECT& frame)>;
+    static ModelessPlacer s_fnPlaceModeless;
 
     // Items of each kind in id order, for every kind (also those filed by registered handlers).
     std::vector<CxObject*> m_vByKind[16];

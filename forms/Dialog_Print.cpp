@@ -48,9 +48,28 @@ bool CxDialog::ComputePrintTransform()
     return true;
 }
 
+// The name a printed file of the form is offered under: the window's own name (its caption up to the
+// program's title), else the form's; without the characters a file name cannot hold.
+static CString PrintedFileName(const CString& caption, const CString& formName)
+{
+    const int cut = caption.Find(" - ");
+    CString name = cut > 0 ? caption.Left(cut) : caption;
+    if (name.IsEmpty()) name = formName;
+    CString safe;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char c = name[i];
+        safe += (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+                 c == '|' || static_cast<unsigned char>(c) < 32)
+                    ? '_'
+                    : c;
+    }
+    return safe;
+}
+
 void CxDialog::OnPrint()
 {
     CPrintDialog pd;
+    pd.m_sDocName = PrintedFileName(m_sCaption, m_sFormName);
     if (pd.DoModal() != IDOK) return;
     std::unique_ptr<CDC> dc(pd.CreatePrinterDC());
     bool ok = dc != nullptr;
@@ -77,13 +96,14 @@ void CxDialog::OnPrint()
         else if (docStarted)
             dc->AbortDoc();
     }
+    const CString problem = dc ? dc->GetPrintProblem() : CString();
     dc.reset();
     m_cPrintTransform.m_bPrinting = 0;
     ComputeTransform();
     if (m_hWnd) Invalidate(TRUE);
     if (!ok) {
-        // A failed print is never silent: the job is abandoned and the user told.
+        // A failed print is never silent: the job is abandoned and the user told why, when that is known.
         SpeakStatus("Print Error...");
-        AfxMessageBox("Print Error...", MB_OK | MB_ICONERROR);
+        AfxMessageBox(problem.IsEmpty() ? CString("Print Error...") : problem, MB_OK | MB_ICONERROR);
     }
 }

@@ -609,7 +609,8 @@ bool CxPinax::PrintAll(CDC* printer, CDC*, int* page)
         return true;
     };
     ok = startPage();
-    for (int row = 0; ok && row < m_nRows; ++row) {
+    // The listing ends with the last row that holds anything: empty rows below it would only add pages.
+    for (int row = 0; ok && row < used; ++row) {
         if (y + L > H - m) {
             ok = printer->EndPage() > 0 && startPage();
             if (!ok) break;

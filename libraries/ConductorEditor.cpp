@@ -1023,6 +1023,7 @@ bool RunEditor(CConductorSize& size)
     if (!form.LoadForm()) return false;
     form.m_pUserData = &size;
     form.m_sProgramCode = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle("Conductor Size Editor");
     for (CxButton* b : form.m_vButtons) b->m_bRedrawAfterClick = 0;
 
     Editor e;

@@ -337,7 +337,7 @@ bool SelectConductorSize(CString& typeName, CString& sizeName)
     form.m_sFormPath = lib->m_sLibraryFolder + "Conductor_Select.qfm";
     form.m_sHelpTopic.Empty();
     form.m_iHelpId = 0;
-    form.m_sCaption = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle("Conductor Selection");
     form.m_sProgramCode = GetWindowTitle();
     if (!form.LoadForm()) return false;
     form.m_pUserData = lib;

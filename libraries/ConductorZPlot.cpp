@@ -236,7 +236,7 @@ void CConductorSize::ShowImpedancePlot()
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "Conductor_ZPlot.qfm";
     form.m_sHelpTopic.Empty();
     form.m_iHelpId = 0;
-    form.m_sCaption = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle("Impedance versus Frequency");
     form.m_sProgramCode = GetWindowTitle();
     if (!form.LoadForm()) return;
     form.m_pUserData = this;

@@ -154,7 +154,7 @@ bool SelectConduitFromLibrary(CString& typeName, CString& sizeName)
     lib.m_sSelectedType = typeName;
     CxDialog form;
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "Conduit_Lib_Select.QFM";
-    form.m_sCaption = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle("Conduit Selection");
     form.m_sProgramCode = GetWindowTitle();
     form.m_iHelpId = 0;
     form.m_pUserData = &lib;

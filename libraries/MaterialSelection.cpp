@@ -28,6 +28,7 @@ bool SelectMaterial(CString& name, bool conducting)
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "MATERIAL_LIB_SELECTION_FORM.QFM";
     if (!form.LoadForm()) return false;
     form.m_sProgramCode = GetWindowTitle();
+    form.m_sCaption = GetWindowTitle("Material Selection");
     if (form.m_vPinaxes.empty()) return false;
     CxPinax* table = form.m_vPinaxes[0];
 

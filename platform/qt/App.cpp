@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace platform::detail;
@@ -180,17 +184,38 @@ INT_PTR CPrintDialog::DoModal()
     m_p->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (g_printHook) {
         TestAnswer a = g_printHook();
+        m_p->failAt = a.failAt;
+        if (!a.printerName.IsEmpty()) {
+            m_p->printer->setOutputFormat(QPrinter::NativeFormat);
+            m_p->printer->setPrinterName(ToQString(a.printerName));
+            return IDOK;
+        }
         if (a.pdfPath.IsEmpty()) return IDCANCEL;
         m_p->printer->setOutputFormat(QPrinter::PdfFormat);
         m_p->printer->setOutputFileName(QString::fromStdString(platform::ResolvePath(a.pdfPath)));
-        m_p->failAt = a.failAt;
         return IDOK;
     }
-    QPrintDialog dlg(m_p->printer.get());
+    // A PDF file is always offered beside the printers: on a machine without any it is the one choice, and
+    // it comes with a file name in the user's documents.
+    QPrinter* printer = m_p->printer.get();
+    if (!m_sDocName.IsEmpty()) printer->setDocName(ToQString(m_sDocName));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+        const QString name = m_sDocName.IsEmpty() ? QStringLiteral("print") : ToQString(m_sDocName);
+        printer->setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+    }
+    QPrintDialog dlg(printer);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+int platform::PrinterCount()
+{
+    InitGui();
+    return static_cast<int>(QPrinterInfo::availablePrinterNames().size());
 }
 
 CDC* CPrintDialog::CreatePrinterDC()

@@ -46,28 +46,35 @@ bool OpenDocument(const CString& path);
 using OpenDocumentHook = std::function<bool(const CString& path)>;
 void SetOpenDocumentHook(OpenDocumentHook hook);
 
+// The number of printers the system has installed.
+int PrinterCount();
+
 // Translation of the program's 8-bit text (Windows-1252) for the windows; "Symbol" text maps letters to
 // Greek. Exposed for tests of the font layer.
 std::string ToUtf8(const CString& text, bool symbolFace = false);
 
 }  // namespace platform
 
-// The print dialog: all pages, no selection or page range, print-to-file hidden. DoModal returns IDOK when
-// the user chose a printer (then CreatePrinterDC gives its page context) or IDCANCEL.
+// The print dialog: all pages, no selection or page range, the installed printers and a PDF file. DoModal
+// returns IDOK when the user chose where to print (then CreatePrinterDC gives its page context) or IDCANCEL.
 class CPrintDialog {
 public:
     CPrintDialog();
     ~CPrintDialog();
     INT_PTR DoModal();
     CDC* CreatePrinterDC();  // a new printer context (printing flag set); the caller deletes it
+    // The document's name: the PDF file offered is named after it.
+    CString m_sDocName;
 
-    // Test hook: instead of the dialog, answer with a PDF file to print to (empty = cancel). failAt names
-    // a printer call that fails ("StartDoc", "StartPage", "EndPage"), for the failure paths.
+    // Test hook: instead of the dialog, answer with a PDF file to print to (empty = cancel), or with a
+    // printer's name. failAt names a printer call that fails ("StartDoc", "StartPage", "EndPage"), for the
+    // failure paths.
     struct TestAnswer {
         CString pdfPath;
         CString failAt;
         int pageWidth = 0;
         int pageHeight = 0;
+        CString printerName;
     };
     using TestHook = std::function<TestAnswer()>;
     static void SetTestHook(TestHook hook);

@@ -1,8 +1,11 @@
 #include "QtInternal.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -794,6 +797,28 @@ int CDC::AbortDoc()
     m_p->open = false;
     m_p->docStarted = false;
     return 1;
+}
+
+CString CDC::GetPrintProblem() const
+{
+    if (m_p->kind != DCKind::Printer || !m_p->printer) return CString();
+    const QPrinter& printer = *m_p->printer;
+    const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+    const CString useFile =
+        "No printer is installed: choose \"Print to File (PDF)\" in the print dialog to print to a file";
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Without printers the toolkit turns a printer's document into a file's, with no file named.
+        const QString file = printer.outputFileName();
+        if (file.isEmpty()) return noPrinter ? useFile : CString("No file was given to print to");
+        QFileInfo info(file);
+        if (info.isDir() || (info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable())
+            return "The file " + FromQString(QDir::toNativeSeparators(info.absoluteFilePath())) + " cannot be written";
+        return CString();
+    }
+    if (noPrinter) return useFile;
+    if (!QPrinterInfo::availablePrinterNames().contains(printer.printerName()))
+        return "The printer " + FromQString(printer.printerName()) + " is not installed";
+    return CString();
 }
 
 namespace platform::detail {

@@ -131,6 +131,9 @@ public:
     int EndPage();
     int EndDoc();
     int AbortDoc();
+    // Why the printer refused the document, in the user's words, when the reason is known (no printer
+    // installed, a file that cannot be written); empty otherwise.
+    CString GetPrintProblem() const;
 
     struct Impl;
     std::unique_ptr<Impl> m_p;

@@ -2,13 +2,24 @@
 
 #include "QtInternal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -171,6 +182,16 @@ void MenuCommand(CDialog* f, int id)
             return;
         }
 }
+void ClickMenu(CDialog* f, int id)
+{
+    if (!f || !f->m_d || !f->m_d->menu) return;
+    QMenuBar* bar = f->m_d->menu;
+    for (QAction* a : bar->actions())
+        if (a->data().toInt() == id) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            return;
+        }
+}
 std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {
     std::vector<std::pair<int, CString>> items;
@@ -230,6 +251,146 @@ bool GrabWindow(CDialog* f, CImage& out)
 {
     if (!f || !f->m_d || !f->m_d->top) return false;
     out.m_data->image = f->m_d->top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !out.IsNull();
+}
+
+std::vector<CString> ClippedTexts(CDialog* f)
+{
+    std::vector<CString> clipped;
+    QWidget* surface = S(f);
+    if (!surface) return clipped;
+    for (QWidget* w : surface->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() <= 0) continue;
+        const QFontMetrics fm = w->fontMetrics();
+        QString text;
+        int need = 0, room = w->width();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+                need = b->sizeHint().width();
+            else
+                need = fm.horizontalAdvance(QString(text).remove('~').remove('^')) + 4;
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            text = e->text();
+            need = fm.horizontalAdvance(text) + 4;
+            room = e->contentsRect().width();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            text = c->currentText();
+            QStyleOptionComboBox o;
+            o.initFrom(c);
+            need = fm.horizontalAdvance(text) + 4;
+            room = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width();
+        } else
+            continue;
+        if (!text.isEmpty() && need > room) clipped.push_back(FromQString(text));
+    }
+    return clipped;
+}
+
+bool GrabScreen(CImage& out)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s || QGuiApplication::platformName() == "offscreen") return false;
+    out.m_data->image = s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return !out.IsNull();
+}
+
+void ResizeWindow(CDialog* f, int width, int height)
+{
+    RECT r;
+    f->GetWindowRect(&r);
+    QWidget* top = f && f->m_d ? f->m_d->top.data() : nullptr;
+    if (!top) return;
+    // The outer size counts the caption above the window's own area, as the form's placement does.
+    top->resize(width, top->height() + height - (r.bottom - r.top));
+}
+
+void ActivateWindow(CDialog* f)
+{
+    if (QWidget* top = f && f->m_d ? f->m_d->top.data() : nullptr) {
+        top->raise();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+}
+
+bool IsActiveWindow(CDialog* f)
+{
+    QWidget* top = f && f->m_d ? f->m_d->top.data() : nullptr;
+    return top && top->isActiveWindow();
+}
+
+CDialog* WindowAt(int x, int y)
+{
+    auto* top = dynamic_cast<FormWindow*>(QApplication::topLevelAt(QPoint(x, y)));
+    return top ? top->dlg : nullptr;
+}
+
+static QPrintDialog* OpenPrintDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+PrintDialogView ReadPrintDialog()
+{
+    PrintDialogView v;
+    QPrintDialog* d = OpenPrintDialog();
+    if (!d) return v;
+    v.open = true;
+    if (auto* list = d->findChild<QComboBox*>("printers")) {
+        for (int i = 0; i < list->count(); ++i)
+            if (!list->itemText(i).isEmpty()) v.printers.push_back(FromQString(list->itemText(i)));
+        v.chosen = FromQString(list->currentText());
+    }
+    if (auto* file = d->findChild<QLineEdit*>("filename")) {
+        v.file = FromQString(file->text());
+        v.fileEnabled = file->isEnabled();
+    }
+    return v;
+}
+
+bool ChoosePrinter(const CString& entry)
+{
+    QPrintDialog* d = OpenPrintDialog();
+    auto* list = d ? d->findChild<QComboBox*>("printers") : nullptr;
+    if (!list) return false;
+    const int target = list->findText(ToQString(entry));
+    if (target < 0) return false;
+    list->setFocus();
+    for (int i = 0; i <= list->count() && list->currentIndex() != target; ++i)
+        QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    return list->currentIndex() == target;
+}
+
+bool TypePrintFile(const CString& path)
+{
+    QPrintDialog* d = OpenPrintDialog();
+    auto* file = d ? d->findChild<QLineEdit*>("filename") : nullptr;
+    if (!file || !file->isEnabled()) return false;
+    file->setFocus();
+    QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(file, Qt::Key_Delete);
+    QTest::keyClicks(file, ToQString(path));
+    return file->text() == ToQString(path);
+}
+
+bool PressPrintButton(bool print)
+{
+    QPrintDialog* d = OpenPrintDialog();
+    auto* box = d ? d->findChild<QDialogButtonBox*>() : nullptr;
+    QPushButton* b = box ? box->button(print ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
+    if (!b) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+bool GrabPrintDialog(CImage& out)
+{
+    QPrintDialog* d = OpenPrintDialog();
+    if (!d) return false;
+    out.m_data->image = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
     return !out.IsNull();
 }
 

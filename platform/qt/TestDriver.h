@@ -31,6 +31,8 @@ void MouseMoveOn(CWnd* control, int x, int y, UINT buttons = 0);
 void Wheel(CDialog* form, int x, int y, int delta);
 void CloseBox(CDialog* form);             // the window's close box
 void MenuCommand(CDialog* form, int id);  // a menu item chosen
+// A menu item clicked with the mouse on the window's menu bar.
+void ClickMenu(CDialog* form, int id);
 // The menu bar's items in their order: command id and text.
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
@@ -46,5 +48,36 @@ bool HasFocus(CWnd* control);
 COLORREF Background(CWnd* control);
 // The whole window as it shows on the screen, controls included.
 bool GrabWindow(CDialog* form, CImage& out);
+// The texts of the window's controls that do not fit in their controls (check box and radio captions,
+// push-button captions, edit and drop-down texts), each as "caption: text"; empty when every text shows.
+std::vector<CString> ClippedTexts(CDialog* form);
+// The whole screen as the display shows it (a real display only; false under the offscreen platform).
+bool GrabScreen(CImage& out);
+// Resizes the window as a user dragging its border would (the outer size, screen pixels).
+void ResizeWindow(CDialog* form, int width, int height);
+// Makes the window the active one, as a click on it would.
+void ActivateWindow(CDialog* form);
+bool IsActiveWindow(CDialog* form);
+// The program's window showing at a screen point (the topmost one there), or null.
+CDialog* WindowAt(int x, int y);
+
+// The toolkit's print dialog while it is open (to be called from a Later callback): the entries of its
+// printer list, the chosen entry and the output file's field.
+struct PrintDialogView {
+    bool open = false;
+    std::vector<CString> printers;
+    CString chosen;
+    CString file;
+    bool fileEnabled = false;
+};
+PrintDialogView ReadPrintDialog();
+// Chooses an entry of its printer list with the arrow keys; false when the list has no such entry.
+bool ChoosePrinter(const CString& entry);
+// Replaces the output file's path as a user would: select all, type.
+bool TypePrintFile(const CString& path);
+// Presses its Print (or Cancel) button with the mouse.
+bool PressPrintButton(bool print = true);
+// A picture of the print dialog.
+bool GrabPrintDialog(CImage& out);
 
 }  // namespace platform::test

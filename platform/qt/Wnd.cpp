@@ -286,7 +286,17 @@ void CWnd::MoveWindow(int x, int y, int w, int h, BOOL)
     }
     if (QWidget* wd = m_p->widget.data()) wd->setGeometry(x, y, std::max(0, w), std::max(0, h));
 }
-void CWnd::GetWindowRect(RECT* r) const { *r = m_p->outer; }
+void CWnd::GetWindowRect(RECT* r) const
+{
+    // A form window's frame is where the window is now: the user or the window system may have moved or
+    // resized it since it was placed. The caption allowance above the window's own area counts in.
+    if (auto* d = dynamic_cast<const CDialog*>(this); d && d->m_d && d->m_d->top) {
+        const QRect g = d->m_d->top->geometry();
+        *r = RECT{g.x(), g.y() - kCaptionAllowance, g.x() + g.width(), g.y() + g.height()};
+        return;
+    }
+    *r = m_p->outer;
+}
 void CWnd::GetClientRect(RECT* r) const
 {
     QWidget* w = ClientWidget(const_cast<CWnd*>(this));
@@ -306,6 +316,19 @@ BOOL CWnd::ShowWindow(int cmd)
     bool was = w->isVisible();
     w->setVisible(cmd != SW_HIDE);
     return was;
+}
+BOOL CWnd::SetForegroundWindow()
+{
+    QWidget* w = m_p->widget.data();
+    if (auto* d = dynamic_cast<CDialog*>(this)) w = d->m_d && d->m_hWnd ? d->m_d->top.data() : nullptr;
+    if (!w) return FALSE;
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+    return TRUE;
 }
 BOOL CWnd::IsWindowVisible() const
 {

@@ -33,9 +33,12 @@ public:
     {
         MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
     }
-    void GetWindowRect(RECT* r) const;  // the outer rectangle last set (screen pixels)
+    // The outer rectangle (screen pixels): for a form window where it is now, for a control as last set.
+    void GetWindowRect(RECT* r) const;
     void GetClientRect(RECT* r) const;
     BOOL ShowWindow(int cmd);
+    // Shows the window (restored when minimised) in front of the others and makes it the active one.
+    BOOL SetForegroundWindow();
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL enable);
     BOOL IsWindowEnabled() const;

@@ -1,5 +1,6 @@
 // The read-only table: layout, scrolling, selection by the mouse, copy as text and the printed listing.
 #include "FormsTestSupport.h"
+#include "PrintThroughDialog.h"
 #include "forms/DrawingHelpers.h"
 #include "forms/Pinax.h"
 #include "platform/qt/TestDriver.h"
@@ -319,6 +320,28 @@ TEST_F(TableTest, PrintingAHundredRowsAddsNumberedListingPagesAfterTheQuestion)
         EXPECT_NE(pages[2].find("r99c2"), std::string::npos);
         EXPECT_EQ(pages[1].find("r99c2"), std::string::npos);
     }
+}
+
+TEST_F(TableTest, TheListingThroughThePrintDialogEndsWithTheLastFilledRow)
+{
+    // A hundred rows of which the first thirty hold data: the listing needs one page for them, not a
+    // second one of empty lines.
+    Fill(m_table, 100, 3);
+    for (size_t k = 30 * 3; k < m_table->m_vCell.size(); ++k) m_table->m_vCell[k].Empty();
+    m_table->m_sTitle = "Results";
+    m_boxes->answers = {IDYES};
+    const std::string pdf = m_dir.path() + "/thirty rows.pdf";
+    pt::PrintDialogView seen;
+    WhileOpen([&] { seen = PrintThroughDialog(*m_form, pdf); });
+    ASSERT_TRUE(seen.open);
+    EXPECT_TRUE(m_boxes->Contains("Results contains more data than can fit within the form window."));
+    EXPECT_FALSE(m_boxes->Contains("Print Error"));
+    const std::vector<std::string> pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[1].find("Complete Results Listing - Page 2"), std::string::npos);
+    EXPECT_NE(pages[1].find("r0c0"), std::string::npos);
+    EXPECT_NE(pages[1].find("r29c2"), std::string::npos);
+    EXPECT_EQ(pages[1].find("r30c0"), std::string::npos);
 }
 
 TEST_F(TableTest, ATableThatFitsPrintsNoListingAndAsksNothing)

@@ -137,4 +137,110 @@ TEST_F(DevelopmentTree, ARefusedAlgorithmControlValueStopsTheRunAndStaysShown)
     });
 }
 
+// The engine's three windows opened together after a run on a screen of the given size: each window's
+// frame and title, the main window's frame and the drawing's rectangle on the screen.
+struct EngineWindows {
+    RECT main{}, drawing{};
+    std::vector<std::pair<CString, RECT>> windows;  // title, frame
+    std::vector<SIZE> natural;                      // each window's own size on this screen
+};
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class EngineWindowPlaces : public DevelopmentTree {
+protected:
+    EngineWindows Open(int width, int height)
+    {
+        platform::SetScreenSizeOverride(width, height);
+        EngineWindows seen;
+        RunDevelopment([&](CSingleCircuitStudy& s, CxDialog& f) {
+            CConduitFEA& fea = *s.m_pFea;
+            pt::Click(f.m_vButtons[kButtonRun]);
+            ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+            f.GetWindowRect(&seen.main);
+            const CRect& box = f.m_vDrawBoxes[0]->m_rcPixel;
+            POINT a{box.left, box.top}, b{box.right, box.bottom};
+            f.ClientToScreen(&a);
+            f.ClientToScreen(&b);
+            seen.drawing = RECT{a.x, a.y, b.x, b.y};
+            pt::Click(f.m_vButtons[kButtonLinePlot]);
+            pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+            pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
+            platform::ProcessEvents(100);
+            for (CxDialog* w : {fea.m_pLinePlotForm, fea.m_pMatrixViewer ? fea.m_pMatrixViewer->m_pForm : nullptr,
+                                fea.m_pAlgControlForm}) {
+                ASSERT_NE(w, nullptr);
+                RECT r;
+                w->GetWindowRect(&r);
+                seen.windows.push_back({w->GetWindowText(), r});
+                // The same form on its own, placed by its own rule, for its size.
+                CxDialog alone;
+                alone.m_sFormPath = w->m_sFormPath;
+                ASSERT_TRUE(alone.LoadForm());
+                alone.m_bStartHidden = 1;
+                alone.Create(102, nullptr);
+                RECT own;
+                alone.GetWindowRect(&own);
+                seen.natural.push_back(SIZE{own.right - own.left, own.bottom - own.top});
+                alone.DestroyWindow();
+            }
+            if (width == 1366) {
+                const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+                CImage screen;
+                platform::ProcessEvents(200);
+                if (dir && pt::GrabScreen(screen)) screen.Save(CString(dir) + "/engine_windows_1366.png");
+            }
+        });
+        return seen;
+    }
+    // Every window on the screen and off the drawing, each titled with what it is; the first apart of
+    // them off each other.
+    static void ExpectClearOfTheDrawing(const EngineWindows& seen, int width, int height, size_t apart)
+    {
+        ASSERT_EQ(seen.windows.size(), 3u);
+        const char* names[3] = {"Line Plot", "Matrix Topology Viewer", "Algorithm Control"};
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            const RECT& r = seen.windows[i].second;
+            EXPECT_EQ(seen.windows[i].first, CString(names[i]) + " - " + GetWindowTitle());
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, width);
+            EXPECT_LE(r.bottom, height);
+            EXPECT_FALSE(Overlap(r, seen.drawing)) << "over the drawing";
+            for (size_t j = 0; j < i && i < apart; ++j)
+                EXPECT_FALSE(Overlap(r, seen.windows[j].second)) << "over " << names[j];
+        }
+    }
+};
+
 }  // namespace
+
+TEST_F(EngineWindowPlaces, OnAWideScreenBesideOrBelowTheMainWindowAtTheirOwnSize)
+{
+    const EngineWindows seen = Open(3840, 2160);
+    ExpectClearOfTheDrawing(seen, 3840, 2160, 3);
+    ASSERT_EQ(seen.natural.size(), 3u);
+    for (size_t i = 0; i < seen.windows.size(); ++i) {
+        const RECT& r = seen.windows[i].second;
+        EXPECT_FALSE(Overlap(r, seen.main)) << i;
+        EXPECT_EQ(r.right - r.left, seen.natural[i].cx) << i;
+        EXPECT_EQ(r.bottom - r.top, seen.natural[i].cy) << i;
+    }
+}
+
+TEST_F(EngineWindowPlaces, OnALaptopScreenOverTheLeftPanelsMadeSmaller)
+{
+    // The left panels have room for the line plot and the viewer side by side in height; the development
+    // form that comes third may cover them, never the drawing.
+    const EngineWindows seen = Open(1366, 768);
+    ExpectClearOfTheDrawing(seen, 1366, 768, 2);
+    for (size_t i = 0; i < 2; ++i) {
+        const RECT& r = seen.windows[i].second;
+        EXPECT_LE(r.right, seen.drawing.left) << i;
+        EXPECT_GE(r.right - r.left, seen.natural[i].cx / 2) << "made no smaller than half its size";
+    }
+}

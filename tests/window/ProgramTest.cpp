@@ -212,15 +212,33 @@ TEST_F(WindowTest, AModalFormBlocksTheFormsUnderIt)
 
 TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
 {
+    // The manual's path as it is on the disk, as the user would look for it.
+    const CString manual((tree.path() + "/ORVA_Manual.pdf").c_str());
+    ExpectBox("Manual not found: " + manual);
+    ExpectBox("The manual " + manual + " could not be opened");
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
-        pt::MenuCommand(&f, ID_FORM_HELP);
+        pt::ClickMenu(&f, ID_FORM_HELP);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_TRUE(platform::FileExists(opened[0]));
         EXPECT_NE(opened[0].Find("ORVA_Manual.pdf"), -1);
+        EXPECT_TRUE(boxes.messages.empty());
+
+        // A desktop without a program for PDF files: the open is refused, and the user is told.
+        platform::SetOpenDocumentHook([&](const CString& p) {
+            opened.push_back(p);
+            return false;
+        });
+        pt::ClickMenu(&f, ID_FORM_HELP);
+        EXPECT_EQ(opened.size(), 2u);
+        EXPECT_EQ(Text(f, kTextStatus), "Manual could not be opened: " + manual);
+        EXPECT_TRUE(boxes.Contains("The manual " + manual + " could not be opened"));
+
+        boxes.Clear();
         std::filesystem::remove(std::filesystem::path(tree.path()) / "ORVA_Manual.pdf");
-        pt::MenuCommand(&f, ID_FORM_HELP);
-        EXPECT_EQ(opened.size(), 1u);
-        EXPECT_NE(Text(f, kTextStatus).Find("Manual not found"), -1);
+        pt::ClickMenu(&f, ID_FORM_HELP);
+        EXPECT_EQ(opened.size(), 2u);
+        EXPECT_EQ(Text(f, kTextStatus), "Manual not found: " + manual);
+        EXPECT_TRUE(boxes.Contains("Manual not found: " + manual));
     });
 }
 

@@ -146,9 +146,9 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral)
             pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
             pt::Click(f.m_vButtons[kButtonRun]);
             platform::ProcessEvents(300);
-            const std::string grab =
-                std::string("import -window root ") + std::getenv("ORVA_SCREENSHOT_DIR") + "/desktop.png";
-            EXPECT_EQ(std::system(grab.c_str()), 0);
+            CImage desktop;
+            if (pt::GrabScreen(desktop))
+                EXPECT_TRUE(desktop.Save(CString(std::getenv("ORVA_SCREENSHOT_DIR")) + "/desktop.png"));
         }
 
         pt::Click(f.m_vButtons[kButtonLinePlot]);

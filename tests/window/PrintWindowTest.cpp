@@ -1,0 +1,162 @@
+// Printing from the program's windows as a user does, through the toolkit's print dialog to a PDF file
+// that is read back page by page, and what the user is told when nothing can be printed.
+#include "PdfPages.h"
+#include "PrintThroughDialog.h"
+#include "WindowFixture.h"
+#include "app/MainWindow.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "forms/DrawBox.h"
+#include "forms/Pinax.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace mainwin;
+
+namespace {
+
+bool Offers(const pt::PrintDialogView& v, const char* entry)
+{
+    for (const CString& p : v.printers)
+        if (p == entry) return true;
+    return false;
+}
+
+// The part of the printed page that a form-unit box of the form takes, as fractions of the page.
+struct PageFraction {
+    double x0, y0, x1, y1;
+};
+PageFraction OnPage(const CxDialog& f, double x1, double y1, double x2, double y2)
+{
+    const CxTransform& t = f.m_cPrintTransform;
+    const double w = f.m_rcPage.left + f.m_rcPage.right, h = f.m_rcPage.top + f.m_rcPage.bottom;
+    return {t.X(x1) / w, t.Y(y1) / h, t.X(x2) / w, t.Y(y2) / h};
+}
+
+// Where a test prints to: the screenshot folder when one is set (to look at the pages), else the tree.
+std::string PdfPath(const TempDir& tree, const char* name)
+{
+    const char* shots = std::getenv("ORVA_SCREENSHOT_DIR");
+    const std::string path = (shots ? std::string(shots) : tree.path()) + "/" + name;
+    std::filesystem::remove(path);
+    return path;
+}
+
+// The rows of a table's full listing on a page: its 60 lines, less the title, the headers and the gaps.
+constexpr int kListingRowsPerPage = 58;
+
+}  // namespace
+
+TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDrawing)
+{
+    const std::string pdf = PdfPath(tree, "main window.pdf");
+    pt::PrintDialogView seen;
+    PageFraction drawing{};
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        if (!s.m_bShowFieldMap) pt::Click(f.m_vButtons[kButtonFieldMap]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        platform::ProcessEvents(50);
+        ASSERT_TRUE(s.m_pFea->m_bFieldMapDrawn);
+        seen = PrintThroughDialog(f, pdf, "print_dialog");
+        const CxDrawBox* box = f.m_vDrawBoxes[0];
+        drawing = OnPage(f, box->m_dX1, box->m_dY1, box->m_dX2, box->m_dY2);
+    });
+    ASSERT_TRUE(seen.open);
+    EXPECT_TRUE(Offers(seen, "Print to File (PDF)"));
+    if (platform::PrinterCount() == 0) {
+        // Without a printer the file is the choice the dialog opens with, named after the window.
+        EXPECT_EQ(seen.chosen, "Print to File (PDF)");
+        EXPECT_TRUE(seen.fileEnabled);
+        EXPECT_EQ(seen.file.Right(9), "/ORVA.pdf") << seen.file.GetString();
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(CountPdfPages(pdf), 1);
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* text : {"Phase Conductor Parameters", "Analysis Completed", "Conduit Length"})
+        EXPECT_NE(pages[0].find(text), std::string::npos) << text;
+    // The drawing with its field map: colour over much of the drawing's part of the page, and the
+    // components' outlines.
+    const PdfPagePicture page = PdfPageImage(pdf, 1);
+    ASSERT_GT(page.width, 0);
+    const double area = (drawing.x1 - drawing.x0) * page.width * (drawing.y1 - drawing.y0) * page.height;
+    EXPECT_GT(page.ColouredPixels(drawing.x0, drawing.y0, drawing.x1, drawing.y1), 0.1 * area);
+    EXPECT_GT(page.DarkPixels(drawing.x0, drawing.y0, drawing.x1, drawing.y1), 50);
+    // Outside the drawing the form is plain.
+    EXPECT_LT(page.ColouredPixels(0, drawing.y1 + 0.02, 1, 1), 0.02 * page.width * page.height);
+}
+
+TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
+{
+    const std::string pdf = PdfPath(tree, "conductor sizes.pdf");
+    int expectedPages = 1, usedRows = 0;
+    CString lastSize, title;
+    ExpectBox("contains more data than can fit within the form window");
+    boxes.answers = {IDYES, IDYES};
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        pt::Later(40, [&] {
+            platform::ProcessEvents(30);
+            auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+            ASSERT_NE(sel, nullptr);
+            // Each table whose filled rows the window does not show prints them all, 58 rows a page.
+            for (const CxPinax* t : sel->m_vPinaxes) {
+                const int used = t->UsedRows();
+                if (used > t->VisibleDataRows() || t->m_iFirstRow > 0)
+                    expectedPages += (used + kListingRowsPerPage - 1) / kListingRowsPerPage;
+            }
+            const CxPinax* sizes = sel->m_vPinaxes[1];
+            usedRows = sizes->UsedRows();
+            lastSize = sizes->m_vCell[static_cast<size_t>((usedRows - 1) * sizes->m_nColumns)];
+            PrintThroughDialog(*sel, pdf);
+            title = sizes->m_sTitle;
+            sel->EndDialog(IDCANCEL);
+        });
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
+    });
+    ASSERT_GT(expectedPages, 1) << "the sizes table fits its window: nothing to list";
+    EXPECT_TRUE(boxes.Contains(title + " contains more data than can fit within the form window."));
+    EXPECT_FALSE(boxes.Contains("Print Error"));
+    ASSERT_EQ(CountPdfPages(pdf), expectedPages);
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), expectedPages);
+    const std::string last = pages.back();
+    EXPECT_NE(last.find(FormatString("Complete %s Listing - Page %d", title.GetString(), expectedPages).GetString()),
+              std::string::npos)
+        << last;
+    EXPECT_NE(last.find(lastSize.GetString()), std::string::npos) << lastSize.GetString();
+}
+
+TEST_F(WindowTest, WhereNothingCanBePrintedTheMessageSaysWhy)
+{
+    struct Case {
+        const char* name;
+        CPrintDialog::TestAnswer answer;
+        CString expected;
+    };
+    const std::string folder = tree.path() + "/no such folder";
+    std::vector<Case> cases;
+    if (platform::PrinterCount() == 0) {
+        CPrintDialog::TestAnswer printer;
+        printer.printerName = "Office Printer";
+        cases.push_back({"no printer installed", printer, "No printer is installed"});
+    }
+    CPrintDialog::TestAnswer file;
+    file.pdfPath = CString(folder + "/report.pdf");
+    cases.push_back({"a file that cannot be written", file,
+                     CString(("The file " + folder + "/report.pdf cannot be written").c_str())});
+    for (const Case& c : cases) ExpectBox(c.expected);
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.Clear();
+            CPrintDialog::SetTestHook([&] { return c.answer; });
+            pt::ClickMenu(&f, ID_FORM_PRINT);
+            EXPECT_TRUE(boxes.Contains(c.expected))
+                << (boxes.messages.empty() ? "" : boxes.messages.back().text.GetString());
+            EXPECT_FALSE(boxes.Contains("Print Error..."));
+        }
+    });
+    CPrintDialog::SetTestHook(nullptr);
+}

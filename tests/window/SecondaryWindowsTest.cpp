@@ -1,0 +1,254 @@
+// The windows beside the main window as the user meets them: reports that a later run refills come to the
+// front, every window's title says what it is, the line plot and the matrix viewer open where the drawing
+// stays in sight, the drawing follows a resize of the main window, and on a laptop's 1366 x 768 screen
+// every window fits. With ORVA_SCREENSHOT_DIR set (under Xvfb), the screen is saved there as pictures.
+#include "WindowFixture.h"
+#include "app/MainWindow.h"
+#include "fea/ComponentSection.h"
+#include "fea/ConduitFEA.h"
+#include "fea/MatrixViewer.h"
+#include "forms/DrawBox.h"
+
+#include <cstdlib>
+
+using namespace mainwin;
+
+namespace {
+
+// A display that shows the windows (not the offscreen platform): stacking can be seen there.
+bool RealDisplay()
+{
+    CImage image;
+    return pt::GrabScreen(image);
+}
+
+// With ORVA_SCREENSHOT_DIR set and a real display, the whole screen as name.png.
+void ScreenShot(const char* name)
+{
+    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+    if (!dir) return;
+    platform::ProcessEvents(200);
+    CImage image;
+    if (pt::GrabScreen(image)) image.Save(CString(dir) + "/" + name + ".png");
+}
+
+RECT Frame(CxDialog& f)
+{
+    RECT r;
+    f.GetWindowRect(&r);
+    return r;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The cross-section drawing on the screen.
+RECT DrawingOnScreen(CxDialog& main)
+{
+    const CRect& box = main.m_vDrawBoxes[0]->m_rcPixel;
+    POINT a{box.left, box.top}, b{box.right, box.bottom};
+    main.ClientToScreen(&a);
+    main.ClientToScreen(&b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AReportThatALaterRunRefillsComesToTheFront)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int button;
+        CxDialog* CSingleCircuitStudy::*report;
+    };
+    const Case cases[] = {
+        {"length versus arc voltage", 1, kButtonRun, &CSingleCircuitStudy::m_pLengthReport},
+        {"impedance table", 2, kButtonImpedanceTable, &CSingleCircuitStudy::m_pImpedanceTable},
+        {"field profile", 3, kButtonRun, &CSingleCircuitStudy::m_pFieldReport},
+    };
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+            pt::Click(f.m_vButtons[c.button]);
+            CxDialog* report = s.*c.report;
+            ASSERT_NE(report, nullptr);
+            platform::ProcessEvents(100);
+            // The user goes back to the main window, which comes in front of the report, and runs again.
+            pt::ActivateWindow(&f);
+            platform::ProcessEvents(100);
+            ASSERT_TRUE(pt::IsActiveWindow(&f));
+            pt::Click(f.m_vButtons[c.button]);
+            ASSERT_EQ(s.*c.report, report) << "refilled, not opened again";
+            platform::ProcessEvents(200);
+            EXPECT_TRUE(pt::IsActiveWindow(report));
+            EXPECT_FALSE(pt::IsActiveWindow(&f));
+            RECT a = Frame(f), b = Frame(*report);
+            if (Overlap(a, b) && RealDisplay()) {
+                // On a real display: the report is what shows where the two windows overlap.
+                const int x = (std::max(a.left, b.left) + std::min(a.right, b.right)) / 2;
+                const int y = (std::max(a.top, b.top) + std::min(a.bottom, b.bottom)) / 2 + 30;
+                EXPECT_EQ(pt::WindowAt(x, y), report);
+            }
+            if (c.mode == 1) ScreenShot("report_refreshed_in_front");
+        }
+    });
+}
+
+TEST_F(WindowTest, EveryWindowIsTitledWithWhatItIs)
+{
+    std::vector<std::pair<CString, CString>> seen;  // expected name, caption
+    auto note = [&](const char* name, CxDialog* form) {
+        ASSERT_NE(form, nullptr) << name;
+        seen.push_back({name, form->GetWindowText()});
+    };
+    // A modal form the next click opens: its caption, then it is closed.
+    auto noteModal = [&](const char* name) {
+        pt::Later(50, [&, name] {
+            platform::ProcessEvents(30);
+            auto* form = dynamic_cast<CxDialog*>(pt::ModalForm());
+            note(name, form);
+            if (form) form->EndDialog(IDCANCEL);
+        });
+    };
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        EXPECT_EQ(f.GetWindowText(), GetWindowTitle());
+        pt::Click(f.m_vButtons[kButtonRun]);
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        note("Line Plot", s.m_pFea->m_pLinePlotForm);
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        note("Matrix Topology Viewer", s.m_pFea->m_pMatrixViewer ? s.m_pFea->m_pMatrixViewer->m_pForm : nullptr);
+        pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        note("Maximum Length versus Arc Voltage", s.m_pLengthReport);
+        pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        note("Impedance Table", s.m_pImpedanceTable);
+        pt::Click(f.m_vButtons[kButtonImpedancePlot]);
+        note("Impedance Plot", s.m_pImpedancePlot);
+        pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        note("Field and Permeability Profile", s.m_pFieldReport);
+        noteModal("About");
+        pt::ClickMenu(&f, ID_FORM_ABOUT);
+        noteModal("Options");
+        pt::ClickMenu(&f, ID_FORM_OPTIONS);
+        noteModal("Conductor Selection");
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
+        noteModal("Conduit Selection");
+        pt::Click(f.m_vButtons[kButtonConduitSize]);
+    });
+    ASSERT_EQ(seen.size(), 10u);
+    for (const auto& [name, caption] : seen) EXPECT_EQ(caption, name + " - " + GetWindowTitle());
+}
+
+TEST_F(WindowTest, TheDrawingFollowsAResizeOfTheMainWindow)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        platform::ProcessEvents(50);
+        const CViewport& v = s.m_cView;
+        CComponentSection* conduit = s.Conduit();
+        // Where the conduit's centre sits in the drawing, as fractions of the drawing's size.
+        auto place = [&] {
+            const RECT& r = v.m_rcScreen;
+            return std::pair<double, double>{(v.PixelX(conduit->m_dCenterX) - r.left) / (r.right - r.left),
+                                             (v.PixelY(conduit->m_dCenterY) - r.top) / (r.bottom - r.top)};
+        };
+        const RECT before = v.m_rcScreen;
+        const double scale = v.m_dScale;
+        const auto where = place();
+        const RECT frame = Frame(f);
+        for (double factor : {0.7, 1.0}) {
+            SCOPED_TRACE(factor);
+            pt::ResizeWindow(&f, static_cast<int>(factor * (frame.right - frame.left)),
+                             static_cast<int>(factor * (frame.bottom - frame.top)));
+            platform::ProcessEvents(200);
+            const RECT& now = v.m_rcScreen;
+            ASSERT_NEAR(now.right - now.left, factor * (before.right - before.left),
+                        0.05 * (before.right - before.left));
+            const double k = static_cast<double>(now.right - now.left) / (before.right - before.left);
+            EXPECT_NEAR(v.m_dScale, k * scale, 0.02 * k * scale);
+            EXPECT_NEAR(place().first, where.first, 0.01);
+            EXPECT_NEAR(place().second, where.second, 0.01);
+        }
+    });
+}
+
+TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingInSight)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    const RECT screen{0, 0, 1366, 768};
+    std::vector<std::pair<const char*, RECT>> frames;
+    auto note = [&](const char* name, CxDialog* form, const char* shot) {
+        ASSERT_NE(form, nullptr) << name;
+        frames.push_back({name, Frame(*form)});
+        platform::ProcessEvents(50);
+        Shot(*form, shot);
+        for (const CString& text : pt::ClippedTexts(form))
+            ADD_FAILURE() << name << ": clipped \"" << text.GetString() << '"';
+    };
+    auto noteModal = [&](const char* name, const char* shot) {
+        pt::Later(50, [&, name, shot] {
+            platform::ProcessEvents(50);
+            auto* form = dynamic_cast<CxDialog*>(pt::ModalForm());
+            note(name, form, shot);
+            if (form) form->EndDialog(IDCANCEL);
+        });
+    };
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        note("main window", &f, "laptop_main");
+        ScreenShot("laptop_main_screen");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        const RECT drawing = DrawingOnScreen(f);
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        CxDialog* plot = s.m_pFea->m_pLinePlotForm;
+        note("line plot", plot, "laptop_lineplot");
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        CxDialog* viewer = s.m_pFea->m_pMatrixViewer ? s.m_pFea->m_pMatrixViewer->m_pForm : nullptr;
+        note("matrix viewer", viewer, "laptop_viewer");
+        ScreenShot("lineplot_beside_drawing");
+        ASSERT_TRUE(plot && viewer);
+        EXPECT_FALSE(Overlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
+        EXPECT_FALSE(Overlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
+        EXPECT_FALSE(Overlap(Frame(*plot), Frame(*viewer))) << "the line plot and the viewer cover each other";
+        // The path can still be taken in the drawing: a press on its end grabs it.
+        const CFeaPath& path = s.m_pFea->m_cPath;
+        pt::MousePress(&f, 1, s.m_cView.ToPixelX(path.m_dX2), s.m_cView.ToPixelY(path.m_dY2));
+        EXPECT_EQ(path.m_iDragMode, 2);
+        pt::MouseRelease(&f, 1, s.m_cView.ToPixelX(path.m_dX2), s.m_cView.ToPixelY(path.m_dY2));
+
+        pt::Click(f.m_vButtons[kButtonFirstMode + 1]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        note("length report", s.m_pLengthReport, "laptop_report1");
+        pt::Click(f.m_vButtons[kButtonFirstMode + 2]);
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        note("impedance table", s.m_pImpedanceTable, "laptop_report2");
+        pt::Click(f.m_vButtons[kButtonImpedancePlot]);
+        note("impedance plot", s.m_pImpedancePlot, "laptop_report3");
+        pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        note("field report", s.m_pFieldReport, "laptop_report4");
+        ScreenShot("laptop_all_windows");
+        noteModal("about", "laptop_about");
+        pt::ClickMenu(&f, ID_FORM_ABOUT);
+        noteModal("options", "laptop_options");
+        pt::ClickMenu(&f, ID_FORM_OPTIONS);
+        noteModal("conductor selection", "laptop_conductor_selection");
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
+        noteModal("conduit selection", "laptop_conduit_selection");
+        pt::Click(f.m_vButtons[kButtonConduitSize]);
+    });
+    ASSERT_EQ(frames.size(), 11u);
+    for (const auto& [name, r] : frames) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(r.left, screen.left);
+        EXPECT_GE(r.top, screen.top);
+        EXPECT_LE(r.right, screen.right);
+        EXPECT_LE(r.bottom, screen.bottom);
+    }
+}
