@@ -300,11 +300,17 @@ void CConductorLib::ReadSubstitutionFile()
     CString line;
     CString f[8];
     CTypeSubstitution* current = nullptr;
+    size_t records = 0;
     while (file.ReadString(line)) {
         line.Trim();
         line.MakeUpper();
         if (line.Left(2) == "//") continue;
         if (SplitTokens(line, f, 8) < 3) continue;
+        if ((f[0] == "TYPE" || (f[0] == "SIZE" && current)) && ++records > kMaxDataFileRecords) {
+            ClearSubstitutions();
+            AfxMessageBox(TooManyRecordsMessage(path));
+            return;
+        }
         if (f[0] == "TYPE") {
             current = new CTypeSubstitution;
             current->m_sOld = f[1];

@@ -427,6 +427,13 @@ TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
                                               DataPath("T.conductor") +
                                               " holds more than 100,000 records: not read\r\n");
         EXPECT_TRUE(lib.m_vpTypes.empty());
+        boxes.Clear();
+        WriteData("Conductor_Substitution.txt", "TYPE A B\n" + many(n, "SIZE S%06d T\n"));
+        lib.ReadSubstitutionFile();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text,
+                  DataPath("Conductor_Substitution.txt") + " holds more than 100,000 records: not read");
+        EXPECT_TRUE(lib.m_vpSubstitutions.empty());
     }
 }
 
