@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 CMaterialLib g_cMaterialLib;
 
@@ -234,25 +234,30 @@ void CMaterialLib::Load()
     auto note = [&findings](const CString& text) { findings.Add(text); };
     CString line;
     CString f[8];
-    // Records holding bytes that are no text (binary data, a NUL in a keyword) cannot be trusted.
-    std::set<CString> damagedRecords;
+    // Records holding bytes that are no text (binary data, a NUL in a keyword) cannot be trusted. They are
+    // marked by their place among the "MATERIAL" lines, which the reading below meets in the same order.
+    std::vector<char> damaged;
     {
         CString record;
         int lineNo = 0;
         while (file.ReadString(line)) {
             ++lineNo;
             const bool fields = !IsComment(line) && SplitTokens(line, f, 2) > 0;
-            if (fields && f[0] == "MATERIAL") record = f[1];
+            if (fields && f[0] == "MATERIAL") {
+                record = f[1];
+                damaged.push_back(0);
+            }
             if (HasNonTextBytes(line)) {
-                note(FormatString("Line %d", lineNo) +
+                note("Line " + CString(std::to_string(lineNo)) +
                      (record.IsEmpty() ? CString() : " (in material " + record + ")") + ": bytes that are no text" +
                      (record.IsEmpty() ? CString() : ": record left out"));
-                if (!record.IsEmpty()) damagedRecords.insert(record);
+                if (!record.IsEmpty()) damaged.back() = 1;
             }
             if (fields && f[0] == "}") record.Empty();
         }
         file.Seek(0, CFile::begin);
     }
+    size_t index = 0;  // of the record being read, among the "MATERIAL" lines
     // Lookups ignore letter case: of names equal that way only the first in the file can be found.
     std::unordered_map<std::string, CString> names;  // upper-cased name, name as first given
     while (file.ReadString(line)) {
@@ -266,10 +271,12 @@ void CMaterialLib::Load()
             m.m_sName = name;
             bool nextRecord = false;
             CString next;
+            const bool damagedRecord = index < damaged.size() && damaged[index];
+            ++index;
             if (m.Read(file, &nextRecord, &next)) {
                 CString upper = name;
                 upper.MakeUpper();
-                if (damagedRecords.count(name) != 0) {
+                if (damagedRecord) {
                     m_bLostRecords = true;
                 } else if (!m.m_sDamage.IsEmpty()) {
                     note("Material " + name + ": " + m.m_sDamage + ": record left out");

@@ -143,6 +143,13 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         ASSERT_NE(FindMaterial("FIRST"), nullptr);
         EXPECT_EQ(FindMaterial("FIRST")->m_sName, "FIRST");
     }
+    // Only the damaged record is left out: an intact one of the same name after it is the material.
+    boxes.Clear();
+    LoadMaterials(first + "MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') +
+                  "TIVITY 5e7\n}\nMATERIAL KEY\n{\n\tCONDUCTIVITY 4e7\n\tRES_TEMP_COEF 0.004\n}\n" + last);
+    EXPECT_TRUE(boxes.Contains("Line 8 (in material KEY): bytes that are no text: record left out"));
+    ASSERT_NE(FindMaterial("KEY"), nullptr);
+    EXPECT_DOUBLE_EQ(FindMaterial("KEY")->m_dConductivity, 4e7);
     // A library with nothing in it says so.
     for (const std::string& whole : {std::string(), kBinary}) {
         boxes.Clear();
