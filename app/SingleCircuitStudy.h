@@ -8,9 +8,11 @@
 #include "platform/CString.h"
 
 #include <complex>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CComponentSection;
@@ -77,6 +79,8 @@ public:
     std::vector<std::complex<double>> m_vzImpedances;
     std::vector<double> m_vdProfile[4][3];
     CString m_sConfigPath;
+    // Signatures of the configuration file's findings already shown: it is read twice as the program starts.
+    std::unordered_set<uint64_t> m_shownConfigDamage;
 
     CComponentSection* Conduit() const { return m_pComponents[kConduit]; }
     CComponentSection* PhaseConductor() const { return m_pComponents[kPhaseConductor]; }

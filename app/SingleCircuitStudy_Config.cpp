@@ -5,6 +5,7 @@
 #include "SingleCircuitStudy.h"
 
 #include "AppSettings.h"
+#include "common/DataFiles.h"
 #include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -13,6 +14,8 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -77,6 +80,31 @@ bool CSingleCircuitStudy::ReadConfiguration()
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) return false;
+    CFindings findings;
+    auto report = [&] {
+        // The file is read again when the main window opens: the same findings are shown once.
+        if (findings.IsEmpty() || !m_shownConfigDamage.insert(findings.GetSignature()).second) return;
+        AfxMessageBox("Configuration File " + m_sConfigPath + "\r\n\r\n" + findings.GetText(), MB_OK);
+    };
+    CString tooLarge;
+    if (IsDataFileTooLarge(file, tooLarge)) {
+        if (m_shownConfigDamage.insert(std::hash<std::string>()(tooLarge.str())).second) AfxMessageBox(tooLarge, MB_OK);
+        return false;
+    }
+    // A conductor centre the drawing cannot show (beyond the largest model region about the conduit)
+    // would leave every component invisible: the centre held before the block stays.
+    auto readConductor = [&](CComponentSection* c, const char* block) {
+        const double x = c->m_dCenterX, y = c->m_dCenterY;
+        c->ReadSection(file);
+        const double reach = CConduitFEA::kMaxUniverseRadius;
+        if (std::fabs(c->m_dCenterX) <= reach && std::fabs(c->m_dCenterY - m_dOriginY) <= reach) return;
+        findings.Add(
+            FormatString("%s: centre %g, %g lies outside the drawing (more than %g m from the conduit centre): "
+                         "not used",
+                         block, c->m_dCenterX, c->m_dCenterY - m_dOriginY, reach));
+        c->m_dCenterX = x;
+        c->m_dCenterY = y;
+    };
 
     CConduitFEA& fea = *m_pFea;
     CString line;
@@ -163,9 +191,9 @@ bool CSingleCircuitStudy::ReadConfiguration()
                 TakeFlag(f[4], fea.m_bKeepPlotRange);
             }
         } else if (key == "PHASE_CONDUCTOR") {
-            PhaseConductor()->ReadSection(file);
+            readConductor(PhaseConductor(), "PHASE_CONDUCTOR");
         } else if (key == "GROUND_CONDUCTOR") {
-            GroundConductor()->ReadSection(file);
+            readConductor(GroundConductor(), "GROUND_CONDUCTOR");
         } else if (key == "CONDUIT") {
             Conduit()->ReadSection(file);
         }
@@ -174,6 +202,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
     Conduit()->m_dCenterX = 0;
     Conduit()->m_dCenterY = m_dOriginY;
     file.Close();
+    report();
     return true;
 }
 

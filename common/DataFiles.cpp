@@ -2,12 +2,47 @@
 
 #include "platform/Files.h"
 
-bool IsDataFileTooLarge(const CFile& file, CString& message)
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+int LimitMegabytes() { return static_cast<int>(kMaxDataFileBytes >> 20); }
+}  // namespace
+
+bool IsDataFileTooLarge(CFile& file, CString& message)
 {
-    if (file.GetLength() <= kMaxDataFileBytes) return false;
-    message = FormatString("%s is larger than %d MB: not read", file.GetFilePath().GetString(),
-                           static_cast<int>(kMaxDataFileBytes >> 20));
-    return true;
+    bool tooLarge = file.GetLength() > kMaxDataFileBytes;
+    if (!tooLarge) {
+        std::vector<char> chunk(1 << 16);
+        int64_t readable = 0;
+        while (readable <= kMaxDataFileBytes) {
+            const unsigned got = file.Read(chunk.data(), static_cast<unsigned>(chunk.size()));
+            if (got == 0) break;
+            readable += got;
+        }
+        tooLarge = readable > kMaxDataFileBytes;
+        if (!tooLarge && file.Seek(0, CFile::begin) != 0) {
+            message = file.GetFilePath() + " cannot be read from its start: not read";
+            return true;
+        }
+    }
+    if (tooLarge) {
+        message = FormatString("%s is larger than %d MB: not read", file.GetFilePath().GetString(), LimitMegabytes());
+        return true;
+    }
+    file.LimitReading(kMaxDataFileBytes);
+    return false;
+}
+
+CString TooManyRecordsMessage(const CString& path)
+{
+    return path + " holds more than " + FormatCount(kMaxDataFileRecords) + " records: not read";
+}
+
+CString TooLargeToWriteMessage(const CString& path)
+{
+    return FormatString("%s would be larger than %d MB: not written", path.GetString(), LimitMegabytes());
 }
 
 bool HasNonTextBytes(const CString& line)
@@ -30,10 +65,17 @@ CString FormatCount(size_t n)
     return out;
 }
 
+void CFindings::Add(const CString& text)
+{
+    m_nSignature = (m_nSignature ^ std::hash<std::string>()(text.str())) * 1099511628211ull;
+    ++m_nCount;
+    if (m_vLines.size() < kShown) m_vLines.push_back(text);
+}
+
 CString CFindings::GetText() const
 {
     CString text;
-    for (size_t i = 0; i < m_vLines.size() && i < kShown; ++i) text += m_vLines[i] + "\r\n";
-    if (m_vLines.size() > kShown) text += "... and " + FormatCount(m_vLines.size() - kShown) + " more\r\n";
+    for (const CString& line : m_vLines) text += line + "\r\n";
+    if (m_nCount > m_vLines.size()) text += "... and " + FormatCount(m_nCount - m_vLines.size()) + " more\r\n";
     return text;
 }

@@ -13,8 +13,20 @@ class CFile;
 // The largest data file read: the shipped ones are a few hundred kilobytes.
 constexpr int64_t kMaxDataFileBytes = 16 * 1024 * 1024;
 
-// True, with the message text, when the open file is larger than kMaxDataFileBytes.
-bool IsDataFileTooLarge(const CFile& file, CString& message);
+// True, with the message text, when the open file holds more than kMaxDataFileBytes. The bytes that can be
+// read decide, not the size the file system reports (a link to a device reports 0); otherwise the file is
+// left at its start and its reading limited to kMaxDataFileBytes, so that a file growing meanwhile cannot
+// make its reader run on.
+bool IsDataFileTooLarge(CFile& file, CString& message);
+
+// The message for a file that a writer refused because it would pass kMaxDataFileBytes.
+CString TooLargeToWriteMessage(const CString& path);
+
+// The most records a reader keeps from one file (the shipped ones hold a few hundred): a 16 MB file of the
+// smallest records would otherwise fill hundreds of megabytes and take seconds. A file holding more is
+// refused whole.
+constexpr size_t kMaxDataFileRecords = 100000;
+CString TooManyRecordsMessage(const CString& path);
 
 // A line holding control bytes other than tab: binary data or a damaged file.
 bool HasNonTextBytes(const CString& line);
@@ -22,17 +34,22 @@ bool HasNonTextBytes(const CString& line);
 // "4,400,000"
 CString FormatCount(size_t n);
 
+// Findings are counted in full but only the lines a message shows are kept, so that a file damaged in
+// every record costs no more than reading it.
 class CFindings {
 public:
     static constexpr size_t kShown = 40;  // lines a message shows
 
-    void Add(const CString& text) { m_vLines.push_back(text); }
-    bool IsEmpty() const { return m_vLines.empty(); }
-    size_t GetCount() const { return m_vLines.size(); }
-    const std::vector<CString>& GetLines() const { return m_vLines; }
+    void Add(const CString& text);
+    bool IsEmpty() const { return m_nCount == 0; }
+    size_t GetCount() const { return m_nCount; }
     // The first kShown lines, each ending in CR LF, and "... and N more" for the rest.
     CString GetText() const;
+    // The same findings in the same order give the same signature: a file read twice is reported once.
+    uint64_t GetSignature() const { return m_nSignature; }
 
 private:
-    std::vector<CString> m_vLines;
+    std::vector<CString> m_vLines;  // the first kShown
+    size_t m_nCount = 0;
+    uint64_t m_nSignature = 14695981039346656037ull;
 };

@@ -28,7 +28,8 @@ enum {
     kPermToleranceEdit
 };
 enum { kOrderingCheck = 2, kWeightingCheck = 3, kDefaultsButton = 8, kEarthPathCheck = 13, kPivotingCheck = 14 };
-const int kGrowthRadios[] = {0, 1, -1};
+// Growth modes 0, 1 and 2; the third radio is a group of its own in the form (ids 2 to 14 are taken).
+const int kGrowthRadios[] = {0, 1, 15, -1};
 const int kPermeabilityRadios[] = {4, 5, -1};
 const int kOwnerRadios[] = {6, 7, -1};
 const int kDensityRadios[] = {10, 11, 12, -1};
@@ -41,6 +42,19 @@ void SetEdit(CxDialog* form, int id, const CString& text)
     CxEditBox* e = form->m_vEditBoxes[id];
     e->m_sText = text;
     if (e->m_hWnd) e->SetWindowText(text);
+}
+
+// The form's fixed format where it gives the value back; otherwise the fewest significant digits that do,
+// so that every value the configuration file may hold (a tolerance of 0.000004 %) shows as it is and reads
+// back unchanged. scale is the factor of the shown unit (millimetres for metres: 1000); through it a few
+// values can come back only to the nearest double.
+CString ShownValue(const char* format, double v, double scale = 1)
+{
+    auto readsBack = [v, scale](const CString& text) { return StringToDouble(text) / scale == v; };
+    const double shown = v * scale;
+    CString text = FormatString(format, shown);
+    for (int digits = 1; !readsBack(text) && digits <= 17; ++digits) text = FormatString("%.*g", digits, shown);
+    return text;
 }
 
 void SetCheck(CxDialog* form, int id, int state)
@@ -129,7 +143,7 @@ private:
 // The form's values in their order; the layer counts must fit the conductor mesh together.
 void ReadSettings(CConduitFEA& fea, CSettingReader& r, bool store)
 {
-    r.Radio(kGrowthRadios, 1, fea.m_iGrowthMode, "Growth Mode");
+    r.Radio(kGrowthRadios, 2, fea.m_iGrowthMode, "Growth Mode");
     r.Radio(kPermeabilityRadios, 1, fea.m_bVariablePermeability, "Permeability Model");
     r.Radio(kDensityRadios, 2, fea.m_iCurrentDensity, "Current Density Model");
     if (fea.m_piOwnerOption) r.Radio(kOwnerRadios, 1, *fea.m_piOwnerOption, "Phasor Equation");
@@ -190,6 +204,13 @@ static void OnAlgControlClosed(CxDialog* form, void* engine, int bOk)
     fea->m_sAlgControlRefusal.Empty();
 }
 
+// The growth radios are two groups in the form: a click on one of them clears the others.
+static void OnGrowthRadioClicked(CxDialog* form, void*)
+{
+    for (int k = 0; kGrowthRadios[k] >= 0; ++k)
+        if (kGrowthRadios[k] == form->m_iLastButton) form->SetRadioGroup(kGrowthRadios, k);
+}
+
 static void OnAlgControlDefaults(CxDialog*, void* engine)
 {
     CConduitFEA* fea = Engine(engine);
@@ -218,6 +239,8 @@ void CConduitFEA::ToggleAlgorithmControl(const RECT& rect, int* ownerOption)
     for (CxButton* b : form->m_vButtons) b->m_bRedrawAfterClick = 0;
     if (kDefaultsButton < form->m_nButtons) form->m_vButtons[kDefaultsButton]->m_pOnClick = OnAlgControlDefaults;
     for (CxEditBox* e : form->m_vEditBoxes) e->m_pOnChange = OnAlgControlEdited;
+    for (int k = 0; kGrowthRadios[k] >= 0; ++k)
+        if (kGrowthRadios[k] < form->m_nButtons) form->m_vButtons[kGrowthRadios[k]]->m_pOnClick = OnGrowthRadioClicked;
     form->m_iLeft = rect.right;
     form->m_iTop = rect.top;
     UpdateAlgorithmControlForm();
@@ -231,16 +254,16 @@ void CConduitFEA::UpdateAlgorithmControlForm()
 {
     CxDialog* form = m_pAlgControlForm;
     if (!form) return;
-    SetEdit(form, kGrowthRatioEdit, FormatString("%.3f", m_dGrowthRatio));
-    SetEdit(form, kToleranceEdit, FormatString("%.4f", m_dVertexTolerance * 1000));
+    SetEdit(form, kGrowthRatioEdit, ShownValue("%.3f", m_dGrowthRatio));
+    SetEdit(form, kToleranceEdit, ShownValue("%.4f", m_dVertexTolerance, 1000));
     SetEdit(form, kConductorLayersEdit, FormatString("%d", m_nConductorLayers));
     SetEdit(form, kConductorSlicesEdit, FormatString("%d", m_nConductorSlices));
     SetEdit(form, kInsulationLayersEdit, FormatString("%d", m_nInsulationLayers));
     SetEdit(form, kWallLayersEdit, FormatString("%d", m_nWallLayers));
     SetEdit(form, kConduitSlicesEdit, FormatString("%d", m_nConduitSlices));
-    SetEdit(form, kUniverseRadiusEdit, FormatString("%.3f", m_dUniverseRadius));
-    SetEdit(form, kBaseFrequencyEdit, FormatString("%.5f", g_dBaseFrequency));
-    SetEdit(form, kPermToleranceEdit, FormatString("%.5f", m_dPermTolerance));
+    SetEdit(form, kUniverseRadiusEdit, ShownValue("%.3f", m_dUniverseRadius));
+    SetEdit(form, kBaseFrequencyEdit, ShownValue("%.5f", g_dBaseFrequency));
+    SetEdit(form, kPermToleranceEdit, ShownValue("%.5f", m_dPermTolerance));
     SetCheck(form, kOrderingCheck, m_bSparsityOrdering);
     SetCheck(form, kPivotingCheck, m_bSparsityPivoting);
     SetCheck(form, kEarthPathCheck, m_bEarthPath);

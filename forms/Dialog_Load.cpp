@@ -88,10 +88,11 @@ bool CxDialog::ReadFormFile()
         AfxMessageBox(tooLarge, MB_OK);
         return false;
     }
-    int64_t len = f.GetLength();
-    if (len < 0) len = 0;
-    std::vector<unsigned char> bytes(static_cast<size_t>(len));
-    unsigned got = len > 0 ? f.Read(bytes.data(), static_cast<unsigned>(len)) : 0;
+    // What can be read decides, not the size the file system reports.
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[1 << 16];
+    while (unsigned n = f.Read(chunk, sizeof chunk)) bytes.insert(bytes.end(), chunk, chunk + n);
+    const size_t got = bytes.size();
     f.Close();
     delete[] m_pFormWords;
     m_nFormWords = static_cast<int>(got / 2);
@@ -152,10 +153,11 @@ bool CxDialog::ParseForm()
             ok = false;
             break;
         }
-        if (p + len > n) {
+        if (p + len > n) {  // the record runs past the end of the file: a file cut short or damaged
+            AfxMessageBox(FormatString("Invalid QFM data file %s", m_sFormPath.GetString()), MB_OK);
             ok = false;
             break;
-        }  // the record runs past the end of the file
+        }
         const short* rec = m_pFormWords + p;
         int kind = rec[1];
         p += len;
@@ -180,6 +182,13 @@ bool CxDialog::ParseForm()
         default: break;  // kind 3 and kinds outside the table are passed over, whatever is registered
         }
         if (!item) continue;
+        if (m_vItems.size() == kMaxDataFileRecords) {
+            // No form holds that many items; a file of them would take seconds and gigabytes to load.
+            delete item;
+            AfxMessageBox(TooManyRecordsMessage(m_sFormPath), MB_OK);
+            ok = false;
+            break;
+        }
         item->m_iKind = kind;
         item->ReadRecord(rec);
         m_vItems.push_back(item);

@@ -123,7 +123,24 @@ void DrawGMRText(CDC* dc, const CConductorSize& s, const RECT& rect)
                 FormatString("GMR: %.5f %s", s.ComputeGMRAtFrequency(g_dBaseFrequency) * u.gmr, u.gmrText));
 }
 
-void Circle(CDC* dc, double cx, double cy, double r) { dc->Ellipse(Px(cx - r), Px(cy - r), Px(cx + r), Px(cy + r)); }
+// A circle of pixel radius r. Beyond a few thousand pixels (a strand far wider than its conductor) the
+// platform's ellipse takes longer the larger it is; a polygon fine enough that no vertex strays a pixel
+// from the circle, with at most kMaxCircleVertices, takes a bounded time.
+void Circle(CDC* dc, double cx, double cy, double r)
+{
+    constexpr double kLargeCircle = 4096;
+    constexpr int kMaxCircleVertices = 4096;
+    if (!(r > kLargeCircle)) {
+        dc->Ellipse(Px(cx - r), Px(cy - r), Px(cx + r), Px(cy + r));
+        return;
+    }
+    const int n = static_cast<int>(std::min<double>(kMaxCircleVertices, std::ceil(kPi / std::acos(1 - 1 / r))));
+    std::vector<POINT> pts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        pts[static_cast<size_t>(i)] =
+            POINT{Px(cx + r * std::cos(2 * kPi * i / n)), Px(cy + r * std::sin(2 * kPi * i / n))};
+    dc->Polygon(pts.data(), n);
+}
 
 // What the three stranded kinds draw alike.
 struct StrandedDrawing {
@@ -229,7 +246,9 @@ void ComputeRingStrandCounts(int n, std::vector<int>& rings, double d, double r0
     }
     double lastStart = 0;
     while (total < n) {
-        long k = std::lround(kPi / std::asin(e / (r0 + e)));
+        // A strand far thinner than its ring's radius gives a capacity beyond any count: held where it still
+        // fills the ring at once, it can neither overflow nor keep the loop from ending.
+        long k = std::lround(std::min(kPi / std::asin(e / (r0 + e)), 1e9));
         caps.push_back(k);
         total += k;
         lastStart = r0;

@@ -471,6 +471,9 @@ bool CConductorSize_Opgw::ReadLegacy(CStdioFile& file)
     if (!r.Read(file)) return false;
     r.ApplyStrandedRecord(*this);
     ApplyDefaultMaterials(true);
+    // Counts no record holds are missing values, as the stranded reader takes them.
+    if (m_nMainStrands > 998) m_nMainStrands = 0;
+    if (m_nCoreStrands > 998) m_nCoreStrands = 0;
     TakeReactanceGeometry(*this);
     return true;
 }

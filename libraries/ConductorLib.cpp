@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <numeric>
 
 CConductorLib g_cConductorLib;
@@ -134,21 +135,33 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
     std::vector<CString> names, files;
     if (m_sCurrentFolder.IsEmpty() || !ListTypeFiles(names, files, extension)) return false;
     CFindings findings;
+    std::map<CString, CString> loaded;  // type name, the file it was read from
     for (size_t i = 0; i < names.size(); ++i) {
+        // Library files whose names differ only in case give one type name, and lookups find only the
+        // first: the others are named and left out. (Installation files of one name merge together.)
+        if (extension == m_sConductorExt) {
+            auto first = loaded.emplace(names[i], files[i]);
+            if (!first.second) {
+                findings.Add(files[i] + ": the type " + names[i] + " of " + first.first->second +
+                             " again: type left out");
+                continue;
+            }
+        }
         auto* type = new CConductorType(this);
         type->m_sName = names[i];
         CStdioFile file;
         CString tooLarge;
+        bool refused = false;
         // Opened by its real name: on a case-sensitive disk the type name need not spell it.
         if (file.Open(m_sCurrentFolder + files[i], CFile::modeRead | CFile::typeText)) {
             if (IsDataFileTooLarge(file, tooLarge))
                 findings.Add(tooLarge);
             else
-                type->ReadFromFile(file, &findings);
+                refused = !type->ReadFromFile(file, &findings);
             file.Close();
         }
         if (type->m_vpSizes.empty()) {
-            if (tooLarge.IsEmpty()) findings.Add(files[i] + ": no conductor sizes: type left out");
+            if (tooLarge.IsEmpty() && !refused) findings.Add(files[i] + ": no conductor sizes: type left out");
             delete type;
             continue;
         }
@@ -160,20 +173,25 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
             CString name = RemoveExtension(file);
             name.MakeUpper();
             MakeIdentifier(name);
-            if (std::any_of(types.begin(), types.end(),
-                            [&](const CConductorType* t) { return t->m_sName.CompareNoCase(name) == 0; }))
-                continue;
             auto* type = new CConductorType(this);
             type->m_sName = name;
             CStdioFile in;
+            CString tooLarge;
             if (in.Open(m_sCurrentFolder + file, CFile::modeRead | CFile::typeText)) {
-                type->ReadFromFile(in);
+                if (!IsDataFileTooLarge(in, tooLarge)) type->ReadFromFile(in);
                 in.Close();
             }
-            if (type->m_vpSizes.empty())
+            // A merge that could not be written still gives its sizes to the library's type for this run.
+            auto existing = std::find_if(types.begin(), types.end(),
+                                         [&](const CConductorType* t) { return t->m_sName.CompareNoCase(name) == 0; });
+            if (existing != types.end()) {
+                (*existing)->AddSizesFrom(type, false);
                 delete type;
-            else
+            } else if (type->m_vpSizes.empty()) {
+                delete type;
+            } else {
                 types.push_back(type);
+            }
         }
     }
     ReportDamage(findings);
@@ -182,14 +200,8 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
 
 void CConductorLib::ReportDamage(const CFindings& findings)
 {
-    // A start-up reads the type files more than once: each finding is shown once.
-    CFindings fresh;
-    for (const CString& text : findings.GetLines()) {
-        if (std::find(m_vsReportedDamage.begin(), m_vsReportedDamage.end(), text) != m_vsReportedDamage.end()) continue;
-        m_vsReportedDamage.push_back(text);
-        fresh.Add(text);
-    }
-    if (!fresh.IsEmpty()) AfxMessageBox("Conductor Type Files in " + m_sCurrentFolder + "\r\n\r\n" + fresh.GetText());
+    if (findings.IsEmpty() || !m_shownDamage.insert(findings.GetSignature()).second) return;
+    AfxMessageBox("Conductor Type Files in " + m_sCurrentFolder + "\r\n\r\n" + findings.GetText());
 }
 
 int CConductorLib::MergeInstallationFiles()
@@ -197,38 +209,52 @@ int CConductorLib::MergeInstallationFiles()
     m_vsUnmergedFiles.clear();
     if (g_bDevelopmentLayout) return 1;
     m_vsInstallDiffs.clear();
+    // Nothing to merge: the library's files are read once, by the load that follows.
+    std::vector<CString> names, files;
+    if (!ListTypeFiles(names, files, m_sInstallExt)) return 1;
     ClearTypes();
     LoadTypes(m_sConductorExt, m_vpTypes, nullptr);
     std::vector<CConductorType*> installed;
     std::vector<CString> installedFiles;
     LoadTypes(m_sInstallExt, installed, &installedFiles);
     CString kept;
+    CFindings unwritten;
     for (size_t i = 0; i < installed.size(); ++i) {
         CConductorType* inst = installed[i];
+        const CString target = m_sCurrentFolder + inst->m_sName + m_sConductorExt;
         // Also finds a type that an earlier installation file of the same name (in another case) just made.
         auto it = std::find_if(m_vpTypes.begin(), m_vpTypes.end(), [inst](const CConductorType* t) {
             return t->m_sName.CompareNoCase(inst->m_sName) == 0;
         });
-        bool placed = false;
+        bool placed = false, tooLarge = false, unreadable = false;
         if (it != m_vpTypes.end()) {
             bool written = false;
-            int added = (*it)->MergeFrom(inst, &written);
+            int added = (*it)->MergeFrom(inst, &written, &tooLarge);
             placed = added == 0 || written;
             delete inst;
-        } else if (platform::FileExists(m_sCurrentFolder + inst->m_sName + m_sConductorExt)) {
+        } else if (platform::FileExists(target)) {
             // A library file that exists but did not load is never overwritten.
-            kept += "  *  " + m_sCurrentFolder + inst->m_sName + m_sConductorExt + "\r\n";
+            kept += "  *  " + target + "\r\n";
+            unreadable = true;
             delete inst;
         } else {
             m_vpTypes.push_back(inst);
-            placed = inst->WriteToFile(m_sConductorExt, false);
+            placed = inst->WriteToFile(m_sConductorExt, false, &tooLarge);
         }
-        if (placed)
+        if (placed) {
             platform::DeleteFile(m_sCurrentFolder + installedFiles[i]);
-        else
+        } else if (tooLarge) {
+            // Refused: the library keeps its file as it was, and the installation file waits.
+            unwritten.Add(TooLargeToWriteMessage(target) + ": " + installedFiles[i] + " is kept and not merged");
+        } else {
             m_vsUnmergedFiles.push_back(installedFiles[i]);
+            if (!unreadable)
+                unwritten.Add(target + " could not be written: the sizes of " + installedFiles[i] +
+                              " are used until the program ends, and the file is kept for the next start");
+        }
     }
     ReportInstallDifferences();
+    ReportDamage(unwritten);
     if (!kept.IsEmpty())
         AfxMessageBox("Conductor type files that could not be read were not replaced by installation files:\r\n\r\n" +
                       kept);
@@ -274,11 +300,17 @@ void CConductorLib::ReadSubstitutionFile()
     CString line;
     CString f[8];
     CTypeSubstitution* current = nullptr;
+    size_t records = 0;
     while (file.ReadString(line)) {
         line.Trim();
         line.MakeUpper();
         if (line.Left(2) == "//") continue;
         if (SplitTokens(line, f, 8) < 3) continue;
+        if ((f[0] == "TYPE" || (f[0] == "SIZE" && current)) && ++records > kMaxDataFileRecords) {
+            ClearSubstitutions();
+            AfxMessageBox(TooManyRecordsMessage(path));
+            return;
+        }
         if (f[0] == "TYPE") {
             current = new CTypeSubstitution;
             current->m_sOld = f[1];

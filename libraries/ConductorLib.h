@@ -4,6 +4,8 @@
 
 #include "platform/CString.h"
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CConductorType;
@@ -60,16 +62,19 @@ public:
     int m_bAdjustedModel = 1;
     double m_dModelTolerance = 1.0;
     // Installation files the last merge could not write into the library (a read-only folder, a type file
-    // that would not load): the next load of the library's types reads them directly, so no type is lost.
+    // that would not load): the next load of the library's types reads them directly and adds their sizes
+    // to a type of the same name, so no type or size is lost for the run. (Merges refused for their size
+    // are not among them.)
     std::vector<CString> m_vsUnmergedFiles;
 
 private:
     // The listing with each file's real name on disk beside its type name.
     bool ListTypeFiles(std::vector<CString>& names, std::vector<CString>& files, const CString& extension);
     bool LoadTypes(const CString& extension, std::vector<CConductorType*>& types, std::vector<CString>* files);
-    // One message of the findings not shown before.
+    // One message of the findings, unless the same were shown before: a start-up reads the type files
+    // more than once.
     void ReportDamage(const CFindings& findings);
-    std::vector<CString> m_vsReportedDamage;
+    std::unordered_set<uint64_t> m_shownDamage;  // signatures of the findings shown
 };
 
 extern CConductorLib g_cConductorLib;

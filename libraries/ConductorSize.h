@@ -58,6 +58,10 @@ public:
 
     virtual bool CheckModel(CString* report) = 0;
     virtual bool Validate(CString& report);
+    // A diameter read from a file that no conductor can have (a wire thinner than any drawn, a strand or
+    // tube wider than the whole conductor), described; empty when there is none. Diameters not given (0)
+    // are no damage here.
+    virtual CString FindImpossibleDiameter() const { return CString(); }
     virtual bool IsCapacitiveReactanceInconsistent();
     virtual bool IsInductiveReactanceInconsistent();
     virtual void CompareWithInstalled(CConductorSize* librarySize) = 0;
@@ -187,6 +191,7 @@ public:
     bool XferFromMem() override;
     bool XferToMem() override;
     void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    CString FindImpossibleDiameter() const override;
     double ComputeWeight() const override;
 
     int m_bCompacted = 0;
@@ -246,6 +251,7 @@ public:
     bool XferFromMem() override;
     bool XferToMem() override;
     void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    CString FindImpossibleDiameter() const override;
     double ComputeWeight() const override;
 
     int m_bCompacted = 0;
@@ -283,6 +289,7 @@ public:
     bool XferFromMem() override;
     bool XferToMem() override;
     void Draw(CDC* dc, const RECT& rect, bool bNoTexts) override;
+    CString FindImpossibleDiameter() const override;
     double ComputeWeight() const override;
     ScheduleLineResult ReadScheduleLine(CStdioFile& file) override;
     double ComputeThickness() const override;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <tuple>
 
 double g_dMaxModelDeviation = 0;
 
@@ -165,6 +167,51 @@ void CConductorSize::WriteHeader(CStdioFile& file) const
     file.WriteString(CString(kConductorBlockKeywords[m_iKind]) + " " + m_sName + "\n{\n");
     Put(file, "\tGAUGE %d\n", m_iGauge);
 }
+
+// ---- diameters no conductor can have ------------------------------------------------------------------
+
+namespace {
+
+// No wire is drawn thinner than a micrometre; a strand may reach the overall diameter (a solid wire) but,
+// beyond rounding, not pass it.
+constexpr double kThinnestWire = 1e-6;
+constexpr double kStrandOverWhole = 1.01;
+
+CString TooThin(const char* what, double d)
+{
+    return d > 0 && d < kThinnestWire ? FormatString("%s %g m is thinner than any wire", what, d) : CString();
+}
+
+// The first impossible diameter among the groups (name, count, diameter) of a size of overall diameter D.
+CString FindImpossibleStrands(double D, std::initializer_list<std::tuple<const char*, int, double>> groups)
+{
+    CString found = TooThin("DIAMETER", D);
+    for (const auto& [what, count, d] : groups) {
+        if (!found.IsEmpty()) break;
+        if (count <= 0) continue;
+        found = TooThin(what, d);
+        if (found.IsEmpty() && D > 0 && d > kStrandOverWhole * D)
+            found = FormatString("%s %g m is larger than the DIAMETER %g m", what, d, D);
+    }
+    return found;
+}
+
+}  // namespace
+
+CString CConductorSize_Strn::FindImpossibleDiameter() const
+{
+    return FindImpossibleStrands(m_dDiameter, {{"main strand diameter", m_nMainStrands, m_dMainStrandDia},
+                                               {"core strand diameter", m_nCoreStrands, m_dCoreStrandDia}});
+}
+
+CString CConductorSize_Opgw::FindImpossibleDiameter() const
+{
+    return FindImpossibleStrands(m_dDiameter, {{"main strand diameter", m_nMainStrands, m_dMainStrandDia},
+                                               {"core strand diameter", m_nCoreStrands, m_dCoreStrandDia},
+                                               {"tube diameter", m_nTubes, m_dTubeDia}});
+}
+
+CString CConductorSize_Pipe::FindImpossibleDiameter() const { return TooThin("DIAMETER", m_dDiameter); }
 
 // ---- stranded, bimetallic and optical ground wire ------------------------------------------------------
 

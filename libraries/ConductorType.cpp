@@ -7,6 +7,10 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 int g_iSizeSortKey = 0;
 
@@ -157,6 +161,13 @@ void ConvertKindFields(CConductorSize* s, const CConductorSize* t)
     }
 }
 
+CString UpperName(const CString& name)
+{
+    CString upper = name;
+    upper.MakeUpper();
+    return upper;
+}
+
 }  // namespace
 
 bool NameContainsAny(const CString& name, const char* const* words)
@@ -247,7 +258,7 @@ void CConductorType::SortSizes(int key)
     std::sort(m_vpSizes.begin(), m_vpSizes.end(), CompareSizes);
 }
 
-void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
+bool CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
 {
     ClearSizes();
     m_sName.MakeUpper();
@@ -258,6 +269,8 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
         if (findings) findings->Add(where + ": " + text);
     };
     bool unknownRun = false;  // one finding for a run of lines that belong to no block
+    // Lookups ignore case: of size names equal that way only the first in the file is kept.
+    std::unordered_map<std::string, size_t> names;  // upper-cased name, the size's place in the list
     for (;;) {
         if (!pending.IsEmpty()) {
             line = pending;
@@ -271,8 +284,8 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
         for (int k = 0; k < 5; ++k)
             if (f[0] == kConductorBlockKeywords[k]) kind = k;
         const bool known = kind >= 0 || f[0] == "TYPE_DESCRIPTION" || f[0] == "END_CONDUCTOR_TYPE";
-        CString trimmed = line;
-        trimmed.Trim();
+        CString trimmed;
+        if (!known) trimmed = CString(line).Trim();
         if (!known && trimmed.Left(2) != "//") {
             // A damaged block header (a NUL in the keyword) leaves its block here: its size is lost.
             if (!unknownRun) {
@@ -291,12 +304,26 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
             CConductorSize* s = CreateSize(kind);
             // A block cut off by the end of the file or by the next block's header is dropped, not merged.
             const bool closed = s->ReadText(file, &pending);
+            const CString upper = UpperName(name), impossible = closed ? s->FindImpossibleDiameter() : CString();
             if (closed && s->m_bNonTextLine) {
                 // A damaged keyword inside the block would silently lose its value.
                 note(f[0] + " " + name + ": bytes that are no text: left out");
                 delete s;
+            } else if (closed && !impossible.IsEmpty()) {
+                note(f[0] + " " + name + ": " + impossible + ": left out");
+                delete s;
+            } else if (auto first = closed ? names.find(upper.str()) : names.end(); first != names.end()) {
+                note(f[0] + " " + name + ": the name of size " + m_vpSizes[first->second]->m_sName +
+                     " again: left out");
+                delete s;
+            } else if (closed && m_vpSizes.size() == kMaxDataFileRecords) {
+                delete s;
+                ClearSizes();
+                if (findings) findings->Add(TooManyRecordsMessage(file.GetFilePath()));
+                return false;
             } else if (closed) {
                 s->m_sName = name;
+                names.emplace(upper.str(), m_vpSizes.size());
                 m_vpSizes.push_back(s);
             } else {
                 note(f[0] + " " + name + " has no closing \"}\": left out");
@@ -311,6 +338,7 @@ void CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
     MakeIdentifier(m_sName);
     m_bSortedByName = 1;
     SortSizes(0);
+    return true;
 }
 
 bool CConductorType::IsSafeFileTitle(const CString& name)
@@ -319,8 +347,9 @@ bool CConductorType::IsSafeFileTitle(const CString& name)
     return name.FindOneOf("/\\:") < 0;
 }
 
-bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp)
+bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp, bool* tooLarge)
 {
+    if (tooLarge) *tooLarge = false;
     if (!m_bSortedByName) {
         m_bSortedByName = 1;
         SortSizes(0);
@@ -334,31 +363,50 @@ bool CConductorType::WriteToFile(const CString& extension, bool bSkipUserProp)
     file.WriteString(FormatString("//  Conductor Type: %s\n", m_sName.GetString()));
     for (const char* h : kHeader) file.WriteString(h);
     if (!m_sDescription.IsEmpty()) file.WriteString("TYPE_DESCRIPTION " + m_sDescription + "\n");
-    for (CConductorSize* s : m_vpSizes) s->WriteText(file, bSkipUserProp);
+    for (CConductorSize* s : m_vpSizes) {
+        s->WriteText(file, bSkipUserProp);
+        // A type file its reader would refuse would lose the whole type, its shipped sizes too.
+        if (file.GetBytesWritten() > kMaxDataFileBytes) {
+            file.Abort();
+            if (tooLarge) *tooLarge = true;
+            return false;
+        }
+    }
     return file.Close();  // the old file is replaced only when every line was written
 }
 
-int CConductorType::MergeFrom(CConductorType* installation, bool* written)
+int CConductorType::MergeFrom(CConductorType* installation, bool* written, bool* tooLarge)
 {
     if (written) *written = false;
+    if (tooLarge) *tooLarge = false;
+    const int added = AddSizesFrom(installation, true);
+    if (added == 0) return 0;
+    bool ok = WriteToFile(m_pLibrary ? m_pLibrary->m_sConductorExt : CString(".conductor"), false, tooLarge);
+    if (written) *written = ok;
+    return added;
+}
+
+int CConductorType::AddSizesFrom(CConductorType* installation, bool compare)
+{
+    // The sizes by upper-cased name, the first of equal names as FindSize finds it: one look-up per size
+    // keeps a merge of large types linear.
+    std::map<CString, CConductorSize*> mine;
+    for (CConductorSize* s : m_vpSizes) mine.emplace(UpperName(s->m_sName), s);
     std::vector<CConductorSize*> collected;
+    std::set<CString> copied;
     for (CConductorSize* s : installation->m_vpSizes) {
-        if (CConductorSize* mine = FindSize(s->m_sName)) {
-            s->CompareWithInstalled(mine);
+        const CString upper = UpperName(s->m_sName);
+        if (auto it = mine.find(upper); it != mine.end()) {
+            if (compare) s->CompareWithInstalled(it->second);
             continue;
         }
         // Names equal without regard to case need not be neighbours in byte order: test every copy so far.
-        bool duplicate = std::any_of(collected.begin(), collected.end(), [s](const CConductorSize* c) {
-            return c->m_sName.CompareNoCase(s->m_sName) == 0;
-        });
-        if (!duplicate) collected.push_back(CreateSize(-1, s));
+        if (copied.insert(upper).second) collected.push_back(CreateSize(-1, s));
     }
     if (collected.empty()) return 0;
     m_vpSizes.insert(m_vpSizes.end(), collected.begin(), collected.end());
     m_bSortedByName = 1;
     SortSizes(0);
-    bool ok = WriteToFile(m_pLibrary ? m_pLibrary->m_sConductorExt : CString(".conductor"), false);
-    if (written) *written = ok;
     return static_cast<int>(collected.size());
 }
 

@@ -29,11 +29,17 @@ public:
     void ClearSizes();
     CConductorSize* FindSize(const CString& name) const;
     // Damage (a block cut off, lines that are no part of the format) is added to findings when given.
-    void ReadFromFile(CStdioFile& file, CFindings* findings = nullptr);
-    // Writes <current folder><name><extension>, replacing the old file only by a complete new one.
-    bool WriteToFile(const CString& extension, bool bSkipUserProp);
-    // Number of sizes added; written tells whether the rewritten type file was committed.
-    int MergeFrom(CConductorType* installation, bool* written = nullptr);
+    // False, with no size kept, for a file of more sizes than a reader keeps (its finding added too).
+    bool ReadFromFile(CStdioFile& file, CFindings* findings = nullptr);
+    // Writes <current folder><name><extension>, replacing the old file only by a complete new one. A file
+    // that would pass the readers' size limit is not written (tooLarge set when given): the old one stays.
+    bool WriteToFile(const CString& extension, bool bSkipUserProp, bool* tooLarge = nullptr);
+    // Number of sizes added; written tells whether the rewritten type file was committed, tooLarge whether
+    // it was refused for its size.
+    int MergeFrom(CConductorType* installation, bool* written = nullptr, bool* tooLarge = nullptr);
+    // The merge's copies of the installation's new sizes, in memory only; compare records the differences
+    // of the sizes both hold. Returns the number added.
+    int AddSizesFrom(CConductorType* installation, bool compare);
     void SetDefaultMaterials(CString& mainMaterial, CString& coreMaterial) const;
     void SortSizes(int key);
 

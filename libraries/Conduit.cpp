@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 CConduitLib g_cConduitLib;
 
@@ -45,11 +47,14 @@ double NominalInchesFromSizeName(const CString& size)
     return 0;
 }
 
-bool CConduitSize::Read(CStdioFile& file, CString& error)
+bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount)
 {
     CString line;
     CString f[16];
     while (file.ReadString(line)) {
+        if (lineCount) ++*lineCount;
+        // A NUL or other control byte would only separate fields: the record's values cannot be trusted.
+        if (HasNonTextBytes(line) && m_sDamage.IsEmpty()) m_sDamage = "bytes that are no text";
         line.Trim();
         int n = SplitTokens(line, f, 16);
         if (n == 0) continue;
@@ -104,8 +109,12 @@ bool CConduitSize::Read(CStdioFile& file, CString& error)
             }
             m_dResistance = ReadLibraryReal(f[1]) * factor;
         } else if (key == "}") {
-            if (m_sDamage.IsEmpty() && (m_dOuterDiameter < 0 || m_dInnerDiameter < 0))
-                m_sDamage = "negative diameter";
+            if (m_sDamage.IsEmpty() && (m_dOuterDiameter < 0 || m_dInnerDiameter < 0)) m_sDamage = "negative diameter";
+            // No bore holds a conductor, no wall carries a current.
+            else if (m_sDamage.IsEmpty() && m_dInnerDiameter == 0)
+                m_sDamage = "zero or missing INNER_DIAMETER";
+            else if (m_sDamage.IsEmpty() && m_dOuterDiameter == 0)
+                m_sDamage = "zero or missing OUTER_DIAMETER";
             else if (m_sDamage.IsEmpty() && m_dInnerDiameter > m_dOuterDiameter)
                 m_sDamage = "INNER_DIAMETER larger than OUTER_DIAMETER";
             if (m_dNominalDiameter <= 0) {
@@ -142,19 +151,30 @@ bool CConduitType::ReadFile(const CString& path)
         return false;
     }
     CFindings findings;
+    auto report = [&findings, &path] {
+        if (!findings.IsEmpty()) AfxMessageBox("Conduit Data File " + path + "\r\n\r\n" + findings.GetText());
+    };
+    // Sizes are looked up by name: of names equal without regard to case only the first is kept.
+    std::map<CString, CString> names;  // upper-cased name, name as first given
     CString line;
     CString f[16];
+    int lineNo = 0;
+    bool anyRecord = false;
     while (file.ReadString(line)) {
+        ++lineNo;
+        if (HasNonTextBytes(line)) findings.Add(FormatString("Line %d: bytes that are no text", lineNo));
         line.Trim();
         if (SplitTokens(line, f, 16) == 0 || f[0] != "CONDUIT") continue;
+        anyRecord = true;
         auto* size = new CConduitSize;
         size->m_sType = m_sName;
         CString error;
-        if (!size->Read(file, error)) {
+        if (!size->Read(file, error, &lineNo)) {
             delete size;
             file.Close();
             AfxMessageBox(
                 FormatString("Error while reading conduit data file\r\n%s\r\n%s", path.GetString(), error.GetString()));
+            report();
             return false;
         }
         if (!size->m_sDamage.IsEmpty()) {
@@ -162,22 +182,40 @@ bool CConduitType::ReadFile(const CString& path)
             delete size;
             continue;
         }
+        CString key = size->m_sSize;
+        key.MakeUpper();
+        auto first = names.emplace(key, size->m_sSize);
+        if (!first.second) {
+            findings.Add("Conduit " + size->m_sSize + ": the name of conduit " + first.first->second +
+                         " again: record left out");
+            delete size;
+            continue;
+        }
+        if (m_vpSizes.size() == kMaxDataFileRecords) {
+            delete size;
+            for (CConduitSize* s : m_vpSizes) delete s;
+            m_vpSizes.clear();
+            file.Close();
+            AfxMessageBox(TooManyRecordsMessage(path));
+            return false;
+        }
         m_vpSizes.push_back(size);
     }
     file.Close();
-    if (!findings.IsEmpty()) AfxMessageBox("Conduit Data File " + path + "\r\n\r\n" + findings.GetText());
+    if (!anyRecord) findings.Add("No conduit records");
+    report();
     return true;
 }
 
 bool CConduitType::ResolveMaterials(CString& message)
 {
-    std::vector<CString> missing;
+    std::vector<CString> missing;  // in order of first appearance
+    std::set<CString> seen;
     for (CConduitSize* s : m_vpSizes) {
         s->m_iMaterialIndex = g_cMaterialLib.FindMaterialIndex(s->m_sMaterial);
         s->m_pMaterial =
             s->m_iMaterialIndex < 0 ? nullptr : g_cMaterialLib.m_vpMaterials[static_cast<size_t>(s->m_iMaterialIndex)];
-        if (!s->m_pMaterial && std::find(missing.begin(), missing.end(), s->m_sMaterial) == missing.end())
-            missing.push_back(s->m_sMaterial);
+        if (!s->m_pMaterial && seen.insert(s->m_sMaterial).second) missing.push_back(s->m_sMaterial);
     }
     if (missing.empty()) return true;
     CFindings names;
@@ -214,6 +252,7 @@ int LoadConduitLibrary()
     g_cConduitLib.Clear();
     CString collected;
     CFileFind finder;
+    std::map<CString, CString> files;  // type name, the file it was read from
     // The listing comes sorted by name and matches the extension in any letter case.
     bool more = finder.FindFile(g_sInstallRoot + librarypaths::kConduitPattern);
     while (more) {
@@ -221,12 +260,21 @@ int LoadConduitLibrary()
         if (finder.IsDirectory() || GetExtension(finder.GetFileName()).CompareNoCase("conduit") != 0) continue;
         // A backslash in a name on disk would read as a folder separator in a program path.
         if (finder.GetFileName().Find('\\') >= 0) continue;
-        auto* type = new CConduitType;
-        g_cConduitLib.m_vpTypes.push_back(type);
         CString name = finder.GetFileTitle();
         name.Trim();
         name.MakeUpper();
-        type->m_sName = MakeIdentifier(name);
+        MakeIdentifier(name);
+        // Files whose names differ only in case (or in the bytes an identifier replaces) give one type name,
+        // and lookups would search them as one type: the first file listed is the type.
+        auto first = files.emplace(name, finder.GetFileName());
+        if (!first.second) {
+            AfxMessageBox("Conduit Data File " + finder.GetFilePath() + "\r\n\r\nType " + name + ": the type of " +
+                          first.first->second + " again: file left out");
+            continue;
+        }
+        auto* type = new CConduitType;
+        g_cConduitLib.m_vpTypes.push_back(type);
+        type->m_sName = name;
         type->ReadFile(finder.GetFilePath());
         CString message;
         if (!type->ResolveMaterials(message)) collected += message + "\r\n";

@@ -13,8 +13,9 @@ class CxDialog;
 
 class CConduitSize {
 public:
-    // Reads the body of one record up to its "}"; false with the reason in error.
-    bool Read(CStdioFile& file, CString& error);
+    // Reads the body of one record up to its "}"; false with the reason in error. Each line read is
+    // counted in lineCount when given.
+    bool Read(CStdioFile& file, CString& error, int* lineCount = nullptr);
 
     CMaterial* m_pMaterial = nullptr;
     int m_iMaterialIndex = -1;
@@ -26,8 +27,8 @@ public:
     double m_dOuterDiameter = 0;
     double m_dTolerance = 0;
     double m_dResistance = 0;  // ohm/m
-    // Set by Read when the record was read whole but holds dimensions no conduit can have; the type
-    // leaves such a record out.
+    // Set by Read when the record was read whole but holds dimensions no conduit can have, or bytes that
+    // are no text; the type leaves such a record out.
     CString m_sDamage;
 };
 

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 CMaterialLib g_cMaterialLib;
 
@@ -85,12 +88,14 @@ void CMaterial::SetDefaultTempCoefficient()
 
 bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName)
 {
+    // No keyword takes more than seven values: the fields after the eighth are never looked at, and a
+    // line of more fields gives the same values as with 128.
     CString line;
-    CString f[128];
+    CString f[8];
     bool inBlock = false;
     while (file.ReadString(line)) {
         if (IsComment(line)) continue;
-        int n = SplitTokens(line, f, 128);
+        int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
         const CString& key = f[0];
         if (key == "MATERIAL") {
@@ -229,49 +234,67 @@ void CMaterialLib::Load()
     auto note = [&findings](const CString& text) { findings.Add(text); };
     CString line;
     CString f[8];
-    // Records holding bytes that are no text (binary data, a NUL in a keyword) cannot be trusted.
-    std::vector<CString> damagedRecords;
+    // Records holding bytes that are no text (binary data, a NUL in a keyword) cannot be trusted. They are
+    // marked by their place among the "MATERIAL" lines, which the reading below meets in the same order.
+    std::vector<char> damaged;
     {
         CString record;
         int lineNo = 0;
         while (file.ReadString(line)) {
             ++lineNo;
             const bool fields = !IsComment(line) && SplitTokens(line, f, 2) > 0;
-            if (fields && f[0] == "MATERIAL") record = f[1];
+            if (fields && f[0] == "MATERIAL") {
+                record = f[1];
+                damaged.push_back(0);
+            }
             if (HasNonTextBytes(line)) {
-                note(FormatString("Line %d", lineNo) +
+                note("Line " + CString(std::to_string(lineNo)) +
                      (record.IsEmpty() ? CString() : " (in material " + record + ")") + ": bytes that are no text" +
                      (record.IsEmpty() ? CString() : ": record left out"));
-                if (!record.IsEmpty()) damagedRecords.push_back(record);
+                if (!record.IsEmpty()) damaged.back() = 1;
             }
             if (fields && f[0] == "}") record.Empty();
         }
         file.Seek(0, CFile::begin);
     }
+    size_t index = 0;  // of the record being read, among the "MATERIAL" lines
+    // Lookups ignore letter case: of names equal that way only the first in the file can be found.
+    std::unordered_map<std::string, CString> names;  // upper-cased name, name as first given
     while (file.ReadString(line)) {
         if (IsComment(line)) continue;
         int n = SplitTokens(line, f, 8);
         if (n == 0 || f[0] != "MATERIAL") continue;
         CString name = n > 1 ? f[1] : CString();
         for (;;) {
-            auto* m = new CMaterial;
-            m->m_sName = name;
+            // Read into one record on the stack: a record left out costs no allocation.
+            CMaterial m;
+            m.m_sName = name;
             bool nextRecord = false;
             CString next;
-            if (m->Read(file, &nextRecord, &next)) {
-                if (std::find(damagedRecords.begin(), damagedRecords.end(), name) != damagedRecords.end()) {
-                    delete m;
+            const bool damagedRecord = index < damaged.size() && damaged[index];
+            ++index;
+            if (m.Read(file, &nextRecord, &next)) {
+                CString upper = name;
+                upper.MakeUpper();
+                if (damagedRecord) {
                     m_bLostRecords = true;
-                } else if (!m->m_sDamage.IsEmpty()) {
-                    note("Material " + name + ": " + m->m_sDamage + ": record left out");
-                    delete m;
+                } else if (!m.m_sDamage.IsEmpty()) {
+                    note("Material " + name + ": " + m.m_sDamage + ": record left out");
                     m_bLostRecords = true;
+                } else if (auto first = names.emplace(upper.str(), name); !first.second) {
+                    note("Material " + name + ": the name of material " + first.first->second +
+                         " again: record left out");
+                    m_bLostRecords = true;
+                } else if (m_vpMaterials.size() == kMaxDataFileRecords) {
+                    Clear();
+                    m_bLostRecords = true;
+                    AfxMessageBox(TooManyRecordsMessage(m_sLibraryPath));
+                    return;
                 } else {
-                    m_vpMaterials.push_back(m);
+                    m_vpMaterials.push_back(new CMaterial(std::move(m)));
                 }
                 break;
             }
-            delete m;
             m_bLostRecords = true;
             note("Material " + name + " has no closing \"}\": record skipped");
             if (!nextRecord) break;  // end of the file
@@ -279,19 +302,7 @@ void CMaterialLib::Load()
         }
     }
     file.Close();
-    std::stable_sort(m_vpMaterials.begin(), m_vpMaterials.end(), NameLess);
-    // Lookups ignore letter case: of names equal that way only the first in the file can be found.
-    for (size_t i = 1; i < m_vpMaterials.size();) {
-        if (m_vpMaterials[i]->m_sName.CompareNoCase(m_vpMaterials[i - 1]->m_sName) != 0) {
-            ++i;
-            continue;
-        }
-        note("Material " + m_vpMaterials[i]->m_sName + ": the name of material " + m_vpMaterials[i - 1]->m_sName +
-             " again: record left out");
-        delete m_vpMaterials[i];
-        m_vpMaterials.erase(m_vpMaterials.begin() + static_cast<std::ptrdiff_t>(i));
-        m_bLostRecords = true;
-    }
+    std::sort(m_vpMaterials.begin(), m_vpMaterials.end(), NameLess);
     if (m_vpMaterials.empty()) note("No material records");
 
     for (CMaterial* m : m_vpMaterials) {
@@ -312,7 +323,15 @@ bool CMaterialLib::WriteBackup(const CString& path) const
     CStdioFile file;
     bool ok = file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     if (ok) {
-        for (const CMaterial* m : m_vpMaterials) m->Write(file);
+        for (const CMaterial* m : m_vpMaterials) {
+            m->Write(file);
+            // A backup the reader would refuse is no backup: the old one stays.
+            if (file.GetBytesWritten() > kMaxDataFileBytes) {
+                file.Abort();
+                AfxMessageBox(TooLargeToWriteMessage(path));
+                return false;
+            }
+        }
         ok = file.Close();  // the old backup is replaced only by a complete new one
     }
     if (!ok) AfxMessageBox("Error Updating Material Library File: " + path);

@@ -15,12 +15,18 @@
 
 namespace {
 
-// Our temporary files are ".<name>.tmp" and six letters or digits (mkstemp's pattern). One older than a
-// minute belongs to a write that was cut off (a kill, a power cut): no live write takes that long.
+// Our temporary files are ".<name>" + kTempMarker + six letters or digits (mkstemp's pattern); the marker
+// keeps the files of other programs that use the same scheme out of the clean-up. One older than a minute
+// belongs to a write that was cut off (a kill, a power cut): no live write takes that long.
+constexpr const char kTempMarker[] = ".orvatmp";
+constexpr size_t kMarkerLength = sizeof(kTempMarker) - 1;
+
 bool IsStaleTemporary(const std::string& dir, const char* name, time_t now)
 {
     const size_t n = std::strlen(name);
-    if (n < 12 || name[0] != '.' || std::strncmp(name + n - 10, ".tmp", 4) != 0) return false;
+    if (n < 2 + kMarkerLength + 6 || name[0] != '.' ||
+        std::strncmp(name + n - 6 - kMarkerLength, kTempMarker, kMarkerLength) != 0)
+        return false;
     for (size_t i = n - 6; i < n; ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     struct stat st;
@@ -78,6 +84,9 @@ bool CFile::Open(const CString& path, unsigned flags)
     bool write = (flags & (modeWrite | modeReadWrite)) != 0;
     m_textWrite = write && (flags & typeText);
     m_lastByte = 0;
+    m_readLimit = -1;
+    m_readCount = 0;
+    m_written = 0;
     if (!write) {
         m_fp = std::fopen(m_target.c_str(), "rb");
         return m_fp != nullptr;
@@ -87,7 +96,7 @@ bool CFile::Open(const CString& path, unsigned flags)
         std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
         RemoveStaleTemporaries(FolderOf(m_target));
-        std::string tmpl = dir + "." + name + ".tmpXXXXXX";
+        std::string tmpl = dir + "." + name + kTempMarker + "XXXXXX";
         int fd = ::mkstemp(tmpl.data());
         if (fd < 0) return false;
         // Keep the old file's permissions where there is one, the usual ones otherwise.
@@ -138,13 +147,19 @@ void CFile::Abort()
 unsigned CFile::Read(void* buffer, unsigned count)
 {
     if (!m_fp) return 0;
-    return static_cast<unsigned>(std::fread(buffer, 1, count, m_fp));
+    if (m_readLimit >= 0)
+        count = static_cast<unsigned>(std::min<int64_t>(count, std::max<int64_t>(0, m_readLimit - m_readCount)));
+    if (count == 0) return 0;
+    const unsigned got = static_cast<unsigned>(std::fread(buffer, 1, count, m_fp));
+    m_readCount += got;
+    return got;
 }
 
 bool CFile::Write(const void* buffer, unsigned count)
 {
     if (!m_fp) return false;
     if (std::fwrite(buffer, 1, count, m_fp) != count) m_error = true;
+    m_written += count;
     return !m_error;
 }
 
@@ -159,7 +174,10 @@ int64_t CFile::GetLength() const
 int64_t CFile::Seek(int64_t offset, SeekPosition from)
 {
     if (!m_fp || ::fseeko(m_fp, static_cast<off_t>(offset), from) != 0) return -1;
-    return static_cast<int64_t>(::ftello(m_fp));
+    const int64_t at = static_cast<int64_t>(::ftello(m_fp));
+    // A device reports no position: a seek to the start counts from 0 all the same.
+    m_readCount = from == begin ? offset : std::max<int64_t>(at, 0);
+    return at;
 }
 
 bool CStdioFile::ReadString(CString& line)
@@ -169,7 +187,8 @@ bool CStdioFile::ReadString(CString& line)
     std::string& s = line.str();
     int c;
     bool any = false;
-    while ((c = std::getc(m_fp)) != EOF) {
+    while (!ReachedReadLimit() && (c = std::getc(m_fp)) != EOF) {
+        ++m_readCount;
         any = true;
         if (c == '\n') break;
         s += static_cast<char>(c);

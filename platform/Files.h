@@ -40,6 +40,12 @@ public:
 
     unsigned Read(void* buffer, unsigned count);
     bool Write(const void* buffer, unsigned count);
+    // Reads (Read and ReadString) deliver no more than this many bytes from the start of the file, whatever
+    // the file system reports as its size: a device or a file that grows cannot make a reader run on.
+    void LimitReading(int64_t maxBytes) { m_readLimit = maxBytes; }
+    bool ReachedReadLimit() const { return m_readLimit >= 0 && m_readCount >= m_readLimit; }
+    // Bytes written since the file was opened, line ends as stored.
+    int64_t GetBytesWritten() const { return m_written; }
     int64_t GetLength() const;
     int64_t Seek(int64_t offset, SeekPosition from);
     bool IsOpen() const { return m_fp != nullptr; }
@@ -54,6 +60,9 @@ protected:
     std::string m_temp;        // the temporary file being written, empty when writing in place or reading
     bool m_textWrite = false;  // written with typeText: line ends stored as CR LF
     char m_lastByte = 0;
+    int64_t m_readLimit = -1;  // no limit
+    int64_t m_readCount = 0;   // bytes delivered since the start of the file (or the last seek)
+    int64_t m_written = 0;
 };
 
 class CStdioFile : public CFile {

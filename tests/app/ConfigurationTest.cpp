@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -437,6 +438,63 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
         ASSERT_TRUE(again.ReadConfiguration());
         again.WriteConfiguration();
         EXPECT_EQ(ReadConfig(), written);
+    }
+}
+
+TEST_F(Configuration, DamageIsNamedOnceAndItsValuesNotUsed)
+{
+    struct Case {
+        const char* name;
+        std::string text;  // empty: the file is a link to /dev/zero
+        std::string message;
+        double phaseX, phaseY, groundX, groundY;
+    };
+    const std::string block = "Configuration File " + std::string(g_sInstallRoot.GetString()) +
+                              "APPS\\ORVA\\SingleCircuitConfig.ORVA\r\n\r\n";
+    const Case cases[] = {
+        // A centre the drawing cannot show once opened the program with nothing visible.
+        {"phase centre of 1e300", "PHASE_CONDUCTOR\n\tCENTER_COORD 1e300 1\n\tEND_SECTION\n",
+         block + "PHASE_CONDUCTOR: centre 1e+300, 0 lies outside the drawing (more than 10 m from the conduit "
+                 "centre): not used\r\n",
+         0, 1.0, 0, 0.982},
+        {"ground centre far below", "GROUND_CONDUCTOR\n\tCENTER_COORD 0.01 -20\n\tEND_SECTION\n",
+         block + "GROUND_CONDUCTOR: centre 0.01, -21 lies outside the drawing (more than 10 m from the conduit "
+                 "centre): not used\r\n",
+         0, 1.0, 0, 0.982},
+        {"centres at the edge of the drawing",
+         "PHASE_CONDUCTOR\n\tCENTER_COORD 10 11\n\tEND_SECTION\nGROUND_CONDUCTOR\n\tCENTER_COORD -10 -9\n"
+         "\tEND_SECTION\n",
+         "", 10, 11, -10, -9},
+        {"a link to a device without end", "",
+         std::string(g_sInstallRoot.GetString()) +
+             "APPS\\ORVA\\SingleCircuitConfig.ORVA is larger than 16 MB: not read",
+         0, 1.0, 0, 0.982},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.text.empty()) {
+            std::filesystem::create_directories(tree.path() + "/APPS/ORVA");
+            std::filesystem::remove(tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
+            std::filesystem::create_symlink("/dev/zero", tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
+        } else {
+            WriteConfig(c.text);
+        }
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        study.ReadConfiguration();
+        study.ReadConfiguration();  // as the main window opens: nothing shown again
+        if (c.message.empty()) {
+            EXPECT_TRUE(box.messages.empty());
+        } else {
+            ASSERT_EQ(box.messages.size(), 1u);
+            EXPECT_EQ(box.messages[0].text, c.message.c_str());
+        }
+        EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dCenterX, c.phaseX);
+        EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dCenterY, c.phaseY);
+        EXPECT_DOUBLE_EQ(study.GroundConductor()->m_dCenterX, c.groundX);
+        EXPECT_DOUBLE_EQ(study.GroundConductor()->m_dCenterY, c.groundY);
+        std::filesystem::remove(tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -387,6 +388,71 @@ TEST_F(AlgControl, RadioGroupsFollowIdsAndTheOwnerOption)
     EXPECT_EQ(owner, 5);
 }
 
+TEST_F(AlgControl, EveryValueTheConfigurationTakesIsShownAndReadBackUnchanged)
+{
+    CxDialog* form = Open();
+    struct Case {
+        const char* what;
+        std::function<void(double)> set;
+        std::function<double()> get;
+        std::vector<double> values;  // within the bounds the configuration file takes
+    };
+    const Case cases[] = {
+        {"growth mode",
+         [this](double v) { fea.m_iGrowthMode = static_cast<int>(v); },
+         [this] { return fea.m_iGrowthMode; },
+         {0, 1, 2}},
+        {"permeability tolerance",
+         [this](double v) { fea.m_dPermTolerance = v; },
+         [this] { return fea.m_dPermTolerance; },
+         {1e-6, 4e-6, 1.5e-6, 0.123456, 100}},
+        {"vertex tolerance",
+         [this](double v) { fea.m_dVertexTolerance = v; },
+         [this] { return fea.m_dVertexTolerance; },
+         {1e-6, 2e-6, 0.000123, 1e-3}},
+        {"growth ratio",
+         [this](double v) { fea.m_dGrowthRatio = v; },
+         [this] { return fea.m_dGrowthRatio; },
+         {1, 1.23456, 10}},
+        {"universe radius",
+         [this](double v) { fea.m_dUniverseRadius = v; },
+         [this] { return fea.m_dUniverseRadius; },
+         {0.001, 0.0015, 9.999999}},
+        {"base frequency",
+         [](double v) { g_dBaseFrequency = v; },
+         [] { return g_dBaseFrequency; },
+         {1e-4, 59.999999, 1e6}},
+    };
+    for (const Case& c : cases) {
+        for (double v : c.values) {
+            SCOPED_TRACE(std::string(c.what) + " " + FormatString("%g", v).str());
+            messages.clear();
+            c.set(v);
+            fea.UpdateAlgorithmControlForm();
+            platform::ProcessEvents();
+            ASSERT_EQ(fea.ReadAlgorithmControlForm(), 1);
+            EXPECT_EQ(c.get(), v);
+            EXPECT_TRUE(messages.empty());
+        }
+    }
+    // The third growth mode is a radio of its own that clears the other two, and they clear it.
+    fea.m_iGrowthMode = 1;
+    fea.UpdateAlgorithmControlForm();
+    platform::test::Click(form->m_vButtons[15]);
+    EXPECT_FALSE(form->m_vButtons[1]->GetCheck());
+    ASSERT_EQ(fea.ReadAlgorithmControlForm(), 1);
+    EXPECT_EQ(fea.m_iGrowthMode, 2);
+    platform::test::Click(form->m_vButtons[0]);
+    EXPECT_FALSE(form->m_vButtons[15]->GetCheck());
+    ASSERT_EQ(fea.ReadAlgorithmControlForm(), 1);
+    EXPECT_EQ(fea.m_iGrowthMode, 0);
+    // The form's own formats stay where they give the value back.
+    fea.SetDefaultSettings();
+    fea.UpdateAlgorithmControlForm();
+    EXPECT_EQ(Shown(9), "0.10000");
+    EXPECT_EQ(Shown(1), "0.1000");
+}
+
 TEST_F(AlgControl, DefaultsLeaveTheBaseFrequencyAndOkReadsBack)
 {
     CxDialog* form = Open();
@@ -479,7 +545,7 @@ TEST_F(DevWindows, ShippedFormsHoldTheirItems)
     // One style per button id: 0 push, 1 check box, 2 radio starting a group, 3 radio, 4 OK.
     const Contract forms[] = {
         {GetConfigFolder() + CMatrixViewer::kFormName, 0, 7, 8, 1, "4123230"},
-        {g_sInstallRoot + "Apps\\Orva\\ORVA_ALG_CONTROL.qfm", 10, 15, 0, 0, "231123230423311"},
+        {g_sInstallRoot + "Apps\\Orva\\ORVA_ALG_CONTROL.qfm", 10, 16, 0, 0, "2311232304233112"},
     };
     for (const Contract& c : forms) {
         CxDialog form;

@@ -107,12 +107,13 @@ TEST_F(LoaderTest, ShortRecordLengthIsRefused)
     }
 }
 
-TEST_F(LoaderTest, RecordPastTheEndFailsWithoutMessage)
+TEST_F(LoaderTest, RecordPastTheEndIsRefusedWithTheFileNamed)
 {
     std::vector<int16_t> w = Compile(std::string(kButton) + "0");
     for (int16_t x : {50, 1, 0, 1, 2, 0, 0}) w.push_back(x);
     EXPECT_FALSE(LoadWords(w));
-    EXPECT_TRUE(m_boxes->messages.empty());
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_EQ(m_boxes->messages[0].text, "Invalid QFM data file " + m_form->m_sFormPath);
     EXPECT_EQ(m_form->m_vItems.size(), 1u);  // what was read before stays until the form goes
 }
 
@@ -142,6 +143,31 @@ TEST_F(LoaderTest, FormFileBeyondSixteenMegabytesIsRefused)
     EXPECT_FALSE(m_form->LoadForm());
     ASSERT_EQ(m_boxes->messages.size(), 1u);
     EXPECT_TRUE(m_boxes->Contains("BIG.qfm is larger than 16 MB: not read"));
+    // A device reports no size at all: what can be read decides.
+    m_boxes->Clear();
+    std::filesystem::create_symlink("/dev/zero", m_dir.path() + "/ZERO.qfm");
+    m_form->m_sFormPath = CString(m_dir.programPath()) + "ZERO.qfm";
+    EXPECT_FALSE(m_form->LoadForm());
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_EQ(m_boxes->messages[0].text, m_form->m_sFormPath + " is larger than 16 MB: not read");
+}
+
+TEST_F(LoaderTest, FormOfMoreItemsThanAReaderKeepsIsRefused)
+{
+    // Shortest records, each an item: 16 MB of them once took seconds and gigabytes to load.
+    std::vector<int16_t> w = Header();
+    for (size_t i = 0; i <= kMaxDataFileRecords; ++i)
+        for (int16_t x : {3, 8, 0}) w.push_back(x);
+    EXPECT_FALSE(LoadWords(w));
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_EQ(m_boxes->messages[0].text, m_form->m_sFormPath + " holds more than 100,000 records: not read");
+    // Records passed over are no items.
+    m_boxes->Clear();
+    w = Header();
+    for (size_t i = 0; i <= kMaxDataFileRecords; ++i)
+        for (int16_t x : {3, 3, 0}) w.push_back(x);
+    EXPECT_TRUE(LoadWords(w));
+    EXPECT_TRUE(m_boxes->messages.empty());
 }
 
 TEST_F(LoaderTest, MissingFileIsReported)

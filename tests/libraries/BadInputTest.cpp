@@ -5,8 +5,10 @@
 #include "libraries/ConductorType.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -50,7 +52,8 @@ TEST_F(BadInput, MaterialLibrarySurvives)
 TEST_F(BadInput, ConduitLibrarySurvives)
 {
     LoadMaterials(kBasicMaterials);
-    const std::string good = "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n";
+    const std::string good =
+        "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 0.9 inches\n\tOUTER_DIAMETER 1 inches\n}\n";
     for (const std::string& d :
          {std::string("CONDUIT\n\tSIZE B\n\tINNER_DIAMETER 3 furlongs\n}\n"), kBinary, std::string("CONDUIT\n"),
           std::string("CONDUIT\n\tSIZE nan\n\tTOLERANCE nan mm\n}\n")}) {
@@ -140,6 +143,13 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         ASSERT_NE(FindMaterial("FIRST"), nullptr);
         EXPECT_EQ(FindMaterial("FIRST")->m_sName, "FIRST");
     }
+    // Only the damaged record is left out: an intact one of the same name after it is the material.
+    boxes.Clear();
+    LoadMaterials(first + "MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') +
+                  "TIVITY 5e7\n}\nMATERIAL KEY\n{\n\tCONDUCTIVITY 4e7\n\tRES_TEMP_COEF 0.004\n}\n" + last);
+    EXPECT_TRUE(boxes.Contains("Line 8 (in material KEY): bytes that are no text: record left out"));
+    ASSERT_NE(FindMaterial("KEY"), nullptr);
+    EXPECT_DOUBLE_EQ(FindMaterial("KEY")->m_dConductivity, 4e7);
     // A library with nothing in it says so.
     for (const std::string& whole : {std::string(), kBinary}) {
         boxes.Clear();
@@ -159,7 +169,10 @@ TEST_F(BadInput, FindingsAreCappedAtAReadableLength)
     EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), 50);
     // Other lists are capped the same way: conduit materials missing from the library.
     std::string conduits;
-    for (int i = 0; i < 50; ++i) conduits += FormatString("CONDUIT\n{\n\tSIZE S%d\n\tMATERIAL X%d\n}\n", i, i).str();
+    for (int i = 0; i < 50; ++i)
+        conduits +=
+            FormatString("CONDUIT\n{\n\tSIZE S%d\n\tMATERIAL X%d\n\tINNER_DIAMETER 1\n\tOUTER_DIAMETER 2\n}\n", i, i)
+                .str();
     WriteData("T.conduit", conduits);
     boxes.Clear();
     LoadConduitLibrary();
@@ -177,21 +190,32 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
         "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n"
         "\tOUTER_DIAMETER 1.2 inches\n}\n";
     struct Case {
-        const char* body;
+        std::string body;
         const char* message;
     };
     const Case cases[] = {
-        {"\tOUTER_DIAMETER nan inches\n", "Conduit B: OUTER_DIAMETER nan is no number: record left out"},
+        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER nan inches\n",
+         "Conduit B: OUTER_DIAMETER nan is no number: record left out"},
         {"\tTOLERANCE 1e999 mm\n", "Conduit B: TOLERANCE 1e999 is no number"},
-        {"\tOUTER_DIAMETER -2 inches\n", "Conduit B: negative diameter"},
+        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER -2 inches\n", "Conduit B: negative diameter"},
         {"\tINNER_DIAMETER 3 inches\n\tOUTER_DIAMETER 2 inches\n",
          "Conduit B: INNER_DIAMETER larger than OUTER_DIAMETER"},
+        {"\tOUTER_DIAMETER 2 inches\n", "Conduit B: zero or missing INNER_DIAMETER: record left out"},
+        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 0 inches\n",
+         "Conduit B: zero or missing OUTER_DIAMETER: record left out"},
+        {"\tSIZE A\n\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 2 inches\n",
+         "Conduit A: the name of conduit A again: record left out"},
+        {"\tSIZE a\n\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 2 inches\n",
+         "Conduit a: the name of conduit A again: record left out"},
+        {"\tINNER_DIAMETER 1 inches" + std::string(1, '\0') + "\n\tOUTER_DIAMETER 2 inches\n",
+         "Conduit B: bytes that are no text: record left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         boxes.Clear();
         WriteData("T.conduit", good + "CONDUIT\n{\n\tSIZE B\n\tMATERIAL STEEL_CON\n" + c.body + "}\n" +
-                                   "CONDUIT\n{\n\tSIZE C\n\tMATERIAL STEEL_CON\n\tOUTER_DIAMETER 1 inches\n}\n");
+                                   "CONDUIT\n{\n\tSIZE C\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 0.9 inches\n"
+                                   "\tOUTER_DIAMETER 1 inches\n}\n");
         LoadConduitLibrary();
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_TRUE(boxes.Contains("T.conduit")) << boxes.messages[0].text.str();
@@ -200,6 +224,40 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
         std::vector<CString> sizes;
         for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
         EXPECT_EQ(sizes, (std::vector<CString>{"A", "C"})) << "the rest of the file is read";
+    }
+}
+
+TEST_F(BadInput, ConduitFilesWithoutRecordsOrOfATypeAlreadyReadAreNamed)
+{
+    LoadMaterials(kBasicMaterials);
+    const std::string record =
+        "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 1.2 inches\n}\n";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string named;  // the file the message names
+        std::string findings;
+        std::vector<CString> types;
+    };
+    const Case cases[] = {
+        {{{"T.conduit", ""}}, "T.conduit", "No conduit records\r\n", {"T"}},
+        {{{"T.conduit", kBinary}}, "T.conduit", "Line 1: bytes that are no text\r\nNo conduit records\r\n", {"T"}},
+        {{{"EMT.conduit", record}, {"emt.conduit", record}},
+         "emt.conduit",
+         "Type EMT: the type of EMT.conduit again: file left out",
+         {"EMT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.findings);
+        std::filesystem::remove_all(root.path() + "/APPS/ZUR/DataLib");
+        LoadMaterials(kBasicMaterials);
+        for (const auto& [name, text] : c.files) WriteData(name, text);
+        boxes.Clear();
+        LoadConduitLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, "Conduit Data File " + DataPath(c.named) + "\r\n\r\n" + c.findings.c_str());
+        std::vector<CString> types;
+        for (const CConduitType* t : g_cConduitLib.m_vpTypes) types.push_back(t->m_sName);
+        EXPECT_EQ(types, c.types);
     }
 }
 
@@ -222,6 +280,22 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
          "T.conductor: CONDUCTOR_SIZE_STRN NUL: bytes that are no text: left out"},
         {"", "T.conductor: no conductor sizes: type left out"},
         {kBinary, "T.conductor: no conductor sizes: type left out"},
+        {good + "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.02\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN GOOD: the name of size GOOD again: left out"},
+        {good + "CONDUCTOR_SIZE_PIPE good\n{\n\tDIAMETER 0.02\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_PIPE good: the name of size GOOD again: left out"},
+        // Strands of 1e-21 m around a core once made the drawing's ring count run out of memory.
+        {"CONDUCTOR_SIZE_STRN THIN\n{\n\tDIAMETER 0.02814\n\tNUM_STRANDS 26 7\n\tSTRAND_DIA 1e-21 0.00345\n}\n" + good,
+         "T.conductor: CONDUCTOR_SIZE_STRN THIN: main strand diameter 1e-21 m is thinner than any wire: left out"},
+        {"CONDUCTOR_SIZE_OPGW WIDE\n{\n\tDIAMETER 0.0161\n\tNUM_STRANDS 12 6 1\n\tSTRAND_DIA 50 0.003 0.003\n}\n" +
+             good,
+         "T.conductor: CONDUCTOR_SIZE_OPGW WIDE: main strand diameter 50 m is larger than the DIAMETER 0.0161 m: "
+         "left out"},
+        {"CONDUCTOR_SIZE_OPGW TUBE\n{\n\tDIAMETER 0.0161\n\tNUM_STRANDS 12 6 1\n\tSTRAND_DIA 0.0035 0.003 0.02\n}\n" +
+             good,
+         "T.conductor: CONDUCTOR_SIZE_OPGW TUBE: tube diameter 0.02 m is larger than the DIAMETER 0.0161 m: left out"},
+        {"CONDUCTOR_SIZE_PIPE DOT\n{\n\tDIAMETER 3e-9\n}\n" + good,
+         "T.conductor: CONDUCTOR_SIZE_PIPE DOT: DIAMETER 3e-09 m is thinner than any wire: left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -244,6 +318,22 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
     }
 }
 
+TEST_F(BadInput, TypeFilesDifferingOnlyInCaseKeepTheFirst)
+{
+    LoadMaterials(kBasicMaterials);
+    CConductorLib lib;
+    ASSERT_TRUE(lib.LocateLibrary());
+    WriteData("COPPER.conductor", "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n}\n");
+    WriteData("copper.conductor", "CONDUCTOR_SIZE_STRN B\n{\n\tDIAMETER 0.01\n}\n");
+    lib.LoadTypes(".conductor", lib.m_vpTypes);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder +
+                                          "\r\n\r\ncopper.conductor: the type COPPER of COPPER.conductor again: "
+                                          "type left out\r\n");
+    ASSERT_EQ(lib.m_vpTypes.size(), 1u);
+    EXPECT_NE(lib.m_vpTypes[0]->FindSize("A"), nullptr);
+}
+
 TEST_F(BadInput, CountsAreBoundedWhereRead)
 {
     LoadMaterials(kBasicMaterials);
@@ -264,39 +354,164 @@ TEST_F(BadInput, CountsAreBoundedWhereRead)
     }
 }
 
-TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage)
+TEST_F(BadInput, ManyFindingsTakeTimeInProportion)
 {
-    LoadMaterials(kBasicMaterials);
-    auto grow = [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); };
+    // Files with one finding in every record: a reader that searched its earlier findings for each new one
+    // took seconds here (and a minute for 100,000 blocks).
+    const int n = 30000;
+    std::string types, materials, conduits;
+    for (int i = 0; i < n; ++i) {
+        types += FormatString("CONDUCTOR_SIZE_STRN S%05d\n{\n\tDIAMETER 0.01\n", i).str();
+        materials += FormatString("MATERIAL M%05d\n{\n\tCLASS A", i).str() + std::string(1, '\0') + "\n}\n";
+        conduits += FormatString(
+                        "CONDUIT\n{\n\tSIZE S%05d\n\tMATERIAL X%05d\n\tINNER_DIAMETER 1\n"
+                        "\tOUTER_DIAMETER 2\n}\n",
+                        i, i)
+                        .str();
+    }
+    auto seconds = [](const std::function<void()>& f) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    WriteData("T.conductor", types);
+    WriteData("T.conduit", conduits);
+    CConductorLib lib;
+    ASSERT_TRUE(lib.LocateLibrary());
+    EXPECT_LT(seconds([&] { lib.LoadTypes(".conductor", lib.m_vpTypes); }), 1.0);
+    EXPECT_LT(seconds([&] { LoadMaterials(materials); }), 1.0);
+    EXPECT_LT(seconds([&] { LoadConduitLibrary(); }), 1.0);
+    ASSERT_EQ(boxes.messages.size(), 3u);
+    EXPECT_TRUE(boxes.Contains("T.conductor: CONDUCTOR_SIZE_STRN S00000 has no closing \"}\": left out\r\n"));
+    EXPECT_TRUE(boxes.Contains("... and " + FormatCount(n - CFindings::kShown) + " more"));
+    EXPECT_TRUE(boxes.Contains("Line 3 (in material M00000): bytes that are no text: record left out"));
+    EXPECT_TRUE(boxes.Contains("  *  X00000\r\n"));
+}
+
+TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
+{
+    // Within 16 MB, small records would fill hundreds of megabytes and take seconds to read.
+    auto many = [](int n, const char* format) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += FormatString(format, i).str();
+        return text;
+    };
+    const int n = static_cast<int>(kMaxDataFileRecords);
     {
-        boxes.Clear();
-        grow(WriteData("Materials.MLB", kBasicMaterials));
+        WriteData("Materials.MLB", many(n, "MATERIAL M%06d\n{\n}\n"));
+        LoadMaterialLibrary();  // as many as a reader keeps: read
+        EXPECT_EQ(g_cMaterialLib.m_vpMaterials.size(), kMaxDataFileRecords);
+        EXPECT_TRUE(boxes.messages.empty());
+        std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB");
+        WriteData("Materials.MLB", many(n + 1, "MATERIAL M%06d\n{\n}\n"));
         LoadMaterialLibrary();
         ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(boxes.Contains("Materials.MLB is larger than 16 MB: not read"));
+        EXPECT_EQ(boxes.messages[0].text, DataPath("Materials.MLB") + " holds more than 100,000 records: not read");
+        EXPECT_TRUE(g_cMaterialLib.m_vpMaterials.empty());
         EXPECT_FALSE(std::filesystem::exists(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB"));
     }
     LoadMaterials(kBasicMaterials);
     {
         boxes.Clear();
-        grow(WriteData("T.conduit", "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n}\n"));
+        WriteData(
+            "T.conduit",
+            many(n + 1, "CONDUIT\n{\n\tSIZE S%06d\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1\n\tOUTER_DIAMETER 2\n}\n"));
         LoadConduitLibrary();
         ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(boxes.Contains("T.conduit is larger than 16 MB: not read"));
+        EXPECT_EQ(boxes.messages[0].text, DataPath("T.conduit") + " holds more than 100,000 records: not read");
+        ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 1u);
+        EXPECT_TRUE(g_cConduitLib.m_vpTypes[0]->m_vpSizes.empty());
+        std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/T.conduit");
     }
     {
         boxes.Clear();
         CConductorLib lib;
         ASSERT_TRUE(lib.LocateLibrary());
-        grow(WriteData("T.conductor", "CONDUCTOR_SIZE_STRN A\n{\n}\n"));
-        WriteData("Conductor_Substitution.txt", "TYPE A B\n");
-        grow(root.path() + "/APPS/ZUR/DataLib/Conductor_Substitution.txt");
-        lib.ReadSubstitutionFile();
+        WriteData("T.conductor", many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n}\n"));
         lib.LoadTypes(".conductor", lib.m_vpTypes);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +
+                                              DataPath("T.conductor") +
+                                              " holds more than 100,000 records: not read\r\n");
         EXPECT_TRUE(lib.m_vpTypes.empty());
-        ASSERT_EQ(boxes.messages.size(), 2u);
-        EXPECT_TRUE(boxes.Contains("Conductor_Substitution.txt is larger than 16 MB: not read"));
-        EXPECT_TRUE(boxes.Contains("T.conductor is larger than 16 MB: not read"));
+        boxes.Clear();
+        WriteData("Conductor_Substitution.txt", "TYPE A B\n" + many(n, "SIZE S%06d T\n"));
+        lib.ReadSubstitutionFile();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text,
+                  DataPath("Conductor_Substitution.txt") + " holds more than 100,000 records: not read");
+        EXPECT_TRUE(lib.m_vpSubstitutions.empty());
+    }
+}
+
+TEST_F(BadInput, BackupThatWouldPassTheLimitIsNotWritten)
+{
+    // 7 MB of short number lines, which the backup spells out to 17 MB.
+    std::string text;
+    const char* keys[] = {"CONDUCTIVITY",   "PERMITTIVITY", "PERMEABILITY",  "MASS_DENSITY",
+                          "POISSON_RATIO",  "MOD_ELAST",    "ELASTIC_LIMIT", "MINIMUM_YIELD",
+                          "COMPR_STRENGTH", "ULT_STENGTH",  "THERMAL_EXP",   "RES_TEMP_COEF"};
+    for (int i = 0; i < 36000; ++i) {
+        text += FormatString("MATERIAL M%05d\n{\n", i).str();
+        for (const char* k : keys) text += std::string(k) + " 1\n";
+        text += "}\n";
+    }
+    WriteData("Materials.MLB", text);
+    WriteData("Materials_BACKUP.MLB", "the last good backup\n");
+    LoadMaterialLibrary();
+    EXPECT_EQ(g_cMaterialLib.m_vpMaterials.size(), 36000u);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, DataPath("Materials_BACKUP.MLB") + " would be larger than 16 MB: not written");
+    EXPECT_EQ(ReadData("Materials_BACKUP.MLB"), "the last good backup\n");
+}
+
+TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage)
+{
+    // A file grown past the limit, and a link to a device that reports no size but never ends.
+    using Make = std::function<void(const std::string& path)>;
+    const std::pair<const char*, Make> ways[] = {
+        {"grown", [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); }},
+        {"linked to /dev/zero",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink("/dev/zero", path);
+         }},
+    };
+    for (const auto& [how, make] : ways) {
+        SCOPED_TRACE(how);
+        std::filesystem::remove_all(root.path() + "/APPS/ZUR/DataLib");
+        LoadMaterials(kBasicMaterials);
+        {
+            boxes.Clear();
+            make(WriteData("Materials.MLB", kBasicMaterials));
+            LoadMaterialLibrary();
+            ASSERT_EQ(boxes.messages.size(), 1u);
+            EXPECT_EQ(boxes.messages[0].text, DataPath("Materials.MLB") + " is larger than 16 MB: not read");
+            EXPECT_FALSE(std::filesystem::exists(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB"));
+        }
+        std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/Materials.MLB");
+        LoadMaterials(kBasicMaterials);
+        {
+            boxes.Clear();
+            make(WriteData("T.conduit", "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n}\n"));
+            LoadConduitLibrary();
+            ASSERT_EQ(boxes.messages.size(), 1u);
+            EXPECT_EQ(boxes.messages[0].text, DataPath("T.conduit") + " is larger than 16 MB: not read");
+        }
+        {
+            boxes.Clear();
+            CConductorLib lib;
+            ASSERT_TRUE(lib.LocateLibrary());
+            make(WriteData("T.conductor", "CONDUCTOR_SIZE_STRN A\n{\n}\n"));
+            make(WriteData("Conductor_Substitution.txt", "TYPE A B\n"));
+            lib.ReadSubstitutionFile();
+            lib.LoadTypes(".conductor", lib.m_vpTypes);
+            EXPECT_TRUE(lib.m_vpTypes.empty());
+            ASSERT_EQ(boxes.messages.size(), 2u);
+            EXPECT_EQ(boxes.messages[0].text,
+                      DataPath("Conductor_Substitution.txt") + " is larger than 16 MB: not read");
+            EXPECT_TRUE(boxes.Contains(DataPath("T.conductor") + " is larger than 16 MB: not read"));
+        }
     }
 }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -469,3 +472,48 @@ TEST_F(ConductorDrawing, RailOutlineStandsOnTheBottomCentre)
 }
 
 }  // namespace
+
+TEST_F(ConductorDrawing, EveryDrawingEndsInBoundedTimeWhateverTheSizeHolds)
+{
+    // Strands of 1e-21 m around a 5.175 mm core made the ring count loop until memory ran out; strands far
+    // wider than the conductor took up to a second a draw.
+    std::vector<int> rings;
+    ComputeRingStrandCounts(26, rings, 1e-21, 5.175e-3);
+    EXPECT_EQ(rings, (std::vector<int>{26}));
+
+    CImage image;
+    image.Create(400, 300, 0xFFFFFF);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateMemory(image));
+    struct Case {
+        const char* what;
+        std::function<void(CDC*, bool)> draw;
+    };
+    CConductorSize_Strn thin = Drake();
+    thin.m_dMainStrandDia = 1e-21;
+    CConductorSize_Opgw wide(&type);
+    wide.m_nTubes = 1;
+    wide.m_nCoreStrands = 6;
+    wide.m_nMainStrands = 12;
+    wide.m_dTubeDia = wide.m_dCoreStrandDia = 3e-3;
+    wide.m_dDiameter = 16.1e-3;
+    wide.m_pMainMaterial = FindMaterial("ALUMINUM_CON");
+    wide.m_pCoreMaterial = FindMaterial("STEEL_CON");
+    std::vector<Case> cases = {{"1e-21 m strands", [&](CDC* dc, bool t) { thin.Draw(dc, box, t); }}};
+    for (double d : {5.0, 50.0, 5e5, 1e300}) {
+        cases.push_back({"wide main strands", [&wide, d, this](CDC* dc, bool t) {
+                             wide.m_dMainStrandDia = d;
+                             wide.Draw(dc, box, t);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t0 = std::chrono::steady_clock::now();
+        for (bool texts : {true, false}) {
+            c.draw(&memory, texts);
+            dc.ClearRecords();
+            c.draw(&dc, texts);
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.1);
+    }
+}

@@ -159,6 +159,25 @@ TEST_F(LegacyRecords, StrandCountsAndMarkers)
         EXPECT_EQ(o.m_nCoreStrands, 6);
         EXPECT_EQ(o.m_nTubes, 0);
     }
+
+    // Counts no record holds are read as missing by every laid-strand kind: drawing 2,147,483,647
+    // strands overflowed.
+    for (const char* stranding : {"2147483647/5", "5/2147483647", "999/999"}) {
+        SCOPED_TRACE(stranding);
+        const std::string record =
+            std::string("O 0.5 0.5 0.4 0.09 300 100 0.5\nx ") + stranding + " 0.1 1 1 a b 500\n0.1\n";
+        CConductorSize_Opgw o(Type("OPGW"));
+        ASSERT_TRUE(Read(o, record));
+        CConductorSize_Strn t(Type("ACSR"));
+        ASSERT_TRUE(Read(t, record));
+        for (const CConductorSize* z :
+             {static_cast<const CConductorSize*>(&o), static_cast<const CConductorSize*>(&t)}) {
+            EXPECT_LE(z->GetMainStrandCount(), 998);
+            EXPECT_GE(z->GetMainStrandCount(), 0);
+            EXPECT_LE(z->GetCoreStrandCount(), 998);
+            EXPECT_GE(z->GetCoreStrandCount(), 0);
+        }
+    }
 }
 
 TEST_F(LegacyRecords, TubeWallFollowsTheFinalDiameterAndTheWeightTheWall)

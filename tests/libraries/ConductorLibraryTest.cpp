@@ -3,6 +3,8 @@
 #include "libraries/ConductorType.h"
 #include "platform/Files.h"
 
+#include <sys/resource.h>
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -51,14 +53,14 @@ protected:
 TEST_F(ConductorLibrary, TypeFileFrame)
 {
     WriteData("MIXED.conductor", "// any comment\nTYPE_DESCRIPTION   Hard drawn, class B  \n" + Block("b") +
-                                     Block("A") + Block("B") + "END_CONDUCTOR_TYPE\n" + Block("C"));
+                                     Block("A") + Block("D") + "END_CONDUCTOR_TYPE\n" + Block("C"));
     WriteData("PLAIN.conductor", Block("X"));
     StartUp();
     ASSERT_EQ(lib.m_vpTypes.size(), 2u);
     CConductorType* t = lib.FindType("mixed");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->m_sDescription, "Hard drawn, class B");
-    EXPECT_EQ(SizeNames(t), (std::vector<CString>{"A", "B", "b"}));
+    EXPECT_EQ(SizeNames(t), (std::vector<CString>{"A", "D", "b"}));
     EXPECT_EQ(t->FindSize("a"), t->m_vpSizes[0]);
     EXPECT_EQ(t->FindSize("C"), nullptr);
 
@@ -69,7 +71,7 @@ TEST_F(ConductorLibrary, TypeFileFrame)
                         "TYPE_DESCRIPTION Hard drawn, class B\nCONDUCTOR_SIZE_STRN A\n{\n\tGAUGE 1\n"
                         "\tMATERIALS COPPER_CON -\n"),
               std::string::npos);
-    EXPECT_LT(text.find("CONDUCTOR_SIZE_STRN B\n"), text.find("CONDUCTOR_SIZE_STRN b\n"));
+    EXPECT_LT(text.find("CONDUCTOR_SIZE_STRN D\n"), text.find("CONDUCTOR_SIZE_STRN b\n"));
     ASSERT_TRUE(lib.FindType("PLAIN")->WriteToFile(".conductor", false));
     EXPECT_EQ(ReadWritten("PLAIN.conductor").find("TYPE_DESCRIPTION"), std::string::npos);
 }
@@ -195,14 +197,68 @@ TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData)
     EXPECT_EQ(ReadData("OLD.conductor"), "END_CONDUCTOR_TYPE\n" + Block("LATE"));
     EXPECT_TRUE(Exists("OLD.iconductor"));
     EXPECT_TRUE(Exists("NEW.iconductor"));
-    // One message says the file holds no sizes, the other that it was kept.
-    ASSERT_EQ(boxes.messages.size(), 2u);
+    // One message says the file holds no sizes, one that it was kept, one that a write failed.
+    ASSERT_EQ(boxes.messages.size(), 3u);
     EXPECT_TRUE(boxes.Contains("OLD.conductor: no conductor sizes"));
     EXPECT_TRUE(boxes.Contains("could not be read were not replaced"));
+    EXPECT_TRUE(boxes.Contains(DataPath("NEW.conductor") +
+                               " could not be written: the sizes of NEW.iconductor are used until the program ends, "
+                               "and the file is kept for the next start"));
     // The types that could not be merged are still in the library, read from their installation files.
     ASSERT_NE(lib.FindType("NEW"), nullptr);
     ASSERT_NE(lib.FindType("OLD"), nullptr);
     EXPECT_NE(lib.FindType("OLD")->FindSize("A"), nullptr);
+}
+
+TEST_F(ConductorLibrary, MergesThatCannotBeWrittenAreNamedAndKeepTheLibraryFile)
+{
+    std::string many;  // small blocks that the writer spells out in full: 20 MB as a type file
+    for (int i = 0; i < 50000; ++i) many += FormatString("CONDUCTOR_SIZE_STRN N%05d\n{\n}\n", i).str();
+    struct Case {
+        const char* what;
+        std::string installation;
+        bool limitWrites;  // a file-size limit makes every write fail, whoever runs the test
+        std::vector<CString> sizes;
+        std::string finding;
+    };
+    const Case cases[] = {
+        {"write fails",
+         Block("NEWSIZE"),
+         true,
+         {"#2", "2/0", "NEWSIZE"},
+         " could not be written: the sizes of COPPER.iconductor are used until the program ends, and the file is "
+         "kept for the next start"},
+        {"too large",
+         many,
+         false,
+         {"#2", "2/0"},
+         " would be larger than 16 MB: not written: COPPER.iconductor is kept and not merged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string library = Block("#2") + Block("2/0");
+        WriteData("COPPER.conductor", library);
+        WriteData("COPPER.iconductor", c.installation);
+        boxes.Clear();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.limitWrites) {
+            rlimit small = saved;
+            small.rlim_cur = 200;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        StartUp();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ReadData("COPPER.conductor"), library);
+        EXPECT_TRUE(Exists("COPPER.iconductor"));
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +
+                                              lib.m_sCurrentFolder + "COPPER.conductor" + c.finding.c_str() + "\r\n");
+        ASSERT_NE(lib.FindType("COPPER"), nullptr);
+        EXPECT_EQ(SizeNames(lib.FindType("COPPER")), c.sizes);
+    }
 }
 
 TEST_F(ConductorLibrary, TypeNamesNeverLeaveTheFolder)

@@ -7,7 +7,14 @@ namespace {
 
 using ConduitLibrary = LibraryFixture;
 
-std::string Record(const std::string& body) { return "CONDUIT\n{\n" + body + "}\n"; }
+// A record; one without diameters gets the bore and the wall every usable size has.
+std::string Record(const std::string& body)
+{
+    std::string dims;
+    if (body.find("INNER_DIAMETER") == std::string::npos) dims += "\tINNER_DIAMETER 0.5\n";
+    if (body.find("OUTER_DIAMETER") == std::string::npos) dims += "\tOUTER_DIAMETER 0.6\n";
+    return "CONDUIT\n{\n" + body + dims + "}\n";
+}
 
 TEST(ConduitUnits, DimensionUnitsMeanWhatTheySay)
 {
@@ -42,13 +49,13 @@ TEST(ConduitUnits, NominalDiameterFromTheSizeNamePrefix)
 TEST_F(ConduitLibrary, RecordValuesAndUnits)
 {
     LoadMaterials(kBasicMaterials);
-    WriteData(
-        "EMT.conduit",
-        "// header comment outside a record\n" +
-            Record("\tSIZE 1-1/4INCH(35)\n\tMATERIAL steel_con\n\tINNER_DIAMETER 1.380 inches\n"
-                   "\tOUTER_DIAMETER 38.4 mm\n\tTOLERANCE 0.1 cm\n\tRESISTANCE 1.0 OHMS/KM\n") +
-            "\n" +
-            "CONDUIT\n\tSIZE 2INCH(53)\n\tMATERIAL SOIL\n\tNOMINAL_DIAMETER 0.05\n\tRESISTANCE 1.0 ohms/mile\n}\n\n");
+    WriteData("EMT.conduit",
+              "// header comment outside a record\n" +
+                  Record("\tSIZE 1-1/4INCH(35)\n\tMATERIAL steel_con\n\tINNER_DIAMETER 1.380 inches\n"
+                         "\tOUTER_DIAMETER 38.4 mm\n\tTOLERANCE 0.1 cm\n\tRESISTANCE 1.0 OHMS/KM\n") +
+                  "\n" +
+                  "CONDUIT\n\tSIZE 2INCH(53)\n\tMATERIAL SOIL\n\tNOMINAL_DIAMETER 0.05\n\tRESISTANCE 1.0 ohms/mile\n"
+                  "\tINNER_DIAMETER 2.067 inches\n\tOUTER_DIAMETER 2.197 inches\n}\n\n");
     EXPECT_EQ(LoadConduitLibrary(), 1);
     EXPECT_TRUE(boxes.messages.empty());
     CConduitSize* s = FindConduitSize("EMT", "1-1/4INCH(35)");

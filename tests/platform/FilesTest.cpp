@@ -192,10 +192,11 @@ TEST(TextFile, WritingAFolderRemovesStaleTemporariesOfOurPattern)
         bool kept;
     };
     const Entry entries[] = {
-        {".cfg.txt.tmpAb12Cd", true, false}, {".Materials_BACKUP.MLB.tmpx9Y8z7", true, false},
-        {".cfg.txt.tmpZZZZZZ", false, true},  // a write that may still be running
-        {"cfg.txt.tmpAb12Cd", true, true},    // not hidden: not ours
-        {".cfg.txt.tmpAb12C", true, true},    // five letters: not mkstemp's
+        {".cfg.txt.orvatmpAb12Cd", true, false}, {".Materials_BACKUP.MLB.orvatmpx9Y8z7", true, false},
+        {".cfg.txt.orvatmpZZZZZZ", false, true},  // a write that may still be running
+        {"cfg.txt.orvatmpAb12Cd", true, true},    // not hidden: not ours
+        {".cfg.txt.orvatmpAb12C", true, true},    // five letters: not mkstemp's
+        {".cfg.txt.tmpAb12Cd", true, true},       // another program's temporary of the same scheme
         {".cfg.txt.bakAb12Cd", true, true},
     };
     for (const Entry& e : entries) {
@@ -203,13 +204,13 @@ TEST(TextFile, WritingAFolderRemovesStaleTemporariesOfOurPattern)
         if (e.old)
             std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     }
-    std::filesystem::create_directories(t.path() + "/.dir.tmpAb12Cd");
+    std::filesystem::create_directories(t.path() + "/.dir.orvatmpAb12Cd");
     CStdioFile f;
     ASSERT_TRUE(f.Open(CString(t.programPath() + "cfg.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
     f.WriteString("new\n");
     ASSERT_TRUE(f.Close());
     for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(t.path() + "/" + e.name), e.kept) << e.name;
-    EXPECT_TRUE(std::filesystem::is_directory(t.path() + "/.dir.tmpAb12Cd"));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path() + "/.dir.orvatmpAb12Cd"));
 }
 
 TEST(TextFile, FailedCommitIsReported)

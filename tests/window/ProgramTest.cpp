@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 using namespace mainwin;
 
@@ -240,6 +241,41 @@ TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
         EXPECT_EQ(Text(f, kTextStatus), "Manual not found: " + manual);
         EXPECT_TRUE(boxes.Contains("Manual not found: " + manual));
     });
+}
+
+TEST_F(WindowTest, ADamagedMainFormIsReportedAndTheProgramEnds)
+{
+    namespace fs = std::filesystem;
+    const fs::path form = fs::path(tree.path()) / "APPS/ORVA/ORVA_SCA_MAIN.qfm";
+    const auto length = fs::file_size(form);
+    struct Case {
+        const char* what;
+        std::uintmax_t keep;  // bytes of the shipped form kept
+    };
+    // A record running past the end once ended the program with no window and no word.
+    const Case cases[] = {{"last record cut short", length - 10}, {"cut inside its header", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::resize_file(form, c.keep);
+        CRecordingMessageBox box;  // after the platform's own, which the first start of the GUI puts up
+        // A window that opens all the same is closed again, so that the test fails instead of waiting.
+        auto running = std::make_shared<CSingleCircuitStudy*>(nullptr);
+        auto opened = std::make_shared<bool>(false);
+        EXPECT_EQ(RunProgram(ProgramPath(),
+                             [running, opened](CSingleCircuitStudy& study) {
+                                 *running = &study;
+                                 pt::Later(200, [running, opened] {
+                                     if (!*running || !(*running)->m_pMainWindow) return;
+                                     *opened = true;
+                                     pt::CloseBox((*running)->m_pMainWindow);
+                                 });
+                             }),
+                  0);
+        *running = nullptr;
+        EXPECT_FALSE(*opened);
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0].text, "Invalid QFM data file " + g_sInstallRoot + "Apps\\Orva\\ORVA_SCA_MAIN.qfm");
+    }
 }
 
 TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack)
