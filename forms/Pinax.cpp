@@ -483,17 +483,25 @@ void CxPinax::OnScrollBar(bool vertical, UINT code, int pos)
     InvalidateSelf(false);
 }
 
-CString CxPinax::PlainHeader(const CString& header)
+std::vector<CString> CxPinax::HeaderLines(const CString& header)
 {
-    CString out;
+    std::vector<CString> lines;
     for (const CString& line : SplitTextLines(header)) {
         CString plain;
         for (int i = 0; i < line.GetLength(); ++i)
             if (line[i] != '^' && line[i] != '~') plain += line[i];
         plain.Trim();
-        if (plain.IsEmpty()) continue;
+        if (!plain.IsEmpty()) lines.push_back(plain);
+    }
+    return lines;
+}
+
+CString CxPinax::PlainHeader(const CString& header)
+{
+    CString out;
+    for (const CString& line : HeaderLines(header)) {
         if (!out.IsEmpty()) out += ' ';
-        out += plain;
+        out += line;
     }
     return out;
 }
@@ -549,6 +557,31 @@ CString CxPinax::ClipboardText() const
 
 void CxPinax::CopyToClipboard() { platform::SetClipboardText(ClipboardText()); }
 
+namespace {
+// How a complete listing is laid out on its pages.
+struct ListingLayout {
+    int m = 0;           // margin on every side
+    int L = 0;           // line pitch and font height
+    int G = 0;           // gap between columns
+    int labelWidth = 0;  // the row-label column, 0 when the cells start at the margin
+    int headerLines = 1;
+    std::vector<std::vector<CString>> headers;  // the lines of each column's header
+    std::vector<int> widths;
+    std::vector<std::pair<int, int>> bands;  // first and end column of the columns printed side by side
+    int CellsLeft() const { return m + (labelWidth > 0 ? labelWidth + G : 0); }
+};
+
+CFont ListingFont(int height)
+{
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    ANTIALIASED_QUALITY, FF_SWISS | FIXED_PITCH, "Courier");
+    return font;
+}
+
+const CString& Longer(const CString& a, const CString& b) { return b.GetLength() > a.GetLength() ? b : a; }
+}  // namespace
+
 bool CxPinax::PrintAll(CDC* printer, CDC*, int* page)
 {
     if (!printer || !page) return false;
@@ -561,71 +594,151 @@ bool CxPinax::PrintAll(CDC* printer, CDC*, int* page)
                        "\r\nWould you like a printout of the entire table ?\r\n";
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
 
+    // A table listed before may have turned the pages.
+    printer->TurnPages(false);
     const int W = printer->GetDeviceCaps(HORZRES), H = printer->GetDeviceCaps(VERTRES);
     const int m = W / 10;
     const int L = std::max(1, (H - 2 * m) / 60);
     const int G = (W - 2 * m) / 30;
-    CFont font;
-    font.CreateFont(L, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    ANTIALIASED_QUALITY, FF_SWISS | FIXED_PITCH, "Courier");
-    printer->SelectObject(&font);
+    const int columns = m_nColumns;
+    const size_t nc = static_cast<size_t>(columns);
     printer->SetTextColor(0);
     printer->SetBkMode(TRANSPARENT);
-    CPen black(PS_SOLID, std::max(1, L / 20), 0);
-    printer->SelectObject(&black);
 
-    // The font has a fixed pitch: the longest text of a column is its widest. The header counts too, so
-    // that headers never run into each other.
-    std::vector<CString> headers(static_cast<size_t>(m_nColumns));
-    std::vector<int> widths(static_cast<size_t>(m_nColumns), 0);
-    for (int c = 0; c < m_nColumns; ++c) {
-        headers[static_cast<size_t>(c)] = PlainHeader(At(m_vColumnHeader, c));
-        const CString* longest = &headers[static_cast<size_t>(c)];
+    // The font has a fixed pitch: the longest text of a column is its widest.
+    std::vector<CString> joined(nc), longestCell(nc), longestLine(nc);
+    std::vector<std::vector<CString>> lines(nc);
+    for (size_t c = 0; c < nc; ++c) {
+        joined[c] = PlainHeader(At(m_vColumnHeader, static_cast<int>(c)));
+        lines[c] = HeaderLines(At(m_vColumnHeader, static_cast<int>(c)));
+        for (const CString& line : lines[c]) longestLine[c] = Longer(longestLine[c], line);
         for (int row = 0; row < m_nRows; ++row) {
-            size_t k = static_cast<size_t>(row) * static_cast<size_t>(m_nColumns) + static_cast<size_t>(c);
-            if (k < m_vCell.size() && m_vCell[k].GetLength() > longest->GetLength()) longest = &m_vCell[k];
+            size_t k = static_cast<size_t>(row) * nc + c;
+            if (k < m_vCell.size()) longestCell[c] = Longer(longestCell[c], m_vCell[k]);
         }
-        widths[static_cast<size_t>(c)] = printer->GetTextExtent(*longest).cx;
     }
 
-    bool ok = true;
-    int y = 0;
-    auto startPage = [&] {
+    // As a listing prints when its columns fit the page: headers on one line, in a font a sixtieth of the
+    // page's height inside the margins.
+    ListingLayout lay;
+    lay.m = m;
+    lay.L = L;
+    lay.G = G;
+    lay.labelWidth = 2 * L;
+    lay.headers.resize(nc);
+    lay.widths.resize(nc);
+    CFont font = ListingFont(L);
+    printer->SelectObject(&font);
+    int right = lay.CellsLeft() - G;
+    for (size_t c = 0; c < nc; ++c) {
+        if (!joined[c].IsEmpty()) lay.headers[c] = {joined[c]};
+        // The header counts too, so that headers never run into each other.
+        lay.widths[c] = printer->GetTextExtent(Longer(joined[c], longestCell[c])).cx;
+        right += G + lay.widths[c];
+    }
+    lay.bands = {{0, columns}};
+
+    int PW = W, PH = H;
+    if (right > W - m) {
+        // Too wide for the page: every column of a row still goes on paper. The pages are turned, the
+        // headers keep their lines as the window shows them, and the font is made as large as lets the
+        // columns fit side by side, never above the size of a listing that fits and never below lines of
+        // 8 points (text of about 7 points); columns that do not fit even then continue on further
+        // pages, each with the row labels, and the font is as large as keeps them to as few pages.
+        if (W < H) printer->TurnPages(true);
+        PW = printer->GetDeviceCaps(HORZRES);
+        PH = printer->GetDeviceCaps(VERTRES);
+        CString widestLabel;
+        if (m_bRowLabels)
+            for (int row = 0; row < used; ++row) widestLabel = Longer(widestLabel, At(m_vRowLabel, row));
+        lay.headerLines = 1;
+        for (size_t c = 0; c < nc; ++c) {
+            lay.headers[c] = lines[c];
+            lay.headerLines = std::max(lay.headerLines, static_cast<int>(lines[c].size()));
+        }
+        const double gapRatio = static_cast<double>(G) / L;
+        // Lays the columns out with a font of height h; the number of pages side by side they take.
+        auto arrange = [&](int h) {
+            font = ListingFont(h);
+            printer->SelectObject(&font);
+            lay.L = h;
+            lay.G = std::max(1, static_cast<int>(gapRatio * h + 0.5));
+            lay.labelWidth = m_bRowLabels ? std::max(2 * h, printer->GetTextExtent(widestLabel).cx) : 0;
+            lay.bands.clear();
+            int x = lay.CellsLeft();
+            for (size_t c = 0; c < nc; ++c) {
+                const int w =
+                    std::max(printer->GetTextExtent(longestLine[c]).cx, printer->GetTextExtent(longestCell[c]).cx);
+                lay.widths[c] = w;
+                if (lay.bands.empty() || x + w > PW - m) {
+                    lay.bands.emplace_back(static_cast<int>(c), static_cast<int>(c));
+                    x = lay.CellsLeft();
+                }
+                lay.bands.back().second = static_cast<int>(c) + 1;
+                x += w + lay.G;
+            }
+            return static_cast<int>(lay.bands.size());
+        };
+        const int smallest = std::min(L, std::max(1, printer->GetDeviceCaps(LOGPIXELSY) * 8 / 72));
+        const int fewest = arrange(smallest);
+        int h = smallest;
+        if (arrange(L) <= fewest)
+            h = L;
+        else
+            for (int lo = smallest, hi = L; hi - lo > 1;) {
+                const int mid = (lo + hi) / 2;
+                (arrange(mid) <= fewest ? lo : hi) = mid;
+                h = lo;
+            }
+        arrange(h);
+    }
+
+    CPen black(PS_SOLID, std::max(1, lay.L / 20), 0);
+    printer->SelectObject(&black);
+    const int top = lay.m - 3 * lay.L, headerTop = top + 3 * lay.L;
+    const int firstRowY = headerTop + lay.headerLines * lay.L + lay.L / 2;
+    // Rows per page: a new page starts when the next row would pass the bottom margin.
+    int perPage = 1;
+    for (int y = firstRowY + lay.L; y + lay.L <= PH - lay.m; y += lay.L) ++perPage;
+
+    auto writePage = [&](const std::pair<int, int>& band, int firstRow, int endRow) {
         if (printer->StartPage() <= 0) return false;
         ++*page;
-        int top = m - 3 * L;
-        printer->TextOut(m, top, FormatString("Complete %s Listing - Page %d", m_sTitle.GetString(), *page));
-        printer->MoveTo(m, top + L);
-        printer->LineTo(W - m, top + L);
-        int x = m + 2 * L + G;
-        int hy = top + 3 * L;
-        for (int c = 0; c < m_nColumns; ++c) {
-            printer->TextOut(x, hy, headers[static_cast<size_t>(c)]);
-            printer->MoveTo(x, hy + L);
-            printer->LineTo(x + widths[static_cast<size_t>(c)], hy + L);
-            x += widths[static_cast<size_t>(c)] + G;
+        printer->TextOut(lay.m, top, FormatString("Complete %s Listing - Page %d", m_sTitle.GetString(), *page));
+        printer->MoveTo(lay.m, top + lay.L);
+        printer->LineTo(PW - lay.m, top + lay.L);
+        int x = lay.CellsLeft();
+        for (int c = band.first; c < band.second; ++c) {
+            const std::vector<CString>& text = lay.headers[static_cast<size_t>(c)];
+            // Header lines sit on the underline, as the last ones name the units.
+            int hy = headerTop + (lay.headerLines - static_cast<int>(text.size())) * lay.L;
+            for (const CString& line : text) {
+                printer->TextOut(x, hy, line);
+                hy += lay.L;
+            }
+            printer->MoveTo(x, headerTop + lay.headerLines * lay.L);
+            printer->LineTo(x + lay.widths[static_cast<size_t>(c)], headerTop + lay.headerLines * lay.L);
+            x += lay.widths[static_cast<size_t>(c)] + lay.G;
         }
-        y = hy + L + L / 2;
-        return true;
+        int y = firstRowY;
+        for (int row = firstRow; row < endRow; ++row) {
+            if (m_bRowLabels) printer->TextOut(lay.m, y, At(m_vRowLabel, row));
+            x = lay.CellsLeft();
+            for (int c = band.first; c < band.second; ++c) {
+                size_t k = static_cast<size_t>(row) * nc + static_cast<size_t>(c);
+                if (k < m_vCell.size()) printer->TextOut(x, y, m_vCell[k]);
+                x += lay.widths[static_cast<size_t>(c)] + lay.G;
+            }
+            y += lay.L;
+        }
+        return printer->EndPage() > 0;
     };
-    ok = startPage();
     // The listing ends with the last row that holds anything: empty rows below it would only add pages.
-    for (int row = 0; ok && row < used; ++row) {
-        if (y + L > H - m) {
-            ok = printer->EndPage() > 0 && startPage();
-            if (!ok) break;
-        }
-        if (m_bRowLabels) printer->TextOut(m, y, At(m_vRowLabel, row));
-        int x = m + 2 * L + G;
-        for (int c = 0; c < m_nColumns; ++c) {
-            size_t k = static_cast<size_t>(row) * static_cast<size_t>(m_nColumns) + static_cast<size_t>(c);
-            if (k < m_vCell.size()) printer->TextOut(x, y, m_vCell[k]);
-            x += widths[static_cast<size_t>(c)] + G;
-        }
-        y += L;
-    }
-    // The last page is ended like every other.
-    if (ok) ok = printer->EndPage() > 0;
+    // The pages of a band of rows follow each other, so that a row's columns are on pages side by side.
+    bool ok = true;
+    for (int row = 0; ok && row < used; row += perPage)
+        for (size_t b = 0; ok && b < lay.bands.size(); ++b)
+            ok = writePage(lay.bands[b], row, std::min(used, row + perPage));
     ReleaseSelections(printer);
     return ok;
 }

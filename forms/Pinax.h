@@ -96,6 +96,8 @@ public:
     bool CellRect(int row, int column, CRect& r) const;
     // Header text on one line without script marks, as the copy and the listing write it.
     static CString PlainHeader(const CString& header);
+    // The header's lines without script marks; blank lines left out.
+    static std::vector<CString> HeaderLines(const CString& header);
 
     int RowScale() const { return m_nRows > kMaxBarRange ? m_nRows / kMaxBarRange + 1 : 1; }
     bool HasBar(bool vertical) const { return (vertical ? m_pVBar : m_pHBar) != nullptr; }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,6 +27,7 @@ struct CDC::Impl {
     CString failAt;
     bool docStarted = false;
     int pagesStarted = 0;
+    QPageLayout::Orientation docOrientation = QPageLayout::Portrait;  // as the print dialog left it
     QPainter painter;  // opened lazily on image targets, for the document on printers
     bool open = false;
 
@@ -763,6 +765,7 @@ int CDC::StartDoc(const CString& name)
     if (m_p->kind != DCKind::Printer || m_p->docStarted) return -1;
     if (m_p->failAt == "StartDoc") return -1;
     m_p->printer->setDocName(ToQString(name));
+    m_p->docOrientation = m_p->printer->pageLayout().orientation();
     if (!m_p->painter.begin(m_p->printer.get())) return -1;
     m_p->open = true;
     m_p->docStarted = true;
@@ -797,6 +800,19 @@ int CDC::AbortDoc()
     m_p->open = false;
     m_p->docStarted = false;
     return 1;
+}
+
+bool CDC::TurnPages(bool landscape)
+{
+    if (m_p->kind != DCKind::Printer || !m_p->docStarted) return false;
+    QPrinter& printer = *m_p->printer;
+    const QPageLayout::Orientation wanted = landscape ? QPageLayout::Landscape : m_p->docOrientation;
+    if (printer.pageLayout().orientation() == wanted) return true;
+    // Only the PDF engine (files, and the print system's jobs on this platform) takes a new page layout
+    // in the middle of a document; the next page started has it.
+    QPaintEngine* engine = printer.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf) return false;
+    return printer.setPageOrientation(wanted);
 }
 
 CString CDC::GetPrintProblem() const

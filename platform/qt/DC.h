@@ -131,6 +131,9 @@ public:
     int EndPage();
     int EndDoc();
     int AbortDoc();
+    // Pages started from now on are turned to landscape (true), or back to the orientation the document
+    // began with (false). False, with nothing changed, when the printer cannot turn pages within a document.
+    bool TurnPages(bool landscape);
     // Why the printer refused the document, in the user's words, when the reason is known (no printer
     // installed, a file that cannot be written); empty otherwise.
     CString GetPrintProblem() const;

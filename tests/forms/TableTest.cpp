@@ -1,5 +1,6 @@
 // The read-only table: layout, scrolling, selection by the mouse, copy as text and the printed listing.
 #include "FormsTestSupport.h"
+#include "ListingOnPaper.h"
 #include "PrintThroughDialog.h"
 #include "forms/DrawingHelpers.h"
 #include "forms/Pinax.h"
@@ -342,6 +343,52 @@ TEST_F(TableTest, TheListingThroughThePrintDialogEndsWithTheLastFilledRow)
     EXPECT_NE(pages[1].find("r0c0"), std::string::npos);
     EXPECT_NE(pages[1].find("r29c2"), std::string::npos);
     EXPECT_EQ(pages[1].find("r30c0"), std::string::npos);
+}
+
+TEST_F(TableTest, AListingTooWideForThePageKeepsEveryColumnLegible)
+{
+    // Headers of three lines, as the libraries' tables have them, on columns far wider than their values.
+    struct Case {
+        const char* name;
+        int rows, columns;
+        const char* header;  // %d: the column
+        bool landscape;      // the listing's pages turned
+        int bands;           // pages side by side for the columns; 0: more than one
+    };
+    const Case cases[] = {
+        {"fits the page", 100, 3, "H%d", false, 1},
+        {"fits a turned page", 100, 12, "R%d\r\n(Ohms/km)\r\n25\260C, 60 Hz", true, 1},
+        {"wider than a turned page", 70, 40, "Value\r\n%d", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(m_table, c.rows, c.columns);
+        for (int k = 0; k < c.columns; ++k)
+            m_table->m_vColumnHeader[static_cast<size_t>(k)] = FormatString(c.header, k);
+        m_table->m_sTitle = "Results";
+        m_boxes->Clear();
+        m_boxes->answers = {IDYES};
+        const std::string pdf = m_dir.path() + "/wide.pdf";
+        std::remove(pdf.c_str());
+        CPrintDialog::SetTestHook([&] {
+            return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "wide.pdf", ""};
+        });
+        WhileOpen([&] { pt::MenuCommand(m_form, ID_FORM_PRINT); });
+        EXPECT_FALSE(m_boxes->Contains("Print Error"));
+        const std::vector<PdfPageWords> pages = PdfWords(pdf);
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_LT(pages[0].width, pages[0].height);
+        const ListingOnPaper seen = ReadListing(*m_table, pages, 1);
+        EXPECT_EQ(seen.landscape, c.landscape);
+        if (c.bands > 0)
+            EXPECT_EQ(seen.bands, c.bands);
+        else
+            EXPECT_GT(seen.bands, 1);
+        ASSERT_GT(seen.rowsPerPage, 0);
+        EXPECT_EQ(seen.blocks, (c.rows + seen.rowsPerPage - 1) / seen.rowsPerPage);
+        // A listing that fits keeps its sixty lines a page.
+        if (!c.landscape) EXPECT_EQ(seen.rowsPerPage, 58);
+    }
 }
 
 TEST_F(TableTest, ATableThatFitsPrintsNoListingAndAsksNothing)

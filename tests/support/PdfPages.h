@@ -101,3 +101,69 @@ inline PdfPagePicture PdfPageImage(const std::string& path, int page, int dpi = 
     if (static_cast<size_t>(in.gcount()) != bytes) return PdfPagePicture{};
     return pic;
 }
+
+// A word on a page as poppler places it, in points from the page's top-left corner.
+struct PdfWord {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string text;  // UTF-8
+};
+
+// The words of a page and the page's size, with the words grouped into text lines.
+struct PdfPageWords {
+    double width = 0, height = 0;
+    std::vector<PdfWord> words;
+    // Words whose tops lie within half a word's height of each other, from the top down, each line left
+    // to right.
+    std::vector<std::vector<PdfWord>> Lines() const
+    {
+        std::vector<PdfWord> sorted = words;
+        std::sort(sorted.begin(), sorted.end(), [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
+        std::vector<std::vector<PdfWord>> lines;
+        for (const PdfWord& w : sorted) {
+            if (lines.empty() || w.y0 - lines.back().front().y0 > 0.5 * (w.y1 - w.y0)) lines.emplace_back();
+            lines.back().push_back(w);
+        }
+        for (auto& line : lines)
+            std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.x0 < b.x0; });
+        return lines;
+    }
+};
+
+// The words of every page (pdftotext -bbox).
+inline std::vector<PdfPageWords> PdfWords(const std::string& path)
+{
+    const std::string xml = PdfToolOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    auto attribute = [](const std::string& tag, const char* name) {
+        const std::string key = std::string(name) + "=\"";
+        const size_t p = tag.find(key);
+        return p == std::string::npos ? 0.0 : std::stod(tag.substr(p + key.size()));
+    };
+    auto unescape = [](std::string s) {
+        const std::pair<const char*, const char*> entities[] = {
+            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+        for (const auto& e : entities)
+            for (size_t p = s.find(e.first); p != std::string::npos; p = s.find(e.first, p + 1))
+                s.replace(p, std::string(e.first).size(), e.second);
+        return s;
+    };
+    std::vector<PdfPageWords> pages;
+    std::istringstream in(xml);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t page = line.find("<page ");
+        if (page != std::string::npos) {
+            pages.emplace_back();
+            pages.back().width = attribute(line, "width");
+            pages.back().height = attribute(line, "height");
+            continue;
+        }
+        const size_t word = line.find("<word ");
+        if (word == std::string::npos || pages.empty()) continue;
+        const size_t open = line.find('>', word), close = line.find("</word>", word);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string tag = line.substr(word, open - word);
+        pages.back().words.push_back({attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"),
+                                      attribute(tag, "yMax"), unescape(line.substr(open + 1, close - open - 1))});
+    }
+    return pages;
+}

@@ -1,5 +1,6 @@
 // Printing from the program's windows as a user does, through the toolkit's print dialog to a PDF file
 // that is read back page by page, and what the user is told when nothing can be printed.
+#include "ListingOnPaper.h"
 #include "PdfPages.h"
 #include "PrintThroughDialog.h"
 #include "WindowFixture.h"
@@ -126,6 +127,93 @@ TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
               std::string::npos)
         << last;
     EXPECT_NE(last.find(lastSize.GetString()), std::string::npos) << lastSize.GetString();
+}
+
+TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
+{
+    // The selection forms' size tables are wider than a page (the conductor sizes ran off the paper after
+    // "ACRes"): their listings carry every column all the same.
+    struct Case {
+        const char* name;
+        int button;
+    };
+    const Case cases[] = {{"conductor sizes", kButtonPhaseSize}, {"conduit sizes", kButtonConduitSize}};
+    ExpectBox("contains more data than can fit within the form window");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = PdfPath(tree, (std::string(c.name) + " listed.pdf").c_str());
+        boxes.Clear();
+        boxes.answers = {IDYES, IDYES};
+        std::unique_ptr<CxPinax> sizes;  // the table as it was printed
+        bool listed = false;
+        Run([&](CSingleCircuitStudy&, CxDialog& f) {
+            pt::Later(40, [&] {
+                platform::ProcessEvents(30);
+                auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+                ASSERT_NE(sel, nullptr);
+                ASSERT_EQ(sel->m_vPinaxes.size(), 2u);
+                ASSERT_LE(sel->m_vPinaxes[0]->UsedRows(), sel->m_vPinaxes[0]->VisibleDataRows())
+                    << "the types fit their window: only the sizes are listed";
+                const CxPinax* t = sel->m_vPinaxes[1];
+                listed = t->UsedRows() > t->VisibleDataRows();
+                PrintThroughDialog(*sel, pdf);
+                sizes = std::make_unique<CxPinax>();
+                sizes->SetSize(t->m_nRows, t->m_nColumns);
+                sizes->m_bRowLabels = t->m_bRowLabels;
+                sizes->m_sTitle = t->m_sTitle;
+                sizes->m_vRowLabel = t->m_vRowLabel;
+                sizes->m_vColumnHeader = t->m_vColumnHeader;
+                sizes->m_vCell = t->m_vCell;
+                sel->EndDialog(IDCANCEL);
+            });
+            pt::Click(f.m_vButtons[c.button]);
+        });
+        ASSERT_TRUE(sizes);
+        EXPECT_FALSE(boxes.Contains("Print Error"));
+        const std::vector<PdfPageWords> pages = PdfWords(pdf);
+        ASSERT_EQ(static_cast<int>(pages.size()), CountPdfPages(pdf));
+        if (!listed) {
+            EXPECT_EQ(pages.size(), 1u);
+            continue;
+        }
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_LT(pages[0].width, pages[0].height) << "the form's page as the dialog gave it";
+        const ListingOnPaper listing = ReadListing(*sizes, pages, 1);
+        // All the columns fit side by side on a turned page, the rows on as few pages as they need.
+        EXPECT_TRUE(listing.landscape);
+        EXPECT_EQ(listing.bands, 1);
+        EXPECT_EQ(listing.blocks, (sizes->UsedRows() + listing.rowsPerPage - 1) / listing.rowsPerPage);
+        EXPECT_GE(listing.rowsPerPage, std::min(sizes->UsedRows(), 40));
+        if (const char* dir = std::getenv("ORVA_SCREENSHOT_DIR"))
+            PdfToolOutput("pdftoppm -r 100 -png -f 2 '" + pdf + "' '" + dir + "/" + c.name + " listed' 2>&1");
+    }
+
+    // A narrow table prints as before: the impedance table fits its window and the page, so the report
+    // prints on one page as the dialog gave it.
+    SCOPED_TRACE("impedance table");
+    const std::string pdf = PdfPath(tree, "impedance table.pdf");
+    boxes.Clear();
+    CString firstCurrent, lastAngle;
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeImpedanceVsCurrent]);
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        CxDialog* report = s.m_pImpedanceTable;
+        ASSERT_NE(report, nullptr);
+        platform::ProcessEvents(50);
+        const CxPinax* t = report->m_vPinaxes[0];
+        ASSERT_GT(t->UsedRows(), 1);
+        firstCurrent = t->m_vCell[0];
+        lastAngle = t->m_vCell[static_cast<size_t>((t->UsedRows() - 1) * t->m_nColumns + 2)];
+        PrintThroughDialog(*report, pdf);
+    });
+    EXPECT_TRUE(boxes.messages.empty());
+    const std::vector<PdfPageWords> pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(CountPdfPages(pdf), 1);
+    EXPECT_LT(pages[0].width, pages[0].height);
+    const std::string text = PdfPageTexts(pdf)[0];
+    for (const CString& s : {CString("Current (A)"), CString("Angle (deg)"), firstCurrent, lastAngle})
+        EXPECT_NE(text.find(s.GetString()), std::string::npos) << s.GetString();
 }
 
 TEST_F(WindowTest, WhereNothingCanBePrintedTheMessageSaysWhy)
