@@ -44,6 +44,24 @@ std::vector<std::complex<double>> WallFilamentCurrents(const CConduitFEA& e, int
     return f;
 }
 
+// The wall's position among the active components when the filament matrices are the present model's and
+// its block holds the wall's triangles in order; -1 otherwise.
+int WallFilamentBlock(const CConduitFEA& e, const CConduitSection& wall)
+{
+    const int m = static_cast<int>(e.m_vActiveSections.size()), n = static_cast<int>(e.m_vFilaments.size());
+    const auto it = std::find(e.m_vActiveSections.begin(), e.m_vActiveSections.end(), &wall);
+    if (!e.m_bFilamentMatrixValid || it == e.m_vActiveSections.end() ||
+        static_cast<int>(e.m_vFilamentEnds.size()) != m || e.m_cCompactMatrix.nRows != m ||
+        e.m_cFilamentMatrix.nRows != n || e.m_vFilamentEnds.back() != n)
+        return -1;
+    const int w = static_cast<int>(it - e.m_vActiveSections.begin());
+    const int i0 = w ? e.m_vFilamentEnds[w - 1] : 0, i1 = e.m_vFilamentEnds[w];
+    if (i1 - i0 != static_cast<int>(wall.m_vTriangles.size()) ||
+        !std::equal(wall.m_vTriangles.begin(), wall.m_vTriangles.end(), e.m_vFilaments.begin() + i0))
+        return -1;
+    return w;
+}
+
 // The quadrature parts of the wall's filament currents at the instant of the last solve, whose current
 // densities keep only the real parts: the eddy and skin currents in quadrature dissipate too. The last
 // solve divided either the phasors at its phase angle or its instantaneous currents (those the current
@@ -51,17 +69,9 @@ std::vector<std::complex<double>> WallFilamentCurrents(const CConduitFEA& e, int
 // is taken. False when the filament matrices are not the present model's, or neither gives them back.
 bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, std::vector<double>& q)
 {
-    const int m = static_cast<int>(e.m_vActiveSections.size()), n = static_cast<int>(e.m_vFilaments.size());
-    const auto it = std::find(e.m_vActiveSections.begin(), e.m_vActiveSections.end(), &wall);
-    if (!e.m_bFilamentMatrixValid || it == e.m_vActiveSections.end() ||
-        static_cast<int>(e.m_vFilamentEnds.size()) != m || e.m_cCompactMatrix.nRows != m ||
-        e.m_cFilamentMatrix.nRows != n || e.m_vFilamentEnds.back() != n)
-        return false;
-    const int w = static_cast<int>(it - e.m_vActiveSections.begin());
-    const int i0 = w ? e.m_vFilamentEnds[w - 1] : 0, i1 = e.m_vFilamentEnds[w];
-    if (i1 - i0 != static_cast<int>(wall.m_vTriangles.size()) ||
-        !std::equal(wall.m_vTriangles.begin(), wall.m_vTriangles.end(), e.m_vFilaments.begin() + i0))
-        return false;
+    const int w = WallFilamentBlock(e, wall);
+    if (w < 0) return false;
+    const int m = static_cast<int>(e.m_vActiveSections.size());
     std::vector<std::complex<double>> phasors(m), instant(m);
     for (int I = 0, i = 0; I < m; I++) {
         phasors[I] = e.m_vActiveSections[I]->m_cPhasorCurrent;
@@ -85,6 +95,32 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
         }
     }
     return false;
+}
+
+// With no current anywhere the filaments divide nothing. The wall of a fault loop carries the return of the
+// conductors inside it: the filament currents of a unit current shared by those conductors and returned by
+// the wall, in phase and in quadrature. False when the filament matrices are not the present model's.
+bool WallReturnFilamentCurrents(const CConduitFEA& e, const CConduitSection& wall, std::vector<double>& i,
+                                std::vector<double>& q)
+{
+    const int w = WallFilamentBlock(e, wall);
+    if (w < 0) return false;
+    const int m = static_cast<int>(e.m_vActiveSections.size());
+    const auto within = [&wall](const CComponentSection* c) { return c->IsCenterWithin(wall); };
+    const auto inside = std::count_if(e.m_vActiveSections.begin(), e.m_vActiveSections.end(), within);
+    if (inside == 0) return false;
+    std::vector<std::complex<double>> x(m);
+    for (int I = 0; I < m; I++)
+        if (within(e.m_vActiveSections[I])) x[I] = 1.0 / static_cast<double>(inside);
+    x[w] = -1.0;
+    const std::vector<std::complex<double>> f = WallFilamentCurrents(e, w, x, 1.0, -1.0);
+    i.resize(f.size());
+    q.resize(f.size());
+    for (size_t k = 0; k < f.size(); k++) {
+        i[k] = f[k].real();
+        q[k] = f[k].imag();
+    }
+    return true;
 }
 
 // The split of the wall's current profile at the present source currents: a for the net current of the
@@ -178,18 +214,27 @@ int CConduitSection::GetComponentResistance(double& r)
         // The loss of the filament currents over the square of the wall's current, both at the peak of
         // each: the real parts are the current densities, the quadrature parts (none at zero frequency)
         // come from the filament matrices.
-        std::vector<double> q;
-        if (!WallFilamentQuadrature(*Engine(), *this, q)) q.assign(m_vTriangles.size(), 0.0);
+        const CConduitFEA& e = *Engine();
+        std::vector<double> in(m_vTriangles.size()), q;
+        for (size_t k = 0; k < m_vTriangles.size(); k++) in[k] = m_vTriangles[k]->m_dJ * m_vTriangles[k]->m_dArea;
+        if (!WallFilamentQuadrature(e, *this, q)) q.assign(m_vTriangles.size(), 0.0);
+        // After a solve at 0 A the filaments carry nothing: the wall takes the split of its fault loop, as at
+        // the small currents.
+        const bool noCurrent = std::all_of(
+            e.m_vActiveSections.begin(), e.m_vActiveSections.end(),
+            [](const CComponentSection* c) { return c->m_dSourceCurrent == 0 && c->m_cPhasorCurrent == 0.0; });
+        if (noCurrent && std::all_of(in.begin(), in.end(), [](double i) { return i == 0; }))
+            WallReturnFilamentCurrents(e, *this, in, q);
         double sumI = 0, sumQ = 0, sumAbs = 0, loss = 0;
         for (size_t k = 0; k < m_vTriangles.size(); k++) {
             const CFeaTriangle* t = m_vTriangles[k];
-            const double i = t->m_dJ * t->m_dArea;
+            const double i = in[k];
             sumI += i;
             sumQ += q[k];
             sumAbs += std::hypot(i, q[k]);
             loss += (i * i + q[k] * q[k]) / (t->m_dArea * sigmaT);
         }
-        // No net current in the last solve: the ratio is 0/0.
+        // Filament currents of no net current (eddy currents alone): the ratio is 0/0.
         const double net = std::hypot(sumI, sumQ);
         if (!(net > 1e-12 * sumAbs) || sumAbs == 0) {
             ReportMessage("ERROR in GetComponentResistance: No Net Conduit Current");

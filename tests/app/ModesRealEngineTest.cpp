@@ -221,8 +221,7 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
 
 // Each worker of a threaded sweep solves a model of its own, with the current-density model's own state
 // (the filament model's dense matrices and their products among them): on one thread and on four, every
-// model gives the same impedances and says the same. The plot's currents but its first: the filament model
-// has no wall resistance at 0 A.
+// model gives the same impedances and says the same, from the plot's first current, 0 A, on.
 TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsOneThreadUnderEveryCurrentDensityModel)
 {
     auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
@@ -231,8 +230,8 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsOneThreadUnderEveryCurrentDensi
     study->Conduit()->m_bActive = 1;
     study->GroundConductor()->m_bActive = 0;
     study->CollectActiveComponents();
-    std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
-    currents.erase(currents.begin());
+    const std::vector<double> currents = ImpedanceSweepCurrents(2, study->m_dCurrentStart, study->m_dCurrentStep);
+    ASSERT_EQ(currents.front(), 0);
     for (int model : {kUniformCurrent, kSkinEffectCurrent, kFilamentCurrents}) {
         SCOPED_TRACE(model);
         study->m_pFea->m_iCurrentDensity = model;

@@ -104,21 +104,37 @@ TEST(ResistanceMatrix, AfterTheInductanceAnalysis)
     }
 }
 
-// The skin model at 0 A: no current to split, and the wall of the loop is still the return of the conductor
-// inside it, so its resistance is that of the small currents where the steel is linear.
+// At 0 A there is no current to split, and the wall of the loop is still the return of the conductor inside
+// it: under the skin model and under the filament model (whose filaments then divide nothing) its resistance
+// is that of the small currents where the steel is linear, with the conductor centred or off centre.
 TEST(ResistanceMatrix, ZeroCurrentHasTheWallResistanceOfTheLinearRange)
 {
-    for (const bool saturable : {false, true}) {
-        SCOPED_TRACE(saturable ? "saturable wall" : "linear wall mu_r 300");
-        Section s(saturable ? 1 : 300, saturable);
-        s.fea.m_iCurrentDensity = kSkinEffectCurrent;
+    struct Case {
+        const char* name;
+        int model;
+        bool saturable;
+        double offset;  // of the conductor from the conduit's centre
+    };
+    const Case cases[] = {
+        {"skin model, linear wall mu_r 300", kSkinEffectCurrent, false, 0},
+        {"skin model, saturable wall", kSkinEffectCurrent, true, 0},
+        {"filament model, linear wall mu_r 300", kFilamentCurrents, false, 0},
+        {"filament model, saturable wall", kFilamentCurrents, true, 0},
+        {"filament model, saturable wall, conductor off centre", kFilamentCurrents, true, 12 * kMm},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Section s(k.saturable ? 1 : 300, k.saturable);
+        s.fea.m_iCurrentDensity = k.model;
+        if (k.model == kFilamentCurrents) s.fea.m_nConduitSlices = 40;  // a small filament inversion
+        s.phase.m_dCenterX = k.offset;
         ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();
         double r[2];
-        for (int k = 0; k < 2; k++) {
-            const double current = k ? 2.0 : 0.0;
+        for (int i = 0; i < 2; i++) {
+            const double current = i ? 2.0 : 0.0;
             ASSERT_EQ(s.fea.RunInductanceAnalysisAlternating(current), 1) << s.AllMessages().GetString();
             ASSERT_EQ(s.fea.ComputeResistanceMatrix(current), 1) << s.AllMessages().GetString();
-            r[k] = s.fea.m_cMatrixR[1][1];
+            r[i] = s.fea.m_cMatrixR[1][1];
         }
         EXPECT_NEAR(r[0], r[1], 1e-3 * r[1]);
     }
