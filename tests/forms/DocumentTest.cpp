@@ -1,5 +1,6 @@
 // The Markdown typesetter behind the manual: pictures embedded, kept on one page with their headings and
 // captions wherever the page ends, every paragraph typeset, and a missing picture refused by name.
+#include "PdfPages.h"
 #include "TempDir.h"
 #include "platform/qt/App.h"
 #include "platform/qt/Document.h"
@@ -15,18 +16,6 @@
 
 namespace {
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 // The page (from 1) whose text holds the fragment, 0 when none does.
 int PageOf(const std::vector<std::string>& pages, const std::string& fragment)
 {
@@ -38,7 +27,7 @@ int PageOf(const std::vector<std::string>& pages, const std::string& fragment)
 std::vector<std::string> PageTexts(const std::string& pdf)
 {
     std::vector<std::string> pages(1);
-    for (char c : Output("pdftotext '" + pdf + "' -")) {
+    for (char c : PdfToolOutput("pdftotext '" + pdf + "' - 2>/dev/null")) {
         if (c == '\f')
             pages.emplace_back();
         else
@@ -50,7 +39,7 @@ std::vector<std::string> PageTexts(const std::string& pdf)
 // The page (from 1) on which most of the picture of this colour shows, 0 when none does.
 int PicturePage(const std::string& pdf, int pages, COLORREF colour, const std::string& scratch)
 {
-    Output("pdftoppm -r 12 -png '" + pdf + "' '" + scratch + "'");
+    PdfToolOutput("pdftoppm -r 12 -png '" + pdf + "' '" + scratch + "' 2>/dev/null");
     int best = 0, most = 0;
     for (int page = 1; page <= pages; page++) {
         CImage image;

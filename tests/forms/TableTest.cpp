@@ -13,30 +13,6 @@
 namespace pt = platform::test;
 
 namespace {
-// The text of each page of a PDF file (pdftotext separates pages with form feeds).
-std::vector<std::string> PdfPages(const std::string& path)
-{
-    std::vector<std::string> pages;
-    std::string cmd = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return pages;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-    std::string page;
-    for (char c : text) {
-        if (c == '\f') {
-            pages.push_back(page);
-            page.clear();
-        } else
-            page += c;
-    }
-    if (!page.empty()) pages.push_back(page);
-    return pages;
-}
-
 // Fills a table with rows of "r<row>c<col>" and row labels "<row + 1>".
 void Fill(CxPinax* t, int rows, int columns)
 {
@@ -311,7 +287,7 @@ TEST_F(TableTest, PrintingAHundredRowsAddsNumberedListingPagesAfterTheQuestion)
                               "Would you like a printout of the entire table ?\r\n"));
         EXPECT_FALSE(m_boxes->Contains("Print Error"));
         EXPECT_TRUE(barBefore == barAfter);  // the live scroll bar stays put
-        std::vector<std::string> pages = PdfPages(pdf);
+        std::vector<std::string> pages = PdfPageTexts(pdf);
         ASSERT_EQ(static_cast<int>(pages.size()), c.pages);
         if (c.pages == 1) continue;
         EXPECT_NE(pages[1].find("Complete Results Listing - Page 2"), std::string::npos);
@@ -337,7 +313,7 @@ TEST_F(TableTest, TheListingThroughThePrintDialogEndsWithTheLastFilledRow)
     ASSERT_TRUE(seen.open);
     EXPECT_TRUE(m_boxes->Contains("Results contains more data than can fit within the form window."));
     EXPECT_FALSE(m_boxes->Contains("Print Error"));
-    const std::vector<std::string> pages = PdfPages(pdf);
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NE(pages[1].find("Complete Results Listing - Page 2"), std::string::npos);
     EXPECT_NE(pages[1].find("r0c0"), std::string::npos);
@@ -402,7 +378,7 @@ TEST_F(TableTest, ATableThatFitsPrintsNoListingAndAsksNothing)
     CPrintDialog::SetTestHook([&] { return CPrintDialog::TestAnswer{CString(m_dir.programPath()) + "fit.pdf", ""}; });
     WhileOpen([&] { pt::MenuCommand(m_form, ID_FORM_PRINT); });
     EXPECT_TRUE(m_boxes->messages.empty());  // the second table's hidden rows are all empty
-    EXPECT_EQ(PdfPages(pdf).size(), 1u);
+    EXPECT_EQ(PdfPageTexts(pdf).size(), 1u);
 }
 
 TEST_F(TableTest, OddRecordsAndAMillionRowsOpenWithoutFault)
