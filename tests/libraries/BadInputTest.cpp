@@ -1,11 +1,11 @@
 // Damaged library files load without a crash, report, and lose no record beside the damaged one.
 #include "LibraryFixture.h"
+#include "ThreadCpuTime.h"
 #include "common/DataFiles.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -357,30 +357,42 @@ TEST_F(BadInput, CountsAreBoundedWhereRead)
 TEST_F(BadInput, ManyFindingsTakeTimeInProportion)
 {
     // Files with one finding in every record: a reader that searched its earlier findings for each new one
-    // took seconds here (and a minute for 100,000 blocks).
-    const int n = 30000;
-    std::string types, materials, conduits;
-    for (int i = 0; i < n; ++i) {
-        types += FormatString("CONDUCTOR_SIZE_STRN S%05d\n{\n\tDIAMETER 0.01\n", i).str();
-        materials += FormatString("MATERIAL M%05d\n{\n\tCLASS A", i).str() + std::string(1, '\0') + "\n}\n";
-        conduits += FormatString(
-                        "CONDUIT\n{\n\tSIZE S%05d\n\tMATERIAL X%05d\n\tINNER_DIAMETER 1\n"
-                        "\tOUTER_DIAMETER 2\n}\n",
-                        i, i)
-                        .str();
-    }
-    auto seconds = [](const std::function<void()>& f) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // took seconds for 30,000 records (and a minute for 100,000). Five times the records must take about
+    // five times the processor time, not twenty-five; a ratio holds under a sanitizer and on a loaded machine,
+    // where a bound in seconds does not.
+    struct Times {
+        double types, materials, conduits;
     };
-    WriteData("T.conductor", types);
-    WriteData("T.conduit", conduits);
-    CConductorLib lib;
-    ASSERT_TRUE(lib.LocateLibrary());
-    EXPECT_LT(seconds([&] { lib.LoadTypes(".conductor", lib.m_vpTypes); }), 1.0);
-    EXPECT_LT(seconds([&] { LoadMaterials(materials); }), 1.0);
-    EXPECT_LT(seconds([&] { LoadConduitLibrary(); }), 1.0);
+    auto read = [&](int n) {
+        std::string types, materials, conduits;
+        for (int i = 0; i < n; ++i) {
+            types += FormatString("CONDUCTOR_SIZE_STRN S%05d\n{\n\tDIAMETER 0.01\n", i).str();
+            materials += FormatString("MATERIAL M%05d\n{\n\tCLASS A", i).str() + std::string(1, '\0') + "\n}\n";
+            conduits += FormatString(
+                            "CONDUIT\n{\n\tSIZE S%05d\n\tMATERIAL X%05d\n\tINNER_DIAMETER 1\n"
+                            "\tOUTER_DIAMETER 2\n}\n",
+                            i, i)
+                            .str();
+        }
+        boxes.Clear();
+        WriteData("T.conductor", types);
+        WriteData("T.conduit", conduits);
+        CConductorLib lib;
+        EXPECT_TRUE(lib.LocateLibrary());
+        Times t{};
+        t.types = ThreadCpuSeconds([&] { lib.LoadTypes(".conductor", lib.m_vpTypes); });
+        t.materials = ThreadCpuSeconds([&] { LoadMaterials(materials); });
+        t.conduits = ThreadCpuSeconds([&] { LoadConduitLibrary(); });
+        return t;
+    };
+    const int n = 30000;
+    const Times few = read(n / 5);
+    const Times many = read(n);
+    // 12 leaves room for the noise of short runs; a quadratic reader is at 25. The 20 ms cover a short run
+    // that the clock's resolution or a page fault made look shorter than it is.
+    EXPECT_LT(many.types, 12 * few.types + 0.02);
+    EXPECT_LT(many.materials, 12 * few.materials + 0.02);
+    EXPECT_LT(many.conduits, 12 * few.conduits + 0.02);
     ASSERT_EQ(boxes.messages.size(), 3u);
     EXPECT_TRUE(boxes.Contains("T.conductor: CONDUCTOR_SIZE_STRN S00000 has no closing \"}\": left out\r\n"));
     EXPECT_TRUE(boxes.Contains("... and " + FormatCount(n - CFindings::kShown) + " more"));

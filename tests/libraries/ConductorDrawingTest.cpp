@@ -1,5 +1,6 @@
 // Strand layout, section fitting and the drawings of the conductor kinds on a recording context.
 #include "LibraryFixture.h"
+#include "ThreadCpuTime.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
 #include "libraries/ConductorDrawing.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include <algorithm>
@@ -506,14 +506,26 @@ TEST_F(ConductorDrawing, EveryDrawingEndsInBoundedTimeWhateverTheSizeHolds)
                              wide.Draw(dc, box, t);
                          }});
     }
+    // Processor time, against that of an ordinary size drawn the same way: the bound must hold on a loaded
+    // machine and under a sanitizer. Such sizes took 0.3 to 1.2 s a draw, about a thousand times an ordinary
+    // one; drawn as polygons, they take up to a hundred times.
+    auto seconds = [&](const std::function<void(CDC*, bool)>& draw) {
+        return ThreadCpuSeconds([&] {
+            for (bool texts : {true, false}) {
+                draw(&memory, texts);
+                dc.ClearRecords();
+                draw(&dc, texts);
+            }
+        });
+    };
+    CConductorSize_Opgw ordinary = wide;
+    ordinary.m_dMainStrandDia = 3e-3;
+    double reference = 1e300;  // the least of three: the first draws also load the fonts
+    for (int i = 0; i < 3; ++i)
+        reference = std::min(reference, seconds([&](CDC* dc, bool t) { ordinary.Draw(dc, box, t); }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto t0 = std::chrono::steady_clock::now();
-        for (bool texts : {true, false}) {
-            c.draw(&memory, texts);
-            dc.ClearRecords();
-            c.draw(&dc, texts);
-        }
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.1);
+        const double s = seconds(c.draw);
+        EXPECT_LT(s, 250 * reference);
     }
 }
