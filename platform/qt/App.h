@@ -74,7 +74,7 @@ public:
         CString failAt;
         int pageWidth = 0;
         int pageHeight = 0;
-        CString printerName;
+        CString printerName{};
     };
     using TestHook = std::function<TestAnswer()>;
     static void SetTestHook(TestHook hook);

@@ -63,8 +63,9 @@ inline ListingOnPaper ReadListing(const CxPinax& t, const std::vector<PdfPageWor
             std::string s;
             for (size_t k = 0; k < line.size(); ++k) {
                 s += (k ? " " : "") + line[k].text;
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_LE(line[k - 1].x1, line[k].x0 + 0.1) << line[k - 1].text << " runs into " << line[k].text;
+                }
             }
             texts.push_back(s);
         }
@@ -103,8 +104,9 @@ inline ListingOnPaper ReadListing(const CxPinax& t, const std::vector<PdfPageWor
         headerOfPage.push_back(header);
         seen.rowsPerPage = std::max(seen.rowsPerPage, rows);
         // A page that further rows follow is full: one more row would pass the bottom margin.
-        if (firstRow >= 0 && firstRow + rows < used && pitch > 0)
+        if (firstRow >= 0 && firstRow + rows < used && pitch > 0) {
             EXPECT_GT(lastTop + 2 * pitch, page.height - margin) << "room left for more rows";
+        }
     }
     // Blocks of rows, each on the same number of pages.
     for (size_t i = 0; i < firstRowOfPage.size(); ++i)

@@ -78,7 +78,7 @@ TEST_F(WindowTest, ResetPlacesTheGroundConductorWhereItFitsAndMeetingComponentsA
 {
     using Study = CSingleCircuitStudy;
     Run([&](Study& s, CxDialog& f) {
-        pt::Click(f.m_vButtons[kButtonFirstMode + Study::kModeSupplementaryGround]);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeSupplementaryGround}]);
         CComponentSection* ground = s.GroundConductor();
         CComponentSection* phase = s.PhaseConductor();
         CComponentSection* conduit = s.Conduit();

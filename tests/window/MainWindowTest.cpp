@@ -236,9 +236,9 @@ TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
         }
         // The mode already selected keeps a shown result; typing into the range edits does too.
         s.m_iShownMode = CSingleCircuitStudy::kModeFieldProfile;
-        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeFieldProfile]);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeFieldProfile}]);
         EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeFieldProfile);
-        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeImpedanceVsCurrent]);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
         EXPECT_EQ(s.m_iShownMode, CSingleCircuitStudy::kModeNone);
         s.m_iShownMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
         Type(f, kEditRangeStart, "500");

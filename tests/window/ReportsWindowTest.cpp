@@ -147,8 +147,9 @@ TEST_F(WindowTest, LinePlotPathDraggedInTheDrawingReportsItsIntegral)
             pt::Click(f.m_vButtons[kButtonRun]);
             platform::ProcessEvents(300);
             CImage desktop;
-            if (pt::GrabScreen(desktop))
+            if (pt::GrabScreen(desktop)) {
                 EXPECT_TRUE(desktop.Save(CString(std::getenv("ORVA_SCREENSHOT_DIR")) + "/desktop.png"));
+            }
         }
 
         pt::Click(f.m_vButtons[kButtonLinePlot]);

@@ -140,7 +140,7 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
 {
     WriteConfig("UNIT_SYSTEM 0\r\nCONDUIT_LENGTH 1e300\r\nEND\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
-        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeSourceFaultCurrent]);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSourceFaultCurrent}]);
         double v = 0;
         const CString length = Edit(f, kEditConduitLength);
         EXPECT_LE(length.GetLength(), 16);
