@@ -1,4 +1,5 @@
 // The plot's drawing on a recording context: refusals, ranges, layout, the curve painter and bad data.
+#include "ThreadCpuTime.h"
 #include "forms/DrawingHelpers.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -427,17 +427,14 @@ TEST(PlotDraw, BadCurveCountsAndSizes)
     big.plot.m_nPoints[0] = 1000000;
     ASSERT_TRUE(big.plot.AllocateCurves());
     for (int i = 0; i < 1000000; ++i) big.plot.m_pY[0][i] = std::sin(i * 1e-3);
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(big.Draw());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
+    // Processor time: a bound on wall time fails on a loaded machine.
+    EXPECT_LT(ThreadCpuSeconds([&] { EXPECT_TRUE(big.Draw()); }), 20.0);
     // A division count no axis can show draws no grid or labels instead of looping over it.
     Canvas divisions;
     SetCurves(divisions.plot, {{{0, 1, 2}, {1, 2, 3}}});
     divisions.plot.m_nXDivisions = 1 << 30;
     divisions.plot.m_nYDivisions = 1 << 30;
-    t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(divisions.Draw());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 5.0);
+    EXPECT_LT(ThreadCpuSeconds([&] { EXPECT_TRUE(divisions.Draw()); }), 5.0);
     EXPECT_EQ(divisions.Count("Polyline"), 1);
     // Huge but finite values and a zoom factor out of range draw without overflowing a pixel.
     Canvas huge;

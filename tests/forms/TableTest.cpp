@@ -2,11 +2,11 @@
 #include "FormsTestSupport.h"
 #include "ListingOnPaper.h"
 #include "PrintThroughDialog.h"
+#include "ThreadCpuTime.h"
 #include "forms/DrawingHelpers.h"
 #include "forms/Pinax.h"
 #include "platform/qt/TestDriver.h"
 
-#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -356,14 +356,15 @@ TEST_F(TableTest, AListingTooWideForThePageKeepsEveryColumnLegible)
         EXPECT_LT(pages[0].width, pages[0].height);
         const ListingOnPaper seen = ReadListing(*m_table, pages, 1);
         EXPECT_EQ(seen.landscape, c.landscape);
-        if (c.bands > 0)
+        if (c.bands > 0) {
             EXPECT_EQ(seen.bands, c.bands);
-        else
+        } else {
             EXPECT_GT(seen.bands, 1);
+        }
         ASSERT_GT(seen.rowsPerPage, 0);
         EXPECT_EQ(seen.blocks, (c.rows + seen.rowsPerPage - 1) / seen.rowsPerPage);
         // A listing that fits keeps its sixty lines a page.
-        if (!c.landscape) EXPECT_EQ(seen.rowsPerPage, 58);
+        if (!c.landscape) { EXPECT_EQ(seen.rowsPerPage, 58); }
     }
 }
 
@@ -414,11 +415,11 @@ TEST_F(TableTest, OddRecordsAndAMillionRowsOpenWithoutFault)
     double ms = 0;
     int first = -1;
     WhileOpen([&] {
-        auto t0 = std::chrono::steady_clock::now();
-        t->Redraw(0);
-        pt::Scroll(t->Bar(true), SB_BOTTOM);
-        t->Redraw(0);
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ms = 1000 * ThreadCpuSeconds([&] {
+                 t->Redraw(0);
+                 pt::Scroll(t->Bar(true), SB_BOTTOM);
+                 t->Redraw(0);
+             });
         first = t->m_iFirstRow;
         t->SetSize(0, 0);
         t->Redraw(0);

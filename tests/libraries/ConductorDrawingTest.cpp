@@ -526,6 +526,6 @@ TEST_F(ConductorDrawing, EveryDrawingEndsInBoundedTimeWhateverTheSizeHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const double s = seconds(c.draw);
-        EXPECT_LT(s, 250 * reference);
+        EXPECT_LT(s, 250 * reference + 0.01);  // 10 ms: what one first use of a glyph or a page can cost
     }
 }
