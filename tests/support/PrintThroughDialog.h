@@ -21,7 +21,6 @@ inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const s
     struct State {
         pt::PrintDialogView seen;
         bool done = false;
-        int tries = 0;
         std::function<void()> drive;
     };
     auto state = std::make_shared<State>();
@@ -29,12 +28,12 @@ inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const s
     state->drive = [weak, pdf, shot] {
         auto s = weak.lock();
         if (!s || s->done) return;
-        // The dialog may take a moment to come up (it asks the system for its printers).
+        // The dialog may take a moment to come up (it asks the system for its printers): look again until
+        // it shows or the click has returned without one, so that a late dialog is driven, never left open.
         if (!pt::ReadPrintDialog().open) {
-            if (++s->tries < 40)
-                pt::Later(100, [weak] {
-                    if (auto again = weak.lock()) again->drive();
-                });
+            pt::Later(100, [weak] {
+                if (auto again = weak.lock()) again->drive();
+            });
             return;
         }
         s->done = true;
@@ -45,10 +44,13 @@ inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const s
             if (shot && dir && pt::GrabPrintDialog(image)) image.Save(CString(dir) + "/" + shot + suffix + ".png");
         };
         save("");
-        EXPECT_TRUE(pt::ChoosePrinter("Print to File (PDF)")) << "the print dialog offers no PDF file";
-        EXPECT_TRUE(pt::TypePrintFile(CString(pdf))) << "the output file cannot be typed";
+        const bool chosen = pt::ChoosePrinter("Print to File (PDF)");
+        EXPECT_TRUE(chosen) << "the print dialog offers no PDF file";
+        const bool typed = chosen && pt::TypePrintFile(CString(pdf));
+        EXPECT_TRUE(typed) << "the output file cannot be typed";
         save("_file");
-        EXPECT_TRUE(pt::PressPrintButton(true));
+        // Pressing Print after a failed step would print on whatever printer the dialog shows.
+        EXPECT_TRUE(pt::PressPrintButton(typed));
     };
     pt::Later(100, [weak] {
         if (auto s = weak.lock()) s->drive();
