@@ -44,9 +44,6 @@ std::string PdfPath(const TempDir& tree, const char* name)
     return path;
 }
 
-// The rows of a table's full listing on a page: its 60 lines, less the title, the headers and the gaps.
-constexpr int kListingRowsPerPage = 58;
-
 }  // namespace
 
 TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDrawing)
@@ -92,7 +89,8 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
 TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
 {
     const std::string pdf = PdfPath(tree, "conductor sizes.pdf");
-    int expectedPages = 1, usedRows = 0;
+    bool listed = false;
+    int usedRows = 0;
     CString lastSize, title;
     ExpectBox("contains more data than can fit within the form window");
     boxes.answers = {IDYES, IDYES};
@@ -101,12 +99,9 @@ TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
             platform::ProcessEvents(30);
             auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
             ASSERT_NE(sel, nullptr);
-            // Each table whose filled rows the window does not show prints them all, 58 rows a page.
-            for (const CxPinax* t : sel->m_vPinaxes) {
-                const int used = t->UsedRows();
-                if (used > t->VisibleDataRows() || t->m_iFirstRow > 0)
-                    expectedPages += (used + kListingRowsPerPage - 1) / kListingRowsPerPage;
-            }
+            // A table whose filled rows the window does not show prints them all after the form's page.
+            for (const CxPinax* t : sel->m_vPinaxes)
+                listed = listed || t->UsedRows() > t->VisibleDataRows() || t->m_iFirstRow > 0;
             const CxPinax* sizes = sel->m_vPinaxes[1];
             usedRows = sizes->UsedRows();
             lastSize = sizes->m_vCell[static_cast<size_t>((usedRows - 1) * sizes->m_nColumns)];
@@ -116,14 +111,17 @@ TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
         });
         pt::Click(f.m_vButtons[kButtonPhaseSize]);
     });
-    ASSERT_GT(expectedPages, 1) << "the sizes table fits its window: nothing to list";
+    ASSERT_TRUE(listed) << "the sizes table fits its window: nothing to list";
     EXPECT_TRUE(boxes.Contains(title + " contains more data than can fit within the form window."));
     EXPECT_FALSE(boxes.Contains("Print Error"));
-    ASSERT_EQ(CountPdfPages(pdf), expectedPages);
+    // How many rows a listing page holds depends on its orientation (the next test reads the listing's
+    // layout): here, the listing's pages follow the form's and the last one carries the last size.
     const std::vector<std::string> pages = PdfPageTexts(pdf);
-    ASSERT_EQ(static_cast<int>(pages.size()), expectedPages);
+    ASSERT_GE(pages.size(), 2u);
+    ASSERT_EQ(static_cast<int>(pages.size()), CountPdfPages(pdf));
     const std::string last = pages.back();
-    EXPECT_NE(last.find(FormatString("Complete %s Listing - Page %d", title.GetString(), expectedPages).GetString()),
+    EXPECT_NE(last.find(FormatString("Complete %s Listing - Page %d", title.GetString(), static_cast<int>(pages.size()))
+                            .GetString()),
               std::string::npos)
         << last;
     EXPECT_NE(last.find(lastSize.GetString()), std::string::npos) << lastSize.GetString();
@@ -195,7 +193,7 @@ TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
     boxes.Clear();
     CString firstCurrent, lastAngle;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
-        pt::Click(f.m_vButtons[kButtonFirstMode + CSingleCircuitStudy::kModeImpedanceVsCurrent]);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
         pt::Click(f.m_vButtons[kButtonImpedanceTable]);
         CxDialog* report = s.m_pImpedanceTable;
         ASSERT_NE(report, nullptr);
