@@ -16,7 +16,6 @@
 #include "platform/qt/App.h"
 #include "platform/qt/TestDriver.h"
 
-#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +37,8 @@ namespace {
 // in print.
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 // A run that hangs (a modal box nobody answers, a window that never opens) must fail the build, not stall it.
-constexpr int kTimeLimitSeconds = 300;
+// A run takes seconds, a minute in a sanitizer build on a loaded machine.
+constexpr int kTimeLimitSeconds = 600;
 
 std::string g_outFolder;
 std::vector<std::string> g_failures;
@@ -187,9 +187,20 @@ int main(int argc, char** argv)
     }
     const fs::path dist = argv[1];
     g_outFolder = argv[2];
-    std::thread([] {
+    // The installation's forms and library on a tree of its own: the program writes its configuration
+    // there, and a configuration left in the staged tree by an earlier run does not change the study. A
+    // folder made afresh, so that nothing else of that name is copied into or removed.
+    std::string name = (fs::temp_directory_path() / "orva-manual-pictures-XXXXXX").string();
+    if (!::mkdtemp(name.data())) {
+        std::fprintf(stderr, "%s: cannot make a folder %s\n", argv[0], name.c_str());
+        return 1;
+    }
+    const fs::path tree = name;
+    std::thread([tree] {
         std::this_thread::sleep_for(std::chrono::seconds(kTimeLimitSeconds));
         std::fprintf(stderr, "orva_manual_pictures: no end after %d s\n", kTimeLimitSeconds);
+        std::error_code ec;
+        fs::remove_all(tree, ec);
         std::_Exit(1);
     }).detach();
 
@@ -201,15 +212,12 @@ int main(int argc, char** argv)
         return IDOK;
     });
 
-    // The installation's forms and library on a tree of its own: the program writes its configuration
-    // there, and a configuration left in the staged tree by an earlier run does not change the study.
-    const fs::path tree = fs::temp_directory_path() / ("orva-manual-pictures-" + std::to_string(getpid()));
     std::error_code ec;
-    fs::remove_all(tree, ec);
     fs::create_directories(tree / "APPS");
     fs::copy(dist / "APPS", tree / "APPS", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) {
         std::fprintf(stderr, "%s: cannot copy %s: %s\n", argv[0], (dist / "APPS").c_str(), ec.message().c_str());
+        fs::remove_all(tree, ec);
         return 1;
     }
     fs::create_directories(g_outFolder, ec);
