@@ -24,18 +24,6 @@ int PageOf(const std::vector<std::string>& pages, const std::string& fragment)
     return 0;
 }
 
-std::vector<std::string> PageTexts(const std::string& pdf)
-{
-    std::vector<std::string> pages(1);
-    for (char c : PdfToolOutput("pdftotext '" + pdf + "' - 2>/dev/null")) {
-        if (c == '\f')
-            pages.emplace_back();
-        else
-            pages.back() += c;
-    }
-    return pages;
-}
-
 // The page (from 1) on which most of the picture of this colour shows, 0 when none does.
 int PicturePage(const std::string& pdf, int pages, COLORREF colour, const std::string& scratch)
 {
@@ -86,7 +74,7 @@ TEST_F(DocumentTest, AHeadingAPictureAndItsCaptionShareAPageWhereverThePageEnds)
         md += "## The heading\n\n![A picture](tall.png)\\\n*The caption of the picture.*\n\nThe text after it.\n";
         std::string problem;
         ASSERT_TRUE(platform::WriteMarkdownPdf(md, CString(pdf), "Test", CString(dir.path()), &problem)) << problem;
-        const std::vector<std::string> pages = PageTexts(pdf);
+        const std::vector<std::string> pages = PdfPageTexts(pdf, false);
         const int picture = PicturePage(pdf, static_cast<int>(pages.size()), kColour, dir.path() + "/page");
         ASSERT_NE(picture, 0) << filler;
         EXPECT_EQ(PageOf(pages, "The heading"), picture) << filler << " filler paragraphs";

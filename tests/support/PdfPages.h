@@ -35,11 +35,12 @@ inline std::string PdfToolOutput(const std::string& command)
     return out;
 }
 
-// The text of each page, in its layout (pdftotext ends each page with a form feed).
-inline std::vector<std::string> PdfPageTexts(const std::string& path)
+// The text of each page (pdftotext ends each page with a form feed): in its layout, or in reading order.
+inline std::vector<std::string> PdfPageTexts(const std::string& path, bool layout = true)
 {
     std::vector<std::string> pages;
-    const std::string text = PdfToolOutput("pdftotext -layout '" + path + "' - 2>/dev/null");
+    const std::string text =
+        PdfToolOutput(std::string("pdftotext ") + (layout ? "-layout " : "") + "'" + path + "' - 2>/dev/null");
     std::string page;
     for (char c : text) {
         if (c == '\f') {

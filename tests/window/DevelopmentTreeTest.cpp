@@ -145,11 +145,6 @@ struct EngineWindows {
     std::vector<SIZE> natural;                      // each window's own size on this screen
 };
 
-bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 class EngineWindowPlaces : public DevelopmentTree {
 protected:
     EngineWindows Open(int width, int height)

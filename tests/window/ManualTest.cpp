@@ -1,6 +1,7 @@
 // The manual the installation ships, read back from its PDF as a reader gets it: every section of the
 // program, every paragraph typeset, the pictures of the program's windows embedded, no page left nearly
 // empty, each mode under the one name the mode list gives it, and the README's list of limits.
+#include "PdfPages.h"
 #include "app/MainWindow.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
@@ -21,18 +22,6 @@
 namespace {
 
 const std::string kManual = std::string(ORVA_DIST_DIR) + "/ORVA_Manual.pdf";
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 // Runs of white space as one blank, so that text compares across line breaks.
 std::string Normalised(const std::string& s)
@@ -71,7 +60,7 @@ std::string ReadFile(const std::filesystem::path& path)
 std::vector<std::string> PageTexts(const std::string& pdf)
 {
     std::vector<std::string> pages;
-    for (const std::string& page : Split(Output("pdftotext '" + pdf + "' -"), '\f')) {
+    for (const std::string& page : PdfPageTexts(pdf, false)) {
         std::string kept;
         for (const std::string& line : Split(page, '\n')) {
             const std::string l = Normalised(line);
@@ -155,7 +144,7 @@ struct Picture {
 std::vector<Picture> Pictures(const std::string& pdf)
 {
     std::vector<Picture> pictures;
-    for (const std::string& row : Split(Output("pdfimages -list '" + pdf + "'"), '\n')) {
+    for (const std::string& row : Split(PdfToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"), '\n')) {
         std::istringstream s(row);
         std::vector<std::string> f;
         for (std::string w; s >> w;) f.push_back(w);

@@ -257,7 +257,7 @@ TEST_F(WindowTest, ADamagedMainFormIsReportedAndTheProgramEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::resize_file(form, c.keep);
-        CRecordingMessageBox box;  // after the platform's own, which the first start of the GUI puts up
+        CRecordingMessageBox box;  // this case's boxes alone, in place of the fixture's recorder
         // A window that opens all the same is closed again, so that the test fails instead of waiting.
         auto running = std::make_shared<CSingleCircuitStudy*>(nullptr);
         auto opened = std::make_shared<bool>(false);

@@ -39,11 +39,6 @@ RECT Frame(CxDialog& f)
     return r;
 }
 
-bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // The cross-section drawing on the screen.
 RECT DrawingOnScreen(CxDialog& main)
 {

@@ -40,6 +40,12 @@ inline void Shot(CxDialog& form, const char* name)
     if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
 }
 
+// Whether two screen rectangles share any pixel.
+inline bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // What the speech service was asked.
 struct SpeechLog {
     std::vector<std::string> calls;
