@@ -409,6 +409,13 @@ TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
     EXPECT_EQ(fea.m_bRmsDisplay, 0);
 }
 
+// Nearer the insulation than this, the default mesh sets the accuracy of the displayed field: its two
+// rings of insulation meet air triangles twice as large, the solution there runs about 1 % low (the
+// potentials show it) and the corner fields, averaged over triangles on either side of the ring, lose about
+// 2 % more to the curvature of the 1/r field. Only a finer mesh would do better, and it would change the
+// inductances and every length.
+constexpr double kMeshBandNearInsulation = 1.5e-3;
+
 // Every solve drives the components at the peak of the RMS current the user typed: mode 3 shows the field
 // behind mode 0's answer at the same fault current, in the conductor, the bore and the saturating wall. (With
 // the skin model the wall's current profile follows the permeability of the solve before, which differs:
@@ -437,33 +444,39 @@ TEST_F(ModesEngine, FieldProfileShowsTheFieldOfTheOtherModesAtTheSameCurrent)
             EXPECT_NEAR(h[1][i], h[0][i], 0.005 * h[0][i]);
             EXPECT_NEAR(b[1][i], b[0][i], 0.005 * b[0][i]);
         }
-        // From the middle of the bore to the wall H 2 pi d is the peak of the fault current. (Nearer the
-        // conductor the coarse mesh around it sets the accuracy.)
+        // In the bore, from the insulation up to the wall, H 2 pi d is the peak of the fault current.
         const auto& d = study->m_vdProfile[0][1];
         const auto& hp = study->m_vdProfile[1][1];
-        const double peak = std::sqrt(2.0) * 1000;
-        for (size_t k = 10; k < d.size(); k++) EXPECT_NEAR(hp[k] * 2 * kPi * d[k], peak, 0.02 * peak) << k;
+        const double peak = std::sqrt(2.0) * 1000, insulation = phase.GetOuterRadius();
+        for (size_t k = 0; k < d.size(); k++)
+            if (d[k] >= insulation)
+                EXPECT_NEAR(hp[k] * 2 * kPi * d[k], peak,
+                            (d[k] - insulation < kMeshBandNearInsulation ? 0.04 : 0.02) * peak)
+                    << d[k];
         EXPECT_EQ(study->m_dProfileCurrent, 1000);
     }
 }
 
-// A circle in the outer half of the bore, up to the wall, encloses the peak of the fault current.
+// Every circle in the bore, from the insulation to the wall, encloses the peak of the fault current.
 TEST_F(ModesEngine, EnclosedCurrentOfACircleInTheBoreIsThePeakFaultCurrent)
 {
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeFieldProfile));
     CConduitFEA& fea = *study->m_pFea;
     const CComponentSection& phase = *study->PhaseConductor();
-    const double inner = phase.GetOuterRadius(), bore = study->Conduit()->m_dRadius;
+    // The bore's polygon: a circle beyond its inscribed radius runs through the steel between its vertices.
+    const double inner = phase.GetOuterRadius(),
+                 bore = study->Conduit()->m_dRadius * std::cos(kPi / fea.m_nConduitSlices);
     const double peak = std::sqrt(2.0) * study->m_dFaultCurrent;
     fea.m_iDisplayQuantity = kQuantityFieldIntensity;
     fea.m_iPathType = 1;
-    for (double f : {0.25, 0.5, 0.75, 0.9, 0.97, 0.995}) {
-        const double radius = inner + f * (bore - inner);
+    const int n = 40;
+    for (int i = 0; i <= n; i++) {
+        const double radius = inner + 1e-6 + i * (bore - inner - 2e-6) / n;
         const double centre[2] = {phase.m_dCenterX, phase.m_dCenterY}, on[2] = {centre[0] + radius, centre[1]};
         double value = 0;
         CString name, unit;
         ASSERT_EQ(fea.ComputeLineIntegral(centre, on, value, name, unit), 1);
-        EXPECT_NEAR(value, peak, 0.01 * peak) << radius;
+        EXPECT_NEAR(value, peak, (radius - inner < kMeshBandNearInsulation ? 0.04 : 0.01) * peak) << radius;
     }
 }
 
