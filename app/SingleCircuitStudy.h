@@ -219,8 +219,11 @@ public:
     // The cross-section drawing (SingleCircuitStudy_View.cpp): painted on the screen or a printed page
     // into the draw box's inner rectangle, fitted to the active components, and hit by the mouse.
     void DrawCrossSection(CDC* dc, int left, int top, int right, int bottom);
-    // After the drawing box moved or changed its size: the view scaled and moved with it.
-    void FollowResize(const RECT& before, const RECT& after);
+    // After the drawing box moved or changed its size: the view laid out for the new box with the zoom
+    // and pan kept relative to the fit, and the zoom limits tied to the fit for that box.
+    void FollowResize(const RECT& box);
+    // Fits the view to the active components in the box of the last paint; while that box has no room
+    // (a minimised window), the fit waits for the next paint.
     void FitView();
     // The active component under a pixel of the drawing (conduit first), which becomes the selection.
     CComponentSection* HitTestComponents(int x, int y);
@@ -228,6 +231,9 @@ public:
     // View state beside m_cView: pan anchor (pixels) and panning flag.
     int m_iPanAnchorX = 0, m_iPanAnchorY = 0;
     int m_bPanning = 0;
+    // The world extent of the last fit and the drawing box the view was last laid out for.
+    double m_dFitWidth = 0, m_dFitHeight = 0;
+    RECT m_rcViewBox{};
 
 private:
     std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea

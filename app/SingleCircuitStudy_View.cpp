@@ -20,6 +20,21 @@ namespace {
 
 CSingleCircuitStudy* Study(void* userData) { return static_cast<CSingleCircuitStudy*>(userData); }
 
+// The scale that fits a world extent of width x height into the box, less a tenth of the box's width on
+// either axis; 1 for no extent, and not positive where the box has no room for the margin.
+double FitScale(const RECT& box, double width, double height)
+{
+    const int w = box.right - box.left, h = box.bottom - box.top, m = w / 10;
+    if (w <= 0 || h <= 0) return 0;
+    double scale = 1;
+    if (width > 0) scale = (w - m) / width;
+    if (height > 0) scale = std::min(scale, (h - m) / height);
+    return scale;
+}
+
+// The pixel that the middle of the fitted extent is put on.
+POINT FitCentre(const RECT& box) { return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+
 void OnCrossSectionPaint(CDC* dc, CxDialog*, void* userData, int left, int top, int right, int bottom)
 {
     if (CSingleCircuitStudy* s = Study(userData)) s->DrawCrossSection(dc, left, top, right, bottom);
@@ -163,13 +178,11 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
     if (dc && dc->IsPrinting())
         v.BeginPrinting(r);
     else {
-        const RECT before = v.m_rcScreen;
         v.SetScreenRect(r);
-        if (!m_bFitPending && m_bViewFitted) FollowResize(before, r);
+        if (!m_bFitPending && m_bViewFitted) FollowResize(r);
     }
     if (m_bFitPending) {
         FitView();
-        m_bFitPending = 0;
         m_bUpdatingControls = 0;
     }
     CConduitFEA& fea = *m_pFea;
@@ -197,23 +210,24 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
     DrawIntegrationPath();
 }
 
-void CSingleCircuitStudy::FollowResize(const RECT& before, const RECT& after)
+void CSingleCircuitStudy::FollowResize(const RECT& box)
 {
-    const int w0 = before.right - before.left, h0 = before.bottom - before.top;
-    const int w = after.right - after.left, h = after.bottom - after.top;
-    if (w0 <= 0 || h0 <= 0 || w <= 0 || h <= 0) return;
-    if (w == w0 && h == h0 && after.left == before.left && after.top == before.top) return;
-    // The drawing box changed with the window: what the view showed is scaled with the box's size and
-    // stays centred in it, zoom and pan kept.
-    const double k = std::min(static_cast<double>(w) / w0, static_cast<double>(h) / h0);
-    const double cx0 = 0.5 * (before.left + before.right), cy0 = 0.5 * (before.top + before.bottom);
-    const double cx = 0.5 * (after.left + after.right), cy = 0.5 * (after.top + after.bottom);
+    const RECT& was = m_rcViewBox;
+    if (box.left == was.left && box.top == was.top && box.right == was.right && box.bottom == was.bottom) return;
+    const double f0 = FitScale(was, m_dFitWidth, m_dFitHeight), f1 = FitScale(box, m_dFitWidth, m_dFitHeight);
+    // A box without room (a minimised window) leaves the view alone; the next box is compared with the
+    // last one that had room.
+    if (!(f0 > 0) || !(f1 > 0)) return;
+    // The zoom stays the same factor of the fit, and the pan the same offset from the box centre in the
+    // fit's measure: the view is a function of the box, so a resize and its reverse give it back.
+    const double k = f1 / f0;
+    const POINT c0 = FitCentre(was), c1 = FitCentre(box);
     CViewport& v = m_cView;
-    v.m_dOriginX = cx + (v.m_dOriginX - cx0) * k;
-    v.m_dOriginY = cy + (v.m_dOriginY - cy0) * k;
+    v.m_dOriginX = c1.x + (v.m_dOriginX - c0.x) * k;
+    v.m_dOriginY = c1.y + (v.m_dOriginY - c0.y) * k;
     v.m_dScale *= k;
-    v.m_dMinScale *= k;
-    v.m_dMaxScale *= k;
+    v.SetZoomLimits(f1);
+    m_rcViewBox = box;
 }
 
 void CSingleCircuitStudy::FitView()
@@ -223,18 +237,24 @@ void CSingleCircuitStudy::FitView()
     double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
     for (CComponentSection* c : {Conduit(), PhaseConductor(), GroundConductor()})
         if (c->m_bActive) c->ExpandExtents(&xmin, &ymin, &xmax, &ymax);
-    const RECT& r = m_cView.m_rcScreen;
-    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, m = (r.right - r.left) / 10;
-    double scale = 1;
-    const double w = xmax - xmin, h = ymax - ymin;
     const bool boxed = xmin <= xmax && ymin <= ymax;
-    if (boxed && w > 0) scale = ((r.right - r.left) - m) / w;
-    if (boxed && h > 0) scale = std::min(scale, ((r.bottom - r.top) - m) / h);
+    const double w = boxed ? xmax - xmin : 0, h = boxed ? ymax - ymin : 0;
+    const RECT& r = m_cView.m_rcScreen;
+    const double scale = FitScale(r, w, h);
+    if (!(scale > 0)) {
+        m_bFitPending = 1;
+        return;
+    }
+    const POINT c = FitCentre(r);
     CViewport& v = m_cView;
     v.m_dScale = scale;
-    v.m_dOriginX = boxed ? cx - scale * (xmin + xmax) / 2 : cx;
-    v.m_dOriginY = boxed ? cy + scale * (ymin + ymax) / 2 : cy;
+    v.m_dOriginX = boxed ? c.x - scale * (xmin + xmax) / 2 : c.x;
+    v.m_dOriginY = boxed ? c.y + scale * (ymin + ymax) / 2 : c.y;
     v.SetZoomLimits(scale);
+    m_dFitWidth = w;
+    m_dFitHeight = h;
+    m_rcViewBox = r;
+    m_bFitPending = 0;
     if (!m_bViewFitted && boxed) PlacePathAtFirstFit(xmin, ymin, xmax, ymax);
     m_bViewFitted = 1;
 }

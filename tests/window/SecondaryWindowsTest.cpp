@@ -9,7 +9,10 @@
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace mainwin;
 
@@ -154,7 +157,7 @@ TEST_F(WindowTest, TheDrawingFollowsAResizeOfTheMainWindow)
                                              (v.PixelY(conduit->m_dCenterY) - r.top) / (r.bottom - r.top)};
         };
         const RECT before = v.m_rcScreen;
-        const double scale = v.m_dScale;
+        const double scale = v.m_dScale, originX = v.m_dOriginX, originY = v.m_dOriginY;
         const auto where = place();
         const RECT frame = Frame(f);
         for (double factor : {0.7, 1.0}) {
@@ -170,6 +173,82 @@ TEST_F(WindowTest, TheDrawingFollowsAResizeOfTheMainWindow)
             EXPECT_NEAR(place().first, where.first, 0.01);
             EXPECT_NEAR(place().second, where.second, 0.01);
         }
+        auto same = [](const RECT& a, const RECT& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        // Back at its own size the window shows the view it started with.
+        ASSERT_TRUE(same(v.m_rcScreen, before));
+        EXPECT_NEAR(v.m_dScale, scale, 1e-9 * scale);
+        EXPECT_NEAR(v.m_dOriginX, originX, 1e-6);
+        EXPECT_NEAR(v.m_dOriginY, originY, 1e-6);
+
+        // The user zooms about a point off the centre; then the drawing is painted into boxes of these
+        // sizes in turn, the last its own. In every box with room the zoom is the same factor of the fit,
+        // the limits are tied to the fit, the world point at the box centre stays, and back in its own box
+        // the view is the one it left.
+        const POINT mouse{(before.left + before.right) / 2 + 60, (before.top + before.bottom) / 2 - 40};
+        for (int i = 0; i < 3; ++i) pt::Wheel(&f, mouse.x, mouse.y, 120);
+        const double outer = conduit->m_dRadius + conduit->m_dThickness;
+        auto fit = [&](const RECT& r) {
+            const int w = r.right - r.left, h = r.bottom - r.top, m = w / 10;
+            return std::min((w - m) / (2 * outer), (h - m) / (2 * outer));
+        };
+        auto middle = [&] {
+            const RECT& r = v.m_rcScreen;
+            return std::pair<double, double>{v.ToWorldX((r.left + r.right) / 2), v.ToWorldY((r.top + r.bottom) / 2)};
+        };
+        const double zoom = v.m_dScale / fit(before);
+        ASSERT_GT(zoom, 1.3);
+        const int w0 = before.right - before.left, h0 = before.bottom - before.top;
+        std::vector<std::pair<int, int>> drag;
+        for (int i = 1; i <= 40; ++i) drag.push_back({w0 + 7 * i, h0 + 3 * i});
+        for (int i = 39; i >= 0; --i) drag.push_back({w0 + 7 * i, h0 + 3 * i});
+        struct Case {
+            const char* name;
+            std::vector<std::pair<int, int>> sizes;
+        };
+        const Case cases[] = {
+            {"wider and back", {{3 * w0 / 2, h0}, {w0, h0}}},
+            {"taller and back", {{w0, 3 * h0 / 2}, {w0, h0}}},
+            {"smaller and back", {{w0 / 2, h0 / 3}, {w0, h0}}},
+            {"a border dragged out and back", drag},
+            {"minimised and back", {{0, 0}, {w0, h0}}},
+            {"minimised, restored wider and back", {{0, 0}, {3 * w0 / 2, h0}, {w0, h0}}},
+            {"a strip too low for the margin and back", {{w0, w0 / 20}, {w0, h0}}},
+        };
+        CDC dc;
+        ASSERT_TRUE(dc.CreateRecording(2 * w0, 2 * h0));
+        auto paint = [&](int w, int h) {
+            s.DrawCrossSection(&dc, before.left, before.top, before.left + w, before.top + h);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const double scale0 = v.m_dScale, ox = v.m_dOriginX, oy = v.m_dOriginY;
+            const auto mid = middle();
+            for (const auto& [w, h] : c.sizes) {
+                SCOPED_TRACE(testing::Message() << w << " x " << h);
+                paint(w, h);
+                ASSERT_TRUE(v.IsUsable());
+                const double k = fit(v.m_rcScreen);
+                if (!(k > 0)) continue;
+                EXPECT_NEAR(v.m_dScale / k, zoom, 1e-9 * zoom);
+                EXPECT_NEAR(v.m_dMinScale, 0.1 * k, 1e-9 * k);
+                EXPECT_NEAR(v.m_dMaxScale, 100 * k, 1e-9 * k);
+                EXPECT_NEAR(middle().first, mid.first, 1e-9);
+                EXPECT_NEAR(middle().second, mid.second, 1e-9);
+            }
+            EXPECT_NEAR(v.m_dScale, scale0, 1e-9 * scale0);
+            EXPECT_NEAR(v.m_dOriginX, ox, 1e-6);
+            EXPECT_NEAR(v.m_dOriginY, oy, 1e-6);
+        }
+
+        // Fit View while the box has no room waits for a box that has.
+        paint(0, 0);
+        s.FitView();
+        EXPECT_TRUE(v.IsUsable());
+        paint(w0, h0);
+        EXPECT_NEAR(v.m_dScale, fit(before), 1e-9 * fit(before));
+        EXPECT_NEAR(v.m_dMinScale, 0.1 * fit(before), 1e-9 * fit(before));
     });
 }
 
