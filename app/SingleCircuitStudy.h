@@ -183,7 +183,8 @@ public:
     // number its field can take. The refused edits are marked; the text names each with what it holds,
     // empty when every one is taken.
     CString CheckTypedInputs();
-    // Why an edit's text cannot be its field's value (empty when it can).
+    // Why the value an edit gives a run (TakeEditValue's) cannot be its field's (empty when it can); the
+    // text is quoted, with the value where the text rounds it.
     CString CheckTypedEdit(int id) const;
     // A refused edit stays marked until its text is corrected.
     void MarkRefusedEdit(int id, bool refused);

@@ -398,11 +398,17 @@ const int kEditsInOrder[] = {
 CString CSingleCircuitStudy::CheckTypedEdit(int id) const
 {
     const CString text = GetEditText(id);
+    // The value a run takes, which the shown text may round; the bounds below are all on fields shown
+    // with factor 1, so it is in the unit shown.
+    double v;
+    const bool taken = TakeEditValue(id, v) && std::isfinite(v);
+    double typed;
+    const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
     auto refuse = [&](const char* why) {
+        if (rounded) return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why);
         return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why);
     };
-    double v;
-    if (!ParseTypedNumber(text, v)) return refuse("is not a number");
+    if (!taken) return refuse("is not a number");
     switch (id) {
     case kEditPhaseTemperature:
     case kEditConduitTemperature:
@@ -437,10 +443,10 @@ CString CSingleCircuitStudy::CheckTypedInputs()
         if (!why.IsEmpty()) add(why);
     }
     if (!refusals.IsEmpty()) return refusals;
-    // The currents a sweep makes from the edits, each of which is taken.
+    // The currents a sweep makes from the values the edits give, each of which is taken.
     auto value = [this](int id) {
         double v = 0;
-        ParseTypedNumber(GetEditText(id), v);
+        TakeEditValue(id, v);
         return v;
     };
     const int mode = RadioPosition(f, kButtonFirstMode, kModeCount);

@@ -134,6 +134,24 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
     EXPECT_NE(config.find("OP_VOLTAGE 120.000"), std::string::npos) << config;
 }
 
+// A value from the file is checked as the run takes it, not as its rounded display: a step of 0.004 A
+// shown as "0.00" is taken, a temperature of 1000.004 deg C shown as "1000.00" is refused.
+TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
+{
+    WriteConfig("OVCUR_DEV_RAT 0.008 5\r\nCONDUIT\r\nTEMPERATURE 1000.004\r\nEND_SECTION\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
+        ASSERT_EQ(Edit(f, kEditRangeStep), "0.00");
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        EXPECT_EQ(Text(f, kTextStatus), "Conduit temperature: \"1000.00\" (1000.004) is above 1000 deg C");
+        EXPECT_EQ(f.m_vEditBoxes[kEditRangeStep]->m_bHighlight, 0);
+        Type(f, kEditConduitTemperature, "1000");
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dCurrentStep, 0.004);
+    });
+}
+
 // Limits of 16 characters bind typing only: a value the program sets shows in a form that fits and
 // reads back as it is, and the result box shows its number whole.
 TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
