@@ -173,7 +173,6 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_LE(length.GetLength(), 16);
         EXPECT_TRUE(WholeNumber(length, v)) << length.GetString();
         EXPECT_EQ(v, 1e300) << length.GetString();
-        Type(f, kEditConduitLength, "100");
         pt::Click(f.m_vButtons[kButtonFirstMode]);
 
         // A rating typed as 1e16 derives a fault current of 5e16 A, shown as such (not cut to 5e15).
@@ -215,5 +214,9 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_LE(GetScriptTextWidth(&dc, shown) + 2 * box->m_iMargin, box->m_iRight - box->m_iLeft)
             << shown.GetString();
     });
-    EXPECT_NE(ReadConfig().find("CONDUIT_LENGTH 100.000"), std::string::npos);
+    // Written back at close as it was read.
+    const std::string config = ReadConfig();
+    const size_t at = config.find("CONDUIT_LENGTH ");
+    ASSERT_NE(at, std::string::npos) << config;
+    EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
 }
