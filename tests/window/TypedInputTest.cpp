@@ -143,6 +143,59 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
     EXPECT_NE(config.find("OP_VOLTAGE 120.000"), std::string::npos) << config;
 }
 
+// A refused sweep marks both edits its currents are made of; they stay marked while it stays refused,
+// whatever else is typed, and clear together once it is not.
+TEST_F(WindowTest, EditsOfARefusedSweepStayMarkedUntilItIsCorrected)
+{
+    struct Case {
+        int mode;
+        int other;              // the sweep's other edit
+        const char* otherText;  // typed into it first; nullptr: as shown
+        int edit;
+        const char* typed;
+        const char* refusal;
+        const char* retyped;  // typed over the first character: still refused
+    };
+    const Case cases[] = {
+        {2, kEditRangeStart, nullptr, kEditRangeStep, "1e14",
+         "Range start \"450.00\" + 11 x range step \"1e14\": the last current must be below 1e15 A", "2"},
+        // Below a multiplier of 2 the sweep goes on to twice the rating, beyond the fault current.
+        {1, kEditMultiplier, "1", kEditRating, "6e14",
+         "Device rating \"6e14\" x multiplier \"1\": the largest current must be below 1e15 A", "5"},
+    };
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.refusal);
+            auto expectMarked = [&](bool on) {
+                for (int id : {c.other, c.edit}) {
+                    EXPECT_EQ(f.m_vEditBoxes[id]->m_bHighlight, on ? 1 : 0) << "edit " << id;
+                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedRed, on) << "edit " << id;
+                }
+            };
+            pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+            const CString otherBefore = Edit(f, c.other), before = Edit(f, c.edit);
+            if (c.otherText) Type(f, c.other, c.otherText);
+            Type(f, c.edit, c.typed);
+            pt::Click(f.m_vButtons[c.mode == 2 ? kButtonImpedanceTable : kButtonRun]);
+            ASSERT_EQ(Text(f, kTextStatus), c.refusal);
+            EXPECT_EQ(s.m_iShownMode, -1);
+            expectMarked(true);
+            // One keystroke to another refused text, then typing elsewhere: both stay marked.
+            CxEditBox* e = f.m_vEditBoxes[c.edit];
+            e->SetFocus();
+            e->SetSel(0, 1);
+            pt::TypeText(e, c.retyped);
+            ASSERT_EQ(Edit(f, c.edit), CString(c.retyped) + (c.typed + 1));
+            expectMarked(true);
+            Type(f, kEditPhaseTemperature, Edit(f, kEditPhaseTemperature));
+            expectMarked(true);
+            Type(f, c.edit, before);
+            expectMarked(false);
+            Type(f, c.other, otherBefore);
+        }
+    });
+}
+
 // A value from the file is checked as the run takes it, not as its rounded display: a step of 0.004 A
 // shown as "0.00" is taken, a temperature of 1000.004 deg C shown as "1000.00" is refused.
 TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
