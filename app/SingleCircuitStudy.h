@@ -183,9 +183,14 @@ public:
     // number its field can take. The refused edits are marked; the text names each with what it holds,
     // empty when every one is taken.
     CString CheckTypedInputs();
-    // Why an edit's text cannot be its field's value (empty when it can).
+    // Why the value an edit gives a run (TakeEditValue's) cannot be its field's (empty when it can); the
+    // text is quoted, with the value where the text rounds it.
     CString CheckTypedEdit(int id) const;
-    // A refused edit stays marked until its text is corrected.
+    // Whether the currents the mode's sweep makes from two edits (put into edits; -1 where the mode sweeps
+    // none) are refused: from kLargestCurrent on, with why naming both, or while either holds no number
+    // (why empty: its own check names it).
+    bool CheckSweepCurrents(int edits[2], CString& why) const;
+    // A refused edit stays marked until its refusal, its own or a sweep's, is corrected.
     void MarkRefusedEdit(int id, bool refused);
     void RefreshRefusedEdits();
     // The ground conductor placed beside the phase conductor: inside the bore and clear of the phase

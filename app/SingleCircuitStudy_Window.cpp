@@ -398,11 +398,17 @@ const int kEditsInOrder[] = {
 CString CSingleCircuitStudy::CheckTypedEdit(int id) const
 {
     const CString text = GetEditText(id);
+    // The value a run takes, which the shown text may round; the bounds below are all on fields shown
+    // with factor 1, so it is in the unit shown.
+    double v;
+    const bool taken = TakeEditValue(id, v) && std::isfinite(v);
+    double typed;
+    const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
     auto refuse = [&](const char* why) {
+        if (rounded) return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why);
         return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why);
     };
-    double v;
-    if (!ParseTypedNumber(text, v)) return refuse("is not a number");
+    if (!taken) return refuse("is not a number");
     switch (id) {
     case kEditPhaseTemperature:
     case kEditConduitTemperature:
@@ -437,31 +443,40 @@ CString CSingleCircuitStudy::CheckTypedInputs()
         if (!why.IsEmpty()) add(why);
     }
     if (!refusals.IsEmpty()) return refusals;
-    // The currents a sweep makes from the edits, each of which is taken.
-    auto value = [this](int id) {
-        double v = 0;
-        ParseTypedNumber(GetEditText(id), v);
-        return v;
-    };
-    const int mode = RadioPosition(f, kButtonFirstMode, kModeCount);
-    if (mode == kModeLengthVsArcVoltage) {
-        double currents[4];
-        LengthSweepCurrents(value(kEditRating), value(kEditMultiplier), currents);
-        if (!(currents[3] < kLargestCurrent)) {
-            MarkRefusedEdit(kEditRating, true);
-            MarkRefusedEdit(kEditMultiplier, true);
-            add(FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current must be below 1e15 A",
-                             GetEditText(kEditRating).GetString(), GetEditText(kEditMultiplier).GetString()));
-        }
-    } else if (mode == kModeImpedanceVsCurrent) {
-        if (!(value(kEditRangeStart) + 11 * value(kEditRangeStep) < kLargestCurrent)) {
-            MarkRefusedEdit(kEditRangeStart, true);
-            MarkRefusedEdit(kEditRangeStep, true);
-            add(FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current must be below 1e15 A",
-                             GetEditText(kEditRangeStart).GetString(), GetEditText(kEditRangeStep).GetString()));
-        }
+    int pair[2];
+    CString why;
+    if (CheckSweepCurrents(pair, why) && !why.IsEmpty()) {
+        MarkRefusedEdit(pair[0], true);
+        MarkRefusedEdit(pair[1], true);
+        add(why);
     }
     return refusals;
+}
+
+bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
+{
+    edits[0] = edits[1] = -1;
+    why.Empty();
+    const int mode = RadioPosition(m_pMainWindow, kButtonFirstMode, kModeCount);
+    if (mode != kModeLengthVsArcVoltage && mode != kModeImpedanceVsCurrent) return false;
+    const bool length = mode == kModeLengthVsArcVoltage;
+    edits[0] = length ? kEditRating : kEditRangeStart;
+    edits[1] = length ? kEditMultiplier : kEditRangeStep;
+    double a, b;
+    if (!TakeEditValue(edits[0], a) || !TakeEditValue(edits[1], b)) return true;
+    double largest = a + 11 * b;
+    if (length) {
+        double currents[4];
+        LengthSweepCurrents(a, b, currents);
+        largest = currents[3];
+    }
+    if (largest < kLargestCurrent) return false;
+    const CString first = GetEditText(edits[0]), second = GetEditText(edits[1]);
+    why = length ? FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current must be below 1e15 A",
+                                first.GetString(), second.GetString())
+                 : FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current must be below 1e15 A",
+                                first.GetString(), second.GetString());
+    return true;
 }
 
 void CSingleCircuitStudy::MarkRefusedEdit(int id, bool refused)
@@ -477,9 +492,16 @@ void CSingleCircuitStudy::MarkRefusedEdit(int id, bool refused)
 
 void CSingleCircuitStudy::RefreshRefusedEdits()
 {
-    for (int id : kEditsInOrder)
-        if (CxEditBox* e = Edit(m_pMainWindow, id); e && e->m_bHighlight && CheckTypedEdit(id).IsEmpty())
-            MarkRefusedEdit(id, false);
+    // An edit marked with the other of a sweep stays marked while the sweep's currents are refused.
+    int pair[2];
+    CString why;
+    const bool sweepRefused = CheckSweepCurrents(pair, why);
+    for (int id : kEditsInOrder) {
+        CxEditBox* e = Edit(m_pMainWindow, id);
+        if (!e || !e->m_bHighlight || !CheckTypedEdit(id).IsEmpty()) continue;
+        if (sweepRefused && (id == pair[0] || id == pair[1])) continue;
+        MarkRefusedEdit(id, false);
+    }
 }
 
 // The result as its box shows it whole: the fixed format, except where that loses the value (below 1e-7

@@ -122,8 +122,10 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
     const Case cases[] = {
         {"MATERIAL NEG\n{\n\tCONDUCTIVITY -5\n}\n", "Material NEG: negative CONDUCTIVITY -5: record left out", "NEG"},
         {"MATERIAL NEGR\n{\n\tRESISTIVITY -2\n}\n", "Material NEGR: negative RESISTIVITY -2: record left out", "NEGR"},
-        {"MATERIAL ZERO\n{\n\tPERMEABILITY 0\n}\n", "Material ZERO: PERMEABILITY 0 is not positive", "ZERO"},
-        {"MATERIAL HUGE\n{\n\tPERMEABILITY 1e999\n}\n", "Material HUGE: PERMEABILITY 1e999 is not positive", "HUGE"},
+        {"MATERIAL ZERO\n{\n\tPERMEABILITY 0\n}\n", "Material ZERO: PERMEABILITY 0 is not positive: record left out",
+         "ZERO"},
+        {"MATERIAL HUGE\n{\n\tPERMEABILITY 1e999\n}\n",
+         "Material HUGE: PERMEABILITY 1e999 is not positive: record left out", "HUGE"},
         {"MATERIAL first\n{\n}\n", "Material first: the name of material FIRST again: record left out", nullptr},
         {"MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') + "TIVITY 5e7\n}\n",
          "Line 8 (in material KEY): bytes that are no text: record left out", "KEY"},
@@ -134,8 +136,8 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         boxes.Clear();
         LoadMaterials(first + c.damage + last);
         ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(boxes.Contains("Materials.MLB"));
-        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        EXPECT_EQ(boxes.messages[0].text.str(),
+                  ("Material Library File " + DataPath("Materials.MLB") + "\r\n\r\n" + c.message + "\r\n").str());
         if (c.leftOut) { EXPECT_EQ(FindMaterial(c.leftOut), nullptr); }
         EXPECT_EQ(g_cMaterialLib.LostRecords(), c.leftOut != nullptr || c.damage.rfind("MATERIAL first", 0) == 0)
             << "a library that lost a record keeps the old backup";
@@ -196,10 +198,10 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
     const Case cases[] = {
         {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER nan inches\n",
          "Conduit B: OUTER_DIAMETER nan is no number: record left out"},
-        {"\tTOLERANCE 1e999 mm\n", "Conduit B: TOLERANCE 1e999 is no number"},
-        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER -2 inches\n", "Conduit B: negative diameter"},
+        {"\tTOLERANCE 1e999 mm\n", "Conduit B: TOLERANCE 1e999 is no number: record left out"},
+        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER -2 inches\n", "Conduit B: negative diameter: record left out"},
         {"\tINNER_DIAMETER 3 inches\n\tOUTER_DIAMETER 2 inches\n",
-         "Conduit B: INNER_DIAMETER larger than OUTER_DIAMETER"},
+         "Conduit B: INNER_DIAMETER larger than OUTER_DIAMETER: record left out"},
         {"\tOUTER_DIAMETER 2 inches\n", "Conduit B: zero or missing INNER_DIAMETER: record left out"},
         {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 0 inches\n",
          "Conduit B: zero or missing OUTER_DIAMETER: record left out"},
@@ -218,8 +220,8 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
                                    "\tOUTER_DIAMETER 1 inches\n}\n");
         LoadConduitLibrary();
         ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(boxes.Contains("T.conduit")) << boxes.messages[0].text.str();
-        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        EXPECT_EQ(boxes.messages[0].text.str(),
+                  ("Conduit Data File " + DataPath("T.conduit") + "\r\n\r\n" + c.message + "\r\n").str());
         ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 1u);
         std::vector<CString> sizes;
         for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
@@ -279,7 +281,9 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
         {"CONDUCTOR_SIZE_STRN NUL\n{\n\tDIAM" + std::string(1, '\0') + "ETER 0.01\n}\n" + good,
          "T.conductor: CONDUCTOR_SIZE_STRN NUL: bytes that are no text: left out"},
         {"", "T.conductor: no conductor sizes: type left out"},
-        {kBinary, "T.conductor: no conductor sizes: type left out"},
+        {kBinary,
+         "T.conductor: unrecognised line \"??\xff\xfe{}\x80\x81MATERIAL?X\" (bytes that are no text)\r\n"
+         "T.conductor: no conductor sizes: type left out"},
         {good + "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.02\n}\n",
          "T.conductor: CONDUCTOR_SIZE_STRN GOOD: the name of size GOOD again: left out"},
         {good + "CONDUCTOR_SIZE_PIPE good\n{\n\tDIAMETER 0.02\n}\n",
@@ -305,7 +309,8 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
         WriteData("T.conductor", c.text);
         lib.LoadTypes(".conductor", lib.m_vpTypes);
         ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(boxes.Contains(c.message)) << boxes.messages[0].text.str();
+        EXPECT_EQ(boxes.messages[0].text.str(),
+                  ("Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" + c.message + "\r\n").str());
         if (!lib.m_vpTypes.empty()) {
             std::vector<CString> sizes;
             for (const CConductorSize* z : lib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sName);

@@ -71,6 +71,15 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         {4, kEditGroundTemperature, "1001", "Ground conductor temperature: \"1001\" is above 1000 deg C", 0},
         {0, kEditArcVoltage, "1e", "Arc voltage: \"1e\" is not a number", 0},
         {0, kEditPhaseThickness, "-", "Phase conductor insulation: \"-\" is not a number", 0},
+        {0, kEditPhaseX, "e5", "Phase conductor centre x: \"e5\" is not a number", 0},
+        {0, kEditPhaseY, ".", "Phase conductor centre y: \".\" is not a number", 0},
+        {4, kEditGroundX, "x", "Ground conductor centre x: \"x\" is not a number", 0},
+        {4, kEditGroundY, "-.", "Ground conductor centre y: \"-.\" is not a number", 0},
+        {4, kEditGroundThickness, "thin", "Ground conductor insulation: \"thin\" is not a number", 0},
+        {0, kEditMultiplier, "five", "Multiplier: \"five\" is not a number", 0},
+        // The range derived from it (from 3e15 A) is checked only once the rating is taken.
+        {2, kEditRating, "1e15", "Device rating: \"1e15\" must be below 1e15 A", 0},
+        {2, kEditRangeStart, "low", "Range start: \"low\" is not a number", 0},
         {2, kEditRangeStep, "0", "Range step: \"0\" must be greater than zero", 0},
         {2, kEditRangeStep, "-50", "Range step: \"-50\" must be greater than zero", 0},
         {2, kEditRangeStep, "1e14",
@@ -134,6 +143,77 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
     EXPECT_NE(config.find("OP_VOLTAGE 120.000"), std::string::npos) << config;
 }
 
+// A refused sweep marks both edits its currents are made of; they stay marked while it stays refused,
+// whatever else is typed, and clear together once it is not.
+TEST_F(WindowTest, EditsOfARefusedSweepStayMarkedUntilItIsCorrected)
+{
+    struct Case {
+        int mode;
+        int other;              // the sweep's other edit
+        const char* otherText;  // typed into it first; nullptr: as shown
+        int edit;
+        const char* typed;
+        const char* refusal;
+        const char* retyped;  // typed over the first character: still refused
+    };
+    const Case cases[] = {
+        {2, kEditRangeStart, nullptr, kEditRangeStep, "1e14",
+         "Range start \"450.00\" + 11 x range step \"1e14\": the last current must be below 1e15 A", "2"},
+        // Below a multiplier of 2 the sweep goes on to twice the rating, beyond the fault current.
+        {1, kEditMultiplier, "1", kEditRating, "6e14",
+         "Device rating \"6e14\" x multiplier \"1\": the largest current must be below 1e15 A", "5"},
+    };
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.refusal);
+            auto expectMarked = [&](bool on) {
+                for (int id : {c.other, c.edit}) {
+                    EXPECT_EQ(f.m_vEditBoxes[id]->m_bHighlight, on ? 1 : 0) << "edit " << id;
+                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedRed, on) << "edit " << id;
+                }
+            };
+            pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+            const CString otherBefore = Edit(f, c.other), before = Edit(f, c.edit);
+            if (c.otherText) Type(f, c.other, c.otherText);
+            Type(f, c.edit, c.typed);
+            pt::Click(f.m_vButtons[c.mode == 2 ? kButtonImpedanceTable : kButtonRun]);
+            ASSERT_EQ(Text(f, kTextStatus), c.refusal);
+            EXPECT_EQ(s.m_iShownMode, -1);
+            expectMarked(true);
+            // One keystroke to another refused text, then typing elsewhere: both stay marked.
+            CxEditBox* e = f.m_vEditBoxes[c.edit];
+            e->SetFocus();
+            e->SetSel(0, 1);
+            pt::TypeText(e, c.retyped);
+            ASSERT_EQ(Edit(f, c.edit), CString(c.retyped) + (c.typed + 1));
+            expectMarked(true);
+            Type(f, kEditPhaseTemperature, Edit(f, kEditPhaseTemperature));
+            expectMarked(true);
+            Type(f, c.edit, before);
+            expectMarked(false);
+            Type(f, c.other, otherBefore);
+        }
+    });
+}
+
+// A value from the file is checked as the run takes it, not as its rounded display: a step of 0.004 A
+// shown as "0.00" is taken, a temperature of 1000.004 deg C shown as "1000.00" is refused.
+TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
+{
+    WriteConfig("OVCUR_DEV_RAT 0.008 5\r\nCONDUIT\r\nTEMPERATURE 1000.004\r\nEND_SECTION\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
+        ASSERT_EQ(Edit(f, kEditRangeStep), "0.00");
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        EXPECT_EQ(Text(f, kTextStatus), "Conduit temperature: \"1000.00\" (1000.004) is above 1000 deg C");
+        EXPECT_EQ(f.m_vEditBoxes[kEditRangeStep]->m_bHighlight, 0);
+        Type(f, kEditConduitTemperature, "1000");
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dCurrentStep, 0.004);
+    });
+}
+
 // Limits of 16 characters bind typing only: a value the program sets shows in a form that fits and
 // reads back as it is, and the result box shows its number whole.
 TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
@@ -146,7 +226,6 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_LE(length.GetLength(), 16);
         EXPECT_TRUE(WholeNumber(length, v)) << length.GetString();
         EXPECT_EQ(v, 1e300) << length.GetString();
-        Type(f, kEditConduitLength, "100");
         pt::Click(f.m_vButtons[kButtonFirstMode]);
 
         // A rating typed as 1e16 derives a fault current of 5e16 A, shown as such (not cut to 5e15).
@@ -188,5 +267,9 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_LE(GetScriptTextWidth(&dc, shown) + 2 * box->m_iMargin, box->m_iRight - box->m_iLeft)
             << shown.GetString();
     });
-    EXPECT_NE(ReadConfig().find("CONDUIT_LENGTH 100.000"), std::string::npos);
+    // Written back at close as it was read.
+    const std::string config = ReadConfig();
+    const size_t at = config.find("CONDUIT_LENGTH ");
+    ASSERT_NE(at, std::string::npos) << config;
+    EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
 }

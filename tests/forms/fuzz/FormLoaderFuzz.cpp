@@ -1,5 +1,7 @@
 // libFuzzer target for the form-file loader: any bytes either fail to load or give items that read and
-// draw inside their records. Build with clang and -DORVA_BUILD_FUZZ=ON, then run
+// draw inside their records. Build with clang, -DORVA_BUILD_FUZZ=ON and -DORVA_SANITIZE=ON
+// -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link: with the first alone only this file is instrumented and the
+// loader is fuzzed blind. Then run
 //   QT_QPA_PLATFORM=offscreen build/tests/forms/fuzz_form_loader -max_total_time=300
 #include "forms/Dialog.h"
 #include "platform/MessageBox.h"
