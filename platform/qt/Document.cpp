@@ -36,6 +36,8 @@ constexpr int kPictureBlock = QTextFormat::UserProperty + 1;
 // A picture of a small window is shown larger than the common scale, by at most this factor, to keep its
 // texts legible.
 constexpr qreal kNarrowImageGain = 1.25;
+// What lies this near a page's edge (device pixels) counts as on its side of the edge.
+constexpr qreal kEdge = 0.5;
 
 void SetProblem(std::string* problem, const QString& text)
 {
@@ -306,6 +308,49 @@ void KeepWithNext(QTextDocument& doc, qreal pageHeight, qreal unitScale)
     }
 }
 
+// Draws the page of the paginated document that the rectangle covers (document coordinates), the page's top
+// at the painter's origin: of the text exactly the lines that lie wholly on the page. The layout, asked for
+// an area, also draws a block's line just above it and one that starts at its foot, clipped out of sight but
+// still in the file for a text extraction or a search to find twice; so the area asked for ends short of the
+// page's foot, and a block continued from the page before is drawn here line by line.
+void DrawPage(QTextDocument& doc, QPainter& painter, const QRectF& page)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    struct Continued {
+        QTextBlock block;
+        QPointF origin;  // of its lines
+    };
+    std::vector<Continued> continued;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* lines = b.layout();
+        if (!b.isVisible() || !lines || lines->lineCount() < 2) continue;
+        const QPointF origin = layout->blockBoundingRect(b).topLeft();
+        const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+        if (origin.y() + lines->lineAt(0).y() < page.top() - kEdge &&
+            origin.y() + last.y() + last.height() > page.top() + kEdge)
+            continued.push_back({b, origin});
+    }
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page.adjusted(0, kEdge, 0, -kEdge);
+    painter.save();
+    painter.translate(0, -page.top());
+    painter.setClipRect(page);
+    for (Continued& c : continued) c.block.setVisible(false);  // a flag only: the layout stays as it is
+    layout->draw(&painter, context);
+    painter.setPen(context.palette.color(QPalette::Text));
+    for (Continued& c : continued) {
+        c.block.setVisible(true);
+        const QTextLayout* lines = c.block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = c.origin.y() + line.y();
+            if (top >= page.top() - kEdge && top + line.height() <= page.bottom() + kEdge)
+                line.draw(&painter, c.origin);
+        }
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 namespace platform {
@@ -357,10 +402,7 @@ bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CS
     const int pages = doc.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0) writer.newPage();
-        painter.save();
-        painter.translate(0, -i * page.height());
-        doc.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
-        painter.restore();
+        DrawPage(doc, painter, QRectF(0, i * page.height(), page.width(), page.height()));
         const qreal top = body.height() - 1.5 * footLine;
         painter.setPen(QPen(QColor(150, 150, 150), 0));
         painter.drawLine(QPointF(0, top - 0.3 * footLine), QPointF(page.width(), top - 0.3 * footLine));

@@ -1,5 +1,6 @@
 // The Markdown typesetter behind the manual: pictures embedded, kept on one page with their headings and
-// captions wherever the page ends, every paragraph typeset, and a missing picture refused by name.
+// captions wherever the page ends, every paragraph typeset, each line of text on one page only, and a
+// missing picture refused by name.
 #include "PdfPages.h"
 #include "TempDir.h"
 #include "platform/qt/App.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +84,33 @@ TEST_F(DocumentTest, AHeadingAPictureAndItsCaptionShareAPageWhereverThePageEnds)
         for (int i = 0; i < filler; i++)
             EXPECT_NE(PageOf(pages, "Filler paragraph number " + std::to_string(i) + "."), 0) << i;
         EXPECT_NE(PageOf(pages, "The text after it."), 0);
+    }
+}
+
+TEST_F(DocumentTest, EachLineOfTextIsOnOnePageWhereverThePageEnds)
+{
+    // Paragraphs and list items of three to seven lines, every word of them its own, after a few short
+    // paragraphs that move the pages' ends through their lines.
+    const std::string pdf = dir.path() + "/doc.pdf";
+    for (int lead = 0; lead < 7; lead++) {
+        std::string md = "# Title\n\n";
+        for (int i = 0; i < lead; i++) md += "Lead paragraph " + std::to_string(i) + ".\n\n";
+        std::vector<std::string> words;
+        for (int p = 0; p < 24; p++) {
+            md += p % 4 == 3 ? "- " : "";
+            for (int w = 0; w < 40 + 16 * (p % 5); w++) {
+                words.push_back("p" + std::to_string(p) + "w" + std::to_string(w));
+                md += words.back() + " ";
+            }
+            md += "\n\n";
+        }
+        std::string problem;
+        ASSERT_TRUE(platform::WriteMarkdownPdf(md, CString(pdf), "Test", CString(dir.path()), &problem)) << problem;
+        std::map<std::string, int> found;
+        for (const PdfPageWords& page : PdfWords(pdf))
+            for (const PdfWord& w : page.words) found[w.text]++;
+        ASSERT_GE(CountPdfPages(pdf), 3) << lead;
+        for (const std::string& w : words) EXPECT_EQ(found[w], 1) << w << " after " << lead << " lead paragraphs";
     }
 }
 
