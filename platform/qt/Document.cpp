@@ -15,10 +15,12 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace platform::detail;
@@ -36,6 +38,8 @@ constexpr int kPictureBlock = QTextFormat::UserProperty + 1;
 // A picture of a small window is shown larger than the common scale, by at most this factor, to keep its
 // texts legible.
 constexpr qreal kNarrowImageGain = 1.25;
+// What lies this near a page's edge (device pixels) counts as on its side of the edge.
+constexpr qreal kEdge = 0.5;
 
 void SetProblem(std::string* problem, const QString& text)
 {
@@ -263,47 +267,143 @@ void ShrinkPictures(QTextDocument& doc, const QTextBlock& b, qreal factor)
     }
 }
 
+// The page (from 0) that a height in the document lies on.
+int PageAt(qreal y, qreal pageHeight) { return static_cast<int>(std::floor((y + kEdge) / pageHeight)); }
+
+// Makes the block, together with the headings and the picture before it on its page that it is kept with,
+// start the next page. False when that block starts a page already.
+bool BreakBefore(QTextDocument& doc, const QTextBlock& b, int page, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    QTextBlock first = b;
+    for (QTextBlock q = b.previous();
+         q.isValid() && KeepsWithNext(q) && layout->blockBoundingRect(q).top() > page * pageHeight + 1;
+         q = q.previous())
+        first = q;
+    QTextBlockFormat f = first.blockFormat();
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
+    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).setBlockFormat(f);
+    return true;
+}
+
 // A heading or a picture at the foot of a page moves to the next one together with what follows it (the
 // picture's caption): the whole next block when that is short or kept together, else its first two lines. A
 // picture that misses little of the room it needs is shrunk into it instead, down to kLeastPictureScale.
-void KeepWithNext(QTextDocument& doc, qreal pageHeight, qreal unitScale)
+// True when it changed the document.
+bool KeepWithNext(QTextDocument& doc, const QTextBlock& b, qreal pageHeight, qreal unitScale)
 {
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const QTextBlock next = b.next();
+    if (!KeepsWithNext(b) || !next.isValid()) return false;
+    const QRectF r = layout->blockBoundingRect(b);
+    const QRectF n = layout->blockBoundingRect(next);
+    const QTextLayout* lines = next.layout();
+    qreal need = n.bottom() - (1 - kLeastPictureScale) * PictureHeight(next);
+    if (!next.blockFormat().nonBreakableLines() && lines && lines->lineCount() > 3)
+        need = n.top() + next.blockFormat().topMargin() * unitScale + lines->lineAt(1).rect().bottom() -
+               lines->lineAt(0).rect().top();
+    const int page = static_cast<int>(r.top() / pageHeight);
+    const qreal missing = need - (page + 1) * pageHeight;
+    if (missing <= 0 || r.top() <= page * pageHeight + 1) return false;
+    const qreal picture = PictureHeight(b);
+    if (missing < (1 - kLeastPictureScale) * picture)
+        ShrinkPictures(doc, b, (picture - missing - 0.01 * pageHeight) / picture);
+    else if (!BreakBefore(doc, b, page, pageHeight))  // before the heading it keeps with, not between them
+        return false;
+    return true;
+}
+
+// A paragraph that a page's end parts keeps at least two of its lines on either side: one that would leave
+// its first line alone at the foot of a page, or has only three lines, starts the next page; one that would
+// leave its last line alone at the top of a page brings its last but one there too, as a block of its own
+// that goes on where the paragraph's lines stand. True when it changed the document.
+bool KeepLinesTogether(QTextDocument& doc, const QTextBlock& b, qreal pageHeight)
+{
+    const QTextBlockFormat format = b.blockFormat();
+    if (format.nonBreakableLines() || IsCodeBlock(b) || qobject_cast<QTextTable*>(doc.frameAt(b.position())))
+        return false;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const QPointF origin = layout->blockBoundingRect(b).topLeft();  // lays the block out first
+    const QTextLayout* lines = b.layout();
+    if (!lines || lines->lineCount() < 2) return false;
+    const int count = lines->lineCount();
+    const int page = PageAt(origin.y() + lines->lineAt(0).y(), pageHeight);
+    int next = 1;  // the first line on a later page
+    while (next < count && PageAt(origin.y() + lines->lineAt(next).y(), pageHeight) == page) ++next;
+    if (next == count || (next >= 2 && count - next >= 2)) return false;
+    if (next < 3) return BreakBefore(doc, b, page, pageHeight);
+    const int start = lines->lineAt(next - 1).textStart();
+    QTextBlockFormat head = format, rest = format;
+    head.setBottomMargin(0);
+    rest.setTopMargin(0);
+    rest.setTextIndent(0);
+    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor c(&doc);
+    c.setPosition(b.position());
+    c.setBlockFormat(head);
+    c.setPosition(b.position() + start);
+    c.insertBlock(rest);
+    // The rest is no item of its own: no list mark (the list's indent becomes its own).
+    if (QTextList* list = c.block().textList()) list->remove(c.block());
+    return true;
+}
+
+// Lays the pages out: headings and pictures with what follows them, paragraphs parted at least two lines to
+// a page. Each change moves only what follows it, so the first place that breaks a rule is mended first.
+void Paginate(QTextDocument& doc, qreal pageHeight, qreal unitScale)
+{
     for (int pass = 0; pass < 500; ++pass) {
         bool changed = false;
-        for (QTextBlock b = doc.begin(); b.isValid() && !changed; b = b.next()) {
-            const QTextBlockFormat format = b.blockFormat();
-            const QTextBlock next = b.next();
-            if (!KeepsWithNext(b) || !next.isValid()) continue;
-            const QRectF r = layout->blockBoundingRect(b);
-            const QRectF n = layout->blockBoundingRect(next);
-            const QTextLayout* lines = next.layout();
-            qreal need = n.bottom() - (1 - kLeastPictureScale) * PictureHeight(next);
-            if (!next.blockFormat().nonBreakableLines() && lines && lines->lineCount() > 3)
-                need = n.top() + next.blockFormat().topMargin() * unitScale + lines->lineAt(1).rect().bottom() -
-                       lines->lineAt(0).rect().top();
-            const int page = static_cast<int>(r.top() / pageHeight);
-            const qreal missing = need - (page + 1) * pageHeight;
-            if (missing <= 0 || r.top() <= page * pageHeight + 1) continue;
-            const qreal picture = PictureHeight(b);
-            if (missing < (1 - kLeastPictureScale) * picture) {
-                ShrinkPictures(doc, b, (picture - missing - 0.01 * pageHeight) / picture);
-            } else {
-                // The break goes before the heading that this block keeps with, not between them.
-                QTextBlock first = b;
-                for (QTextBlock q = b.previous();
-                     q.isValid() && KeepsWithNext(q) && layout->blockBoundingRect(q).top() > page * pageHeight + 1;
-                     q = q.previous())
-                    first = q;
-                QTextBlockFormat f = first.blockFormat();
-                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(first).setBlockFormat(f);
-            }
-            doc.markContentsDirty(0, doc.characterCount());
-            changed = true;
-        }
+        for (QTextBlock b = doc.begin(); b.isValid() && !changed; b = b.next())
+            changed = KeepWithNext(doc, b, pageHeight, unitScale) || KeepLinesTogether(doc, b, pageHeight);
         if (!changed) break;
+        doc.markContentsDirty(0, doc.characterCount());
     }
+}
+
+// Draws the page of the paginated document that the rectangle covers (document coordinates), the page's top
+// at the painter's origin: of the text exactly the lines that lie wholly on the page. The layout, asked for
+// an area, also draws a block's line just above it and one that starts at its foot, clipped out of sight but
+// still in the file for a text extraction or a search to find twice; so the area asked for ends short of the
+// page's foot, and a block continued from the page before is drawn here line by line.
+void DrawPage(QTextDocument& doc, QPainter& painter, const QRectF& page)
+{
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    struct Continued {
+        QTextBlock block;
+        QPointF origin;  // of its lines
+    };
+    std::vector<Continued> continued;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible()) continue;
+        const QPointF origin = layout->blockBoundingRect(b).topLeft();
+        const QTextLayout* lines = b.layout();
+        if (!lines || lines->lineCount() < 2) continue;
+        const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+        if (origin.y() + lines->lineAt(0).y() < page.top() - kEdge &&
+            origin.y() + last.y() + last.height() > page.top() + kEdge)
+            continued.push_back({b, origin});
+    }
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page.adjusted(0, kEdge, 0, -kEdge);
+    painter.save();
+    painter.translate(0, -page.top());
+    painter.setClipRect(page);
+    for (Continued& c : continued) c.block.setVisible(false);  // a flag only: the layout stays as it is
+    layout->draw(&painter, context);
+    painter.setPen(context.palette.color(QPalette::Text));
+    for (Continued& c : continued) {
+        c.block.setVisible(true);
+        const QTextLayout* lines = c.block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = c.origin.y() + line.y();
+            if (top >= page.top() - kEdge && top + line.height() <= page.bottom() + kEdge)
+                line.draw(&painter, c.origin);
+        }
+    }
+    painter.restore();
 }
 
 }  // namespace
@@ -347,7 +447,7 @@ bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CS
     StyleTables(doc.rootFrame(), page.width() / QFontMetricsF(font, &writer).averageCharWidth());
     // The layout redone whole after the changes of format: the incremental one leaves some blocks unlaid.
     doc.markContentsDirty(0, doc.characterCount());
-    KeepWithNext(doc, page.height(), unitScale);
+    Paginate(doc, page.height(), unitScale);
 
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -357,10 +457,7 @@ bool WriteMarkdownPdf(const std::string& markdown, const CString& path, const CS
     const int pages = doc.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0) writer.newPage();
-        painter.save();
-        painter.translate(0, -i * page.height());
-        doc.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
-        painter.restore();
+        DrawPage(doc, painter, QRectF(0, i * page.height(), page.width(), page.height()));
         const qreal top = body.height() - 1.5 * footLine;
         painter.setPen(QPen(QColor(150, 150, 150), 0));
         painter.drawLine(QPointF(0, top - 0.3 * footLine), QPointF(page.width(), top - 0.3 * footLine));

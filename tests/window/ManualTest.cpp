@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -74,21 +75,11 @@ std::vector<std::string> PageTexts(const std::string& pdf)
     return pages;
 }
 
-// The pages' texts as one, each line once: the typesetter also draws, clipped away, the line on either side
-// of a page's edge, which a text extraction still finds.
+// The pages' texts as one.
 std::string JoinPages(const std::vector<std::string>& pages)
 {
-    std::vector<std::string> lines;
-    for (const std::string& page : pages) {
-        std::vector<std::string> these = Split(page, '\n');
-        while (!these.empty() && Normalised(these.back()).empty()) these.pop_back();
-        size_t overlap = 0;
-        for (size_t k = std::min(these.size(), lines.size()); k > 0 && overlap == 0; k--)
-            if (std::equal(lines.end() - static_cast<long>(k), lines.end(), these.begin())) overlap = k;
-        lines.insert(lines.end(), these.begin() + static_cast<long>(overlap), these.end());
-    }
     std::string text;
-    for (const std::string& l : lines) text += l + "\n";
+    for (const std::string& page : pages) text += page;
     return text;
 }
 
@@ -188,6 +179,17 @@ TEST(ManualTest, CoversEveryPartOfTheProgramInFull)
                                 "Adding a size",
                                 "What the program does not do"})
         EXPECT_EQ(lines.count(heading), 1u) << heading;
+
+    // Each line of text is on one page: none by a page's edge is drawn again, out of sight, beyond it. (Short
+    // lines, such as a table's head or a paragraph's last word, may well recur.)
+    std::map<std::string, size_t> pageOf;
+    for (size_t i = 0; i < pages.size(); i++)
+        for (const std::string& line : Split(pages[i], '\n')) {
+            const std::string l = Normalised(line);
+            if (l.size() < 25) continue;
+            const auto [at, first] = pageOf.emplace(l, i);
+            EXPECT_TRUE(first) << "on pages " << at->second + 1 << " and " << i + 1 << ": " << l;
+        }
 
     // Every paragraph of the sources is typeset: none is lost between the Markdown and the pages.
     const std::vector<std::string> prose = ProseParagraphs(ManualSources());
