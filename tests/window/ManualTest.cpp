@@ -24,9 +24,12 @@ namespace {
 
 const std::string kManual = std::string(ORVA_DIST_DIR) + "/ORVA_Manual.pdf";
 
-// Runs of white space as one blank, so that text compares across line breaks.
-std::string Normalised(const std::string& s)
+// Runs of white space as one blank, so that text compares across line breaks; a no-break space (which
+// keeps a number with its unit) is a blank too.
+std::string Normalised(const std::string& text)
 {
+    std::string s = text;
+    for (size_t p = s.find("\xc2\xa0"); p != std::string::npos; p = s.find("\xc2\xa0", p)) s.replace(p, 2, " ");
     std::string out;
     for (char c : s) {
         const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
