@@ -274,10 +274,20 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         pt::ClickMenu(&f, ID_FORM_OPTIONS);
         noteModal("conductor selection", "laptop_conductor_selection");
         pt::Click(f.m_vButtons[kButtonPhaseSize]);
+        // The impedance plot opens over the conductor selection, from its button.
+        pt::Later(50, [&] {
+            platform::ProcessEvents(50);
+            auto* selection = dynamic_cast<CxDialog*>(pt::ModalForm());
+            ASSERT_NE(selection, nullptr);
+            noteModal("impedance versus frequency", "laptop_impedance_vs_frequency");
+            pt::Click(selection->m_vButtons[10]);  // "Impedance vs Frequency..."
+            selection->EndDialog(IDCANCEL);
+        });
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
         noteModal("conduit selection", "laptop_conduit_selection");
         pt::Click(f.m_vButtons[kButtonConduitSize]);
     });
-    ASSERT_EQ(frames.size(), 11u);
+    ASSERT_EQ(frames.size(), 12u);
     for (const auto& [name, r] : frames) {
         SCOPED_TRACE(name);
         EXPECT_GE(r.left, screen.left);
