@@ -8,6 +8,7 @@
 #include "Material.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
+#include "forms/Axes.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
@@ -88,6 +89,17 @@ void ClampZPlotRange(double& start, double& end)
     if (start > kZPlotMaxFrequency) start = kZPlotMaxFrequency;
     if (!(end <= kZPlotMaxFrequency)) end = std::isnan(end) ? start : kZPlotMaxFrequency;
     if (end < start) end = start;
+}
+
+bool FitZPlotLogRange(double& start, double& end, bool keepStart)
+{
+    // The same product as the axis scaling's, so that the start found is the decade the axis starts on.
+    if (!(start < end * kLogAxisLowestRatio)) return false;
+    if (keepStart)
+        end = start / kLogAxisLowestRatio;
+    else
+        start = std::pow(10.0, std::floor(std::log10(end * kLogAxisLowestRatio)));
+    return true;
 }
 
 CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis)
@@ -186,11 +198,15 @@ void TakeTypedFrequency(CxDialog* form, int id, const char* name, double& freque
     }
 }
 
+// A frequency within the plot's limits, as the range takes it.
+double Limited(double f) { return std::clamp(f, kZPlotMinFrequency, kZPlotMaxFrequency); }
+
 void OnZPlotOptionChanged(CxDialog* form, void* userData)
 {
     static bool rewriting = false;  // an edit shown anew raises this callback again
     if (rewriting) return;
     CString refused;
+    const double before[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     TakeTypedFrequency(form, 0, "Start frequency", g_dZPlotStartFrequency, refused);
     TakeTypedFrequency(form, 1, "End frequency", g_dZPlotEndFrequency, refused);
     const double typed[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
@@ -212,11 +228,23 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
         }
         return;
     }
-    // A frequency above the models' limit is cut to it: the edit then shows the frequency plotted, not
-    // the one typed. (No other case is rewritten: a start or end on its way to a valid value would be.)
+    // A range wider than the logarithmic axis shows gives way at the end the user did not just type: the
+    // start (or, while the start is typed, the end), so the edit being typed keeps its text.
+    bool fitted[2] = {false, false};
+    if (g_iZPlotAxis == 1) {
+        const bool startTyped = Limited(typed[0]) != before[0] && Limited(typed[1]) == before[1];
+        const double wide[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
+        if (FitZPlotLogRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency, startTyped)) {
+            fitted[0] = g_dZPlotStartFrequency != wide[0];
+            fitted[1] = g_dZPlotEndFrequency != wide[1];
+        }
+    }
+    // A frequency above the models' limit is cut to it, and a range fitted to the axis: the edit then
+    // shows the frequency plotted, not the one typed. (No other case is rewritten: a start or end on its
+    // way to a valid value would be.)
     const double used[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     for (int id = 0; id < 2 && id < form->m_nEditBoxes; ++id)
-        if (typed[id] > kZPlotMaxFrequency) {
+        if (typed[id] > kZPlotMaxFrequency || fitted[id]) {
             // Short enough for the edit: "1000000000.0" would not show whole.
             const CString text = FormatString("%g", used[id]);
             CxEditBox* e = form->m_vEditBoxes[id];

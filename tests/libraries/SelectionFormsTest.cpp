@@ -553,6 +553,21 @@ TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
             EXPECT_EQ(g_dZPlotEndFrequency, 1e9);
             EXPECT_EQ(p->m_pX[0][99], 1e9);
             EXPECT_EQ(f.m_vEditBoxes[1]->GetWindowText(), "1e+09");
+            // 10 Hz to 1 GHz is more than the logarithmic axis spans: the start gives way to where the axis
+            // begins, and its edit says so.
+            platform::ProcessEvents(20);
+            EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "1000");
+            EXPECT_EQ(p->m_pX[0][0], 1000);
+            EXPECT_EQ(p->m_dXMin, 1000);
+            // A start typed stays as typed; the end gives way, and both edits read what is plotted.
+            f.m_vEditBoxes[0]->SetSel(0, -1);
+            pt::TypeText(f.m_vEditBoxes[0], "100");
+            platform::ProcessEvents(20);
+            EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "100");
+            EXPECT_EQ(p->m_pX[0][0], 100);
+            EXPECT_DOUBLE_EQ(ReadZPlotFrequency(f.m_vEditBoxes[1]->GetWindowText()), p->m_pX[0][99]);
+            EXPECT_LT(p->m_pX[0][99], 1e9);
+            EXPECT_EQ(p->m_dXMin, 100);
             Press(f.m_vButtons[8]);
         });
         Press(sel.m_vButtons[10]);
