@@ -102,6 +102,17 @@ bool FitZPlotLogRange(double& start, double& end, bool keepStart)
     return true;
 }
 
+CZPlotUnit ChooseZPlotUnit(int quantity, double largest)
+{
+    if (quantity == 1) return {"Inductance (uH/m)", 1};
+    if (quantity == 2) return {"GMR (mm)", 1};
+    static const CZPlotUnit kResistance[] = {
+        {"Resistance (uOhms/m)", 1}, {"Resistance (mOhms/m)", 1e-3}, {"Resistance (Ohms/m)", 1e-6}};
+    for (const CZPlotUnit& u : kResistance)
+        if (!(std::fabs(largest) * u.factor >= 10000)) return u;  // NaN: the first
+    return kResistance[2];
+}
+
 CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis)
 {
     CZPlotSampling s;
@@ -305,12 +316,17 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
     CxPlot* plot = form->m_vPlots[0];
     static const char* const kSuffix[3] = {" Resistance vs Frequency", " Inductance vs Frequency",
                                            " Geometric Mean Radius vs Frequency"};
-    static const char* const kYTitle[3] = {"Resistance (uOhms/m)", "Inductance (uH/m)", "GMR (mm)"};
     const int q = std::clamp(g_iZPlotQuantity, 0, 2);
+    double largest = 0;
+    for (const CZPlotCurve& c : curves)
+        for (double y : c.y)
+            if (std::isfinite(y)) largest = std::max(largest, std::fabs(y));
+    // The curves, and so the readouts at the cursor, in the unit the axis title names.
+    const CZPlotUnit unit = ChooseZPlotUnit(q, largest);
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         plot->m_sTitle = m_sName + " - " + (m_pType ? m_pType->m_sName : CString()) + kSuffix[q];
-        plot->m_sYTitle = kYTitle[q];
+        plot->m_sYTitle = unit.yTitle;
         plot->m_sXTitle = sampling.xTitle;
         plot->m_nCurves = static_cast<int>(curves.size());
         plot->m_iXAxis = g_iZPlotAxis == 1 ? 2 : 1;
@@ -324,7 +340,7 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
             plot->m_sCurveName[k] = c.name;
             if (!plot->m_pX[k] || !plot->m_pY[k]) continue;
             std::copy(c.x.begin(), c.x.end(), plot->m_pX[k]);
-            std::copy(c.y.begin(), c.y.end(), plot->m_pY[k]);
+            std::transform(c.y.begin(), c.y.end(), plot->m_pY[k], [&unit](double y) { return y * unit.factor; });
         }
     }
     plot->Redraw(0);

@@ -33,6 +33,15 @@ void ClampZPlotRange(double& start, double& end);
 // when the range fitted as it was.
 bool FitZPlotLogRange(double& start, double& end, bool keepStart);
 
+// The y axis title of a quantity and the factor that takes ValueAtFrequency's values into its unit: the
+// resistance in uOhms/m, mOhms/m or Ohms/m, the first in which the largest value stays below 10000 (the
+// axis marks a label of 100000 or more as too wide, "***"); the inductance in uH/m, the GMR in mm.
+struct CZPlotUnit {
+    CString yTitle;
+    double factor = 1;
+};
+CZPlotUnit ChooseZPlotUnit(int quantity, double largest);
+
 // The frequencies of one curve (both ends included; evenly in the logarithm on the logarithmic axis) and
 // how the x axis shows them.
 struct CZPlotSampling {

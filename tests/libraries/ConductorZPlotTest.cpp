@@ -102,6 +102,33 @@ TEST(ZPlotRange, AWideRangeIsFittedToWhatTheLogarithmicAxisShows)
     }
 }
 
+// From a thin wire's at 1 GHz down to a thick bar's at DC, the y labels in the chosen unit are numbers of
+// a few digits, not fractions of a needlessly large unit.
+TEST(ZPlotRange, TheResistanceUnitKeepsTheAxisLabelsNumbers)
+{
+    auto labelsRead = [](double largest, double factor) {
+        double lo = 0, hi = largest * factor;
+        if (AdjustScale(&lo, &hi, 5) != 1) return false;
+        for (int i = 0; i <= 5; ++i)
+            if (FormatYLabel(LinearLabel(lo, hi, 5, i)).Find('*') >= 0) return false;
+        return true;
+    };
+    struct Case {
+        double largest;
+        const char* title;
+    } cases[] = {{75, "Resistance (uOhms/m)"},    {9999, "Resistance (uOhms/m)"}, {6.8e4, "Resistance (mOhms/m)"},
+                 {2.4e6, "Resistance (mOhms/m)"}, {3.1e7, "Resistance (Ohms/m)"}, {5e10, "Resistance (Ohms/m)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        const CZPlotUnit u = ChooseZPlotUnit(0, c.largest);
+        EXPECT_EQ(u.yTitle, c.title);
+        EXPECT_TRUE(labelsRead(c.largest, u.factor));
+        if (u.factor < 1) EXPECT_GE(c.largest * u.factor, 10) << "a smaller unit would do";
+    }
+    EXPECT_EQ(ChooseZPlotUnit(1, 1e6).yTitle, "Inductance (uH/m)");
+    EXPECT_EQ(ChooseZPlotUnit(2, 1e6).yTitle, "GMR (mm)");
+}
+
 class ZPlotValues : public LibraryFixture {
 protected:
     void SetUp() override

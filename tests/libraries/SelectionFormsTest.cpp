@@ -2,6 +2,7 @@
 // through real input events inside their modal loops.
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
+#include "forms/Axes.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/DrawBox.h"
@@ -559,6 +560,13 @@ TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
             EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "1000");
             EXPECT_EQ(p->m_pX[0][0], 1000);
             EXPECT_EQ(p->m_dXMin, 1000);
+            // The resistance up to 1 GHz, in a unit whose labels are numbers.
+            Press(f.m_vButtons[0]);
+            platform::ProcessEvents(20);
+            EXPECT_EQ(p->m_sYTitle, "Resistance (mOhms/m)");
+            for (int i = 0; i <= p->m_nYDivisions; ++i)
+                EXPECT_EQ(FormatYLabel(LinearLabel(p->m_dYMin, p->m_dYMax, p->m_nYDivisions, i)).Find('*'), -1)
+                    << p->m_dYMin << " to " << p->m_dYMax;
             // A start typed stays as typed; the end gives way, and both edits read what is plotted.
             f.m_vEditBoxes[0]->SetSel(0, -1);
             pt::TypeText(f.m_vEditBoxes[0], "100");
