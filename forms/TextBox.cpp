@@ -132,6 +132,10 @@ bool CxTextBox::Draw(CDC* dc, CxTransform* t)
     return true;
 }
 
+// Without a fill (frame 4) the text would be drawn over the one shown before: the box is also repainted
+// with the items beneath it, so that a text made shorter or empty leaves nothing of the old one.
+void CxTextBox::Redraw(BOOL bInvalidate) { CxObject::Redraw(bInvalidate || (m_iFrame == 4 && !m_bDoubleBuffer)); }
+
 bool CxTextBox::TextFits(CDC* dc) const { return TextFitsBox(dc, *this, 2 * m_iMargin); }
 
 bool CxStatBox::ReadRecord(const short* rec)

@@ -21,6 +21,7 @@ public:
 
     bool ReadRecord(const short* rec) override;
     bool Draw(CDC* dc, CxTransform* t) override;
+    void Redraw(BOOL bInvalidate) override;
     // Whether the text shows whole between the margins of the box the last drawing placed.
     bool TextFits(CDC* dc) const;
 };
