@@ -148,7 +148,7 @@ int AdjustLScale(double* min, double* max, int* decades)
         g_sScaleError = "Range error in AdjustLScale()";
         return 0;
     }
-    if (*min < *max * 5e-6) *min = *max * 5e-6;
+    if (*min < *max * kLogAxisLowestRatio) *min = *max * kLogAxisLowestRatio;
     double lo = std::floor(std::log10(*min)), hi = std::ceil(std::log10(*max));
     if (hi <= lo) hi = lo + 1;  // two ends within rounding of one power of ten
     *min = std::pow(10.0, lo);

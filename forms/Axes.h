@@ -8,6 +8,9 @@
 // Replaces [min, max] by a range of exactly `segments` equal tidy steps covering the data: 1 on success,
 // 0 with min and max unchanged and the reason in ScaleError().
 int AdjustScale(double* min, double* max, int segments);
+// The lowest minimum a logarithmic axis takes, as a fraction of its maximum: a smaller one is raised to it
+// before the ends go to whole decades.
+constexpr double kLogAxisLowestRatio = 5e-6;
 // Replaces min and max by powers of ten (at most about five decades and a third below the top) and sets
 // decades to their distance: 1 on success, 0 with the reason in ScaleError().
 int AdjustLScale(double* min, double* max, int* decades);

@@ -65,6 +65,8 @@ public:
     int m_bAutoRangeX = 1, m_bAutoRangeY = 1;
     double m_dMinSpanX = 0.02, m_dMinSpanY = 0.02, m_dMinSpanY2 = 0.02;
     int m_bIntegerXLabels = 0;
+    // 0 none; 1 to 4 in a corner of the data (top left, top right, bottom left, bottom right); 5 in a row
+    // above the data, where no curve can run through it.
     int m_iLegend = 0;
     CString m_sTitle, m_sXTitle, m_sYTitle, m_sY2Title;
     CString m_sXUnit, m_sYUnit, m_sY2Unit;
@@ -153,6 +155,8 @@ private:
     void DrawContours(CDC* dc);
     void DrawLabels(CDC* dc, const CRect& area, int L);
     void DrawLegend(CDC* dc, int L);
+    void DrawLegendRow(CDC* dc, int L);
+    static int LegendRowHeight(int L);
     int CursorPixelOfX(double x, bool& inside) const;
     void SetBox(CxTextBox* const* boxes, int count, int id, const CString& text, CDC* dc);
     void CursorCallback(CDC* dc, double x, const POINT* p);

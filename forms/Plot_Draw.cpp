@@ -124,8 +124,9 @@ bool CxPlot::DrawPlot(CDC* dc, const CxTransform& t)
     if (w < 50 || h < 50) return outline();
 
     const int L = std::max(12, std::min(w / 4, h / 4) / (6 - std::clamp(m_iFontStep, 0, 5)));
+    const int legendRow = m_iLegend == 5 && CurveCount() > 0 ? LegendRowHeight(L) : 0;
     CRect area(item.left + static_cast<int>(m_iYAxis > 0 ? 5.5 * L : 1.5 * L),
-               item.top + (m_sTitle.IsEmpty() ? L : 2 * L),
+               item.top + (m_sTitle.IsEmpty() ? L : 2 * L) + legendRow,
                item.right - static_cast<int>(m_iY2Axis > 0 ? 5.5 * L : 1.5 * L),
                item.bottom - static_cast<int>(IsLogX()        ? 3 * L
                                               : m_iXAxis == 1 ? 2.5 * L
@@ -252,10 +253,16 @@ void CxPlot::DrawLabels(CDC* dc, const CRect& area, int L)
     yAxis(m_iY2Axis, 1, m_sY2Title, m_sY2Unit, m_dY2Min, m_dY2Max, m_nY2Divisions);
 }
 
+int CxPlot::LegendRowHeight(int L) { return static_cast<int>(1.3 * L); }
+
 void CxPlot::DrawLegend(CDC* dc, int L)
 {
+    if (m_iLegend == 5) {
+        DrawLegendRow(dc, L);
+        return;
+    }
     if (m_iLegend < 1 || m_iLegend > 4) return;
-    const int lh = static_cast<int>(1.3 * L), n = CurveCount();
+    const int lh = LegendRowHeight(L), n = CurveCount();
     int y = m_iLegend <= 2 ? m_rcData.top : m_rcData.bottom - n * lh;
     const int align = m_iLegend == 1 || m_iLegend == 3 ? 0 : 2;
     for (int k = 0; k < n; ++k, y += lh) {
@@ -263,6 +270,51 @@ void CxPlot::DrawLegend(CDC* dc, int L)
         DrawTextFit(dc, CRect(m_rcData.left, y, m_rcData.right, y + lh), m_sCurveName[k], m_iFace, m_iWeight, m_bItalic,
                     align);
     }
+    dc->SetTextColor(m_crText);
+}
+
+void CxPlot::DrawLegendRow(CDC* dc, int L)
+{
+    const int lh = LegendRowHeight(L), n = CurveCount();
+    if (n <= 0) return;
+    // The names side by side, a font height apart, centred over the data; a row too long for the data's
+    // width is drawn in a smaller font rather than over the axis titles.
+    const int gap = L;
+    int height = static_cast<int>(0.8 * lh);
+    std::vector<int> widths(static_cast<size_t>(n));
+    int total = 0;
+    auto measure = [&] {
+        CFont font;
+        CreateFontByIndex(font, std::max(1, height), m_iFace, m_iWeight, m_bItalic);
+        CFont* old = dc->SelectObject(&font);
+        total = gap * (n - 1);
+        for (int k = 0; k < n; ++k) total += widths[static_cast<size_t>(k)] = dc->GetTextExtent(m_sCurveName[k]).cx;
+        dc->SelectObject(old);
+    };
+    measure();
+    const int room = m_rcData.Width();
+    if (total > room && total > 0) {
+        // Text widths do not follow the font height exactly: the first guess, then a pixel less until the
+        // row fits.
+        height = std::max(1, height * room / total);
+        measure();
+        while (total > room && height > 1) {
+            --height;
+            measure();
+        }
+    }
+    CFont font;
+    CreateFontByIndex(font, std::max(1, height), m_iFace, m_iWeight, m_bItalic);
+    CFont* old = dc->SelectObject(&font);
+    const int top = m_rcData.top - L / 4 - lh;  // the row ends where the plot area's frame begins
+    int x = m_rcData.left + std::max(0, (room - total) / 2);
+    for (int k = 0; k < n; ++k) {
+        dc->SetTextColor(m_crCurve[k]);
+        const CRect r(x, top, x + widths[static_cast<size_t>(k)], top + lh);
+        dc->ExtTextOut(x, top + (lh - height) / 2, ETO_CLIPPED, &r, m_sCurveName[k]);
+        x += widths[static_cast<size_t>(k)] + gap;
+    }
+    dc->SelectObject(old);
     dc->SetTextColor(m_crText);
 }
 

@@ -36,6 +36,35 @@ void DrawItemText(CDC* dc, const CRect& box, const CString& text, COLORREF colou
     dc->SelectObject(old);
 }
 
+// The edge of frames 0 to 3 is two pixels wide whatever the window's size.
+int EdgeWidth(int frame) { return frame >= 0 && frame <= 3 ? 2 : 0; }
+
+// A text's margin is a tenth or a fifth of the box height: in a small window that would leave its first
+// letter under the edge.
+int TextMargin(int margin, int frame)
+{
+    const int edge = EdgeWidth(frame);
+    return edge > 0 ? std::max(margin, edge + 1) : margin;
+}
+
+// Whether the text, placed as DrawItemText places it, lies inside the box's edge.
+template <class Item>
+bool TextFitsBox(CDC* dc, const Item& item, int xMargin)
+{
+    if (!dc || !item.m_bHaveBox) return false;
+    CFont font;
+    CreateFontByIndex(font, std::max(1, item.m_iFontHeight), item.m_iFace, item.m_iWeight, item.m_bItalic);
+    CFont* old = dc->SelectObject(&font);
+    const int w = GetScriptTextWidth(dc, item.m_sText);
+    dc->SelectObject(old);
+    const CRect& box = item.m_rcPixel;
+    const int m = TextMargin(xMargin, item.m_iFrame), edge = EdgeWidth(item.m_iFrame);
+    const int x = item.m_iAlign == 0   ? box.left + m
+                  : item.m_iAlign == 1 ? (box.left + box.right - w) / 2
+                                       : box.right - m - w;
+    return x >= box.left + edge && x + w <= box.right - edge;
+}
+
 // The pixel box, font height (0.8 of the box) and margin (0.1) of a text item from the transform; without a
 // transform the box of the last drawing serves, and there is none before the first.
 template <class Item>
@@ -98,10 +127,16 @@ bool CxTextBox::Draw(CDC* dc, CxTransform* t)
         target = memo.get();
     }
     DrawFrame(target, box, m_iFrame, m_crBackground, m_iFrame == 4);
-    DrawItemText(target, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, 2 * m_iMargin, m_iMargin,
-                 m_iAlign);
+    DrawItemText(target, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight,
+                 TextMargin(2 * m_iMargin, m_iFrame), m_iMargin, m_iAlign);
     return true;
 }
+
+// Without a fill (frame 4) the text would be drawn over the one shown before: the box is also repainted
+// with the items beneath it, so that a text made shorter or empty leaves nothing of the old one.
+void CxTextBox::Redraw(BOOL bInvalidate) { CxObject::Redraw(bInvalidate || (m_iFrame == 4 && !m_bDoubleBuffer)); }
+
+bool CxTextBox::TextFits(CDC* dc) const { return TextFitsBox(dc, *this, 2 * m_iMargin); }
 
 bool CxStatBox::ReadRecord(const short* rec)
 {
@@ -126,7 +161,9 @@ bool CxStatBox::Draw(CDC* dc, CxTransform* t)
     CRect box;
     if (!PlaceText(*this, t, box)) return false;
     DrawFrame(dc, box, m_iFrame, m_crBackground, m_iFrame >= 4);
-    DrawItemText(dc, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight, m_iMargin, m_iMargin,
-                 m_iAlign);
+    DrawItemText(dc, box, m_sText, m_crText, m_iFace, m_iWeight, m_bItalic, m_iFontHeight,
+                 TextMargin(m_iMargin, m_iFrame), m_iMargin, m_iAlign);
     return true;
 }
+
+bool CxStatBox::TextFits(CDC* dc) const { return TextFitsBox(dc, *this, m_iMargin); }

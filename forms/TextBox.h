@@ -21,6 +21,9 @@ public:
 
     bool ReadRecord(const short* rec) override;
     bool Draw(CDC* dc, CxTransform* t) override;
+    void Redraw(BOOL bInvalidate) override;
+    // Whether the text shows whole between the margins of the box the last drawing placed.
+    bool TextFits(CDC* dc) const;
 };
 
 class CxStatBox : public CxObject {
@@ -38,4 +41,6 @@ public:
 
     bool ReadRecord(const short* rec) override;
     bool Draw(CDC* dc, CxTransform* t) override;
+    // Whether the text shows whole between the margins of the box the last drawing placed.
+    bool TextFits(CDC* dc) const;
 };

@@ -76,6 +76,21 @@ void ResetTable(CxPinax* t, int rows, int columns)
 
 CConductorLib* Lib(void* userData) { return static_cast<CConductorLib*>(userData); }
 
+// The type the gauge filter took off the list while it was chosen: a later filter that lists it again
+// chooses it again, with the size it had, unless the user has chosen another type meanwhile.
+CString g_sTypeOffTheList;
+
+// The impedance plot is of the chosen size: without one its button does nothing, and shows so.
+void EnablePlotButton(CxDialog* form, CConductorLib* lib)
+{
+    if (kPlotButton >= form->m_nButtons) return;
+    CxButton* b = form->m_vButtons[kPlotButton];
+    const int enabled = GetSelectedConductorSize(form, GetSelectedConductorType(form, lib)) ? 1 : 0;
+    if (b->m_bEnabled == enabled) return;
+    b->m_bEnabled = enabled;
+    b->Redraw(0);
+}
+
 // One column of the size table: its header and how a size fills its cell.
 struct SizeColumn {
     CString header;
@@ -177,12 +192,15 @@ void OnSelectTypeChanged(CxDialog* form, void* userData)
     CConductorType* type = GetSelectedConductorType(form, Lib(userData));
     if (!type) {
         EmptySizeTable(form);
-        return;
+        SetText(form, 1, CString());
+        ShowMaterials(form, nullptr);
+    } else {
+        FillConductorSizeTable(type, form);
+        SetText(form, 1, type->m_sDescription);
+        ShowMaterials(form, GetSelectedConductorSize(form, type));
     }
-    FillConductorSizeTable(type, form);
     if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
-    SetText(form, 1, type->m_sDescription);
-    ShowMaterials(form, GetSelectedConductorSize(form, type));
+    EnablePlotButton(form, Lib(userData));
 }
 
 void OnSelectSizeChanged(CxDialog* form, void* userData)
@@ -190,6 +208,7 @@ void OnSelectSizeChanged(CxDialog* form, void* userData)
     CConductorType* type = GetSelectedConductorType(form, Lib(userData));
     ShowMaterials(form, GetSelectedConductorSize(form, type));
     if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
+    EnablePlotButton(form, Lib(userData));
 }
 
 void OnSelectSizeDoubleClicked(CxDialog* form, void* userData, int, int)
@@ -216,16 +235,22 @@ void OnSelectSortKeyClicked(CxDialog* form, void* userData)
     if (!type) return;
     lib->m_iSizeSortKey = CheckedPosition(form, kSortButtons);
     FillConductorSizeTable(type, form);
+    EnablePlotButton(form, lib);
 }
 
 void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
 {
     CConductorLib* lib = Lib(userData);
     g_iGaugeFilter = CheckedPosition(form, kGaugeButtons);
-    GetSelectedConductorType(form, lib);  // remembers its name, so the refilled table selects it again
+    // The type chosen, or the one an earlier filter took off the list, is chosen again where it is listed.
+    const CConductorType* chosen = GetSelectedConductorType(form, lib);
+    const CString wanted = chosen ? chosen->m_sName : g_sTypeOffTheList;
+    lib->m_sCurrentType = wanted;
     FillConductorTypeTable(lib, form);
+    g_sTypeOffTheList = lib->m_pCurrentType ? CString() : wanted;
     if (lib->m_pCurrentType) {
         FillConductorSizeTable(lib->m_pCurrentType, form);
+        SetText(form, 1, lib->m_pCurrentType->m_sDescription);
     } else {
         // The type went out of the list: nothing of it stays on show.
         EmptySizeTable(form);
@@ -233,6 +258,7 @@ void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
     }
     ShowMaterials(form, GetSelectedConductorSize(form, lib->m_pCurrentType));
     if (form->m_nDrawBoxes > 0) form->m_vDrawBoxes[0]->Redraw(0);
+    EnablePlotButton(form, lib);
 }
 
 void OnSelectUnitSystemClicked(CxDialog* form, void* userData)
@@ -243,6 +269,7 @@ void OnSelectUnitSystemClicked(CxDialog* form, void* userData)
     if (unit >= 0) g_iUnitSystem = unit;
     ShowUnitItems(form);
     if (type) FillConductorSizeTable(type, form);
+    EnablePlotButton(form, Lib(userData));
     if (form->m_hWnd) form->Invalidate(TRUE);
 }
 
@@ -250,6 +277,7 @@ void OnSelectLengthUnitClicked(CxDialog* form, void* userData)
 {
     g_iLengthUnit = CheckedPosition(form, kLengthButtons);
     if (CConductorType* type = GetSelectedConductorType(form, Lib(userData))) FillConductorSizeTable(type, form);
+    EnablePlotButton(form, Lib(userData));
 }
 
 }  // namespace
@@ -350,6 +378,7 @@ bool SelectConductorSize(CString& typeName, CString& sizeName)
     if (form.m_nDrawBoxes > 0) form.m_vDrawBoxes[0]->m_pOnPaint = OnSelectDrawBoxPaint;
 
     lib->m_sCurrentType = typeName;
+    g_sTypeOffTheList.Empty();
     if (CConductorType* t = lib->FindType(typeName)) {
         t->m_sSelectedSize = sizeName;
         SetText(&form, 1, t->m_sDescription);
@@ -375,6 +404,7 @@ bool SelectConductorSize(CString& typeName, CString& sizeName)
     form.SetRadioGroup(kGaugeButtons, g_iGaugeFilter);
     form.SetRadioGroup(kUnitButtons, g_iUnitSystem);
     ShowUnitItems(&form);
+    EnablePlotButton(&form, lib);
 
     bool chosen = false;
     if (form.DoModal() == IDOK) {

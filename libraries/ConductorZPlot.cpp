@@ -8,6 +8,7 @@
 #include "Material.h"
 #include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
+#include "forms/Axes.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
@@ -88,6 +89,28 @@ void ClampZPlotRange(double& start, double& end)
     if (start > kZPlotMaxFrequency) start = kZPlotMaxFrequency;
     if (!(end <= kZPlotMaxFrequency)) end = std::isnan(end) ? start : kZPlotMaxFrequency;
     if (end < start) end = start;
+}
+
+bool FitZPlotLogRange(double& start, double& end, bool keepStart)
+{
+    // The same product as the axis scaling's, so that the start found is the decade the axis starts on.
+    if (!(start < end * kLogAxisLowestRatio)) return false;
+    if (keepStart)
+        end = start / kLogAxisLowestRatio;
+    else
+        start = std::pow(10.0, std::floor(std::log10(end * kLogAxisLowestRatio)));
+    return true;
+}
+
+CZPlotUnit ChooseZPlotUnit(int quantity, double largest)
+{
+    if (quantity == 1) return {"Inductance (uH/m)", 1};
+    if (quantity == 2) return {"GMR (mm)", 1};
+    static const CZPlotUnit kResistance[] = {
+        {"Resistance (uOhms/m)", 1}, {"Resistance (mOhms/m)", 1e-3}, {"Resistance (Ohms/m)", 1e-6}};
+    for (const CZPlotUnit& u : kResistance)
+        if (!(std::fabs(largest) * u.factor >= 10000)) return u;  // NaN: the first
+    return kResistance[2];
 }
 
 CZPlotSampling SampleZPlotFrequencies(double start, double end, int axis)
@@ -186,11 +209,15 @@ void TakeTypedFrequency(CxDialog* form, int id, const char* name, double& freque
     }
 }
 
+// A frequency within the plot's limits, as the range takes it.
+double Limited(double f) { return std::clamp(f, kZPlotMinFrequency, kZPlotMaxFrequency); }
+
 void OnZPlotOptionChanged(CxDialog* form, void* userData)
 {
     static bool rewriting = false;  // an edit shown anew raises this callback again
     if (rewriting) return;
     CString refused;
+    const double before[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     TakeTypedFrequency(form, 0, "Start frequency", g_dZPlotStartFrequency, refused);
     TakeTypedFrequency(form, 1, "End frequency", g_dZPlotEndFrequency, refused);
     const double typed[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
@@ -212,11 +239,23 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
         }
         return;
     }
-    // A frequency above the models' limit is cut to it: the edit then shows the frequency plotted, not
-    // the one typed. (No other case is rewritten: a start or end on its way to a valid value would be.)
+    // A range wider than the logarithmic axis shows gives way at the end the user did not just type: the
+    // start (or, while the start is typed, the end), so the edit being typed keeps its text.
+    bool fitted[2] = {false, false};
+    if (g_iZPlotAxis == 1) {
+        const bool startTyped = Limited(typed[0]) != before[0] && Limited(typed[1]) == before[1];
+        const double wide[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
+        if (FitZPlotLogRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency, startTyped)) {
+            fitted[0] = g_dZPlotStartFrequency != wide[0];
+            fitted[1] = g_dZPlotEndFrequency != wide[1];
+        }
+    }
+    // A frequency above the models' limit is cut to it, and a range fitted to the axis: the edit then
+    // shows the frequency plotted, not the one typed. (No other case is rewritten: a start or end on its
+    // way to a valid value would be.)
     const double used[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     for (int id = 0; id < 2 && id < form->m_nEditBoxes; ++id)
-        if (typed[id] > kZPlotMaxFrequency) {
+        if (typed[id] > kZPlotMaxFrequency || fitted[id]) {
             // Short enough for the edit: "1000000000.0" would not show whole.
             const CString text = FormatString("%g", used[id]);
             CxEditBox* e = form->m_vEditBoxes[id];
@@ -277,12 +316,17 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
     CxPlot* plot = form->m_vPlots[0];
     static const char* const kSuffix[3] = {" Resistance vs Frequency", " Inductance vs Frequency",
                                            " Geometric Mean Radius vs Frequency"};
-    static const char* const kYTitle[3] = {"Resistance (uOhms/m)", "Inductance (uH/m)", "GMR (mm)"};
     const int q = std::clamp(g_iZPlotQuantity, 0, 2);
+    double largest = 0;
+    for (const CZPlotCurve& c : curves)
+        for (double y : c.y)
+            if (std::isfinite(y)) largest = std::max(largest, std::fabs(y));
+    // The curves, and so the readouts at the cursor, in the unit the axis title names.
+    const CZPlotUnit unit = ChooseZPlotUnit(q, largest);
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         plot->m_sTitle = m_sName + " - " + (m_pType ? m_pType->m_sName : CString()) + kSuffix[q];
-        plot->m_sYTitle = kYTitle[q];
+        plot->m_sYTitle = unit.yTitle;
         plot->m_sXTitle = sampling.xTitle;
         plot->m_nCurves = static_cast<int>(curves.size());
         plot->m_iXAxis = g_iZPlotAxis == 1 ? 2 : 1;
@@ -296,7 +340,7 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
             plot->m_sCurveName[k] = c.name;
             if (!plot->m_pX[k] || !plot->m_pY[k]) continue;
             std::copy(c.x.begin(), c.x.end(), plot->m_pX[k]);
-            std::copy(c.y.begin(), c.y.end(), plot->m_pY[k]);
+            std::transform(c.y.begin(), c.y.end(), plot->m_pY[k], [&unit](double y) { return y * unit.factor; });
         }
     }
     plot->Redraw(0);

@@ -27,6 +27,21 @@ double ReadZPlotFrequency(const CString& text);
 // The start at least 0.001 Hz, both ends at most 1e9 Hz, the end not below the start.
 void ClampZPlotRange(double& start, double& end);
 
+// Fits the range on the logarithmic axis, which shows at most about five decades and a third below its top:
+// with keepStart the end comes down to the highest the start allows, otherwise the start goes up to the
+// lowest whole decade the axis shows below the end, so that the curves begin where the axis does. False
+// when the range fitted as it was.
+bool FitZPlotLogRange(double& start, double& end, bool keepStart);
+
+// The y axis title of a quantity and the factor that takes ValueAtFrequency's values into its unit: the
+// resistance in uOhms/m, mOhms/m or Ohms/m, the first in which the largest value stays below 10000 (the
+// axis marks a label of 100000 or more as too wide, "***"); the inductance in uH/m, the GMR in mm.
+struct CZPlotUnit {
+    CString yTitle;
+    double factor = 1;
+};
+CZPlotUnit ChooseZPlotUnit(int quantity, double largest);
+
 // The frequencies of one curve (both ends included; evenly in the logarithm on the logarithmic axis) and
 // how the x axis shows them.
 struct CZPlotSampling {

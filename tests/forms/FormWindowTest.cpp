@@ -654,6 +654,37 @@ TEST_F(FormWindowTest, RedrawGroupDrawsOnlyThatGroupAtOnce)
     });
 }
 
+// A text box without a fill shows its new text alone: a text emptied or made shorter leaves nothing of the
+// old one on the screen.
+TEST_F(FormWindowTest, ATextBoxWithoutFillLeavesNoOldTextBehind)
+{
+    CxTextBox* box = m_form->m_vTextBoxes[0];
+    box->m_iFrame = 4;
+    box->m_crText = 0x0000FF;
+    auto redPixels = [&] {
+        platform::ProcessEvents();
+        CImage img;
+        m_form->GrabClient(img);
+        int red = 0;
+        for (int y = box->m_rcPixel.top; y < box->m_rcPixel.bottom; ++y)
+            for (int x = box->m_rcPixel.left; x < box->m_rcPixel.right; ++x) red += img.GetPixel(x, y) == 0x0000FFu;
+        return red;
+    };
+    RunModal(m_form, [&] {
+        platform::ProcessEvents();
+        auto show = [&](const char* text) {
+            box->m_sText = text;
+            box->Redraw(0);
+            return redPixels();
+        };
+        const int wide = show("WWWWWWWW");
+        ASSERT_GT(wide, 20);
+        EXPECT_LT(show("i"), wide / 4) << "the old text stays under the new one";
+        EXPECT_EQ(show(""), 0);
+        pt::Click(m_form->m_vButtons[7]);
+    });
+}
+
 // What the window layer tells of an open form and its controls: the handle while the window exists, the
 // parent and control id of a control, and client points on the screen.
 TEST_F(FormWindowTest, HandlesParentsIdsAndScreenPoints)

@@ -76,6 +76,45 @@ TEST_F(ItemsTest, TextMarginsAreTwoDForTextBoxesAndDForStaticTexts)
     EXPECT_EQ(texts[0].fontHeight, 32);
 }
 
+// In a small window a tenth of the box is a pixel or two: the text still starts clear of a two-pixel
+// edge, at either end, and the fit check counts the same margins.
+TEST_F(ItemsTest, AFramedTextStaysClearOfItsEdgeInASmallWindow)
+{
+    struct Case {
+        const char* kind;
+        int frame, height, align;
+    };
+    const Case cases[] = {{"textbox", 3, 8, 0}, {"textbox", 3, 12, 0}, {"textbox", 3, 12, 2}, {"textbox", 2, 14, 0},
+                          {"static", 1, 24, 0}, {"static", 3, 12, 2},  {"textbox", 3, 40, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatString("%s frame %d, %d pixels high, align %d", c.kind, c.frame, c.height, c.align).str());
+        const bool isStatic = std::string(c.kind) == "static";
+        ASSERT_TRUE(Load(FormSource(FormatString("%s id=0 box=0,0,100,%d frame=%d align=%d%s", c.kind, c.height,
+                                                 c.frame, c.align, isStatic ? " text=\"Wq\"" : "")
+                                        .str())));
+        CxObject* item = m_form->m_vItems[0];
+        CString& text = isStatic ? static_cast<CxStatBox*>(item)->m_sText : static_cast<CxTextBox*>(item)->m_sText;
+        auto fits = [&] {
+            return isStatic ? static_cast<CxStatBox*>(item)->TextFits(&dc)
+                            : static_cast<CxTextBox*>(item)->TextFits(&dc);
+        };
+        text = "Wq";
+        dc.ClearRecords();
+        m_form->m_vItems[0]->Draw(&dc, &t);
+        auto texts = Ops("TextOut");
+        ASSERT_EQ(texts.size(), 1u);
+        CFont f;
+        CreateFontByIndex(f, texts[0].fontHeight, 0, 0, 0);
+        dc.SelectObject(&f);
+        const int w = dc.GetTextExtent("Wq").cx;
+        EXPECT_GE(texts[0].args[0], 3);
+        EXPECT_LE(texts[0].args[0] + w, 100 - 3);
+        EXPECT_TRUE(fits());
+        text = "Wq Wq Wq Wq Wq Wq Wq Wq Wq Wq Wq";
+        EXPECT_FALSE(fits());
+    }
+}
+
 TEST_F(ItemsTest, TextBoxWithoutTransformReusesItsLastBox)
 {
     ASSERT_TRUE(Load(FormSource("textbox id=0 box=0,0,200,40")));

@@ -295,6 +295,50 @@ TEST(PlotDraw, LayoutOfTheItem)
     EXPECT_EQ(tight.Count("Rectangle"), 1);
 }
 
+// A legend in a row above the data: the data make room for it, and every name, in its curve's colour, lies
+// between the item's top and the data, inside the data's width, in a smaller font when the row is long.
+TEST(PlotDraw, ALegendAboveTheDataStandsClearOfIt)
+{
+    const CString shortNames[3] = {"A", "B", "C"};
+    const CString longNames[3] = {"A first curve with a long name", "a second curve with a long name",
+                                  "and a third with the longest name of the three"};
+    Canvas bare;
+    SetCurves(bare.plot, {{{0, 1}, {0, 1}}, {{0, 1}, {1, 0}}, {{0, 1}, {1, 1}}});
+    ASSERT_TRUE(bare.Draw());
+    int shortHeight = 0;
+    for (const CString* names : {shortNames, longNames}) {
+        SCOPED_TRACE(names[0].GetString());
+        Canvas cv;
+        cv.plot.m_iLegend = 5;
+        SetCurves(cv.plot, {{{0, 1}, {0, 1}}, {{0, 1}, {1, 0}}, {{0, 1}, {1, 1}}});
+        for (int k = 0; k < 3; ++k) cv.plot.m_sCurveName[k] = names[k];
+        ASSERT_TRUE(cv.Draw());
+        const CRect& data = cv.plot.m_rcData;
+        EXPECT_GT(data.top, bare.plot.m_rcData.top);
+        int found = 0, height = 0;
+        for (const DCRecord& r : cv.dc.GetRecords())
+            for (int k = 0; k < 3; ++k)
+                if (r.op == "TextOut" && r.text == names[k]) {
+                    ++found;
+                    height = r.fontHeight;
+                    CFont font;
+                    CreateFontByIndex(font, r.fontHeight, 0, 0, 0);
+                    cv.dc.SelectObject(&font);
+                    const int w = cv.dc.GetTextExtent(r.text).cx;
+                    EXPECT_EQ(r.textColour, cv.plot.m_crCurve[k]);
+                    EXPECT_GE(r.args[1], 10);
+                    EXPECT_LE(r.args[1] + r.fontHeight, data.top);
+                    EXPECT_GE(r.args[0], data.left);
+                    EXPECT_LE(r.args[0] + w, data.right);
+                }
+        EXPECT_EQ(found, 3);
+        if (names == shortNames)
+            shortHeight = height;
+        else
+            EXPECT_LT(height, shortHeight);
+    }
+}
+
 TEST(PlotDraw, CurvePainterCutsRunsAndPieces)
 {
     // 600 points: pieces of 256, 256 and 90 points, each starting on the last point of the one before.

@@ -1,5 +1,6 @@
 // The impedance plot's frequency range, sampling, curves and plotted values, without its window.
 #include "LibraryFixture.h"
+#include "forms/Axes.h"
 #include "forms/Dialog.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
@@ -69,6 +70,63 @@ TEST(ZPlotSampling, BothEndsAndTheAxisUnits)
     }
     CZPlotSampling one = SampleZPlotFrequencies(500, 50, 1);
     for (double f : one.f) EXPECT_EQ(f, 500);
+}
+
+// The axis scaling, not this code, decides what a logarithmic axis shows: a fitted range starts where its
+// axis does (or keeps the start the user typed), and the axis holds the whole fitted range.
+TEST(ZPlotRange, AWideRangeIsFittedToWhatTheLogarithmicAxisShows)
+{
+    struct Case {
+        double start, end;
+        bool keepStart, fitted;
+        double s, e;
+    } cases[] = {
+        {10, 1e9, false, true, 1000, 1e9},    {10, 1e9, true, true, 10, 2e6},   {0.001, 1e4, true, true, 0.001, 200},
+        {0.001, 1e4, false, true, 0.01, 1e4}, {10, 1e6, false, false, 10, 1e6}, {6, 1e6, true, false, 6, 1e6},
+        {60, 60, false, false, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << (c.keepStart ? ", start kept" : ""));
+        double s = c.start, e = c.end;
+        EXPECT_EQ(FitZPlotLogRange(s, e, c.keepStart), c.fitted);
+        EXPECT_DOUBLE_EQ(s, c.s);
+        EXPECT_DOUBLE_EQ(e, c.e);
+        if (s == e) continue;  // the plot widens one frequency by a decade each way
+        double lo = s, hi = e;
+        int decades = 0;
+        ASSERT_EQ(AdjustLScale(&lo, &hi, &decades), 1);
+        EXPECT_LE(lo, s);
+        EXPECT_GE(hi, e);
+        if (!c.keepStart && c.fitted) EXPECT_EQ(lo, s) << "the curves begin after the axis";
+        if (c.keepStart) EXPECT_GT(lo * 10, s) << "the axis begins a decade or more below the start";
+    }
+}
+
+// From a thin wire's at 1 GHz down to a thick bar's at DC, the y labels in the chosen unit are numbers of
+// a few digits, not fractions of a needlessly large unit.
+TEST(ZPlotRange, TheResistanceUnitKeepsTheAxisLabelsNumbers)
+{
+    auto labelsRead = [](double largest, double factor) {
+        double lo = 0, hi = largest * factor;
+        if (AdjustScale(&lo, &hi, 5) != 1) return false;
+        for (int i = 0; i <= 5; ++i)
+            if (FormatYLabel(LinearLabel(lo, hi, 5, i)).Find('*') >= 0) return false;
+        return true;
+    };
+    struct Case {
+        double largest;
+        const char* title;
+    } cases[] = {{75, "Resistance (uOhms/m)"},    {9999, "Resistance (uOhms/m)"}, {6.8e4, "Resistance (mOhms/m)"},
+                 {2.4e6, "Resistance (mOhms/m)"}, {3.1e7, "Resistance (Ohms/m)"}, {5e10, "Resistance (Ohms/m)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        const CZPlotUnit u = ChooseZPlotUnit(0, c.largest);
+        EXPECT_EQ(u.yTitle, c.title);
+        EXPECT_TRUE(labelsRead(c.largest, u.factor));
+        if (u.factor < 1) EXPECT_GE(c.largest * u.factor, 10) << "a smaller unit would do";
+    }
+    EXPECT_EQ(ChooseZPlotUnit(1, 1e6).yTitle, "Inductance (uH/m)");
+    EXPECT_EQ(ChooseZPlotUnit(2, 1e6).yTitle, "GMR (mm)");
 }
 
 class ZPlotValues : public LibraryFixture {

@@ -2,6 +2,7 @@
 // through real input events inside their modal loops.
 #include "LibraryFixture.h"
 #include "common/ProgramSettings.h"
+#include "forms/Axes.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/DrawBox.h"
@@ -436,6 +437,65 @@ TEST_F(SelectionForms, ArrowsMoveTheSizeAndAFilterThatHidesTheTypeLeavesAnEmptyT
     EXPECT_FALSE(SelectConductorSize(type, size));
 }
 
+// The user's type and size outlive a filter that takes the type off the list; while it is off, nothing
+// of it shows (the caption neither in its text nor on the screen) and the plot button, with no size to
+// plot, is off. A type chosen meanwhile stays chosen.
+TEST_F(SelectionForms, AFilterGivesBackTheTypeItHidWithItsSize)
+{
+    g_iUnitSystem = 1;
+    g_iGaugeFilter = 2;
+    WhileOpen([&](CxDialog& f) {
+        CxPinax* types = f.m_vPinaxes[0];
+        CxPinax* sizes = f.m_vPinaxes[1];
+        // Type, size, caption text, caption on the screen, plot button.
+        auto shown = [&] {
+            platform::ProcessEvents(20);
+            CImage img;
+            f.GrabClient(img);
+            const CRect& r = f.m_vTextBoxes[1]->m_rcPixel;
+            int ink = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) ink += (img.GetPixel(x, y) & 0x808080u) == 0;
+            const int t = SelectedTableRow(types, types->m_nRows), z = SelectedTableRow(sizes, sizes->m_nRows);
+            return std::vector<std::string>{t >= 0 ? Column(types, 0)[static_cast<size_t>(t)].GetString() : "",
+                                            z >= 0 ? Column(sizes, 0)[static_cast<size_t>(z)].GetString() : "",
+                                            f.m_vTextBoxes[1]->m_sText.GetString(), ink > 0 ? "drawn" : "",
+                                            f.m_vButtons[10]->IsWindowEnabled() ? "plot" : "no plot"};
+        };
+        const char* const copper = "Stranded copper, AWG and kcmil";
+        const char* const metric = "Stranded copper, metric";
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            std::vector<std::string> shown;
+        } steps[] = {
+            {"opened", [] {}, {"COPPER", "1/0", copper, "drawn", "plot"}},
+            {"metric sizes", [&] { Press(f.m_vButtons[0]); }, {"", "", "", "", "no plot"}},
+            {"all sizes", [&] { Press(f.m_vButtons[2]); }, {"COPPER", "1/0", copper, "drawn", "plot"}},
+            {"metric sizes again", [&] { Press(f.m_vButtons[0]); }, {"", "", "", "", "no plot"}},
+            {"English sizes", [&] { Press(f.m_vButtons[1]); }, {"COPPER", "1/0", copper, "drawn", "plot"}},
+            {"metric, another type",
+             [&] {
+                 Press(f.m_vButtons[0]);
+                 ClickCell(f, types, 0, 0);
+             },
+             {"METRIC_CU", "", metric, "drawn", "no plot"}},
+            {"its size", [&] { ClickCell(f, sizes, 0, 0); }, {"METRIC_CU", "50", metric, "drawn", "plot"}},
+            {"all sizes, the new type kept",
+             [&] { Press(f.m_vButtons[2]); },
+             {"METRIC_CU", "50", metric, "drawn", "plot"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            EXPECT_EQ(shown(), step.shown);
+        }
+        Press(f.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "1/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
+}
+
 TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
 {
     g_iUnitSystem = 1;
@@ -553,6 +613,28 @@ TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
             EXPECT_EQ(g_dZPlotEndFrequency, 1e9);
             EXPECT_EQ(p->m_pX[0][99], 1e9);
             EXPECT_EQ(f.m_vEditBoxes[1]->GetWindowText(), "1e+09");
+            // 10 Hz to 1 GHz is more than the logarithmic axis spans: the start gives way to where the axis
+            // begins, and its edit says so.
+            platform::ProcessEvents(20);
+            EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "1000");
+            EXPECT_EQ(p->m_pX[0][0], 1000);
+            EXPECT_EQ(p->m_dXMin, 1000);
+            // The resistance up to 1 GHz, in a unit whose labels are numbers.
+            Press(f.m_vButtons[0]);
+            platform::ProcessEvents(20);
+            EXPECT_EQ(p->m_sYTitle, "Resistance (mOhms/m)");
+            for (int i = 0; i <= p->m_nYDivisions; ++i)
+                EXPECT_EQ(FormatYLabel(LinearLabel(p->m_dYMin, p->m_dYMax, p->m_nYDivisions, i)).Find('*'), -1)
+                    << p->m_dYMin << " to " << p->m_dYMax;
+            // A start typed stays as typed; the end gives way, and both edits read what is plotted.
+            f.m_vEditBoxes[0]->SetSel(0, -1);
+            pt::TypeText(f.m_vEditBoxes[0], "100");
+            platform::ProcessEvents(20);
+            EXPECT_EQ(f.m_vEditBoxes[0]->GetWindowText(), "100");
+            EXPECT_EQ(p->m_pX[0][0], 100);
+            EXPECT_DOUBLE_EQ(ReadZPlotFrequency(f.m_vEditBoxes[1]->GetWindowText()), p->m_pX[0][99]);
+            EXPECT_LT(p->m_pX[0][99], 1e9);
+            EXPECT_EQ(p->m_dXMin, 100);
             Press(f.m_vButtons[8]);
         });
         Press(sel.m_vButtons[10]);

@@ -11,6 +11,7 @@
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +58,58 @@ TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt)
         Shot(*s.m_pFieldReport, "report4");
     });
     EXPECT_EQ(g_destroyed, 2) << "closing the main window closes its reports";
+}
+
+// The field profile's B curve climbs in the conduit wall at the plot's right edge, where a corner legend
+// stood: for every quantity, no curve of the report runs through a name of its legend.
+TEST_F(WindowTest, TheFieldProfileLegendStaysClearOfEveryCurve)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + 3]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        CxDialog* report = s.m_pFieldReport;
+        ASSERT_NE(report, nullptr);
+        CxPlot* plot = report->m_vPlots[0];
+        for (int button : {1, 2, 3}) {  // B, H, relative permeability
+            SCOPED_TRACE(button);
+            pt::Click(report->m_vButtons[button]);
+            platform::ProcessEvents(50);
+            CRect client;
+            report->GetClientRect(&client);
+            CDC dc;
+            dc.CreateRecording(client.Width(), client.Height());
+            const int buffered = plot->m_bDoubleBuffer;
+            plot->m_bDoubleBuffer = 0;  // straight onto the recording
+            ASSERT_TRUE(plot->Draw(&dc, report->ScreenTransform()));
+            plot->m_bDoubleBuffer = buffered;
+            std::vector<CRect> names;
+            std::vector<POINT> points;  // every pixel of the curves' lines
+            for (const DCRecord& r : dc.GetRecords()) {
+                if (r.op == "TextOut")
+                    for (int k = 0; k < plot->m_nCurves; ++k)
+                        if (r.text == plot->m_sCurveName[k]) {
+                            CFont font;
+                            font.CreateFont(r.fontHeight, 0, 0, 0, r.fontWeight, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            r.face.GetString());
+                            dc.SelectObject(&font);
+                            const int x = r.args[0], y = r.args[1];
+                            names.emplace_back(x, y, x + dc.GetTextExtent(r.text).cx, y + r.fontHeight);
+                        }
+                if (r.op != "Polyline") continue;
+                for (size_t i = 2; i + 1 < r.args.size(); i += 2) {
+                    const int x0 = r.args[i - 2], y0 = r.args[i - 1], x1 = r.args[i], y1 = r.args[i + 1];
+                    const int n = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+                    for (int j = 0; j <= n; ++j) points.push_back({x0 + (x1 - x0) * j / n, y0 + (y1 - y0) * j / n});
+                }
+            }
+            ASSERT_EQ(names.size(), 3u) << "every curve is named";
+            ASSERT_FALSE(points.empty());
+            for (const CRect& name : names)
+                for (const POINT& p : points)
+                    ASSERT_FALSE(name.PtInRect(p)) << "a curve runs through the legend at " << p.x << ", " << p.y;
+        }
+        Shot(*report, "report4_legend");
+    });
 }
 
 TEST_F(WindowTest, ImpedanceTableCopiesWithTitlesAndPrints)
