@@ -97,8 +97,8 @@ TEST(ZPlotRange, AWideRangeIsFittedToWhatTheLogarithmicAxisShows)
         ASSERT_EQ(AdjustLScale(&lo, &hi, &decades), 1);
         EXPECT_LE(lo, s);
         EXPECT_GE(hi, e);
-        if (!c.keepStart && c.fitted) EXPECT_EQ(lo, s) << "the curves begin after the axis";
-        if (c.keepStart) EXPECT_GT(lo * 10, s) << "the axis begins a decade or more below the start";
+        if (!c.keepStart && c.fitted) { EXPECT_EQ(lo, s) << "the curves begin after the axis"; }
+        if (c.keepStart) { EXPECT_GT(lo * 10, s) << "the axis begins a decade or more below the start"; }
     }
 }
 
@@ -123,7 +123,7 @@ TEST(ZPlotRange, TheResistanceUnitKeepsTheAxisLabelsNumbers)
         const CZPlotUnit u = ChooseZPlotUnit(0, c.largest);
         EXPECT_EQ(u.yTitle, c.title);
         EXPECT_TRUE(labelsRead(c.largest, u.factor));
-        if (u.factor < 1) EXPECT_GE(c.largest * u.factor, 10) << "a smaller unit would do";
+        if (u.factor < 1) { EXPECT_GE(c.largest * u.factor, 10) << "a smaller unit would do"; }
     }
     EXPECT_EQ(ChooseZPlotUnit(1, 1e6).yTitle, "Inductance (uH/m)");
     EXPECT_EQ(ChooseZPlotUnit(2, 1e6).yTitle, "GMR (mm)");
