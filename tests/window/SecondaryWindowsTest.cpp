@@ -1,8 +1,8 @@
 // The windows beside the main window as the user meets them: reports that a later run refills come to the
 // front, every window's title says what it is, the line plot and the matrix viewer open where the drawing
 // stays in sight, the drawing follows a resize of the main window, and on a laptop's 1366 x 768 screen
-// every window fits with its texts whole and large enough to read. With ORVA_SCREENSHOT_DIR set (under
-// Xvfb), the screen is saved there as pictures.
+// every window fits with its texts and check marks whole and large enough to read. With ORVA_SCREENSHOT_DIR
+// set (under Xvfb), the screen is saved there as pictures.
 #include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "fea/ComponentSection.h"
@@ -299,10 +299,10 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
             ADD_FAILURE() << name << ": clipped \"" << text.GetString() << '"';
         for (const CString& text : ClippedDrawnTexts(*form))
             ADD_FAILURE() << name << ": clipped \"" << text.GetString() << '"';
-        // The matrix viewer is left out: its form still packs its controls for a larger window.
-        if (std::string(name) != "matrix viewer")
-            for (const CString& text : UnreadableTexts(*form))
-                ADD_FAILURE() << name << ": too small to read, " << text.GetString();
+        for (const CString& caption : pt::CutMarks(form))
+            ADD_FAILURE() << name << ": the mark of \"" << caption.GetString() << "\" shows cut";
+        for (const CString& text : UnreadableTexts(*form))
+            ADD_FAILURE() << name << ": too small to read, " << text.GetString();
     };
     auto noteModal = [&](const char* name, const char* shot) {
         pt::Later(50, [&, name, shot] {
@@ -329,6 +329,13 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         EXPECT_FALSE(Overlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
         EXPECT_FALSE(Overlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
         EXPECT_FALSE(Overlap(Frame(*plot), Frame(*viewer))) << "the line plot and the viewer cover each other";
+        // The viewer's readouts fit their boxes too, filled as a right press on the first entry fills them.
+        const POINT entry{viewer->m_vDrawBoxes[0]->m_rcInner.left, viewer->m_vDrawBoxes[0]->m_rcInner.top};
+        pt::MousePress(viewer, 2, entry.x, entry.y);
+        for (const CString& text : ClippedDrawnTexts(*viewer))
+            ADD_FAILURE() << "matrix viewer: clipped \"" << text.GetString() << '"';
+        Shot(*viewer, "laptop_viewer_readouts");
+        pt::MouseRelease(viewer, 2, entry.x, entry.y);
         // The path can still be taken in the drawing: a press on its end grabs it.
         const CFeaPath& path = s.m_pFea->m_cPath;
         pt::MousePress(&f, 1, s.m_cView.ToPixelX(path.m_dX2), s.m_cView.ToPixelY(path.m_dY2));
