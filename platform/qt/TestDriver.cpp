@@ -287,6 +287,25 @@ std::vector<CString> ClippedTexts(CDialog* f)
     return clipped;
 }
 
+std::vector<CString> CutMarks(CDialog* f)
+{
+    std::vector<CString> cut;
+    QWidget* surface = S(f);
+    if (!surface) return cut;
+    for (QAbstractButton* b : surface->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->width() <= 0) continue;
+        QStyle::PixelMetric mark;
+        if (qobject_cast<QCheckBox*>(b))
+            mark = QStyle::PM_IndicatorHeight;
+        else if (qobject_cast<QRadioButton*>(b))
+            mark = QStyle::PM_ExclusiveIndicatorHeight;
+        else
+            continue;
+        if (b->height() < b->style()->pixelMetric(mark, nullptr, b)) cut.push_back(FromQString(b->text()));
+    }
+    return cut;
+}
+
 bool GrabScreen(CImage& out)
 {
     QScreen* s = QGuiApplication::primaryScreen();

@@ -51,6 +51,9 @@ bool GrabWindow(CDialog* form, CImage& out);
 // The texts of the window's controls that do not fit in their controls (check box and radio captions,
 // push-button captions, edit and drop-down texts), each as "caption: text"; empty when every text shows.
 std::vector<CString> ClippedTexts(CDialog* form);
+// The captions of the window's check boxes and radio buttons that are lower than their style's mark,
+// which then shows cut.
+std::vector<CString> CutMarks(CDialog* form);
 // The whole screen as the display shows it (a real display only; false under the offscreen platform).
 bool GrabScreen(CImage& out);
 // Resizes the window as a user dragging its border would (the outer size, screen pixels).

@@ -143,6 +143,7 @@ struct EngineWindows {
     RECT main{}, drawing{};
     std::vector<std::pair<CString, RECT>> windows;  // title, frame
     std::vector<SIZE> natural;                      // each window's own size on this screen
+    std::vector<std::string> faults;                // what keeps their texts from being read, by title
 };
 
 class EngineWindowPlaces : public DevelopmentTree {
@@ -171,6 +172,8 @@ protected:
                 RECT r;
                 w->GetWindowRect(&r);
                 seen.windows.push_back({w->GetWindowText(), r});
+                for (const std::string& fault : LegibilityFaults(*w))
+                    seen.faults.push_back(w->GetWindowText().str() + ": " + fault);
                 // The same form on its own, placed by its own rule, for its size.
                 CxDialog alone;
                 alone.m_sFormPath = w->m_sFormPath;
@@ -230,9 +233,10 @@ TEST_F(EngineWindowPlaces, OnAWideScreenBesideOrBelowTheMainWindowAtTheirOwnSize
 TEST_F(EngineWindowPlaces, OnALaptopScreenOverTheLeftPanelsMadeSmaller)
 {
     // The left panels have room for the line plot and the viewer side by side in height; the development
-    // form that comes third may cover them, never the drawing.
+    // form that comes third may cover them, never the drawing. All three can be read there.
     const EngineWindows seen = Open(1366, 768);
     ExpectClearOfTheDrawing(seen, 1366, 768, 2);
+    for (const std::string& fault : seen.faults) ADD_FAILURE() << fault;
     for (size_t i = 0; i < 2; ++i) {
         const RECT& r = seen.windows[i].second;
         EXPECT_LE(r.right, seen.drawing.left) << i;

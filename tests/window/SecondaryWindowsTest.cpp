@@ -1,17 +1,14 @@
 // The windows beside the main window as the user meets them: reports that a later run refills come to the
 // front, every window's title says what it is, the line plot and the matrix viewer open where the drawing
 // stays in sight, the drawing follows a resize of the main window, and on a laptop's 1366 x 768 screen
-// every window fits with its texts whole and large enough to read. With ORVA_SCREENSHOT_DIR set (under
-// Xvfb), the screen is saved there as pictures.
+// every window fits with its texts and check marks whole and large enough to read. With ORVA_SCREENSHOT_DIR
+// set (under Xvfb), the screen is saved there as pictures.
 #include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/MatrixViewer.h"
-#include "forms/Button.h"
 #include "forms/DrawBox.h"
-#include "forms/EditBox.h"
-#include "forms/TextBox.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,35 +51,6 @@ RECT DrawingOnScreen(CxDialog& main)
     main.ClientToScreen(&a);
     main.ClientToScreen(&b);
     return RECT{a.x, a.y, b.x, b.y};
-}
-
-// The texts the form draws itself (static texts and text boxes) that do not show whole in their boxes.
-std::vector<CString> ClippedDrawnTexts(CxDialog& form)
-{
-    std::vector<CString> clipped;
-    CDC* dc = form.GetDC();
-    for (CxStatBox* b : form.m_vStatBoxes)
-        if (b->m_bVisible && !b->m_sText.IsEmpty() && !b->TextFits(dc)) clipped.push_back(b->m_sText);
-    for (CxTextBox* b : form.m_vTextBoxes)
-        if (b->m_bVisible && !b->m_sText.IsEmpty() && !b->TextFits(dc)) clipped.push_back(b->m_sText);
-    form.ReleaseDC(dc);
-    return clipped;
-}
-
-// Texts in a font too small to read on a laptop's screen, as "height: text" (the height is the font's
-// cell, in pixels; the main window's smallest is 13).
-std::vector<CString> UnreadableTexts(CxDialog& form)
-{
-    constexpr int kReadable = 11;
-    std::vector<CString> small;
-    auto check = [&](bool shown, int height, const CString& text) {
-        if (shown && !text.IsEmpty() && height < kReadable) small.push_back(FormatString("%d: ", height) + text);
-    };
-    for (CxButton* b : form.m_vButtons) check(b->m_bVisible != 0, b->m_iFontHeight, b->m_sCaption);
-    for (CxEditBox* e : form.m_vEditBoxes) check(e->m_bVisible != 0, e->m_iFontHeight, "an edit");
-    for (CxStatBox* b : form.m_vStatBoxes) check(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
-    for (CxTextBox* b : form.m_vTextBoxes) check(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
-    return small;
 }
 
 }  // namespace
@@ -295,14 +263,7 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         frames.push_back({name, Frame(*form)});
         platform::ProcessEvents(50);
         Shot(*form, shot);
-        for (const CString& text : pt::ClippedTexts(form))
-            ADD_FAILURE() << name << ": clipped \"" << text.GetString() << '"';
-        for (const CString& text : ClippedDrawnTexts(*form))
-            ADD_FAILURE() << name << ": clipped \"" << text.GetString() << '"';
-        // The matrix viewer is left out: its form still packs its controls for a larger window.
-        if (std::string(name) != "matrix viewer")
-            for (const CString& text : UnreadableTexts(*form))
-                ADD_FAILURE() << name << ": too small to read, " << text.GetString();
+        for (const std::string& fault : LegibilityFaults(*form)) ADD_FAILURE() << name << ": " << fault;
     };
     auto noteModal = [&](const char* name, const char* shot) {
         pt::Later(50, [&, name, shot] {
@@ -329,6 +290,12 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         EXPECT_FALSE(Overlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
         EXPECT_FALSE(Overlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
         EXPECT_FALSE(Overlap(Frame(*plot), Frame(*viewer))) << "the line plot and the viewer cover each other";
+        // The viewer's readouts fit their boxes too, filled as a right press on the first entry fills them.
+        const POINT entry{viewer->m_vDrawBoxes[0]->m_rcInner.left, viewer->m_vDrawBoxes[0]->m_rcInner.top};
+        pt::MousePress(viewer, 2, entry.x, entry.y);
+        for (const std::string& fault : LegibilityFaults(*viewer)) ADD_FAILURE() << "matrix viewer: " << fault;
+        Shot(*viewer, "laptop_viewer_readouts");
+        pt::MouseRelease(viewer, 2, entry.x, entry.y);
         // The path can still be taken in the drawing: a press on its end grabs it.
         const CFeaPath& path = s.m_pFea->m_cPath;
         pt::MousePress(&f, 1, s.m_cView.ToPixelX(path.m_dX2), s.m_cView.ToPixelY(path.m_dY2));

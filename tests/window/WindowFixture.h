@@ -40,6 +40,34 @@ inline void Shot(CxDialog& form, const char* name)
     if (pt::GrabWindow(&form, image)) image.Save(CString(dir) + "/" + name + ".png");
 }
 
+// What keeps a window's texts from being read whole on a laptop's screen, one message each: a text of a
+// control or one the form draws itself that does not fit its box, a check or radio mark cut by a control
+// lower than it, a font whose cell is under 11 pixels (the main window's smallest is 13).
+inline std::vector<std::string> LegibilityFaults(CxDialog& form)
+{
+    std::vector<std::string> faults;
+    auto clipped = [&](const CString& text) { faults.push_back("clipped \"" + text.str() + '"'); };
+    for (const CString& text : pt::ClippedTexts(&form)) clipped(text);
+    CDC* dc = form.GetDC();
+    for (CxStatBox* b : form.m_vStatBoxes)
+        if (b->m_bVisible && !b->m_sText.IsEmpty() && !b->TextFits(dc)) clipped(b->m_sText);
+    for (CxTextBox* b : form.m_vTextBoxes)
+        if (b->m_bVisible && !b->m_sText.IsEmpty() && !b->TextFits(dc)) clipped(b->m_sText);
+    form.ReleaseDC(dc);
+    for (const CString& caption : pt::CutMarks(&form))
+        faults.push_back("the mark of \"" + caption.str() + "\" shows cut");
+    constexpr int kReadable = 11;
+    auto small = [&](bool shown, int height, const CString& text) {
+        if (shown && !text.IsEmpty() && height < kReadable)
+            faults.push_back("too small to read, " + std::to_string(height) + ": " + text.str());
+    };
+    for (CxButton* b : form.m_vButtons) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sCaption);
+    for (CxEditBox* e : form.m_vEditBoxes) small(e->m_bVisible != 0, e->m_iFontHeight, "an edit");
+    for (CxStatBox* b : form.m_vStatBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
+    for (CxTextBox* b : form.m_vTextBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
+    return faults;
+}
+
 // Whether two screen rectangles share any pixel.
 inline bool Overlap(const RECT& a, const RECT& b)
 {
