@@ -80,7 +80,8 @@ CConductorLib* Lib(void* userData) { return static_cast<CConductorLib*>(userData
 // chooses it again, with the size it had, unless the user has chosen another type meanwhile.
 CString g_sTypeOffTheList;
 
-// The impedance plot is of the chosen size: without one its button does nothing, and shows so.
+// The impedance plot is of the chosen size: without one its button does nothing, and shows so. Called where
+// the chosen size can change (a refill for a sort or a unit keeps it).
 void EnablePlotButton(CxDialog* form, CConductorLib* lib)
 {
     if (kPlotButton >= form->m_nButtons) return;
@@ -235,7 +236,6 @@ void OnSelectSortKeyClicked(CxDialog* form, void* userData)
     if (!type) return;
     lib->m_iSizeSortKey = CheckedPosition(form, kSortButtons);
     FillConductorSizeTable(type, form);
-    EnablePlotButton(form, lib);
 }
 
 void OnSelectGaugeFilterClicked(CxDialog* form, void* userData)
@@ -269,7 +269,6 @@ void OnSelectUnitSystemClicked(CxDialog* form, void* userData)
     if (unit >= 0) g_iUnitSystem = unit;
     ShowUnitItems(form);
     if (type) FillConductorSizeTable(type, form);
-    EnablePlotButton(form, Lib(userData));
     if (form->m_hWnd) form->Invalidate(TRUE);
 }
 
@@ -277,7 +276,6 @@ void OnSelectLengthUnitClicked(CxDialog* form, void* userData)
 {
     g_iLengthUnit = CheckedPosition(form, kLengthButtons);
     if (CConductorType* type = GetSelectedConductorType(form, Lib(userData))) FillConductorSizeTable(type, form);
-    EnablePlotButton(form, Lib(userData));
 }
 
 }  // namespace

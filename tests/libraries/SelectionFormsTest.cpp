@@ -32,6 +32,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The pixels of the picture inside the rectangle that are of the kind asked.
+int CountPixels(const CImage& image, const CRect& r, const std::function<bool(COLORREF)>& kind)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += kind(image.GetPixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool NotWhite(COLORREF c) { return c != 0xFFFFFFu; }
+
 const char* const kForms[] = {"Conductor_Select.qfm", "Conduit_Lib_Select.qfm", "Conductor_ZPlot.qfm"};
 
 class SelectionForms : public LibraryFixture {
@@ -417,18 +428,12 @@ TEST_F(SelectionForms, ArrowsMoveTheSizeAndAFilterThatHidesTheTypeLeavesAnEmptyT
         CRect inside = sizes->m_rcPixel;
         inside.DeflateRect(4, 4);
         ASSERT_FALSE(inside.IsRectEmpty());
-        int painted = 0;
-        for (int y = inside.top; y < inside.bottom; ++y)
-            for (int x = inside.left; x < inside.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
-        EXPECT_EQ(painted, 0) << "the old size table is still drawn";
+        EXPECT_EQ(CountPixels(shown, inside, NotWhite), 0) << "the old size table is still drawn";
         // Nor do the type's description and the size's drawing stay.
         EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "");
         CRect drawing = f.m_vDrawBoxes[0]->m_rcInner;
         drawing.DeflateRect(2, 2);
-        painted = 0;
-        for (int y = drawing.top; y < drawing.bottom; ++y)
-            for (int x = drawing.left; x < drawing.right; ++x) painted += shown.GetPixel(x, y) != 0xFFFFFFu;
-        EXPECT_EQ(painted, 0) << "the old size is still drawn";
+        EXPECT_EQ(CountPixels(shown, drawing, NotWhite), 0) << "the old size is still drawn";
         pt::KeyPress(&f, VK_DOWN);  // an empty table takes no keys
         EXPECT_EQ(SelectedTableRow(sizes, sizes->m_nRows), -1);
         Press(f.m_vButtons[14]);
@@ -452,10 +457,8 @@ TEST_F(SelectionForms, AFilterGivesBackTheTypeItHidWithItsSize)
             platform::ProcessEvents(20);
             CImage img;
             f.GrabClient(img);
-            const CRect& r = f.m_vTextBoxes[1]->m_rcPixel;
-            int ink = 0;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) ink += (img.GetPixel(x, y) & 0x808080u) == 0;
+            const int ink = CountPixels(img, f.m_vTextBoxes[1]->m_rcPixel,
+                                        [](COLORREF c) { return (c & 0x808080u) == 0; });  // dark
             const int t = SelectedTableRow(types, types->m_nRows), z = SelectedTableRow(sizes, sizes->m_nRows);
             return std::vector<std::string>{t >= 0 ? Column(types, 0)[static_cast<size_t>(t)].GetString() : "",
                                             z >= 0 ? Column(sizes, 0)[static_cast<size_t>(z)].GetString() : "",
