@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/FormTypes.h"
+#include "numerics/Constants.h"
 #include "platform/CString.h"
 
 class CComponentSection;
@@ -86,19 +87,16 @@ double SmallLengthFactor(int unitSystem);
 const char* LengthUnitName(int unitSystem);
 const char* SmallLengthUnitName(int unitSystem);
 
-// A typed number: what the C library reads from it, or 0 when that is not a finite number (a text that
-// is no number reads 0, and neither "inf" nor "nan" nor an overflow may reach the engine). Only for what
-// the window derives as the user types; the inputs of a run are read strictly (ParseTypedNumber).
-double ReadNumber(const CString& text);
-
 // The name an edit's field goes by in messages, as the window labels it.
 const char* EditFieldName(int id);
 // Temperatures an input may have: below absolute zero there is none, and above 1000 deg C the metals of
 // the library are molten and their resistance model has no meaning.
-constexpr double kLowestTemperature = -273.15;
+constexpr double kLowestTemperature = kAbsoluteZeroCelsius;
 constexpr double kHighestTemperature = 1000;
 // Currents from here on the program cannot show (its current display ends below 1e15 A).
 constexpr double kLargestCurrent = 1e15;
+// A device carries its rating without tripping: the current that trips it is at least the rating.
+constexpr double kSmallestMultiplier = 1;
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);

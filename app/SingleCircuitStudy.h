@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -139,6 +140,9 @@ public:
     void FillFieldProfileReport();
     // The four report hooks open these reports.
     void ConnectReportHooks();
+    // The open reports shown in the program's units: what they show converted, not filled again, since
+    // the study's inputs may have changed since their run.
+    void RefreshReportUnits();
     // The integration path in the cross-section drawing while the engine's line plot is open
     // (SingleCircuitStudy_Path.cpp): the line plot opened or closed beside the main window, the path drawn,
     // placed across the components at the first fit, and grabbed and dragged with the left button (1
@@ -166,8 +170,15 @@ public:
     // The main window (SingleCircuitStudy_Window.cpp): opened modally and run to its end; the other
     // operations act on it while it is open.
     void ShowMainWindow();
-    void TransferDataToControls();
+    // The study into the controls. An edit whose text is no number keeps it (and its mark): nothing the
+    // user did not type takes its place, except in the edits listed, whose value the caller sets.
+    // Rewriting the edits changes no input: no result is cleared and nothing derived from the device.
+    void TransferDataToControls(std::initializer_list<int> replaced = {});
     void TransferControlsToData();
+    // Switches the window and the open reports to another unit system, the result shown kept in the new
+    // unit. Refused (false, the units kept) while an edit holds text that is no number: that text was
+    // typed in the old unit, and no number can be shown for it in the new one; the status line names it.
+    bool SwitchUnits(int unitSystem);
     // The circuit edits into the inputs, read with the factors of the given unit system (a unit switch
     // reads them in the unit they were typed in).
     void ReadEditValues(int unitSystem);
@@ -182,7 +193,12 @@ public:
     // What the edits the current mode shows (and enables) hold, checked for its run: each must be wholly a
     // number its field can take. The refused edits are marked; the text names each with what it holds,
     // empty when every one is taken.
-    CString CheckTypedInputs();
+    std::vector<CString> CheckTypedInputs();
+    // Refusals in the status line, after a lead: whole where they fit, else as many as fit and "and N
+    // more" (each refused edit is marked). The status line is cleared once no edit is refused any more.
+    void ShowRefusals(const std::vector<CString>& refusals, const CString& lead = CString());
+    // The text the status line would show for these refusals.
+    CString RefusalStatusText(const std::vector<CString>& refusals, const CString& lead) const;
     // Why the value an edit gives a run (TakeEditValue's) cannot be its field's (empty when it can); the
     // text is quoted, with the value where the text rounds it.
     CString CheckTypedEdit(int id) const;
@@ -190,9 +206,12 @@ public:
     // none) are refused: from kLargestCurrent on, with why naming both, or while either holds no number
     // (why empty: its own check names it).
     bool CheckSweepCurrents(int edits[2], CString& why) const;
-    // A refused edit stays marked until its refusal, its own or a sweep's, is corrected.
+    // A refused edit stays marked until its refusal, its own or a sweep's, is corrected; an edit turns
+    // marked as soon as its text is no number. The status line follows the refusals of the marked edits.
     void MarkRefusedEdit(int id, bool refused);
     void RefreshRefusedEdits();
+    // Set while TransferDataToControls rewrites the edits.
+    int m_bRefilling = 0;
     // The ground conductor placed beside the phase conductor: inside the bore and clear of the phase
     // conductor, as near below the conduit's centre as it fits, midway in the room there. False (and
     // nothing moved) when it fits nowhere.
@@ -211,10 +230,9 @@ public:
     // longer than the edit takes. While the edit keeps that text it reads back as this very value, never as
     // its rounded display.
     void SetEditValue(int id, const char* format, double value, double factor = 1, double offset = 0);
-    // An edit's value as the user types it: the one SetEditValue showed while the text is still the one
-    // shown, else the text read leniently as a number, divided by the factor, plus the offset.
-    double EditValue(int id, double factor = 1, double offset = 0) const;
-    // The same into member, where the text is wholly a number; false (member kept) where it is not.
+    // An edit's value into member, the one rule for every edit and every road: the one SetEditValue
+    // showed while the text is still the one shown, else the text where it is wholly a number
+    // (ParseTypedNumber), divided by the factor, plus the offset; false (member kept) where it is not.
     bool TakeEditValue(int id, double& member, double factor = 1, double offset = 0) const;
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
@@ -248,6 +266,14 @@ private:
         double value;
     };
     std::map<int, ShownValue> m_mShownValues;
+    // The refusal text the status line was given, so that it is cleared once it no longer holds.
+    CString m_sShownRefusal;
+    // The unit system each report's numbers are shown in (reports 1 to 4), and the impedances the table
+    // report lists, in SI units, as it was filled.
+    int m_iReportUnits[4] = {0, 0, 0, 0};
+    std::vector<double> m_vdTableCurrents;
+    std::vector<std::complex<double>> m_vzTableImpedances;
+    void WriteImpedanceTableCells();
     // Empties the result boxes and the status line, drops the engine's results and shows the drawing and
     // the line plot without them.
     void ClearShownResult();

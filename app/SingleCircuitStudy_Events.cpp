@@ -46,8 +46,8 @@ const ModeLayout kModeLayouts[kModeCount] = {
 };
 
 // A component's library selection on the captions of its two buttons. The conductor selection may switch
-// the program's units: the controls are then written again in the units now in force (what was typed is
-// read first in the unit it was typed in), so that no position is read with the other unit's factor.
+// the program's units: the window then switches as with its own radios, so that no position is read with
+// the other unit's factor.
 void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* c, int typeButton, int sizeButton)
 {
     if (!form || typeButton >= form->m_nButtons || sizeButton >= form->m_nButtons) return;
@@ -56,12 +56,10 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     const int chosen = c->SelectTypeAndSize(&type, &size);
     if (chosen) s->ForgetContacts();
     if (g_iUnitSystem != units) {
-        s->m_bUpdatingControls = 1;
-        s->ReadEditValues(units);
-        s->TransferDataToControls();
-        s->ShowResults();
-        s->m_bUpdatingControls = 0;
-        form->Invalidate(TRUE);
+        // The window follows, or stays in its units where the switch is refused.
+        const int chosenUnits = g_iUnitSystem;
+        g_iUnitSystem = units;
+        if (s->SwitchUnits(chosenUnits)) form->Invalidate(TRUE);
     }
     if (!chosen) return;
     s->ClearResults();
@@ -94,14 +92,8 @@ void OnUnitSystemChanged(CxDialog* form, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
-    s->m_bUpdatingControls = 1;
-    // What was typed since the last run is read first, in the unit it was typed in.
-    s->ReadEditValues(g_iUnitSystem);
     const int unit = RadioPosition(form, kButtonMetric, 2);
-    if (unit >= 0) g_iUnitSystem = unit;
-    s->TransferDataToControls();
-    s->ShowResults();
-    s->m_bUpdatingControls = 0;
+    if (unit >= 0 && unit != g_iUnitSystem) s->SwitchUnits(unit);
 }
 
 void OnModeChanged(CxDialog* form, void* userData)
@@ -187,6 +179,7 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     // Half the bore below the centre, as once, lies in the phase conductor of the default study.
     const bool placed = s->PlaceGroundConductor();
     s->TransferDataToControls();
+    s->ClearResults();
     if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();
     s->m_bUpdatingControls = 0;
@@ -285,7 +278,8 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
     ground->m_dCenterX = 0;
     ground->m_dCenterY = s->m_dOriginY - 0.6 * conduit->m_dRadius;
     ground->m_dThickness = 0;
-    s->TransferDataToControls();
+    s->TransferDataToControls({kEditRating, kEditMultiplier, kEditPhaseX, kEditPhaseY, kEditPhaseThickness,
+                               kEditGroundX, kEditGroundY, kEditGroundThickness});
     s->RepaintDrawing();
     OnDeviceRatingChanged(s->m_pMainWindow, s);
     s->FitView();
@@ -321,12 +315,19 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
 {
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
-    // Derived as the user types; a run refuses a device that is no number itself.
-    const double rating = s->EditValue(kEditRating);
-    const double m = s->EditValue(kEditMultiplier);
-    s->SetEditValue(kEditFaultCurrent, "%.2f", std::max(1.0, m) * rating);
-    s->SetEditValue(kEditRangeStart, "%.2f", 3 * rating);
-    s->SetEditValue(kEditRangeStep, "%.2f", 0.5 * rating);
+    // Rewritten with the values it holds, the device derives nothing again.
+    if (s->m_bRefilling) {
+        s->RefreshRefusedEdits();
+        return;
+    }
+    // Derived as the user types, from numbers only: while either is none the derived edits keep the last
+    // values derived, and a run refuses the device by name.
+    double rating, m;
+    if (s->TakeEditValue(kEditRating, rating) && s->TakeEditValue(kEditMultiplier, m)) {
+        s->SetEditValue(kEditFaultCurrent, "%.2f", std::max(1.0, m) * rating);
+        s->SetEditValue(kEditRangeStart, "%.2f", 3 * rating);
+        s->SetEditValue(kEditRangeStep, "%.2f", 0.5 * rating);
+    }
     s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
     s->ClearResults();
@@ -338,7 +339,7 @@ void OnFaultCurrentChanged(CxDialog*, void* userData)
     if (!s) return;
     s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();
-    s->ClearResults();
+    if (!s->m_bRefilling) s->ClearResults();
 }
 
 void OnInputChanged(CxDialog*, void* userData)
@@ -346,7 +347,7 @@ void OnInputChanged(CxDialog*, void* userData)
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->RefreshRefusedEdits();
-    s->ClearResults();
+    if (!s->m_bRefilling) s->ClearResults();
 }
 
 void OnRangeChanged(CxDialog*, void* userData)

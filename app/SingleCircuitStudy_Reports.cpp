@@ -33,11 +33,28 @@ void SetText(CxDialog* form, int id, const CString& text)
 
 CxPlot* Plot0(CxDialog* form) { return form->m_nPlots > 0 ? form->m_vPlots[0] : nullptr; }
 
+// The reports' units by unit system. Lengths of report 1 in feet or metres, from metres.
+double LengthFactor(int units) { return units == 1 ? 3.28083989501312 : 1; }
+const char* LengthUnit(int units) { return units == 1 ? "(feet)" : "(meters)"; }
 // Milliohms per 100 feet or per 30 metres, from ohms per metre.
-double ImpedanceFactor() { return g_iUnitSystem == 1 ? 30480.000000000033 : 30000; }
-const char* ImpedanceTitle()
+double ImpedanceFactor(int units = g_iUnitSystem) { return units == 1 ? 30480.000000000033 : 30000; }
+const char* ImpedanceTitle(int units = g_iUnitSystem)
 {
-    return g_iUnitSystem == 1 ? "100 foot Circuit Impedance" : "30 meter Circuit Impedance";
+    return units == 1 ? "100 foot Circuit Impedance" : "30 meter Circuit Impedance";
+}
+// Distances of report 4 in inches or millimetres, from metres.
+double DistanceFactor(int units) { return units == 1 ? 39.37007874015747 : 1000; }
+CString DistanceTitle(int units) { return CString("Distance from Center") + (units == 1 ? " (inches)" : " (mm)"); }
+
+// A plot's x or y values shown in other units: times the new factor over the old.
+void ConvertPlot(CxPlot* plot, bool y, double from, double to)
+{
+    if (!plot || from == to) return;
+    std::lock_guard<CCriticalSection> lock(g_csPlotLock);
+    for (int c = 0; c < plot->m_nCurves; c++) {
+        double* v = y ? plot->m_pY[c] : plot->m_pX[c];
+        for (int i = 0; v && i < plot->m_nPoints[c]; i++) v[i] = v[i] / from * to;
+    }
 }
 
 CString ConductorText(const CComponentSection* c) { return c->m_sTypeName + " " + c->m_sSizeName + " "; }
@@ -164,8 +181,9 @@ void CSingleCircuitStudy::FillLengthVsArcVoltageReport()
 {
     CxDialog* form = m_pLengthReport;
     if (!form) return;
-    const double factor = g_iUnitSystem == 1 ? 3.28083989501312 : 1;
-    const CString unit = g_iUnitSystem == 1 ? "(feet)" : "(meters)";
+    m_iReportUnits[0] = g_iUnitSystem;
+    const double factor = LengthFactor(g_iUnitSystem);
+    const CString unit = LengthUnit(g_iUnitSystem);
     for (int i = 0; i < 4; i++)
         SetText(form, 5 + 2 * i, FormatString("%.1f%%", 100 * m_dLengthCurrents[i] / m_dDeviceRating));
     SetText(form, 3, unit);
@@ -205,23 +223,36 @@ void CSingleCircuitStudy::FillImpedanceTableReport()
 {
     CxDialog* form = m_pImpedanceTable;
     if (!form) return;
-    const double factor = ImpedanceFactor();
-    SetText(form, 2, ImpedanceTitle());
     SetText(form, 1, ConductorText(PhaseConductor()));
     SetText(form, 0, ConduitText(Conduit()));
     SetText(form, 4, FormatString("%.2f", PhaseConductor()->m_dTemperature));
     SetText(form, 3, FormatString("%.2f", Conduit()->m_dTemperature));
+    const size_t n = std::min(m_vdCurrents.size(), m_vzImpedances.size());
+    m_vdTableCurrents.assign(m_vdCurrents.begin(), m_vdCurrents.begin() + static_cast<std::ptrdiff_t>(n));
+    m_vzTableImpedances.assign(m_vzImpedances.begin(), m_vzImpedances.begin() + static_cast<std::ptrdiff_t>(n));
+    WriteImpedanceTableCells();
+}
+
+// The impedance table's title and cells from what it lists, in the program's units.
+void CSingleCircuitStudy::WriteImpedanceTableCells()
+{
+    CxDialog* form = m_pImpedanceTable;
+    if (!form) return;
+    m_iReportUnits[1] = g_iUnitSystem;
+    const double factor = ImpedanceFactor();
+    SetText(form, 2, ImpedanceTitle());
     if (form->m_nPinaxes < 1) return;
     CxPinax* table = form->m_vPinaxes[0];
-    const int n = static_cast<int>(std::min(m_vdCurrents.size(), m_vzImpedances.size()));
+    const int n = static_cast<int>(m_vdTableCurrents.size());
     table->SetSize(n, 5);
     // The columns' titles and units go with the copy and the printed listing as well.
     const char* headers[5] = {"Current (A)", "|Z| (mOhm)", "Angle (deg)", "R (mOhm)", "X (mOhm)"};
     for (int c = 0; c < 5; c++) table->m_vColumnHeader[c] = headers[c];
     table->m_sTitle = "Impedance";
     for (int i = 0; i < n; i++) {
-        const std::complex<double> z = m_vzImpedances[i];
-        const CString cells[5] = {FormatString("%.1f", m_vdCurrents[i]), FormatString("%.3f", factor * std::abs(z)),
+        const std::complex<double> z = m_vzTableImpedances[i];
+        const CString cells[5] = {FormatString("%.1f", m_vdTableCurrents[i]),
+                                  FormatString("%.3f", factor * std::abs(z)),
                                   FormatString("%.3f", std::atan2(z.imag(), z.real()) * 57.29577951308232),
                                   FormatString("%.3f", factor * z.real()), FormatString("%.3f", factor * z.imag())};
         for (int c = 0; c < 5; c++) table->m_vCell[c + i * 5] = cells[c];
@@ -234,6 +265,7 @@ void CSingleCircuitStudy::FillImpedancePlotReport()
 {
     CxDialog* form = m_pImpedancePlot;
     if (!form) return;
+    m_iReportUnits[2] = g_iUnitSystem;
     const double factor = ImpedanceFactor();
     SetText(form, 0, ImpedanceTitle());
     SetText(form, 2, ConductorText(PhaseConductor()));
@@ -287,13 +319,14 @@ void CSingleCircuitStudy::FillFieldProfileReport()
     SetText(form, 0, row.title);
     SetText(form, 5, row.line1);
     SetText(form, 6, row.line2);
-    const double factor = g_iUnitSystem == 1 ? 39.37007874015747 : 1000;
+    m_iReportUnits[3] = g_iUnitSystem;
+    const double factor = DistanceFactor(g_iUnitSystem);
     CxPlot* plot = Plot0(form);
     if (!plot) return;
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         SetPlotFrame(plot, 0, 1);
-        plot->m_sXTitle = CString("Distance from Center") + (g_iUnitSystem == 1 ? " (inches)" : " (mm)");
+        plot->m_sXTitle = DistanceTitle(g_iUnitSystem);
         plot->m_sYTitle = row.title;
         const char* names[3] = {"Inside Conductor", "Between Conductor and Conduit", "Inside Conduit"};
         plot->m_nCurves = 3;
@@ -309,6 +342,40 @@ void CSingleCircuitStudy::FillFieldProfileReport()
             }
     }
     plot->Redraw(0);
+}
+
+void CSingleCircuitStudy::RefreshReportUnits()
+{
+    const int to = g_iUnitSystem;
+    if (CxDialog* form = m_pLengthReport; form && m_iReportUnits[0] != to) {
+        const int from = m_iReportUnits[0];
+        m_iReportUnits[0] = to;
+        SetText(form, 3, LengthUnit(to));
+        if (CxPlot* plot = Plot0(form)) {
+            ConvertPlot(plot, true, LengthFactor(from), LengthFactor(to));
+            plot->m_sYTitle = CString("Maximum Allowable Length ") + LengthUnit(to);
+            plot->Redraw(0);
+        }
+    }
+    if (m_pImpedanceTable && m_iReportUnits[1] != to) WriteImpedanceTableCells();
+    if (CxDialog* form = m_pImpedancePlot; form && m_iReportUnits[2] != to) {
+        const int from = m_iReportUnits[2];
+        m_iReportUnits[2] = to;
+        SetText(form, 0, ImpedanceTitle(to));
+        if (CxPlot* plot = Plot0(form)) {
+            ConvertPlot(plot, true, ImpedanceFactor(from), ImpedanceFactor(to));
+            plot->Redraw(0);
+        }
+    }
+    if (CxDialog* form = m_pFieldReport; form && m_iReportUnits[3] != to) {
+        const int from = m_iReportUnits[3];
+        m_iReportUnits[3] = to;
+        if (CxPlot* plot = Plot0(form)) {
+            ConvertPlot(plot, false, DistanceFactor(from), DistanceFactor(to));
+            plot->m_sXTitle = DistanceTitle(to);
+            plot->Redraw(0);
+        }
+    }
 }
 
 void CSingleCircuitStudy::ConnectReportHooks()

@@ -31,12 +31,6 @@ double SmallLengthFactor(int unitSystem) { return unitSystem == 0 ? 1000.0 : 39.
 const char* LengthUnitName(int unitSystem) { return unitSystem == 0 ? "meters" : "feet"; }
 const char* SmallLengthUnitName(int unitSystem) { return unitSystem == 0 ? "mm" : "inches"; }
 
-double ReadNumber(const CString& text)
-{
-    const double v = std::atof(text.GetString());
-    return std::isfinite(v) ? v : 0.0;
-}
-
 const char* EditFieldName(int id)
 {
     static const char* const kNames[] = {
@@ -179,14 +173,6 @@ void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value,
     SetEditText(id, text);
 }
 
-double CSingleCircuitStudy::EditValue(int id, double factor, double offset) const
-{
-    const CString text = GetEditText(id);
-    if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text == text)
-        return it->second.value;
-    return ReadNumber(text) / factor + offset;
-}
-
 bool CSingleCircuitStudy::TakeEditValue(int id, double& member, double factor, double offset) const
 {
     const CString text = GetEditText(id);
@@ -262,7 +248,11 @@ void CSingleCircuitStudy::ShowMainWindow()
     // What an analysis shows goes to this window while it is open.
     CHooks saved = m_cHooks;
     m_cHooks.status = [this](const CString& text) { SetText(m_pMainWindow, kTextStatus, text); };
-    m_cHooks.refusedInputs = [this] { return CheckTypedInputs(); };
+    m_cHooks.refusedInputs = [this] {
+        const std::vector<CString> refused = CheckTypedInputs();
+        m_sShownRefusal = refused.empty() ? CString() : RefusalStatusText(refused, CString());
+        return m_sShownRefusal;
+    };
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
     m_cHooks.showResults = [this] { ShowResults(); };
@@ -292,10 +282,12 @@ void CSingleCircuitStudy::ShowMainWindow()
     delete form;
 }
 
-void CSingleCircuitStudy::TransferDataToControls()
+void CSingleCircuitStudy::TransferDataToControls(std::initializer_list<int> replaced)
 {
     CxDialog* f = m_pMainWindow;
     if (!f) return;
+    const int refilling = m_bRefilling;
+    m_bRefilling = 1;
     const double lf = LengthFactor(g_iUnitSystem), sf = SmallLengthFactor(g_iUnitSystem);
 
     static const int kUnitRadios[] = {kButtonMetric, kButtonEnglish, -1};
@@ -309,24 +301,31 @@ void CSingleCircuitStudy::TransferDataToControls()
     CComponentSection* phase = PhaseConductor();
     CComponentSection* ground = GroundConductor();
     CComponentSection* conduit = Conduit();
-    // In this order: each set raises the edit's callback, and the device edits come after the range
-    // edits, so a new device also derives a new range.
-    SetEditValue(kEditArcVoltage, "%.2f", m_dArcVoltage);
-    SetEditValue(kEditOperatingVoltage, "%.2f", m_dOperatingVoltage);
-    SetEditValue(kEditConduitLength, "%.2f", m_dConduitLength, lf);
-    SetEditValue(kEditRangeStart, "%.2f", m_dCurrentStart);
-    SetEditValue(kEditRangeStep, "%.2f", m_dCurrentStep);
-    SetEditValue(kEditRating, "%.2f", m_dDeviceRating);
-    SetEditValue(kEditMultiplier, "%.3f", m_dDeviceMultiplier);
-    SetEditValue(kEditConduitTemperature, "%.2f", conduit->m_dTemperature);
-    SetEditValue(kEditPhaseTemperature, "%.2f", phase->m_dTemperature);
-    SetEditValue(kEditPhaseX, "%.3f", phase->m_dCenterX, sf);
-    SetEditValue(kEditPhaseY, "%.3f", phase->m_dCenterY, sf, m_dOriginY);
-    SetEditValue(kEditPhaseThickness, "%.3f", phase->m_dThickness, sf);
-    SetEditValue(kEditGroundTemperature, "%.2f", ground->m_dTemperature);
-    SetEditValue(kEditGroundX, "%.3f", ground->m_dCenterX, sf);
-    SetEditValue(kEditGroundY, "%.3f", ground->m_dCenterY, sf, m_dOriginY);
-    SetEditValue(kEditGroundThickness, "%.3f", ground->m_dThickness, sf);
+    // A text that is no number stays for the user to correct (the study kept the value before it).
+    auto put = [&](int id, const char* format, double value, double factor = 1, double offset = 0) {
+        double typed;
+        const CxEditBox* e = Edit(f, id);
+        const bool kept = e && e->m_hWnd && !TakeEditValue(id, typed) &&
+                          std::find(replaced.begin(), replaced.end(), id) == replaced.end();
+        if (!kept) SetEditValue(id, format, value, factor, offset);
+    };
+    put(kEditArcVoltage, "%.2f", m_dArcVoltage);
+    put(kEditOperatingVoltage, "%.2f", m_dOperatingVoltage);
+    put(kEditConduitLength, "%.2f", m_dConduitLength, lf);
+    put(kEditRangeStart, "%.2f", m_dCurrentStart);
+    put(kEditRangeStep, "%.2f", m_dCurrentStep);
+    put(kEditRating, "%.2f", m_dDeviceRating);
+    put(kEditMultiplier, "%.3f", m_dDeviceMultiplier);
+    put(kEditConduitTemperature, "%.2f", conduit->m_dTemperature);
+    put(kEditPhaseTemperature, "%.2f", phase->m_dTemperature);
+    put(kEditPhaseX, "%.3f", phase->m_dCenterX, sf);
+    put(kEditPhaseY, "%.3f", phase->m_dCenterY, sf, m_dOriginY);
+    put(kEditPhaseThickness, "%.3f", phase->m_dThickness, sf);
+    put(kEditGroundTemperature, "%.2f", ground->m_dTemperature);
+    put(kEditGroundX, "%.3f", ground->m_dCenterX, sf);
+    put(kEditGroundY, "%.3f", ground->m_dCenterY, sf, m_dOriginY);
+    put(kEditGroundThickness, "%.3f", ground->m_dThickness, sf);
+    m_bRefilling = refilling;
 
     SetCaption(f, kButtonConduitType, conduit->m_sTypeName);
     SetCaption(f, kButtonConduitSize, conduit->m_sSizeName);
@@ -393,7 +392,47 @@ const int kEditsInOrder[] = {
     kEditOperatingVoltage,   kEditArcVoltage,
 };
 
+// A limit as the messages name it, from its constant: "-273.15", "1000", "1e15".
+CString LimitText(double limit)
+{
+    CString text = FormatString("%g", limit);
+    text.Replace("e+", "e");
+    text.Replace("e0", "e");
+    text.Replace("e-0", "e-");
+    return text;
+}
+
 }  // namespace
+
+bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
+{
+    CxDialog* f = m_pMainWindow;
+    const int from = g_iUnitSystem;
+    static const int kUnitRadios[] = {kButtonMetric, kButtonEnglish, -1};
+    if (!f) return false;
+    std::vector<CString> refused;
+    for (int id : kEditsInOrder) {
+        double v;
+        if (TakeEditValue(id, v)) continue;
+        refused.push_back(CheckTypedEdit(id));
+        MarkRefusedEdit(id, true);
+    }
+    if (!refused.empty()) {
+        f->SetRadioGroup(kUnitRadios, from);
+        ShowRefusals(refused, "Units not switched: ");
+        return false;
+    }
+    const int updating = m_bUpdatingControls;
+    m_bUpdatingControls = 1;
+    // What was typed since the last run is read in the unit it was typed in.
+    ReadEditValues(from);
+    g_iUnitSystem = unitSystem;
+    TransferDataToControls();
+    ShowResults();
+    RefreshReportUnits();
+    m_bUpdatingControls = updating;
+    return true;
+}
 
 CString CSingleCircuitStudy::CheckTypedEdit(int id) const
 {
@@ -404,53 +443,90 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
     const bool taken = TakeEditValue(id, v) && std::isfinite(v);
     double typed;
     const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
-    auto refuse = [&](const char* why) {
-        if (rounded) return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why);
-        return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why);
+    auto refuse = [&](const CString& why) {
+        if (rounded)
+            return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why.GetString());
+        return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why.GetString());
     };
     if (!taken) return refuse("is not a number");
     switch (id) {
     case kEditPhaseTemperature:
     case kEditConduitTemperature:
     case kEditGroundTemperature:
-        if (v < kLowestTemperature) return refuse("is below -273.15 deg C");
-        if (v > kHighestTemperature) return refuse("is above 1000 deg C");
+        if (v < kLowestTemperature) return refuse("is below " + LimitText(kLowestTemperature) + " deg C");
+        if (v > kHighestTemperature) return refuse("is above " + LimitText(kHighestTemperature) + " deg C");
         break;
     case kEditRangeStep:
         if (!(v > 0)) return refuse("must be greater than zero");
         break;
     case kEditFaultCurrent:
     case kEditRating:
-        if (!(v < kLargestCurrent)) return refuse("must be below 1e15 A");
+        if (!(v < kLargestCurrent)) return refuse("must be below " + LimitText(kLargestCurrent) + " A");
+        break;
+    case kEditMultiplier:
+        if (!(v >= kSmallestMultiplier)) return refuse("must be at least " + LimitText(kSmallestMultiplier));
         break;
     default: break;
     }
     return CString();
 }
 
-CString CSingleCircuitStudy::CheckTypedInputs()
+namespace {
+
+// Whether an edit takes part in the run of the mode shown: a hidden or disabled edit keeps its input.
+bool TakesPart(const CxEditBox* e) { return e && e->m_bVisible && e->m_bEditEnabled; }
+
+}  // namespace
+
+std::vector<CString> CSingleCircuitStudy::CheckTypedInputs()
 {
     CxDialog* f = m_pMainWindow;
-    if (!f) return CString();
-    CString refusals;
-    auto add = [&refusals](const CString& why) { refusals += (refusals.IsEmpty() ? "" : "; ") + why; };
-    // Only what the mode shows takes part in its run; a hidden or disabled edit keeps its input.
+    std::vector<CString> refusals;
+    if (!f) return refusals;
     for (int id : kEditsInOrder) {
-        CxEditBox* e = Edit(f, id);
-        if (!e || !e->m_bVisible || !e->m_bEditEnabled) continue;
+        if (!TakesPart(Edit(f, id))) continue;
         const CString why = CheckTypedEdit(id);
         MarkRefusedEdit(id, !why.IsEmpty());
-        if (!why.IsEmpty()) add(why);
+        if (!why.IsEmpty()) refusals.push_back(why);
     }
-    if (!refusals.IsEmpty()) return refusals;
+    if (!refusals.empty()) return refusals;
     int pair[2];
     CString why;
     if (CheckSweepCurrents(pair, why) && !why.IsEmpty()) {
         MarkRefusedEdit(pair[0], true);
         MarkRefusedEdit(pair[1], true);
-        add(why);
+        refusals.push_back(why);
     }
     return refusals;
+}
+
+CString CSingleCircuitStudy::RefusalStatusText(const std::vector<CString>& refusals, const CString& lead) const
+{
+    auto joined = [&](size_t n) {
+        CString text = lead;
+        for (size_t k = 0; k < n; ++k) text += (k ? "; " : "") + refusals[k];
+        if (n < refusals.size()) text += FormatString("; and %d more", static_cast<int>(refusals.size() - n));
+        return text;
+    };
+    CxTextBox* status = TextBox(m_pMainWindow, kTextStatus);
+    if (!status || !status->m_bHaveBox || refusals.size() < 2) return joined(refusals.size());
+    // The most that show whole, the first one at least: every refused edit is marked besides.
+    const CString shown = status->m_sText;
+    CDC* dc = m_pMainWindow->GetDC();
+    size_t n = refusals.size();
+    for (; n > 1; --n) {
+        status->m_sText = joined(n);
+        if (status->TextFits(dc)) break;
+    }
+    m_pMainWindow->ReleaseDC(dc);
+    status->m_sText = shown;
+    return joined(n);
+}
+
+void CSingleCircuitStudy::ShowRefusals(const std::vector<CString>& refusals, const CString& lead)
+{
+    m_sShownRefusal = RefusalStatusText(refusals, lead);
+    SetStatusText(m_sShownRefusal);
 }
 
 bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
@@ -472,10 +548,11 @@ bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
     }
     if (largest < kLargestCurrent) return false;
     const CString first = GetEditText(edits[0]), second = GetEditText(edits[1]);
-    why = length ? FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current must be below 1e15 A",
-                                first.GetString(), second.GetString())
-                 : FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current must be below 1e15 A",
-                                first.GetString(), second.GetString());
+    why = length ? FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current", first.GetString(),
+                                second.GetString())
+                 : FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current", first.GetString(),
+                                second.GetString());
+    why += " must be below " + LimitText(kLargestCurrent) + " A";
     return true;
 }
 
@@ -492,15 +569,43 @@ void CSingleCircuitStudy::MarkRefusedEdit(int id, bool refused)
 
 void CSingleCircuitStudy::RefreshRefusedEdits()
 {
+    CxDialog* f = m_pMainWindow;
+    if (!f || f->m_bInitializing) return;
     // An edit marked with the other of a sweep stays marked while the sweep's currents are refused.
     int pair[2];
-    CString why;
-    const bool sweepRefused = CheckSweepCurrents(pair, why);
+    CString sweepWhy;
+    const bool sweepRefused = CheckSweepCurrents(pair, sweepWhy);
+    std::vector<CString> refusals;
+    bool sweepMarked = false;
     for (int id : kEditsInOrder) {
-        CxEditBox* e = Edit(m_pMainWindow, id);
-        if (!e || !e->m_bHighlight || !CheckTypedEdit(id).IsEmpty()) continue;
-        if (sweepRefused && (id == pair[0] || id == pair[1])) continue;
-        MarkRefusedEdit(id, false);
+        CxEditBox* e = Edit(f, id);
+        if (!e) continue;
+        double v;
+        // A text that is no number is marked as it is typed; other refusals wait for a run.
+        if (e->m_hWnd && !TakeEditValue(id, v)) MarkRefusedEdit(id, true);
+        if (!e->m_bHighlight) continue;
+        const CString why = CheckTypedEdit(id);
+        const bool inSweep = sweepRefused && (id == pair[0] || id == pair[1]);
+        if (why.IsEmpty() && !inSweep) {
+            MarkRefusedEdit(id, false);
+            continue;
+        }
+        if (!TakesPart(e)) continue;
+        if (!why.IsEmpty())
+            refusals.push_back(why);
+        else
+            sweepMarked = true;
+    }
+    if (sweepMarked && !sweepWhy.IsEmpty()) refusals.push_back(sweepWhy);
+    // The status line names what is refused, and is cleared once nothing it named is.
+    const CxTextBox* status = TextBox(f, kTextStatus);
+    const CString shown = status ? status->m_sText : CString();
+    if (!refusals.empty()) {
+        m_sShownRefusal = RefusalStatusText(refusals, CString());
+        if (shown != m_sShownRefusal) SetStatusText(m_sShownRefusal);
+    } else if (!m_sShownRefusal.IsEmpty()) {
+        if (shown == m_sShownRefusal) SetStatusText("");
+        m_sShownRefusal.Empty();
     }
 }
 
@@ -550,9 +655,11 @@ void CSingleCircuitStudy::ClearShownResult()
     m_pFea->m_bFilamentMatrixValid = 0;
     m_bRunErrorShown = 0;
     if (CxDialog* f = m_pMainWindow) {
-        for (int id :
-             {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent, kTextStatus})
+        for (int id : {kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent})
             SetText(f, id, "");
+        // A refusal shown stays while what it names is refused.
+        const CxTextBox* status = TextBox(f, kTextStatus);
+        if (!status || m_sShownRefusal.IsEmpty() || status->m_sText != m_sShownRefusal) SetText(f, kTextStatus, "");
         // Neither the field map nor the line plot's curve may go on showing the dropped result as valid.
         m_pFea->UpdateLinePlot();
         RepaintDrawing();
@@ -598,12 +705,12 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
     if (!f) return;
     CxEditBox* multiplier = Edit(f, kEditMultiplier);
     bool equal = false;
-    if (m_iAnalysisMode != kModeImpedanceVsCurrent && m_iAnalysisMode != kModeSourceFaultCurrent) {
-        const double rating = EditValue(kEditRating);
-        const double current = EditValue(kEditFaultCurrent);
-        const double m = EditValue(kEditMultiplier);
+    double rating, current, m;
+    // The note tells what holds between three numbers: with any of them no number it does not show.
+    if (m_iAnalysisMode != kModeImpedanceVsCurrent && m_iAnalysisMode != kModeSourceFaultCurrent &&
+        TakeEditValue(kEditRating, rating) && TakeEditValue(kEditFaultCurrent, current) &&
+        TakeEditValue(kEditMultiplier, m))
         equal = std::fabs(current - m * rating) < 0.001;
-    }
     ShowGroup(f, 12, equal);
     if (multiplier) multiplier->m_crBackground = equal ? kWhite : kGrey;
     f->RedrawGroup(12);

@@ -5,6 +5,7 @@
 
 #include "common/ProgramUtilities.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
@@ -178,7 +179,7 @@ int CComponentSection::ReadSection(CStdioFile& file)
             if (!name.IsEmpty()) m_sInsulationName = name;
         } else if (f[0] == "TEMPERATURE") {
             double t;
-            if (n >= 2 && ReadFinite(f[1], t) && t >= -273.15) m_dTemperature = t;
+            if (n >= 2 && ReadFinite(f[1], t) && t >= kAbsoluteZeroCelsius) m_dTemperature = t;
         }
     }
     return 1;

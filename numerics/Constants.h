@@ -7,3 +7,5 @@ constexpr double kQuarterPi = kPi / 4;  // exact likewise
 
 constexpr double kMu0 = 1.2566370614359173e-6;   // H/m, permeability of free space, 4e-7 pi
 constexpr double kEps0 = 8.854185336732027e-12;  // F/m, permittivity of free space
+
+constexpr double kAbsoluteZeroCelsius = -273.15;  // deg C: no temperature lies below it

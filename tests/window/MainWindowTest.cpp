@@ -175,12 +175,14 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
     const Case cases[] = {
         {"200", "0.5", "200.00", "600.00", "100.00", false},  // max(1, M)
         {"150", "5", "750.00", "450.00", "75.00", true},
-        {"abc", "5", "0.00", "0.00", "0.00", true},    // not a number reads 0
-        {"1e999", "5", "0.00", "0.00", "0.00", true},  // an overflow is no number either
+        // A text that is no number derives nothing: the edits keep what the last number gave, and the
+        // note, which tells what holds between numbers, goes.
+        {"abc", "5", "750.00", "450.00", "75.00", false},
+        {"150", "x", "750.00", "450.00", "75.00", false},
     };
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         for (const Case& c : cases) {
-            Type(f, kEditRating, c.rating);
+            TypeOver(f, kEditRating, c.rating);
             Type(f, kEditMultiplier, c.multiplier);
             EXPECT_EQ(Edit(f, kEditFaultCurrent), c.fault) << c.rating << " x " << c.multiplier;
             EXPECT_EQ(Edit(f, kEditRangeStart), c.start) << c.rating;

@@ -297,7 +297,7 @@ TEST_F(WindowTest, RunModeZeroPrintCloseAndReadTheConfigurationBack)
         EXPECT_TRUE(s.m_pFea->m_bResultsValid);
         result = s.m_dResult;
         EXPECT_EQ(Text(f, kTextResultUnit), "feet");
-        EXPECT_EQ(ReadNumber(Text(f, kTextResult)), ReadNumber(FormatNumberFixed(result * 3.28083989501312)));
+        EXPECT_EQ(Text(f, kTextResult), FormatNumberFixed(result * 3.28083989501312));
         platform::ProcessEvents(50);
         EXPECT_TRUE(s.m_pFea->m_bFieldMapDrawn);
         Shot(f, "mode0_run");

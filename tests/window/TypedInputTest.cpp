@@ -24,18 +24,6 @@ bool WholeNumber(const CString& text, double& v)
     return end != text.GetString() && *end == '\0' && std::isfinite(v);
 }
 
-// Selects an edit's whole text and types over it, so that no text on the way is a number.
-void Replace(CxDialog& f, int id, const CString& text)
-{
-    CxEditBox* e = f.m_vEditBoxes[id];
-    e->SetFocus();
-    e->SetSel(0, -1);
-    if (text.IsEmpty())
-        pt::KeyPress(e, VK_BACK);
-    else
-        pt::TypeText(e, text);
-}
-
 }  // namespace
 
 TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
@@ -103,7 +91,7 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
             pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
             const CString before = Edit(f, c.edit);
             const double thickness = s.PhaseConductor()->m_dThickness;
-            Replace(f, c.edit, c.typed);
+            TypeOver(f, c.edit, c.typed);
             EXPECT_EQ(Edit(f, c.edit), c.typed);
             pt::Click(f.m_vButtons[c.mode == 2 ? kButtonImpedanceTable : kButtonRun]);
             CxEditBox* e = f.m_vEditBoxes[c.edit];
@@ -272,4 +260,130 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
     const size_t at = config.find("CONDUIT_LENGTH ");
     ASSERT_NE(at, std::string::npos) << config;
     EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
+}
+
+// As it is typed, a text that is no number turns its edit red on the keystroke that makes it so, with the
+// status line naming it, and nothing is derived from it: the insulation drawn and counted in the fill and
+// the fault current derived from the device keep what the edit's last number gave, the multiplier's note
+// goes. Corrected, the mark and the status text go.
+TEST_F(WindowTest, TextThatIsNoNumberIsMarkedAsItIsTypedAndDerivesNothing)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        auto note = [&f] {
+            for (CxObject* o : f.m_vItems)
+                if (o->m_iGroup == 12) return o->m_bVisible != 0;
+            return false;
+        };
+        CxEditBox* insulation = f.m_vEditBoxes[kEditPhaseThickness];
+        TypeOver(f, kEditPhaseThickness, "0");
+        const double thickness = s.PhaseConductor()->m_dThickness;
+        const CString fill = Text(f, kTextFill);
+        EXPECT_EQ(thickness, 0);
+        EXPECT_EQ(insulation->m_bHighlight, 0);
+        pt::TypeText(insulation, ",");
+        EXPECT_EQ(insulation->m_bHighlight, 1);
+        EXPECT_EQ(pt::Background(insulation), kRefusedRed);
+        EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,\" is not a number");
+        pt::TypeText(insulation, "059");
+        EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,059\" is not a number");
+        EXPECT_EQ(s.PhaseConductor()->m_dThickness, thickness);
+        EXPECT_EQ(Text(f, kTextFill), fill);
+        Type(f, kEditPhaseThickness, "1.5");
+        EXPECT_EQ(insulation->m_bHighlight, 0);
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        EXPECT_NEAR(s.PhaseConductor()->m_dThickness, 1.5 * 0.0254, 1e-12);
+
+        CxEditBox* multiplier = f.m_vEditBoxes[kEditMultiplier];
+        TypeOver(f, kEditMultiplier, "1");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_TRUE(note());
+        pt::TypeText(multiplier, ",5");
+        EXPECT_EQ(multiplier->m_bHighlight, 1);
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_FALSE(note()) << "the note tells what holds between numbers";
+        EXPECT_EQ(Text(f, kTextStatus), "Multiplier: \"1,5\" is not a number");
+        // A rating that is no number leaves the fault current and the range as the last number gave them.
+        TypeOver(f, kEditRating, "1 50");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_EQ(Edit(f, kEditRangeStart), "450.00");
+        EXPECT_EQ(Text(f, kTextStatus), "Device rating: \"1 50\" is not a number; Multiplier: \"1,5\" is not a number");
+        TypeOver(f, kEditRating, "150");
+        TypeOver(f, kEditMultiplier, "5");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "750.00");
+        EXPECT_TRUE(note());
+        EXPECT_EQ(multiplier->m_bHighlight, 0);
+        EXPECT_EQ(Text(f, kTextStatus), "");
+    });
+}
+
+// On a laptop's screen a refusal naming more edits than the status line holds shows as many as fit whole
+// and how many more there are; it goes once every edit it named holds a number. A multiplier below 1, with
+// which the device would trip below its rating, is refused by name.
+TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSupplementaryGround}]);
+        struct Typed {
+            int edit;
+            const char* text;
+        };
+        // In the order the window shows them.
+        const Typed typed[] = {{kEditPhaseX, "0,1"},
+                               {kEditPhaseY, "0,2"},
+                               {kEditGroundX, "0,3"},
+                               {kEditGroundY, "-0,4"},
+                               {kEditOperatingVoltage, "12O"}};
+        std::vector<CString> before;
+        for (const Typed& t : typed) {
+            before.push_back(Edit(f, t.edit));
+            Type(f, t.edit, t.text);
+        }
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(s.m_iShownMode, -1);
+        CxTextBox* status = f.m_vTextBoxes[kTextStatus];
+        const CString shown = status->m_sText;
+        platform::ProcessEvents(50);
+        CDC* dc = f.GetDC();
+        EXPECT_TRUE(status->TextFits(dc)) << shown.GetString();
+        f.ReleaseDC(dc);
+        EXPECT_EQ(shown.Find("Phase conductor centre x: \"0,1\" is not a number"), 0) << shown.GetString();
+        int named = 0;
+        for (const Typed& t : typed) {
+            EXPECT_EQ(f.m_vEditBoxes[t.edit]->m_bHighlight, 1) << t.text;
+            named += shown.Find(CString("\"") + t.text + "\"") >= 0;
+        }
+        ASSERT_LT(named, 5) << "the five do not fit: " << shown.GetString();
+        EXPECT_EQ(shown.Right(CString(FormatString("; and %d more", 5 - named)).GetLength()),
+                  FormatString("; and %d more", 5 - named))
+            << shown.GetString();
+        Shot(f, "refusal_of_many_edits");
+        CImage screen;
+        if (const char* dir = std::getenv("ORVA_SCREENSHOT_DIR"); dir && pt::GrabScreen(screen))
+            screen.Save(CString(dir) + "/refusal_of_many_edits_screen.png");
+
+        // Corrected one by one: the status line names what is still refused, then goes.
+        for (size_t k = 0; k < std::size(typed); ++k) {
+            Type(f, typed[k].edit, before[k]);
+            EXPECT_EQ(f.m_vEditBoxes[typed[k].edit]->m_bHighlight, 0);
+            if (k + 1 < std::size(typed))
+                EXPECT_EQ(Text(f, kTextStatus).Find(EditFieldName(typed[k + 1].edit)), 0)
+                    << Text(f, kTextStatus).GetString();
+        }
+        EXPECT_EQ(Text(f, kTextStatus), "");
+
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        for (const char* m : {"0", "0.5", "0.999"}) {
+            Type(f, kEditMultiplier, m);
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), FormatString("Multiplier: \"%s\" must be at least 1", m));
+            EXPECT_EQ(f.m_vEditBoxes[kEditMultiplier]->m_bHighlight, 1);
+            EXPECT_EQ(s.m_iShownMode, -1);
+        }
+        Type(f, kEditMultiplier, "1");
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dFaultCurrent, 150);
+    });
 }

@@ -189,6 +189,19 @@ protected:
         pt::TypeText(e, text);
     }
 
+    // Selects an edit's whole text and types over it, so that no text on the way but the typed one's
+    // beginnings is in the edit.
+    static void TypeOver(CxDialog& f, int id, const CString& text)
+    {
+        CxEditBox* e = f.m_vEditBoxes[id];
+        e->SetFocus();
+        e->SetSel(0, -1);
+        if (text.IsEmpty())
+            pt::KeyPress(e, VK_BACK);
+        else
+            pt::TypeText(e, text);
+    }
+
     // A message box whose text holds one of these fragments is one the test expects; any other fails it.
     void ExpectBox(const CString& fragment) { expectedBoxes.push_back(fragment); }
 
