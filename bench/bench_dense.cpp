@@ -1,6 +1,9 @@
 // Dense complex factorisation, substitution and inversion of a filament impedance matrix against Eigen on
-// the same matrix, the two interleaved, single-threaded. Prints the ratios project time / Eigen time.
+// the same matrix, the two interleaved, single-threaded. Prints the ratios project time / Eigen time. Also
+// the engine's estimate of an inversion's time and memory against the inversion itself.
+#include "PeakMemory.h"
 #include "SingleThread.h"
+#include "fea/ConduitFEA.h"
 #include "numerics/Matrix.h"
 #include "tests/support/DenseFilamentMatrix.h"
 
@@ -114,8 +117,40 @@ void FastInvert(benchmark::State& state)
     pair.Report(state, "FastInvert");
 }
 
+// The engine's estimate of the filament matrix's inversion, by which it refuses a mesh too fine, against
+// the inversion itself at two sizes: the time and the growth of the peak resident memory over making and
+// inverting the matrix, each as a ratio measured / estimated.
+void FilamentInversionEstimate(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Eigen::MatrixXcd z = ::FilamentImpedance(n);
+    double fastest = 1e300;
+    long long peak = -1;
+    for (auto _ : state) {
+        peak = peakmemory::GrowthBytes([&] {
+            CCMatrix m;
+            m.SetSize(n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) m[i][j] = z(i, j);
+            const Clock::time_point t0 = Clock::now();
+            if (m.FastInvert() != 0) state.SkipWithError("inversion failed");
+            const double t = Seconds(t0, Clock::now());
+            fastest = std::min(fastest, t);
+            state.SetIterationTime(t);
+        });
+    }
+    const CConduitFEA::CFilamentMatrixCost estimate = CConduitFEA::FilamentMatrixCost(n);
+    state.counters["estimate_s"] = estimate.seconds;
+    state.counters["fastest_s"] = fastest;
+    state.counters["ratio_time"] = fastest / estimate.seconds;
+    state.counters["estimate_MB"] = estimate.bytes / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["ratio_memory"] = static_cast<double>(peak) / estimate.bytes;
+}
+
 BENCHMARK(FactorSubstitute)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 BENCHMARK(FastInvert)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
+BENCHMARK(FilamentInversionEstimate)->Arg(1000)->Arg(2500)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "FeaLoop.h"
 #include "forms/Dialog.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemMemory.h"
 
 #include <chrono>
 
@@ -19,6 +20,7 @@ CConduitFEA::CConduitFEA(void* owner) : m_pOwner(owner)
     m_iComputedField = kElectricField;
     m_nDofPerVertex = 1;
     m_iMeshGrey = 128;
+    m_dFilamentMemoryLimit = static_cast<double>(platform::PhysicalMemoryBytes()) / 4;
     SetDefaultSettings();
 }
 
@@ -87,6 +89,7 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
     m_dFrequency = o.m_dFrequency;
     m_dEarthResistivity = o.m_dEarthResistivity;
     m_bWarmStart = o.m_bWarmStart;
+    m_dFilamentMemoryLimit = o.m_dFilamentMemoryLimit;
 }
 
 void CConduitFEA::Reset()

@@ -157,8 +157,8 @@ public:
     void CloseWindows();
 
     void SetDefaultSettings();
-    // The settings, frequency and earth resistivity of another engine: a sweep's worker solves the same
-    // model as the owner's engine.
+    // The settings, frequency, earth resistivity and filament bound of another engine: a sweep's worker
+    // solves the same model as the owner's engine.
     void CopySettingsFrom(const CConduitFEA& other);
     // Forgets the components and the results; the components themselves belong to the owner.
     void Reset();
@@ -302,7 +302,24 @@ public:
     // and take their values at that angle, so that currents out of phase keep their relations.
     int m_bFilamentPhasors = 0;
     double m_dFilamentPhaseAngle = 0;
+    // The filament matrix of a mesh too fine for the machine is refused before it is made: the memory of
+    // the matrix and its inverse, which the inversion holds together, is bounded by m_dFilamentMemoryLimit
+    // (a quarter of the physical memory, set at construction; 0 bounds nothing), and the time of the
+    // inversion, about n³ complex multiply-adds for n filaments at the rate measured on the development
+    // machine (bench_dense), by kFilamentTimeLimit.
+    double m_dFilamentMemoryLimit = 0;                       // bytes
+    static constexpr double kFilamentTimeLimit = 60;         // seconds
+    static constexpr double kFilamentInversionRate = 4.5e8;  // complex multiply-adds per second
+    struct CFilamentMatrixCost {
+        double bytes;
+        double seconds;
+    };
+    static CFilamentMatrixCost FilamentMatrixCost(int filaments);
+    int MaxFilaments() const;                      // the most filaments within both bounds
+    CString FilamentRefusal(int filaments) const;  // the message that refuses a mesh of more
     int PrepareCurrentDensityDistributionModel();
+    // 1, or 0 after a message: among them the refusal of more filaments than MaxFilaments, with the
+    // matrices then freed and nothing large allocated.
     int ComputeFilamentImpedanceMatrix();
     int ApplyCurrentDensityDistributionModel();
     int ComputeFilamentCurrents();

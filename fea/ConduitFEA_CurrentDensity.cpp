@@ -33,7 +33,53 @@ bool FilamentsMatchModel(const CConduitFEA& e)
     return i == e.m_vFilaments.size() && e.m_cFilamentMatrix.nRows == static_cast<int>(i);
 }
 
+CString MemoryText(double bytes)
+{
+    if (bytes < 1e7) return FormatString("%.1f MB", bytes / 1e6);
+    return bytes < 1e9 ? FormatString("%.0f MB", bytes / 1e6) : FormatString("%.1f GB", bytes / 1e9);
+}
+
+CString DurationText(double seconds)
+{
+    if (seconds < 1.5) return "about a second";
+    if (seconds < 90) return FormatString("about %.0f seconds", seconds);
+    if (seconds < 90 * 60) return FormatString("about %.0f minutes", seconds / 60);
+    if (seconds < 48 * 3600) return FormatString("about %.0f hours", seconds / 3600);
+    return FormatString("about %.0f days", seconds / 86400);
+}
+
 }  // namespace
+
+CConduitFEA::CFilamentMatrixCost CConduitFEA::FilamentMatrixCost(int filaments)
+{
+    // The matrix and its inverse, each n rows of n complex entries and a row pointer; the factors take
+    // n³/3 multiply-adds, the inverse of the triangles n³/6 and n³/2 more.
+    const double n = std::max(0, filaments);
+    return {2 * n * (16 * n + 8), n * n * n / kFilamentInversionRate};
+}
+
+int CConduitFEA::MaxFilaments() const
+{
+    const auto fits = [this](int n) {
+        const CFilamentMatrixCost c = FilamentMatrixCost(n);
+        return c.seconds <= kFilamentTimeLimit && (m_dFilamentMemoryLimit <= 0 || c.bytes <= m_dFilamentMemoryLimit);
+    };
+    int n = static_cast<int>(std::cbrt(kFilamentTimeLimit * kFilamentInversionRate));
+    if (m_dFilamentMemoryLimit > 0) n = std::min(n, static_cast<int>(std::sqrt(m_dFilamentMemoryLimit / 32)));
+    while (n > 0 && !fits(n)) n--;
+    while (fits(n + 1)) n++;
+    return n;
+}
+
+CString CConduitFEA::FilamentRefusal(int filaments) const
+{
+    const CFilamentMatrixCost c = FilamentMatrixCost(filaments);
+    // Short enough for the status line.
+    return FormatString(
+        "Filament model: %d filaments would need %s and %s (at most %d here). Use a coarser mesh "
+        "or another current density",
+        filaments, MemoryText(c.bytes).GetString(), DurationText(c.seconds).GetString(), MaxFilaments());
+}
 
 int CConduitFEA::PrepareCurrentDensityDistributionModel()
 {
@@ -63,6 +109,16 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
         m_vFilamentEnds.push_back(static_cast<int>(m_vFilaments.size()));
     }
     const int n = static_cast<int>(m_vFilaments.size());
+    // Beyond the bounds the dense matrices would swap the machine or take hours: no part of them is made,
+    // and what a former model left goes.
+    if (n > MaxFilaments()) {
+        ShowMessage(FilamentRefusal(n));
+        m_vFilaments.clear();
+        m_vFilamentEnds.clear();
+        m_cFilamentMatrix.Free();
+        m_cCompactMatrix.Free();
+        return 0;
+    }
     m_cFilamentMatrix.SetSize(n);
     const double k = m_dFrequency * kMu0;
     for (int i = 0; i < n; i++) {

@@ -219,6 +219,52 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
     boxes.Clear();
 }
 
+// With the filament model, a mesh finer than the machine's bounds allow is refused before the model's
+// dense matrices are made: the run fails with the engine's refusal in the status line, the inputs stay as
+// they were, and the coarser mesh then gives the answer it gave before. The threaded sweep refuses too.
+TEST_F(ModesEngine, FilamentMeshBeyondTheMachineIsRefusedAndTheStudyKept)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    engine->m_nSweepThreads = 4;
+    CConduitFEA& fea = *study->m_pFea;
+    fea.m_iCurrentDensity = kFilamentCurrents;
+    std::vector<std::string> spoken;
+    study->m_cHooks.speak = [&](const CString& t) { spoken.push_back(t.str()); };
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+    const double length = study->m_dResult;
+
+    // Some 4000 wall triangles: their inversion would take over two minutes.
+    fea.m_nWallLayers = 8;
+    fea.m_nConduitSlices = 250;
+    study->m_iReportKind = 2;
+    for (int mode : {CSingleCircuitStudy::kModeAllowableLength, CSingleCircuitStudy::kModeImpedanceVsCurrent}) {
+        SCOPED_TRACE(mode);
+        study->m_iAnalysisMode = mode;
+        study->WriteConfiguration();
+        const std::string inputs = ReadConfig();
+        status.clear();
+        spoken.clear();
+        study->RunAnalysis();
+        EXPECT_EQ(study->m_iShownMode, CSingleCircuitStudy::kModeNone);
+        size_t filaments = 0;
+        for (const CComponentSection* c : fea.m_vActiveSections) filaments += c->m_vTriangles.size();
+        ASSERT_GT(static_cast<int>(filaments), fea.MaxFilaments());
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), "engine: " + fea.FilamentRefusal(static_cast<int>(filaments)).str());
+        EXPECT_EQ(spoken, std::vector<std::string>{"Error!"});
+        EXPECT_EQ(fea.m_cFilamentMatrix.pEntries, nullptr);
+        study->WriteConfiguration();
+        EXPECT_EQ(ReadConfig(), inputs);
+        EXPECT_TRUE(boxes.messages.empty());
+    }
+
+    fea.m_nWallLayers = 3;
+    fea.m_nConduitSlices = 100;
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+    EXPECT_EQ(study->m_dResult, length);
+}
+
 // Each worker of a threaded sweep solves a model of its own, with the current-density model's own state
 // (the filament model's dense matrices and their products among them): on one thread and on four, every
 // model gives the same impedances and says the same, from the plot's first current, 0 A, on.

@@ -2,8 +2,10 @@
 // its filaments, on hand-made filaments and on the meshed conductor alone.
 #include "SolveSection.h"
 
+#include "PeakMemory.h"
 #include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
+#include "platform/SystemMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,16 @@ struct Filaments {
         c.m_vTriangles.push_back(&t);
         fea.m_vConductingTriangles.push_back(&t);
         return t;
+    }
+    // n filaments of equal area filling a copper conductor of 5 mm radius centred at (x, 1), on a sunflower
+    // spiral so that no two come unduly close.
+    void AddFilaments(CConductorSection& c, int n, double x)
+    {
+        const double golden = kPi * (3 - std::sqrt(5.0));
+        for (int i = 0; i < n; i++) {
+            const double r = 5e-3 * std::sqrt((i + 0.5) / n);
+            AddFilament(c, x + r * std::cos(i * golden), 1 + r * std::sin(i * golden), kPi * 25e-6 / n, 5.8e7, 1);
+        }
     }
 };
 
@@ -115,6 +127,85 @@ TEST(FilamentMatrix, ComponentWithoutFilamentsIsSingular)
     EXPECT_EQ(f.messages, (std::vector<CString>{"Inverting Z Matrix...", "Inversion Time: 0.00 sec,",
                                                 "Singular Compact Series Admittance Matrix"}));
     EXPECT_EQ(spoken, std::vector<CString>{"Singular Compact Series Admittance Matrix"});
+}
+
+// A mesh of more filaments than the machine's bounds allow is refused before any dense matrix is made,
+// through the message road (the callback, or a box without one); the matrices of a former model go, and
+// the next, coarser one is built as usual. The memory bound is pinned: by default it is the machine's.
+TEST(FilamentMatrix, MoreFilamentsThanTheBoundsAllowAreRefused)
+{
+    const double smallBound = CConduitFEA::FilamentMatrixCost(100).bytes;
+    struct Case {
+        const char* name;
+        int filaments;
+        double memoryLimit;
+        bool callback;
+        CString message;  // empty: the matrix is made
+    } cases[] = {
+        // The time bound: 4000³ multiply-adds take some 2 minutes; 6 GB would hold the matrices.
+        {"beyond a minute's inversion", 4000, 6e9, true,
+         "Filament model: 4000 filaments would need 512 MB and about 2 minutes (at most 3000 here). Use a coarser "
+         "mesh or another current density"},
+        {"beyond a minute, without a callback", 4000, 6e9, false,
+         "Filament model: 4000 filaments would need 512 MB and about 2 minutes (at most 3000 here). Use a coarser "
+         "mesh or another current density"},
+        // The memory bound, set to what 100 filaments take.
+        {"beyond the memory bound", 101, smallBound, true,
+         "Filament model: 101 filaments would need 0.3 MB and about a second (at most 100 here). Use a coarser "
+         "mesh or another current density"},
+        {"within the memory bound", 100, smallBound, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Filaments f;
+        CRecordingMessageBox boxes;
+        if (!c.callback) f.fea.m_pfnMessage = nullptr;
+        f.fea.m_dFilamentMemoryLimit = c.memoryLimit;
+        // A former model's matrices, of a coarser mesh: 11 filaments.
+        f.AddFilaments(f.AddComponent(), 10, 0.02);
+        CConductorSection& conductor = f.AddComponent();
+        f.AddFilaments(conductor, 1, 0);
+        ASSERT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
+        f.messages.clear();
+        boxes.Clear();
+        conductor.m_vTriangles.clear();
+        f.AddFilaments(conductor, c.filaments - 10, 0);
+        int result = -1;
+        const long long growth = peakmemory::GrowthBytes([&] { result = f.fea.ComputeFilamentImpedanceMatrix(); });
+        if (c.message.IsEmpty()) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(f.fea.m_cFilamentMatrix.nRows, c.filaments);
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        std::vector<CString> said = f.messages;
+        for (const CRecordingMessageBox::Message& m : boxes.messages) said.push_back(m.text);
+        EXPECT_EQ(said, std::vector<CString>{c.message});
+        EXPECT_EQ(f.fea.m_bFilamentMatrixValid, 0);
+        EXPECT_EQ(f.fea.m_cFilamentMatrix.nRows, 0);
+        EXPECT_EQ(f.fea.m_cFilamentMatrix.pEntries, nullptr);
+        EXPECT_EQ(f.fea.m_cCompactMatrix.pEntries, nullptr);
+        EXPECT_TRUE(f.fea.m_vFilaments.empty());
+        // Of the 512 MB that 4000 filaments' matrices take, nothing was made.
+        if (growth >= 0) { EXPECT_LT(growth, 16 << 20); }
+        // The coarser mesh that follows is built.
+        conductor.m_vTriangles.resize(1);
+        EXPECT_EQ(f.fea.ComputeFilamentImpedanceMatrix(), 1);
+        EXPECT_EQ(f.fea.m_cFilamentMatrix.nRows, 11);
+    }
+}
+
+// The memory bound is a quarter of the machine's memory; a sweep's worker takes its owner's bound.
+TEST(FilamentMatrix, BoundsOfTheMachine)
+{
+    const double memory = static_cast<double>(platform::PhysicalMemoryBytes());
+    ASSERT_GT(memory, 0);
+    CConduitFEA fea(nullptr), worker(nullptr);
+    EXPECT_EQ(fea.m_dFilamentMemoryLimit, memory / 4);
+    fea.m_dFilamentMemoryLimit = 1e6;
+    worker.CopySettingsFrom(fea);
+    EXPECT_EQ(worker.m_dFilamentMemoryLimit, 1e6);
+    EXPECT_EQ(worker.MaxFilaments(), 176);  // 2 n (16 n + 8) <= 1e6
 }
 
 TEST(FilamentCurrents, EachComponentCarriesItsCurrent)
