@@ -87,6 +87,7 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
     m_dFrequency = o.m_dFrequency;
     m_dEarthResistivity = o.m_dEarthResistivity;
     m_bWarmStart = o.m_bWarmStart;
+    m_bSourceFollowsPermeability = o.m_bSourceFollowsPermeability;
 }
 
 void CConduitFEA::Reset()
