@@ -165,6 +165,40 @@ void BM_ImpedancePlot60Threads(benchmark::State& state)
     state.counters["speedup_per_thread"] = seconds[0] / seconds[1] / threads[1];
 }
 
+// A mode run with the wall's current profile found for each solve's own field and with the profile of the
+// state each solve starts from (the engine's switch cleared), alternating in one loop; ratio own / start.
+// The mode is state.range(0); mode 2 runs as the plot.
+void BM_OwnWallProfile(benchmark::State& state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, mode, mode == 2 ? 2 : 0)) return;
+    CConduitFEA& fea = *study.m_pFea;
+    double seconds[2] = {0, 0};
+    int factorizations[2] = {0, 0};
+    for (auto _ : state) {
+        for (int own : {0, 1}) {
+            fea.m_bSourceFollowsPermeability = own;
+            fea.m_nFactorizations = 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[own] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != mode) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+            factorizations[own] = fea.m_nFactorizations;
+        }
+    }
+    fea.m_bSourceFollowsPermeability = 1;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["start_profile_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["own_profile_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["start_factorizations"] = factorizations[0];
+    state.counters["own_factorizations"] = factorizations[1];
+    state.counters["ratio_own_to_start"] = seconds[1] / seconds[0];
+}
+
 void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
 void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
@@ -172,6 +206,7 @@ void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
 BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnWallProfile)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As the program starts.

@@ -90,6 +90,7 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
     m_dEarthResistivity = o.m_dEarthResistivity;
     m_bWarmStart = o.m_bWarmStart;
     m_dFilamentMemoryLimit = o.m_dFilamentMemoryLimit;
+    m_bSourceFollowsPermeability = o.m_bSourceFollowsPermeability;
 }
 
 void CConduitFEA::Reset()

@@ -237,6 +237,11 @@ public:
     // a mark per triangle, work arrays of the fields where regions meet (ComputeFields).
     std::vector<int> m_vVertexTriangleStart, m_vVertexTriangles, m_vTriangleMark;
     static constexpr int kMaxNewtonPasses = 20;
+    // A solve whose current profile depends on the permeabilities (the skin-effect profile of a saturable
+    // wall) looks for the profile that its own field gives back, so that its answer comes from one state
+    // whatever the solves before it left. Cleared only by the benchmark, to measure against the profile of
+    // the state a solve starts from.
+    int m_bSourceFollowsPermeability = 1;
     // Speaks a few status texts; set by the owner while a voice is on.
     FeaMessageCallback m_pfnSpeak = nullptr;
     void Speak(const CString& text) const;
@@ -255,6 +260,7 @@ public:
         std::vector<double> solution;
         std::vector<double> previousSource;  // the solve before; empty when there was none
         std::vector<double> previousSolution;
+        std::vector<double> profiles;  // the latest relative permeabilities of the walls' current profiles
     };
     static constexpr int kResistanceExcitation = 1 << 20;
     static constexpr double kWarmStartTolerance = 0.1;
@@ -273,8 +279,9 @@ public:
     int SolveFEM(int& first);
     int IterateNonlinear(int& converged);
     // The Newton passes from m_vSolution with the residual test at `tolerance` percent: 1 converged, 0 failed
-    // after a message, -1 not converged (the final iterate's residual in percent, no message).
-    int RunNewton(double& percent, double tolerance);
+    // after a message, -1 not converged (the final iterate's residual in percent, no message). With `chord`,
+    // the first correction reuses the factors of the system matrix as they stand.
+    int RunNewton(double& percent, double tolerance, int chord = 0);
     int FactorSystemMatrix();
     int ComputeFields();
     void ClearMatrixEntries();

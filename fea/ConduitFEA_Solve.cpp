@@ -3,9 +3,11 @@
 #include "ConduitFEA.h"
 
 #include "ComponentSection.h"
+#include "ConduitSection.h"
 #include "FeaTriangle.h"
 #include "FeaVertex.h"
 #include "libraries/Material.h"
+#include "numerics/Constants.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,11 +116,10 @@ double CConduitFEA::GetTotalEnergy() const
     return w;
 }
 
-// Secant reluctivities of the present solution in the matrix, then 100 |A x - s| / |s| (sums of
-// magnitudes), the residual left in m_vResidual. An all-zero source with an all-zero residual is solved.
-static double SecantResidualPercent(CConduitFEA& e)
+// 100 |A x - s| / |s| (sums of magnitudes) of the matrix as it stands, the residual left in m_vResidual. An
+// all-zero source with an all-zero residual is solved.
+static double ResidualPercent(CConduitFEA& e)
 {
-    for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
     e.m_cMatrixJ.MultiplyInput(e.m_vSolution, e.m_vResidual);
     double s = 0, r = 0;
     for (int i = 0; i < e.m_nFreeStates; i++) {
@@ -131,8 +132,16 @@ static double SecantResidualPercent(CConduitFEA& e)
     return 100.0 / s * r;
 }
 
-// IterateNonlinear's pass with the residual test at `tolerance` percent.
-static int NewtonPass(CConduitFEA& e, double tolerance, int& converged)
+// Secant reluctivities of the present solution in the matrix, then its residual in percent.
+static double SecantResidualPercent(CConduitFEA& e)
+{
+    for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
+    return ResidualPercent(e);
+}
+
+// IterateNonlinear's pass with the residual test at `tolerance` percent; with `chord`, the correction comes
+// from the factors of the system matrix as they stand (when they are valid).
+static int NewtonPass(CConduitFEA& e, double tolerance, int& converged, bool chord = false)
 {
     converged = 0;
     const double percent = SecantResidualPercent(e);
@@ -144,8 +153,10 @@ static int NewtonPass(CConduitFEA& e, double tolerance, int& converged)
         converged = 1;
         return 1;
     }
-    for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(1);
-    if (!e.FactorSystemMatrix()) return 0;
+    if (!chord || !e.m_bFactorValid) {
+        for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(1);
+        if (!e.FactorSystemMatrix()) return 0;
+    }
     e.m_cMatrixJ.SpatrixSolve(e.m_vResidual, e.m_vCorrection);
     if (!AllFinite(e.m_vCorrection)) {
         e.m_bFactorValid = 0;
@@ -223,11 +234,11 @@ void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std:
             if (t->m_pEntry[k]) m_cMatrixJ.InputValue(t->m_pEntry[k]->slot) += t->m_dK[k];
 }
 
-int CConduitFEA::RunNewton(double& percent, double tolerance)
+int CConduitFEA::RunNewton(double& percent, double tolerance, int chord)
 {
     int converged = 0;
     for (int pass = 1; pass <= kMaxNewtonPasses && !converged; pass++) {
-        if (!NewtonPass(*this, tolerance, converged)) return 0;
+        if (!NewtonPass(*this, tolerance, converged, chord && pass == 1)) return 0;
         if (converged) m_nNewtonIterations = pass - 1;
     }
     if (converged) return 1;
@@ -242,9 +253,177 @@ int CConduitFEA::RunNewton(double& percent, double tolerance)
     return tolerance > percent ? 1 : -1;
 }
 
+namespace {
+
+// The walls whose skin-effect profile depends on the permeability the solve finds: the profile is that of a
+// tube of relative permeability p, the wall's mean, and the field of that profile gives the mean M(p). A solve
+// holds p fixed while Newton finds the field and then moves p toward the root of G(u) = ln M - u, u = ln p:
+// until a root is bracketed by secant steps when they go farther than M (a factor of 4 at most), else to M;
+// inside the bracket by secant steps, halving it whenever a step leaves it or leaves |G| above half its last
+// value. M can rise nearly as fast as p (a profile crowded to the bore leaves the rest of the wall
+// unsaturated), where stepping to M would crawl, and more than one p can give itself back: every solve starts
+// from the unsaturated wall, or a warm start from its own excitation's last profile, so that an excitation
+// finds the same whatever was solved before it. The walls get their means back (p = 0) when the solve ends.
+class CWallProfiles {
+public:
+    explicit CWallProfiles(CConduitFEA& e) : m_cEngine(e)
+    {
+        if (!e.m_bSourceFollowsPermeability || e.m_iCurrentDensity != kSkinEffectCurrent ||
+            e.m_vNonlinearTriangles.empty())
+            return;
+        for (CComponentSection* c : e.m_vActiveSections)
+            if (c->m_iElementType == CComponentSection::kConduit && !c->m_vTriangles.empty() &&
+                std::fabs(c->m_dSourceCurrent) >= CConduitSection::kLeastCurrent)
+                if (auto* wall = dynamic_cast<CConduitSection*>(c)) m_vRoots.push_back({wall});
+    }
+    ~CWallProfiles()
+    {
+        for (CRoot& r : m_vRoots) r.wall->m_dProfilePermeability = 0;
+    }
+    CWallProfiles(const CWallProfiles&) = delete;
+    CWallProfiles& operator=(const CWallProfiles&) = delete;
+
+    bool Empty() const { return m_vRoots.empty(); }
+    // Each profile at its wall's unsaturated mean permeability, a start that no solve of another excitation
+    // has moved: where several profiles agree with their fields, every solve of an excitation finds the same.
+    // A warm start takes the latest profiles of its own excitation instead.
+    void Start(const std::vector<double>* latest = nullptr)
+    {
+        const bool warm = latest && latest->size() == m_vRoots.size() &&
+                          std::all_of(latest->begin(), latest->end(), [](double p) { return p > 0; });
+        for (size_t i = 0; i < m_vRoots.size(); i++) {
+            CRoot& r = m_vRoots[i];
+            r = CRoot{r.wall};
+            if (warm) {
+                r.wall->m_dProfilePermeability = (*latest)[i];
+                continue;
+            }
+            double muArea = 0, area = 0;
+            for (const CFeaTriangle* t : r.wall->m_vTriangles) {
+                muArea +=
+                    (t->m_bNonlinear ? kMu0 / CFeaTriangle::Reluctivity(t->m_pMaterial, 0) : t->m_dMu) * t->m_dArea;
+                area += t->m_dArea;
+            }
+            r.wall->m_dProfilePermeability = muArea / (kMu0 * area);
+        }
+    }
+    // Each profile at the mean permeability of the present solution, a warm start's guess: the field guessed
+    // for the excitation guesses its saturation too.
+    void HoldMeans()
+    {
+        if (Empty()) return;
+        for (CFeaTriangle* t : m_cEngine.m_vNonlinearTriangles) t->UpdateNonlinear(0);
+        for (CRoot& r : m_vRoots) r.wall->m_dProfilePermeability = r.wall->MeanWallPermeability();
+    }
+    std::vector<double> Profiles() const
+    {
+        std::vector<double> p;
+        for (const CRoot& r : m_vRoots) p.push_back(r.wall->m_dProfilePermeability);
+        return p;
+    }
+    // Newton for the present profiles; then, until the solution also solves the source of its own means
+    // within `tolerance` percent and each profile lies within tolerance / 100 (relative) of its mean, the
+    // next profiles and Newton again, its first correction from the factors at hand. While the profiles move
+    // the source by more than kSearchTolerance times the tolerance Newton stops at that (the first time at
+    // kFirstSearchTolerance times) and such solves only steer; then at kFineTolerance times, so that M is
+    // sharper than the agreement asked, and only such solves bracket. 1 when they agree (the source is then
+    // that of the means), 0 after a message, -1 when Newton or the profiles do not converge (the last
+    // residual in percent).
+    int Solve(double tolerance, double& percent)
+    {
+        CConduitFEA& e = m_cEngine;
+        const double search = kSearchTolerance * tolerance, fine = kFineTolerance * tolerance;
+        double level = search;
+        int newton = e.RunNewton(percent, kFirstSearchTolerance * tolerance);
+        for (int pass = 0; newton == 1; pass++) {
+            for (CRoot& r : m_vRoots) {
+                r.profile = r.wall->m_dProfilePermeability;
+                r.mean = r.wall->MeanWallPermeability();
+                r.wall->m_dProfilePermeability = r.mean;
+            }
+            if (!e.ApplyCurrentDensityDistributionModel()) return 0;
+            percent = ResidualPercent(e);
+            if (std::isnan(percent)) {
+                e.ShowMessage(kSingularMessage);
+                return 0;
+            }
+            bool agreed = tolerance > percent;
+            for (const CRoot& r : m_vRoots)
+                agreed = agreed && std::fabs(std::log(r.mean / r.profile)) <= tolerance / 100;
+            if (agreed) return 1;
+            if (pass == kMaxProfilePasses) return -1;
+            const bool reliable = level == fine;
+            for (CRoot& r : m_vRoots) {
+                r.wall->m_dProfilePermeability = r.Next(reliable);
+                if (!reliable && percent <= search) r.Forget();
+            }
+            if (percent <= search) level = fine;
+            if (!e.ApplyCurrentDensityDistributionModel()) return 0;
+            newton = e.RunNewton(percent, level, 1);
+        }
+        return newton;
+    }
+
+private:
+    static constexpr int kMaxProfilePasses = 30;
+    static constexpr double kFirstSearchTolerance = 30, kSearchTolerance = 10, kFineTolerance = 0.1;
+    struct CRoot {
+        CConduitSection* wall;
+        double profile = 0, mean = 0;  // p of the last solve and the M it gave
+        double uBefore = 0, gBefore = 0;
+        bool before = false;
+        double lo = 0, hi = 0;  // G(lo) > 0 > G(hi)
+        bool haveLo = false, haveHi = false;
+
+        void Forget() { before = haveLo = haveHi = false; }
+        // The next p from this solve's; `reliable` when its solution was sharp enough to bracket.
+        double Next(bool reliable)
+        {
+            const double u = std::log(profile), g = std::log(mean) - u, step = std::log(4.0);
+            if (reliable) {
+                if (g > 0) {
+                    lo = u;
+                    haveLo = true;
+                } else {
+                    hi = u;
+                    haveHi = true;
+                }
+                // A bracket narrower than the noise of M is no bracket.
+                if (haveLo && haveHi && !(std::fabs(hi - lo) > 1e-9)) haveLo = haveHi = false;
+            }
+            const double secant = before && g != gBefore ? u - g * (u - uBefore) / (g - gBefore) : u;
+            double next;
+            if (haveLo && haveHi) {
+                next = secant;
+                if (!(next > std::min(lo, hi) && next < std::max(lo, hi)) ||
+                    (before && std::fabs(g) > 0.5 * std::fabs(gBefore)))
+                    next = 0.5 * (lo + hi);
+            } else if ((secant - u) * g > g * g) {
+                // Farther than M in the direction of M: the secant, at most a factor of 4.
+                next = std::clamp(secant, u - step, u + step);
+            } else {
+                next = u + g;  // p = M
+            }
+            uBefore = u;
+            gBefore = g;
+            before = true;
+            return std::exp(next);
+        }
+    };
+    CConduitFEA& m_cEngine;
+    std::vector<CRoot> m_vRoots;
+};
+
+}  // namespace
+
 int CConduitFEA::SolveFEM(int& first)
 {
     m_iComputedField = kMagneticField;
+    CWallProfiles walls(*this);
+    const auto warm = m_mWarmStarts.find(m_iExcitation);
+    walls.Start(!first && m_bWarmStart && m_bVariablePermeability && warm != m_mWarmStarts.end()
+                    ? &warm->second.profiles
+                    : nullptr);
     if (!ApplyCurrentDensityDistributionModel()) return 0;
     if (!first && !HoldsAssembly(*this)) first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);
@@ -253,13 +432,18 @@ int CConduitFEA::SolveFEM(int& first)
 
     bool solved = false;
     const double warmScale = first ? 0.0 : WarmStartGuess(*this);
+    if (warmScale != 0 && !walls.Empty()) {
+        walls.HoldMeans();
+        if (!ApplyCurrentDensityDistributionModel()) return 0;
+    }
     if (warmScale != 0) {
         // The residual test bounds the residual, not the error. Met at the tolerance itself, warm starts (fewer
         // Newton steps, some taken with no solve at all) left results of the default sweep up to 2.8 times
         // farther off than the worst of the usual start; met at a tenth of it, they lie within.
         double percent = 0;
         m_bQuiet = 1;
-        const int newton = RunNewton(percent, kWarmStartTolerance * m_dPermTolerance);
+        const double tolerance = kWarmStartTolerance * m_dPermTolerance;
+        const int newton = walls.Empty() ? RunNewton(percent, tolerance) : walls.Solve(tolerance, percent);
         m_bQuiet = 0;
         solved = newton == 1;
         if (solved) {
@@ -319,6 +503,10 @@ int CConduitFEA::SolveFEM(int& first)
     }
 
     if (!solved) {
+        if (!walls.Empty()) {
+            walls.Start();
+            if (!ApplyCurrentDensityDistributionModel()) return 0;
+        }
         m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
         if (!AllFinite(m_vSolution)) {
             m_bFactorValid = 0;
@@ -327,7 +515,8 @@ int CConduitFEA::SolveFEM(int& first)
         }
         if (m_bVariablePermeability) {
             double percent = 0;
-            const int newton = RunNewton(percent, m_dPermTolerance);
+            const int newton =
+                walls.Empty() ? RunNewton(percent, m_dPermTolerance) : walls.Solve(m_dPermTolerance, percent);
             if (newton == 0) return 0;
             if (newton < 0) {
                 ComputeFields();
@@ -344,6 +533,7 @@ int CConduitFEA::SolveFEM(int& first)
         w.previousSolution.swap(w.solution);
         w.source = m_vSource;
         w.solution = m_vSolution;
+        w.profiles = walls.Profiles();
     }
     m_bResultsValid = 1;
     return 1;

@@ -7,6 +7,7 @@
 class CConduitSection : public CComponentSection {
 public:
     explicit CConduitSection(CConduitFEA* owner);
+    static constexpr double kLeastCurrent = 1e-4;  // amperes: below it the wall carries no current
 
     std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;
@@ -24,6 +25,11 @@ public:
     int EditProperties() override;
     int SelectTypeAndSize(CString* type, CString* size) override;
     int ApplyCurrentDensity(std::vector<double>& load) override;
+    // The area mean of the wall triangles' relative permeabilities (those of the last solve).
+    double MeanWallPermeability() const;
+    // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
+    // profile of its own field; 0 takes the wall's mean.
+    double m_dProfilePermeability = 0;
     double GetFillArea() const override;
     double GetConductiveArea() const override;
     int GetComponentResistance(double& r) override;

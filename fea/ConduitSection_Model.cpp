@@ -245,6 +245,16 @@ int CConduitSection::GetComponentResistance(double& r)
     return 1;
 }
 
+double CConduitSection::MeanWallPermeability() const
+{
+    double muArea = 0, area = 0;
+    for (const CFeaTriangle* t : m_vTriangles) {
+        muArea += t->m_dMu * t->m_dArea;
+        area += t->m_dArea;
+    }
+    return muArea / (kMu0 * area);
+}
+
 int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
 {
     const double area = GetMeshedArea();
@@ -253,7 +263,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         return 0;
     }
     const double I = m_dSourceCurrent;
-    if (std::fabs(I) < 1e-4) {
+    if (std::fabs(I) < kLeastCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
     }
@@ -261,9 +271,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
     if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
-        double muArea = 0;
-        for (const CFeaTriangle* t : m_vTriangles) muArea += t->m_dMu * t->m_dArea;
-        const double mur = muArea / (kMu0 * area);
+        const double mur = m_dProfilePermeability > 0 ? m_dProfilePermeability : MeanWallPermeability();
         double a, b;
         ReturnShares(*this, a, b);
         const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;

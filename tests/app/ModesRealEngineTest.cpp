@@ -85,6 +85,31 @@ protected:
     {
         return ComputeLoopImpedance(study->m_pFea->m_cMatrixR, study->m_pFea->m_cMatrixL, g_dBaseFrequency);
     }
+    // The conduit and the phase conductor from the shipped library, the conductor centred.
+    void Use(const char* conduitType, const char* conduitSize, const char* phaseSize)
+    {
+        study->Conduit()->m_sTypeName = conduitType;
+        study->Conduit()->m_sSizeName = conduitSize;
+        ASSERT_EQ(study->Conduit()->UpdateFromLibrary(), 1);
+        study->PhaseConductor()->m_sSizeName = phaseSize;
+        ASSERT_EQ(study->PhaseConductor()->UpdateFromLibrary(), 1);
+    }
+    // The inductance analysis of the listed components at `current` in the given order of the study's
+    // components (0 phase, 1 conduit, 2 ground), its matrix back in that order; empty when it failed.
+    std::vector<std::vector<double>> InductanceInOrder(double current, const std::vector<int>& order)
+    {
+        CComponentSection* all[] = {study->PhaseConductor(), study->Conduit(), study->GroundConductor()};
+        CConduitFEA& fea = *study->m_pFea;
+        study->CollectActiveComponents();
+        fea.m_vSections.clear();
+        for (int i : order) fea.m_vSections.push_back(all[i]);
+        const size_t n = order.size();
+        std::vector<std::vector<double>> l(n, std::vector<double>(n));
+        if (!fea.RunInductanceAnalysis(current)) return {};
+        for (size_t a = 0; a < n; a++)
+            for (size_t b = 0; b < n; b++) l[order[a]][order[b]] = fea.m_cMatrixL[a][b];
+        return l;
+    }
     // A conduit wall of constant permeability mu_r with a uniform current in every component.
     void LinearSteel(double mu)
     {
@@ -463,9 +488,9 @@ TEST_F(ModesEngine, FieldProfileWhateverTheLinePlotShows)
 constexpr double kMeshBandNearInsulation = 1.5e-3;
 
 // Every solve drives the components at the peak of the RMS current the user typed: mode 3 shows the field
-// behind mode 0's answer at the same fault current, in the conductor, the bore and the saturating wall. (With
-// the skin model the wall's current profile follows the permeability of the solve before, which differs:
-// mode 0's inductance solves against mode 3's fresh model. There only the conductor and the bore compare.)
+// behind mode 0's answer at the same fault current, in the conductor, the bore and the saturating wall, under
+// the skin model too, whose wall profile each solve makes for its own field (mode 0's resistance solve comes
+// after three others, mode 3's is the first of its model).
 TEST_F(ModesEngine, FieldProfileShowsTheFieldOfTheOtherModesAtTheSameCurrent)
 {
     study->m_dFaultCurrent = 1000;
@@ -485,7 +510,7 @@ TEST_F(ModesEngine, FieldProfileShowsTheFieldOfTheOtherModesAtTheSameCurrent)
                 b[k].push_back(study->Analysis().EvaluateFieldMagnitude(p, kQuantityFluxDensity));
             }
         }
-        for (size_t i = 0; i < (model == kUniformCurrent ? h[0].size() : 3); i++) {
+        for (size_t i = 0; i < h[0].size(); i++) {
             SCOPED_TRACE(at[i]);
             EXPECT_NEAR(h[1][i], h[0][i], 0.005 * h[0][i]);
             EXPECT_NEAR(b[1][i], b[0][i], 0.005 * b[0][i]);
@@ -523,6 +548,127 @@ TEST_F(ModesEngine, EnclosedCurrentOfACircleInTheBoreIsThePeakFaultCurrent)
         CString name, unit;
         ASSERT_EQ(fea.ComputeLineIntegral(centre, on, value, name, unit), 1);
         EXPECT_NEAR(value, peak, (radius - inner < kMeshBandNearInsulation ? 0.04 : 0.01) * peak) << radius;
+    }
+}
+
+// The fault loop's inductance L00 + L11 - 2 L01 is the energy of the phase-conduit pair solve, whose wall
+// profile is made for that solve's own field: the same whichever component is listed, and solved, first, from
+// the unsaturated wall to one saturated through, on the default study and on three tabulated cases; within
+// 0.5 % (the Newton tolerance bounds residuals, not energies; the orders agree within 0.01 % here). At 10 kA
+// in 2-1/2 in GRC two profiles agree with their fields, far apart: both orders find the same.
+TEST_F(ModesEngine, LoopInductanceDoesNotDependOnWhichComponentIsSolvedFirst)
+{
+    struct Case {
+        const char* type;
+        const char* size;
+        const char* phase;
+        std::vector<double> currents;
+    } cases[] = {
+        {"EMT", "2INCH(53)", "2/0", {1, 150, 750, 3000, 30000}},
+        {"EMT", "1/2INCH(16)", "#12", {150, 30000}},
+        {"GRC", "3/4INCH(21)", "#10", {1000, 30000}},
+        {"EMT", "4INCH(103)", "500KCM", {3000}},
+        {"GRC", "2-1/2INCH(63)", "250KCM", {10000}},
+    };
+    study->Conduit()->m_bActive = 1;
+    study->GroundConductor()->m_bActive = 0;
+    for (const Case& c : cases) {
+        Use(c.type, c.size, c.phase);
+        for (double current : c.currents) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase + " at " + std::to_string(current) + " A");
+            double loop[2];
+            for (int k : {0, 1}) {
+                const auto l = InductanceInOrder(current, k ? std::vector<int>{1, 0} : std::vector<int>{0, 1});
+                ASSERT_EQ(l.size(), 2u);
+                loop[k] = l[0][0] + l[1][1] - 2 * l[0][1];
+            }
+            EXPECT_NEAR(loop[1], loop[0], 0.005 * loop[0]);
+        }
+    }
+}
+
+// Mode 4's matrix of three components: each of its excitations (a component alone at the magnitude of its
+// current, a pair at the geometric mean of theirs), solved afresh after all the others, holds the energy
+// i^T L i that the matrix gives it, within the Newton tolerance: no entry comes from the state another solve
+// left. And the matrix, at the same currents each and at the split the mode found, is the same whichever
+// component is listed first (the three rotations of the list put each pair in both orders).
+TEST_F(ModesEngine, SupplementaryGroundMatrixIsOneStateInEveryOrder)
+{
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
+    CConduitFEA& fea = *study->m_pFea;
+    const CMatrix matrix = fea.m_cMatrixL;
+    std::complex<double> split[3];
+    for (int i = 0; i < 3; i++) split[i] = fea.m_vActiveSections[i]->m_cPhasorCurrent;
+    for (int j = 2; j >= 0; j--)
+        for (int k = 2; k >= j; k--) {
+            SCOPED_TRACE(std::to_string(j) + "-" + std::to_string(k));
+            double i[3] = {0, 0, 0};
+            const double mj = std::max(1.0, std::abs(split[j])), mk = std::max(1.0, std::abs(split[k]));
+            if (k == j) {
+                i[j] = mj;
+            } else {
+                i[j] = std::sqrt(mj * mk);
+                i[k] = -i[j];
+            }
+            double expected = 0;
+            for (int a = 0; a < 3; a++)
+                for (int b = 0; b < 3; b++) expected += i[a] * matrix[a][b] * i[b];
+            for (int a = 0; a < 3; a++) fea.m_vActiveSections[a]->m_dSourceCurrent = i[a];
+            int assemble = 0;
+            ASSERT_EQ(fea.SolveFEM(assemble), 1);
+            EXPECT_NEAR(fea.GetTotalEnergy(), expected, 1e-3 * expected);
+        }
+
+    std::vector<std::vector<double>> first[2];
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {1, 2, 0}, {2, 0, 1}}) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<std::vector<double>> l[2];
+        l[0] = InductanceInOrder(study->m_dFaultCurrent, order);
+        ASSERT_EQ(l[0].size(), 3u);
+        std::complex<double> v[6];
+        for (int a = 0; a < 3; a++) {
+            v[a] = split[order[a]];
+            v[3 + a] = -split[order[a]];
+        }
+        ASSERT_EQ(fea.RunInductanceAnalysisPhasors(1.0, v), 1);
+        l[1] = l[0];
+        for (int a = 0; a < 3; a++)
+            for (int b = 0; b < 3; b++) l[1][order[a]][order[b]] = fea.m_cMatrixL[a][b];
+        for (int k : {0, 1}) {
+            if (first[k].empty()) first[k] = l[k];
+            for (int a = 0; a < 3; a++)
+                for (int b = 0; b < 3; b++) EXPECT_NEAR(l[k][a][b], first[k][a][b], 0.005 * first[k][a][b]) << k;
+        }
+    }
+}
+
+// After a run, the wall's current profile made again from the wall's final permeabilities is the one the
+// last solve used: within 1 % RMS over the wall triangles.
+TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalPermeability)
+{
+    const struct {
+        int mode;
+        double current;
+    } runs[] = {{CSingleCircuitStudy::kModeAllowableLength, 150},
+                {CSingleCircuitStudy::kModeAllowableLength, 3000},
+                {CSingleCircuitStudy::kModeSupplementaryGround, 750}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::to_string(run.current) + " A, mode " + std::to_string(run.mode));
+        study->m_dFaultCurrent = run.current;
+        ASSERT_TRUE(Run(run.mode));
+        CComponentSection& wall = *study->Conduit();
+        std::vector<double> used;
+        for (const CFeaTriangle* t : wall.m_vTriangles) used.push_back(t->m_dJ);
+        std::vector<double> load(study->m_pFea->m_nFreeStates, 0.0);
+        ASSERT_EQ(wall.ApplyCurrentDensity(load), 1);
+        double change = 0, size = 0;
+        for (size_t k = 0; k < used.size(); k++) {
+            const double j = wall.m_vTriangles[k]->m_dJ;
+            change += (j - used[k]) * (j - used[k]);
+            size += used[k] * used[k];
+        }
+        EXPECT_GT(size, 0);
+        EXPECT_LT(std::sqrt(change / size), 0.01);
     }
 }
 

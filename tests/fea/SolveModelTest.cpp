@@ -272,10 +272,10 @@ TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
 {
     // A sweep re-solves one model at a sequence of currents, each excitation starting Newton from its own
     // last solutions extrapolated to the new current. Against a sweep converged far below the Newton
-    // tolerance (0.1 %), every inductance and resistance of the warm sweep lies within that tolerance (5.1e-5
-    // at most here) and no farther than the worst of the sweep started as before (1.1e-3: the tolerance
+    // tolerance (0.1 %), every inductance and resistance of the warm sweep lies within that tolerance (1.5e-5
+    // at most here) and no farther than the worst of the sweep started as before (2.2e-4: the tolerance
     // bounds the residual, not the loop inductance, a difference of larger terms), with fewer
-    // factorisations (99 of 225). The last current goes back down.
+    // factorisations (91 of 232). The last current goes back down.
     const double currents[] = {100, 200, 300, 400, 500, 600, 800, 1000, 1200, 1500, 2000, 2500, 1000};
     enum { kCold, kWarm, kConverged };
     std::vector<double> results[3];
