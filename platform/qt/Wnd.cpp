@@ -742,6 +742,16 @@ BOOL CDialog::GrabClient(CImage& out) const
     out.m_data->image = m_d->buffer.copy();
     return !out.IsNull();
 }
+void CDialog::SetTabOrder(const std::vector<CWnd*>& controls)
+{
+    QWidget* before = nullptr;
+    for (CWnd* c : controls) {
+        QWidget* w = c && c->m_p ? c->m_p->widget.data() : nullptr;
+        if (!w || !m_d || w->window() != m_d->top.data()) continue;
+        if (before) QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
 void CDialog::SetCommandRouter(CommandRouter r) { g_router = r; }
 CDialog::CommandRouter CDialog::GetCommandRouter() { return g_router; }
 
@@ -770,9 +780,21 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        CDC dc;
-        MakeExternalDC(&dc, &p, rect());
-        if (owner) owner->DrawItem(&dc, RECT{0, 0, width(), height()}, isDown());
+        {
+            CDC dc;
+            MakeExternalDC(&dc, &p, rect());
+            if (owner) owner->DrawItem(&dc, RECT{0, 0, width(), height()}, isDown());
+        }
+        // The keyboard focus shows as the style's focus frame inside the face, as on the check boxes and
+        // radio buttons; the owner's drawing knows nothing of it (nor does a printed picture of the button).
+        if (hasFocus()) {
+            QStyleOptionFocusRect o;
+            o.initFrom(this);
+            const int inset = std::max(2, std::min(width(), height()) / 8);
+            o.rect = rect().adjusted(inset, inset, -inset, -inset);
+            o.backgroundColor = palette().color(QPalette::Button);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+        }
     }
 };
 }  // namespace
@@ -841,6 +863,9 @@ BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* p
     }
     b->setText(ToQString(caption));
     b->setFocusPolicy(Qt::StrongFocus);
+    // A radio joining a group whose button is on is no stop of Tab (see SetCheck).
+    if (QButtonGroup* g = b->group(); g && g->checkedButton() && g->checkedButton() != b)
+        b->setFocusPolicy(Qt::ClickFocus);
     b->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     SetWidgetWnd(b, this);
     m_p->widget = b;
@@ -864,7 +889,13 @@ void CButton::SetCheck(int state)
         QSignalBlocker block(b);
         b->setChecked(state != 0);
     }
-    if (g) g->setExclusive(true);
+    if (g) {
+        g->setExclusive(true);
+        // Tab comes to a radio group at its checked button, as the platform's dialogs do.
+        if (state != 0)
+            for (QAbstractButton* other : g->buttons())
+                other->setFocusPolicy(other == b ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 int CButton::GetCheck() const
 {
