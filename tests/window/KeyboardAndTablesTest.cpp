@@ -208,6 +208,7 @@ TEST_F(WindowTest, EveryWindowShowsWhereTheFocusIsOnEachControlTabComesTo)
         pt::Click(f.m_vButtons[kButtonMatrixViewer]);
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeFieldProfile}]);
         pt::Click(f.m_vButtons[kButtonRun]);
+        platform::ProcessEvents(300);  // the report the run opened has come to the front
         const std::pair<const char*, CxDialog*> modeless[] = {
             {"line plot", s.m_pFea->m_pLinePlotForm},
             {"matrix viewer", s.m_pFea->m_pMatrixViewer ? s.m_pFea->m_pMatrixViewer->m_pForm : nullptr},
@@ -215,6 +216,8 @@ TEST_F(WindowTest, EveryWindowShowsWhereTheFocusIsOnEachControlTabComesTo)
         for (const auto& [name, w] : modeless) {
             ASSERT_NE(w, nullptr) << name;
             pt::ActivateWindow(w);
+            for (int i = 0; i < 20 && !pt::IsActiveWindow(w); ++i) platform::ProcessEvents(50);
+            ASSERT_TRUE(pt::IsActiveWindow(w)) << name;
             w->m_vButtons[0]->SetFocus();
             roundOf(*w, name);
         }
