@@ -248,6 +248,9 @@ public:
     // Fits the view to the active components in the box of the last paint; while that box has no room
     // (a minimised window), the fit waits for the next paint.
     void FitView();
+    // Fits the view again where the section changed its extent since the last fit, other than by a
+    // conductor moving (which keeps the user's zoom and pan).
+    void RefitWhenSectionChanged();
     // The active component under a pixel of the drawing (conduit first), which becomes the selection.
     CComponentSection* HitTestComponents(int x, int y);
 
@@ -257,6 +260,9 @@ public:
     // The world extent of the last fit and the drawing box the view was last laid out for.
     double m_dFitWidth = 0, m_dFitHeight = 0;
     RECT m_rcViewBox{};
+    // What the last fit was made for: the active components' extent, and the components apart from the
+    // places of the conductors (which are active, their outer radii, the conduit's centre).
+    std::vector<double> m_vdFitExtent, m_vdFitSection;
 
 private:
     std::unique_ptr<CAnalysisEngine> m_pFeaAnalysis;  // forwards to m_pFea

@@ -35,6 +35,30 @@ double FitScale(const RECT& box, double width, double height)
 // The pixel that the middle of the fitted extent is put on.
 POINT FitCentre(const RECT& box) { return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
 
+// The box around the active components: xmin, ymin, xmax, ymax, inverted (infinite) when none is active.
+std::vector<double> SectionExtent(CComponentSection* const (&components)[3])
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> e{inf, inf, -inf, -inf};
+    for (CComponentSection* c : components)
+        if (c->m_bActive) c->ExpandExtents(&e[0], &e[1], &e[2], &e[3]);
+    return e;
+}
+
+// The section as far as it decides the fit, but for the places of the conductors: which components are
+// active, their outer radii, and the conduit's centre (the conduit is never dragged).
+std::vector<double> SectionShape(CComponentSection* const (&components)[3])
+{
+    std::vector<double> k;
+    for (CComponentSection* c : components) {
+        k.push_back(c->m_bActive);
+        k.push_back(c->m_bActive ? c->GetOuterRadius() : 0);
+    }
+    k.push_back(components[0]->m_dCenterX);
+    k.push_back(components[0]->m_dCenterY);
+    return k;
+}
+
 void OnCrossSectionPaint(CDC* dc, CxDialog*, void* userData, int left, int top, int right, int bottom)
 {
     if (CSingleCircuitStudy* s = Study(userData)) s->DrawCrossSection(dc, left, top, right, bottom);
@@ -184,7 +208,8 @@ void CSingleCircuitStudy::DrawCrossSection(CDC* dc, int left, int top, int right
     if (m_bFitPending) {
         FitView();
         m_bUpdatingControls = 0;
-    }
+    } else if (m_bViewFitted && !(dc && dc->IsPrinting()))
+        RefitWhenSectionChanged();
     CConduitFEA& fea = *m_pFea;
     fea.m_bFieldMapDrawn = 0;
     const bool results = fea.m_bResultsValid != 0;
@@ -230,13 +255,28 @@ void CSingleCircuitStudy::FollowResize(const RECT& box)
     m_rcViewBox = box;
 }
 
+void CSingleCircuitStudy::RefitWhenSectionChanged()
+{
+    const std::vector<double> shape = SectionShape(m_pComponents);
+    if (shape == m_vdFitSection) return;
+    // Another conduit, a mode with other components, another size: refitted where the extent is new. A
+    // conductor of another size inside the conduit leaves the extent and the view as they are.
+    const std::vector<double> extent = SectionExtent(m_pComponents);
+    bool same = extent.size() == m_vdFitExtent.size();
+    const double tolerance = 1e-9 * std::max(1.0, m_dFitWidth + m_dFitHeight);
+    for (size_t i = 0; same && i < extent.size(); ++i)
+        same = extent[i] == m_vdFitExtent[i] || std::fabs(extent[i] - m_vdFitExtent[i]) <= tolerance;
+    if (same)
+        m_vdFitSection = shape;
+    else
+        FitView();
+}
+
 void CSingleCircuitStudy::FitView()
 {
     // An inverted box: the first component sets it, so the world origin is not taken in.
-    const double inf = std::numeric_limits<double>::infinity();
-    double xmin = inf, ymin = inf, xmax = -inf, ymax = -inf;
-    for (CComponentSection* c : {Conduit(), PhaseConductor(), GroundConductor()})
-        if (c->m_bActive) c->ExpandExtents(&xmin, &ymin, &xmax, &ymax);
+    const std::vector<double> extent = SectionExtent(m_pComponents);
+    const double xmin = extent[0], ymin = extent[1], xmax = extent[2], ymax = extent[3];
     const bool boxed = xmin <= xmax && ymin <= ymax;
     const double w = boxed ? xmax - xmin : 0, h = boxed ? ymax - ymin : 0;
     const RECT& r = m_cView.m_rcScreen;
@@ -253,6 +293,8 @@ void CSingleCircuitStudy::FitView()
     v.SetZoomLimits(scale);
     m_dFitWidth = w;
     m_dFitHeight = h;
+    m_vdFitExtent = extent;
+    m_vdFitSection = SectionShape(m_pComponents);
     m_rcViewBox = r;
     m_bFitPending = 0;
     if (!m_bViewFitted && boxed) PlacePathAtFirstFit(xmin, ymin, xmax, ymax);

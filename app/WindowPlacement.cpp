@@ -44,14 +44,16 @@ RECT CWindowPlacement::Place(const RECT& natural) const
     };
     for (int step = 0;; ++step) {
         const double k = 1.0 - 0.05 * step;
-        if (k < kSmallestScale - 1e-9) break;
+        if (k < m_dSmallestScale - 1e-9) break;
         const SIZE z = scaled(k);
         if (FindPlace(left, z.cx, z.cy, start, false, &found)) return found;
     }
-    // No room left there: the smallest window still keeps off the drawing, over as little of the other
-    // windows as it can.
-    const SIZE z = scaled(kSmallestScale);
-    if (FindPlace(left, z.cx, z.cy, start, true, &found)) return found;
+    // No room left there: the smallest window still keeps off the drawing and the result, over as little
+    // of the other windows as it can; on a screen too small even for it, smaller still, to fit.
+    for (double k = m_dSmallestScale; k > 0.1; k -= 0.05) {
+        const SIZE z = scaled(k);
+        if (FindPlace(left, z.cx, z.cy, start, true, &found)) return found;
+    }
     return natural;
 }
 
@@ -76,7 +78,7 @@ bool CWindowPlacement::FindPlace(const RECT& area, int w, int h, POINT start, bo
         for (int y : ys) {
             if (x < area.left || x + w > area.right || y < area.top || y + h > area.bottom) continue;
             const RECT r{x, y, x + w, y + h};
-            if (Overlap(r, m_rcDrawing)) continue;
+            if (Overlap(r, m_rcDrawing) || Overlap(r, m_rcResult)) continue;
             long long cover = 0;
             for (const RECT& o : m_vrcOpen) cover += CoveredArea(r, o);
             if (cover > 0 && !overOthers) continue;

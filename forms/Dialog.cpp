@@ -133,9 +133,95 @@ BOOL CxDialog::OnInitDialog()
     for (int kind : {kKindPlot, kKindPinax, kKindEditTable, kKindOglBox})
         if (const KindHandler* h = FindKind(kind); h && h->initialised && !m_vByKind[kind].empty())
             h->initialised(*this);
+    OrderTabStops();
     m_bInitializing = 0;
     if (m_bStartHidden) ShowWindow(SW_HIDE);
     return TRUE;
+}
+
+namespace {
+struct Box {
+    double x1, y1, x2, y2;
+    double CentreX() const { return (x1 + x2) / 2; }
+    double CentreY() const { return (y1 + y2) / 2; }
+    bool Contains(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    double Area() const { return (x2 - x1) * (y2 - y1); }
+};
+Box BoxOf(const CxObject* o)
+{
+    return Box{std::min(o->m_dX1, o->m_dX2), std::min(o->m_dY1, o->m_dY2), std::max(o->m_dX1, o->m_dX2),
+               std::max(o->m_dY1, o->m_dY2)};
+}
+
+// Positions 0 .. n-1 of the boxes in reading order: row by row from the top, each row from the left; a
+// row is the box highest up of those left and every box whose middle lies within its height.
+std::vector<size_t> ReadingOrder(const std::vector<Box>& boxes)
+{
+    std::vector<size_t> left(boxes.size());
+    for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+    std::stable_sort(left.begin(), left.end(), [&](size_t a, size_t b) { return boxes[a].y1 < boxes[b].y1; });
+    std::vector<size_t> order;
+    while (!left.empty()) {
+        const Box lead = boxes[left.front()];
+        std::vector<size_t> row, rest;
+        for (size_t i : left) {
+            const bool inRow = i == left.front() || (boxes[i].CentreY() >= lead.y1 && boxes[i].CentreY() < lead.y2);
+            (inRow ? row : rest).push_back(i);
+        }
+        std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) { return boxes[a].x1 < boxes[b].x1; });
+        order.insert(order.end(), row.begin(), row.end());
+        left = rest;
+    }
+    return order;
+}
+}  // namespace
+
+void CxDialog::OrderTabStops()
+{
+    // Tab goes through the form as it is read: panel by panel (the rectangles the controls stand in), each
+    // from top to bottom and left to right, not in the order the controls were made.
+    std::vector<CWnd*> controls;
+    std::vector<Box> boxes;
+    for (CxObject* o : m_vItems) {
+        auto* w = dynamic_cast<CWnd*>(o);
+        if (!w || !o->m_bValid || !w->IsWindow()) continue;
+        controls.push_back(w);
+        boxes.push_back(BoxOf(o));
+    }
+    if (controls.size() < 2) return;
+    std::vector<Box> panels;
+    for (CxObject* o : m_vByKind[kKindRectangle])
+        if (o->m_bValid) panels.push_back(BoxOf(o));
+    // Each control's panel: the smallest one around its middle; a control in none is a panel of its own.
+    std::vector<Box> groups;
+    std::vector<size_t> groupOf(controls.size());
+    std::vector<int> panelGroup(panels.size(), -1);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        int best = -1;
+        for (size_t p = 0; p < panels.size(); ++p)
+            if (panels[p].Contains(boxes[i].CentreX(), boxes[i].CentreY()) &&
+                (best < 0 || panels[p].Area() < panels[static_cast<size_t>(best)].Area()))
+                best = static_cast<int>(p);
+        if (best >= 0 && panelGroup[static_cast<size_t>(best)] >= 0) {
+            groupOf[i] = static_cast<size_t>(panelGroup[static_cast<size_t>(best)]);
+            continue;
+        }
+        groupOf[i] = groups.size();
+        if (best >= 0) panelGroup[static_cast<size_t>(best)] = static_cast<int>(groups.size());
+        groups.push_back(best >= 0 ? panels[static_cast<size_t>(best)] : boxes[i]);
+    }
+    std::vector<CWnd*> ordered;
+    for (size_t g : ReadingOrder(groups)) {
+        std::vector<size_t> members;
+        std::vector<Box> memberBoxes;
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (groupOf[i] == g) {
+                members.push_back(i);
+                memberBoxes.push_back(boxes[i]);
+            }
+        for (size_t k : ReadingOrder(memberBoxes)) ordered.push_back(controls[members[k]]);
+    }
+    SetTabOrder(ordered);
 }
 
 void CxDialog::PlaceWindow(BOOL bFinal)

@@ -125,6 +125,9 @@ public:
     void OnMouseMove(UINT flags, CPoint p) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
     BOOL PreTranslateKeyDown(UINT key, CWnd* focus) override;
+    // Enter: the push button that has the keyboard focus, else the form's OK-style button (in any form but
+    // the main window); false when there is none.
+    bool PressDefaultButton(CWnd* focus);
 
     // Copy and print
     void OnCopy();
@@ -183,5 +186,7 @@ private:
     bool PaintFormWith(CDC* pDC, CxTransform* t, const CRect& strip);
     void DrawTitleStrip(CDC* pDC, const CRect& strip);
     bool CheckIds();
+    // The keyboard's Tab order: through the panels as the form reads, top to bottom and left to right.
+    void OrderTabStops();
     void RouteMouse(MouseEvent event, UINT flags, CPoint p);
 };

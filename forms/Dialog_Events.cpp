@@ -196,7 +196,29 @@ BOOL CxDialog::PreTranslateKeyDown(UINT key, CWnd* focus)
     for (int kind : {kKindEditTable, kKindPlot, kKindPinax})
         if (const KindHandler* h = FindKind(kind); h && h->key && !m_vByKind[kind].empty() && h->key(*this, key, focus))
             return TRUE;
+    if (key == VK_RETURN) return PressDefaultButton(focus) ? TRUE : FALSE;
     return FALSE;
+}
+
+bool CxDialog::PressDefaultButton(CWnd* focus)
+{
+    auto usable = [](const CxButton* b) {
+        return b->m_bValid && b->m_bVisible && b->m_bEnabled && b->IsWindowEnabled();
+    };
+    // A push button with the keyboard focus is the one Enter presses, as Space does.
+    if (auto* b = dynamic_cast<CxButton*>(focus); b && !b->IsCheckable() && usable(b)) {
+        b->OnClicked();
+        return true;
+    }
+    // Elsewhere Enter presses the form's OK. Not in the program's main window, which Enter must not close
+    // while the user types.
+    if (IsModal() && !IsSubForm()) return false;
+    for (CxButton* b : m_vButtons)
+        if (b->m_iStyle == 4 && usable(b)) {
+            b->OnClicked();
+            return true;
+        }
+    return false;
 }
 
 BOOL CxDialog::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)

@@ -108,18 +108,25 @@ bool CxPinax::UpdateScrollBars()
     const int s = RowScale();
     const int range = m_nRows / s;
     const int page = std::max(0, m_nVisibleRows / s - 1);  // never negative, however many rows
-    if (m_nColumns == m_iLastBarColumns && range == m_iLastBarRange && page == m_iLastBarPage) return true;
+    // The columns scroll until the last one shows whole, never further (before the first drawing has
+    // measured them, up to the last column).
+    const int lastFirstColumn = m_iLastFirstColumn >= 0 ? m_iLastFirstColumn : std::max(0, m_nColumns - 1);
+    if (m_nColumns == m_iLastBarColumns && range == m_iLastBarRange && page == m_iLastBarPage &&
+        lastFirstColumn == m_iLastBarFirstColumn)
+        return true;
     m_iLastBarColumns = m_nColumns;
     m_iLastBarRange = range;
     m_iLastBarPage = page;
-    m_iFirstColumn = std::clamp(m_iFirstColumn, 0, std::max(0, m_nColumns));
+    m_iLastBarFirstColumn = lastFirstColumn;
+    m_iFirstColumn = std::clamp(m_iFirstColumn, 0, lastFirstColumn);
     const int lastFirst = std::max(0, m_nRows - m_nVisibleRows + 2);
     if (m_iSelRow1 > 1)
         m_iFirstRow = std::min(m_iSelRow1 - 1, lastFirst);
     else
         m_iFirstRow = std::clamp(m_iFirstRow, 0, lastFirst);
     if (m_pHBar) {
-        m_pHBar->SetScrollInfo(0, m_nColumns, 1);
+        // The thumb's share of the bar is the share of the columns that show at the end.
+        m_pHBar->SetScrollInfo(0, std::max(0, m_nColumns - 1), std::max(1, m_nColumns - lastFirstColumn));
         m_pHBar->SetScrollPos(m_iFirstColumn);
     }
     if (m_pVBar) {
@@ -244,6 +251,20 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     std::vector<int> widths;
     ComputeColumnWidths(dc, r, table.Width(), widths);
     const int labelColumns = m_bRowLabels ? 1 : 0;
+    if (!printing) {
+        // The first column at which the columns from it to the last fit beside the row labels. Equal
+        // shares are the table's width parted among the columns: they fit but for their rounding.
+        const int room = table.right - x0 - (m_bRowLabels ? widths[0] : 0);
+        int c = m_iWidthMode == 2 ? 0 : m_nColumns, used = 0;
+        for (; c > 0; --c) {
+            const int w = widths[static_cast<size_t>(c - 1 + labelColumns)];
+            if (used + w > room) break;
+            used += w;
+        }
+        m_iLastFirstColumn = std::min(c, std::max(0, m_nColumns - 1));
+        m_bColumnsFit = c == 0;
+        m_iFirstColumn = std::min(m_iFirstColumn, m_iLastFirstColumn);
+    }
     const int firstColumn = std::clamp(m_iFirstColumn, 0, std::max(0, m_nColumns));
     std::vector<int> edges{x0};
     if (m_bRowLabels) edges.push_back(x0 + widths[0]);
@@ -383,6 +404,13 @@ bool CxPinax::CellRect(int row, int column, CRect& r) const
     return !r.IsRectEmpty();
 }
 
+bool CxPinax::ColumnShowsWhole(int column) const
+{
+    const int e = column - m_iFirstColumn + m_iFirstEdgeColumn;
+    return m_dPitch > 0 && column >= m_iFirstColumn && column < m_nColumns &&
+           e + 1 < static_cast<int>(m_vEdges.size()) && m_vEdges[static_cast<size_t>(e) + 1] <= m_rcTable.right;
+}
+
 void CxPinax::InvalidateSelf(bool wholeForm)
 {
     if (!m_pDialog || !m_pDialog->m_hWnd) return;
@@ -473,7 +501,7 @@ void CxPinax::OnScrollBar(bool vertical, UINT code, int pos)
     CScrollBar* b = Bar(vertical);
     if (!b) return;
     const int s = RowScale();
-    const int largest = vertical ? m_nRows / s : m_nColumns;
+    const int largest = vertical ? m_nRows / s : std::max(0, m_iLastBarFirstColumn);
     b->SetScrollPos(ScrollTarget(code, b->GetScrollPos(), pos, largest));
     const int cur = b->GetScrollPos();
     if (vertical)
@@ -585,10 +613,12 @@ const CString& Longer(const CString& a, const CString& b) { return b.GetLength()
 bool CxPinax::PrintAll(CDC* printer, CDC*, int* page)
 {
     if (!printer || !page) return false;
-    // Rows with data that the window does not show, below it or scrolled past, are offered as a listing;
-    // empty rows at the end count for nothing, as in the copy.
+    // Rows with data that the window does not show, below it or scrolled past, and columns it does not
+    // show whole, scrolled past or beyond its right edge, are offered as a listing; empty rows at the end
+    // count for nothing, as in the copy.
     const int used = UsedRows();
-    if (!m_bValid || !m_bHasData || used < 1 || (VisibleDataRows() >= used && m_iFirstRow <= 0)) return true;
+    if (!m_bValid || !m_bHasData || used < 1 || (VisibleDataRows() >= used && m_iFirstRow <= 0 && AllColumnsShow()))
+        return true;
     if (m_sTitle.IsEmpty()) m_sTitle = "Table";
     CString question = m_sTitle + " contains more data than can fit within the form window.\r\n" +
                        "\r\nWould you like a printout of the entire table ?\r\n";

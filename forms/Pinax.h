@@ -94,6 +94,8 @@ public:
     bool CellAt(CPoint p, int& row, int& column) const;
     // The pixel rectangle of a data cell in the last screen drawing; false when the cell does not show.
     bool CellRect(int row, int column, CRect& r) const;
+    // Whether a data column showed whole, not cut at the table's right edge, in the last screen drawing.
+    bool ColumnShowsWhole(int column) const;
     // Header text on one line without script marks, as the copy and the listing write it.
     static CString PlainHeader(const CString& header);
     // The header's lines without script marks; blank lines left out.
@@ -104,6 +106,8 @@ public:
     CScrollBar* Bar(bool vertical) const { return vertical ? m_pVBar.get() : m_pHBar.get(); }
     // Data rows that show in the window (the visible rows less the header lines).
     int VisibleDataRows() const { return m_nVisibleRows - m_nHeaderLines; }
+    // Whether every column shows whole in the window (as of the last screen drawing).
+    bool AllColumnsShow() const { return m_iFirstColumn <= 0 && m_bColumnsFit; }
     double RowPitch() const { return m_dPitch; }
 
 private:
@@ -112,7 +116,11 @@ private:
     int DataColumnWidth(CDC* dc, int column, double r);
 
     std::unique_ptr<CxPinaxScrollBar> m_pHBar, m_pVBar;
-    int m_iLastBarColumns = -1, m_iLastBarRange = -1, m_iLastBarPage = -1;
+    int m_iLastBarColumns = -1, m_iLastBarRange = -1, m_iLastBarPage = -1, m_iLastBarFirstColumn = -1;
+    // The largest first column, from the last screen drawing: the one from which the rest show whole
+    // (-1 before any drawing).
+    int m_iLastFirstColumn = -1;
+    bool m_bColumnsFit = true;
     // The last screen drawing, for hit tests.
     double m_dPitch = 0;
     int m_nHeaderLines = 0;

@@ -22,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -343,6 +344,52 @@ CDialog* WindowAt(int x, int y)
 {
     auto* top = dynamic_cast<FormWindow*>(QApplication::topLevelAt(QPoint(x, y)));
     return top ? top->dlg : nullptr;
+}
+
+CDialog* OwnerOf(CDialog* form)
+{
+    QWidget* top = form && form->m_d ? form->m_d->top.data() : nullptr;
+    QWindow* owner = top && top->windowHandle() ? top->windowHandle()->transientParent() : nullptr;
+    if (!owner) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<FormWindow*>(w); f && f->windowHandle() == owner) return f->dlg;
+    return nullptr;
+}
+
+void PressKey(UINT vk, UINT modifiers)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = QApplication::activeWindow();
+    if (!w) return;
+    Qt::Key k = Qt::Key_unknown;
+    switch (vk) {
+    case VK_TAB: k = Qt::Key_Tab; break;
+    case VK_RETURN: k = Qt::Key_Return; break;
+    case VK_ESCAPE: k = Qt::Key_Escape; break;
+    case VK_UP: k = Qt::Key_Up; break;
+    case VK_DOWN: k = Qt::Key_Down; break;
+    default: return;
+    }
+    // Shift+Tab comes as its own key, as from a keyboard.
+    if (k == Qt::Key_Tab && (modifiers & MK_SHIFT)) k = Qt::Key_Backtab;
+    QTest::keyClick(w, k, Mods(modifiers));
+}
+
+CWnd* FocusedControl()
+{
+    CWnd* c = WndFromWidget(QApplication::focusWidget());
+    return dynamic_cast<CDialog*>(c) ? nullptr : c;
+}
+
+bool ShowsFocusMark(CWnd* control)
+{
+    QWidget* w = W(control);
+    if (!w || !w->hasFocus()) return false;
+    const QImage focused = w->grab().toImage();
+    w->clearFocus();
+    const QImage unfocused = w->grab().toImage();
+    w->setFocus(Qt::TabFocusReason);
+    return focused != unfocused;
 }
 
 static QPrintDialog* OpenPrintDialog()

@@ -64,6 +64,15 @@ bool IsActiveWindow(CDialog* form);
 // The program's window showing at a screen point (the topmost one there), or null.
 CDialog* WindowAt(int x, int y);
 
+// The program's window that a window belongs to and stays above, or null.
+CDialog* OwnerOf(CDialog* form);
+// A key pressed with the keyboard focus where it is (the control that has it, else the active window).
+void PressKey(UINT virtualKey, UINT modifiers = 0);
+// The control that has the keyboard focus, or null (also when the focus is on no control of a form).
+CWnd* FocusedControl();
+// Whether the control, which has the keyboard focus, shows it: it looks different without the focus.
+bool ShowsFocusMark(CWnd* control);
+
 // The toolkit's print dialog while it is open (to be called from a Later callback): the entries of its
 // printer list, the chosen entry and the output file's field.
 struct PrintDialogView {

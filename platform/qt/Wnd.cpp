@@ -14,9 +14,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -533,6 +536,28 @@ static bool CreateFormWindow(CDialog* d)
     return true;
 }
 
+// A window owned by another stays above it, as the platform's owned windows do: the window system keeps a
+// transient window over the one it belongs to, also when that one is clicked and raised. The toolkit
+// tells the window system of the owner (WM_TRANSIENT_FOR on X11) only for windows of the dialog type.
+static void SetOwnerWindow(CDialog* d, CDialog* owner)
+{
+    QWidget* top = d->m_d ? d->m_d->top.data() : nullptr;
+    QWidget* ownerTop = owner && owner != d && owner->m_d ? owner->m_d->top.data() : nullptr;
+    if (!top) return;
+    const Qt::WindowType type = ownerTop ? Qt::Dialog : Qt::Window;
+    if (top->windowType() != type && !top->isVisible()) {
+        // A new window type would move the window by its frame: it keeps the place it was given.
+        const QRect placed = top->geometry();
+        top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
+        top->setGeometry(placed);
+    }
+    top->winId();  // the native window, which carries the owner
+    if (QWindow* w = top->windowHandle()) {
+        if (ownerTop) ownerTop->winId();
+        w->setTransientParent(ownerTop ? ownerTop->windowHandle() : nullptr);
+    }
+}
+
 static void RunInit(CDialog* d)
 {
     d->m_hWnd = d->m_d->top.data();
@@ -563,7 +588,12 @@ INT_PTR CDialog::DoModal()
         m_hWnd = nullptr;
         return m_iModalResult;
     }
-    if (!m_d->hiddenInInit) m_d->top->show();
+    SetOwnerWindow(this, owner);
+    // The modal window is the active one, with the keyboard focus on its first control, as a dialog is.
+    if (!m_d->hiddenInInit) {
+        m_d->top->show();
+        m_d->top->activateWindow();
+    }
     Invalidate(TRUE);
     QPointer<QWidget> ownerTop = owner && owner->m_d ? owner->m_d->top.data() : nullptr;
     if (ownerTop) ownerTop->setEnabled(false);
@@ -573,7 +603,12 @@ INT_PTR CDialog::DoModal()
     CloseOpenPainters();
     loop.exec();
     g_modalStack.erase(std::remove(g_modalStack.begin(), g_modalStack.end(), this), g_modalStack.end());
-    if (ownerTop) ownerTop->setEnabled(true);
+    if (ownerTop) {
+        // Back to the window it was opened from, which takes the keyboard again.
+        ownerTop->setEnabled(true);
+        QWidget* active = QApplication::activeWindow();
+        if (!active || (m_d && active == m_d->top.data())) ownerTop->activateWindow();
+    }
     if (m_d) {
         m_d->loop = nullptr;
         for (auto& [id, t] : m_d->timers) t->stop();
@@ -591,6 +626,12 @@ BOOL CDialog::Create(int, CWnd* parent)
     CreateFormWindow(this);
     RunInit(this);
     if (!m_d || !m_hWnd) return m_d != nullptr;
+    // Without a parent the window belongs to the program's main window (the one whose modal loop runs
+    // outermost), as the platform's modeless dialogs do.
+    CDialog* owner = dynamic_cast<CDialog*>(parent);
+    if (!owner && parent && parent->m_p) owner = parent->m_p->form;
+    if (!owner && !g_modalStack.empty()) owner = g_modalStack.front();
+    SetOwnerWindow(this, owner);
     if (!m_d->hiddenInInit) m_d->top->show();
     Invalidate(TRUE);
     return TRUE;
@@ -701,6 +742,16 @@ BOOL CDialog::GrabClient(CImage& out) const
     out.m_data->image = m_d->buffer.copy();
     return !out.IsNull();
 }
+void CDialog::SetTabOrder(const std::vector<CWnd*>& controls)
+{
+    QWidget* before = nullptr;
+    for (CWnd* c : controls) {
+        QWidget* w = c && c->m_p ? c->m_p->widget.data() : nullptr;
+        if (!w || !m_d || w->window() != m_d->top.data()) continue;
+        if (before) QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
 void CDialog::SetCommandRouter(CommandRouter r) { g_router = r; }
 CDialog::CommandRouter CDialog::GetCommandRouter() { return g_router; }
 
@@ -729,9 +780,21 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        CDC dc;
-        MakeExternalDC(&dc, &p, rect());
-        if (owner) owner->DrawItem(&dc, RECT{0, 0, width(), height()}, isDown());
+        {
+            CDC dc;
+            MakeExternalDC(&dc, &p, rect());
+            if (owner) owner->DrawItem(&dc, RECT{0, 0, width(), height()}, isDown());
+        }
+        // The keyboard focus shows as the style's focus frame inside the face, as on the check boxes and
+        // radio buttons; the owner's drawing knows nothing of it (nor does a printed picture of the button).
+        if (hasFocus()) {
+            QStyleOptionFocusRect o;
+            o.initFrom(this);
+            const int inset = std::max(2, std::min(width(), height()) / 8);
+            o.rect = rect().adjusted(inset, inset, -inset, -inset);
+            o.backgroundColor = palette().color(QPalette::Button);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+        }
     }
 };
 }  // namespace
@@ -800,6 +863,9 @@ BOOL CButton::Create(const CString& caption, DWORD style, const RECT& r, CWnd* p
     }
     b->setText(ToQString(caption));
     b->setFocusPolicy(Qt::StrongFocus);
+    // A radio joining a group whose button is on is no stop of Tab (see SetCheck).
+    if (QButtonGroup* g = b->group(); g && g->checkedButton() && g->checkedButton() != b)
+        b->setFocusPolicy(Qt::ClickFocus);
     b->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     SetWidgetWnd(b, this);
     m_p->widget = b;
@@ -823,7 +889,13 @@ void CButton::SetCheck(int state)
         QSignalBlocker block(b);
         b->setChecked(state != 0);
     }
-    if (g) g->setExclusive(true);
+    if (g) {
+        g->setExclusive(true);
+        // Tab comes to a radio group at its checked button, as the platform's dialogs do.
+        if (state != 0)
+            for (QAbstractButton* other : g->buttons())
+                other->setFocusPolicy(other == b ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 int CButton::GetCheck() const
 {

@@ -123,6 +123,9 @@ public:
     // TRUE when DoModal ran while another modal form was open (a sub-form, as against the main window).
     BOOL IsSubForm() const { return m_bSubForm; }
 
+    // The order in which Tab (Shift+Tab backwards) moves the keyboard focus among these controls of the
+    // window; hidden and disabled ones are passed over.
+    void SetTabOrder(const std::vector<CWnd*>& controls);
     // Copies the client area's current pixels (the back buffer).
     BOOL GrabClient(CImage& out) const;
 

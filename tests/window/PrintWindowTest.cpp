@@ -130,7 +130,8 @@ TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
 TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
 {
     // The selection forms' size tables are wider than a page (the conductor sizes ran off the paper after
-    // "ACRes"): their listings carry every column all the same.
+    // "ACRes"): their listings carry every column all the same. The conduit sizes fit their window in
+    // height but not in width: the form's page shows only the columns the window does, the listing all.
     struct Case {
         const char* name;
         int button;
@@ -153,7 +154,7 @@ TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
                 ASSERT_LE(sel->m_vPinaxes[0]->UsedRows(), sel->m_vPinaxes[0]->VisibleDataRows())
                     << "the types fit their window: only the sizes are listed";
                 const CxPinax* t = sel->m_vPinaxes[1];
-                listed = t->UsedRows() > t->VisibleDataRows();
+                listed = t->UsedRows() > t->VisibleDataRows() || !t->AllColumnsShow();
                 PrintThroughDialog(*sel, pdf);
                 sizes = std::make_unique<CxPinax>();
                 sizes->SetSize(t->m_nRows, t->m_nColumns);
@@ -170,10 +171,7 @@ TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
         EXPECT_FALSE(boxes.Contains("Print Error"));
         const std::vector<PdfPageWords> pages = PdfWords(pdf);
         ASSERT_EQ(static_cast<int>(pages.size()), CountPdfPages(pdf));
-        if (!listed) {
-            EXPECT_EQ(pages.size(), 1u);
-            continue;
-        }
+        ASSERT_TRUE(listed) << "the window shows every size whole: nothing to list";
         ASSERT_GE(pages.size(), 2u);
         EXPECT_LT(pages[0].width, pages[0].height) << "the form's page as the dialog gave it";
         const ListingOnPaper listing = ReadListing(*sizes, pages, 1);

@@ -7,6 +7,7 @@
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "forms/DrawBox.h"
 #include "forms/FormTypes.h"
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
@@ -23,7 +24,7 @@ void CountDestroyed(CxDialog*, void*) { ++g_destroyed; }
 
 }  // namespace
 
-TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt)
+TEST_F(WindowTest, ModeOneReportClearOfTheDrawingKeptAcrossRunsAndClosedWithIt)
 {
     g_destroyed = 0;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
@@ -32,11 +33,9 @@ TEST_F(WindowTest, ModeOneReportBesideTheWindowKeptAcrossRunsAndClosedWithIt)
         CxDialog* report = s.m_pLengthReport;
         ASSERT_NE(report, nullptr);
         ASSERT_TRUE(report->IsWindow());
-        RECT main, placed;
-        f.GetWindowRect(&main);
+        RECT placed;
         report->GetWindowRect(&placed);
-        EXPECT_EQ(placed.top, main.top);
-        EXPECT_GE(placed.left, std::min<int>(main.right, 1600 - (placed.right - placed.left) - 4));
+        EXPECT_FALSE(Overlap(placed, ItemOnScreen(f, *f.m_vDrawBoxes[0])));
         const CxPlot* plot = report->m_vPlots[0];
         ASSERT_EQ(plot->m_nCurves, 4);
         for (int i = 0; i < 4; i++) EXPECT_EQ(plot->m_nPoints[i], 20);

@@ -44,16 +44,134 @@ RECT Frame(CxDialog& f)
 }
 
 // The cross-section drawing on the screen.
-RECT DrawingOnScreen(CxDialog& main)
+RECT DrawingOnScreen(CxDialog& main) { return ItemOnScreen(main, *main.m_vDrawBoxes[0]); }
+
+// The result on the screen: its title, value and unit and the Run button below them.
+RECT ResultOnScreen(CxDialog& main)
 {
-    const CRect& box = main.m_vDrawBoxes[0]->m_rcPixel;
-    POINT a{box.left, box.top}, b{box.right, box.bottom};
-    main.ClientToScreen(&a);
-    main.ClientToScreen(&b);
-    return RECT{a.x, a.y, b.x, b.y};
+    RECT all = ItemOnScreen(main, *main.m_vButtons[kButtonRun]);
+    for (int id : {kTextResultTitle, kTextResult, kTextResultUnit}) {
+        const RECT r = ItemOnScreen(main, *main.m_vTextBoxes[id]);
+        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    return all;
+}
+
+POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+struct ReportCase {
+    const char* name;
+    const char* shot;
+    int mode;
+    int button;
+    CxDialog* CSingleCircuitStudy::*report;
+};
+const ReportCase kReports[] = {
+    {"length versus arc voltage", "laptop_screen_report1", 1, kButtonRun, &CSingleCircuitStudy::m_pLengthReport},
+    {"impedance table", "laptop_screen_report2", 2, kButtonImpedanceTable, &CSingleCircuitStudy::m_pImpedanceTable},
+    {"impedance plot", "laptop_screen_report3", 2, kButtonImpedancePlot, &CSingleCircuitStudy::m_pImpedancePlot},
+    {"field profile", "laptop_screen_report4", 3, kButtonRun, &CSingleCircuitStudy::m_pFieldReport},
+};
+
+// Runs the report's mode; the report it opens or refills.
+CxDialog* OpenReport(CSingleCircuitStudy& s, CxDialog& f, const ReportCase& c)
+{
+    pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+    pt::Click(f.m_vButtons[c.button]);
+    platform::ProcessEvents(100);
+    return s.*c.report;
 }
 
 }  // namespace
+
+TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingAndTheResultInSight)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        const RECT drawing = DrawingOnScreen(f), result = ResultOnScreen(f);
+        auto expectInSight = [&](CxDialog& report) {
+            const RECT r = Frame(report);
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, 1366);
+            EXPECT_LE(r.bottom, 768);
+            EXPECT_FALSE(Overlap(r, drawing)) << "over the drawing";
+            EXPECT_FALSE(Overlap(r, result)) << "over the result";
+            // On a real display: what shows in the middle of the drawing and of the result is the main window.
+            if (RealDisplay())
+                for (const POINT p : {Middle(drawing), Middle(result)}) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f);
+        };
+        // Each report on its own, where it can be read, ...
+        for (const ReportCase& c : kReports) {
+            SCOPED_TRACE(c.name);
+            CxDialog* report = OpenReport(s, f, c);
+            ASSERT_NE(report, nullptr);
+            expectInSight(*report);
+            for (const std::string& fault : LegibilityFaults(*report)) ADD_FAILURE() << fault;
+            ScreenShot(c.shot);
+            pt::CloseBox(report);
+            ASSERT_EQ(s.*c.report, nullptr);
+        }
+        // ... and all four at once: over each other where they must, never over the drawing or the result.
+        for (const ReportCase& c : kReports) ASSERT_NE(OpenReport(s, f, c), nullptr) << c.name;
+        for (const ReportCase& c : kReports) {
+            SCOPED_TRACE(c.name);
+            expectInSight(*(s.*c.report));
+        }
+    });
+}
+
+TEST_F(WindowTest, TheWindowsBesideTheMainWindowStayAboveItWhileTheDrawingIsUsed)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        pt::Click(f.m_vButtons[kButtonMatrixViewer]);
+        CxDialog* plot = s.m_pFea->m_pLinePlotForm;
+        CxDialog* viewer = s.m_pFea->m_pMatrixViewer ? s.m_pFea->m_pMatrixViewer->m_pForm : nullptr;
+        ASSERT_TRUE(plot && viewer);
+        std::vector<std::pair<const char*, CxDialog*>> windows{{"line plot", plot}, {"matrix viewer", viewer}};
+        // On a real display: in the middle of each window shows that window, or another of them lying over
+        // it, never the main window.
+        auto expectAbove = [&] {
+            platform::ProcessEvents(200);
+            if (!RealDisplay()) return;
+            for (const auto& [name, w] : windows) {
+                const POINT p = Middle(Frame(*w));
+                EXPECT_NE(pt::WindowAt(p.x, p.y), &f) << name << " went under the main window";
+            }
+        };
+
+        // The user drags the integration path's end across the drawing. The press raises the main window,
+        // as a click in it does; the line plot stays in front and follows the path.
+        const CFeaPath& path = s.m_pFea->m_cPath;
+        const double x2 = path.m_dX2;
+        const POINT end{s.m_cView.ToPixelX(path.m_dX2), s.m_cView.ToPixelY(path.m_dY2)};
+        pt::ActivateWindow(&f);
+        pt::MousePress(&f, 1, end.x, end.y);
+        ASSERT_EQ(path.m_iDragMode, 2);
+        for (int i = 1; i <= 8; ++i) {
+            pt::MouseMove(&f, end.x - 10 * i, end.y - 6 * i, MK_LBUTTON);
+            if (i == 4) ScreenShot("laptop_screen_lineplot_dragging");
+        }
+        pt::MouseRelease(&f, 1, end.x - 80, end.y - 48);
+        EXPECT_LT(path.m_dX2, x2);
+        expectAbove();
+
+        // A report too, when the drawing is clicked again.
+        windows.push_back({"length report", OpenReport(s, f, kReports[0])});
+        ASSERT_NE(windows.back().second, nullptr);
+        pt::ActivateWindow(&f);
+        pt::MousePress(&f, 1, end.x, end.y);
+        pt::MouseRelease(&f, 1, end.x, end.y);
+        expectAbove();
+        // Each belongs to the main window, which the window system keeps below them.
+        for (const auto& [name, w] : windows) EXPECT_EQ(pt::OwnerOf(w), &f) << name;
+    });
+}
 
 TEST_F(WindowTest, AReportThatALaterRunRefillsComesToTheFront)
 {

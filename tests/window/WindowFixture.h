@@ -74,6 +74,17 @@ inline bool Overlap(const RECT& a, const RECT& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Where an item of a form shows on the screen.
+inline RECT ItemOnScreen(CxDialog& form, const CxObject& item)
+{
+    CRect box = item.PixelBox(form.m_cTransform);
+    box.NormalizeRect();
+    POINT a{box.left, box.top}, b{box.right, box.bottom};
+    form.ClientToScreen(&a);
+    form.ClientToScreen(&b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
 // What the speech service was asked.
 struct SpeechLog {
     std::vector<std::string> calls;
