@@ -6,10 +6,13 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -736,6 +739,34 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
                                         ".bak\r\n\r\n" + path + ".bak: Is a directory");
     EXPECT_EQ(ReadConfig(), damaged);
+
+    // A copy whose writes fail (a file-size limit below its length): the file stays, no part copy is left.
+    std::filesystem::remove_all(tree.path() + "/" + kConfig + ".bak");
+    const std::string longer = damaged + "! " + std::string(300, 'x') + "\r\n";
+    WriteConfig(longer);
+    box.messages.clear();
+    CSingleCircuitStudy next;
+    ASSERT_TRUE(next.ReadConfiguration());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    next.WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
+                                        ".bak\r\n\r\n" + path + ".bak: File too large");
+    EXPECT_EQ(ReadConfig(), longer);
+    EXPECT_FALSE(std::filesystem::exists(tree.path() + "/" + kConfig + ".bak"));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tree.path() + "/APPS/ORVA")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);  // no temporary file left behind
 }
 
 // What stands in the file's place but is no regular file is named and read as no file: the start goes on
@@ -804,6 +835,45 @@ TEST_F(Configuration, RealValuesReadBackExactly)
     EXPECT_EQ(back.GroundConductor()->m_dThickness, 0.0007874);
     back.WriteConfiguration();
     EXPECT_EQ(ReadConfig(), written);
+}
+
+// A save killed at any moment (the program's process ended from outside) leaves the file as it was or as
+// the save wrote it, never cut; so does the copy of a damaged file that the save makes first. Each round
+// kills a process that saves over and over at a random moment. ORVA_KILL_ROUNDS sets the number of rounds.
+TEST_F(Configuration, SavesKilledAtAnyMomentLeaveWholeFiles)
+{
+    const char* env = std::getenv("ORVA_KILL_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 20;
+    const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\n" + std::string(20000, '!') + "\r\nEND\r\n";
+    const std::string bak = tree.path() + "/" + kConfig + ".bak";
+    const std::vector<std::string> structure = Keywords(kDefaultFile);
+    std::mt19937 random(12345);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        WriteConfig(damaged);
+        std::filesystem::remove(bak);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CRecordingMessageBox quiet;
+            CSingleCircuitStudy study;
+            study.ReadConfiguration();
+            for (int i = 0;; ++i) {
+                study.m_dConduitLength = 78 + i;
+                study.WriteConfiguration();
+            }
+        }
+        usleep(std::uniform_int_distribution<int>(0, 20000)(random));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = ReadConfig();
+        if (now != damaged) {
+            EXPECT_EQ(Keywords(now), structure) << now;
+            EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged) << "a save without the copy kept";
+        }
+        if (std::filesystem::exists(bak)) EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged);
+    }
 }
 
 TEST_F(Configuration, WriteFailureIsReportedWithThePath)
