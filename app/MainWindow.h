@@ -2,6 +2,7 @@
 // callbacks its items are bound to. The study's own operations on it are members of CSingleCircuitStudy.
 #pragma once
 
+#include "fea/ComponentSection.h"
 #include "forms/FormTypes.h"
 #include "numerics/Constants.h"
 #include "platform/CString.h"
@@ -89,10 +90,9 @@ const char* SmallLengthUnitName(int unitSystem);
 
 // The name an edit's field goes by in messages, as the window labels it.
 const char* EditFieldName(int id);
-// Temperatures an input may have: below absolute zero there is none, and above 1000 deg C the metals of
-// the library are molten and their resistance model has no meaning.
-constexpr double kLowestTemperature = kAbsoluteZeroCelsius;
-constexpr double kHighestTemperature = 1000;
+// Temperatures an input may have: those a component may have.
+constexpr double kLowestTemperature = CComponentSection::kLowestTemperature;
+constexpr double kHighestTemperature = CComponentSection::kHighestTemperature;
 // Currents from here on the program cannot show (its current display ends below 1e15 A).
 constexpr double kLargestCurrent = 1e15;
 // A device carries its rating without tripping: the current that trips it is at least the rating.

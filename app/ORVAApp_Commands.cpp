@@ -46,9 +46,11 @@ BOOL RouteCommand(CDialog*, int id)
 
 // A form of the application's own: the window's name and the program's title as caption, the title as
 // program code, help id 0, no button repainting the whole form after its click.
-bool LoadAppForm(CxDialog& form, const char* path, const char* name, void* userData)
+bool LoadAppForm(CxDialog& form, const char* path, const char* name, void* userData,
+                 std::vector<CxDialog::RequiredItems> required)
 {
     form.m_sFormPath = g_sInstallRoot + path;
+    form.m_vRequiredItems = std::move(required);
     form.m_sProgramCode = GetWindowTitle();
     form.m_sCaption = GetWindowTitle(name);
     form.m_iHelpId = 0;
@@ -115,7 +117,7 @@ void CORVAApp::OnAbout()
 {
     if (g_bAboutOpen) return;
     CxDialog form;
-    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_ABOUT.qfm", "About", this)) return;
+    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_ABOUT.qfm", "About", this, {{kKindTextBox, 5}})) return;
     if (form.m_nTextBoxes > 4) {
         form.m_vTextBoxes[3]->m_sText = g_sVersion;
         form.m_vTextBoxes[4]->m_sText = g_sMakerYear;
@@ -132,7 +134,7 @@ void CORVAApp::OnOptions()
 {
     const int voice = g_iSpeechVoice, rate = g_iSpeechRate;
     CxDialog form;
-    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_OPTIONS.qfm", "Options", this)) return;
+    if (!LoadAppForm(form, "Apps\\Orva\\ORVA_OPTIONS.qfm", "Options", this, {{kKindButton, 6}})) return;
     for (int k = 0; kVoiceButtons[k] >= 0; ++k)
         if (kVoiceButtons[k] < form.m_nButtons) form.m_vButtons[kVoiceButtons[k]]->m_pOnClick = OnSpeechVoiceChanged;
     form.SetRadioGroup(kVoiceButtons, g_iSpeechVoice);

@@ -82,6 +82,10 @@ public:
     CString m_sConfigPath;
     // Signatures of the configuration file's findings already shown: it is read twice as the program starts.
     std::unordered_set<uint64_t> m_shownConfigDamage;
+    // The file as read was damaged or could not be read: a copy of it is kept (ConfigCopyPath) before the
+    // next save replaces it.
+    bool m_bKeepConfigCopy = false;
+    CString ConfigCopyPath() const;
 
     CComponentSection* Conduit() const { return m_pComponents[kConduit]; }
     CComponentSection* PhaseConductor() const { return m_pComponents[kPhaseConductor]; }

@@ -1,14 +1,19 @@
 // The configuration file: the study's inputs, the program-wide settings and the engine's settings,
 // then one section block per component. Values from the file are outside input: each is taken only
-// when its line carries it and it lies within the bounds the program can work with; otherwise the
-// value already held stays.
+// when its line carries it, it is a number and it lies within the bounds the program can work with;
+// otherwise the value already held stays, and the start-up names it. Values are written with the digits
+// that read back as the values held.
 #include "SingleCircuitStudy.h"
 
 #include "AppSettings.h"
+#include "MainWindow.h"
 #include "common/DataFiles.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
+#include "common/SettingLine.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "platform/FileSystem.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
@@ -21,31 +26,13 @@ namespace {
 
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
-constexpr double kMaxBaseFrequency = CConduitFEA::kMaxBaseFrequency;
-constexpr double kMinBaseFrequency = CConduitFEA::kMinBaseFrequency;
-constexpr double kMinPermTolerance = CConduitFEA::kMinPermTolerance;
+// Bounds of the study's inputs as the file may give them: beyond them no run has a meaning (the engine's
+// settings take the engine's own bounds).
+constexpr double kMaxVoltage = 1e6;
+constexpr double kMaxLength = 1e6;  // metres
+constexpr double kMaxMultiplier = 1e6;
 
-// Takes an integer within [lo, hi].
-void TakeInt(const CString& field, int lo, int hi, int& member)
-{
-    int v = StringToInt(field);
-    if (v >= lo && v <= hi) member = v;
-}
-
-void TakeFlag(const CString& field, int& member) { TakeInt(field, 0, 1, member); }
-
-// Takes a finite real within [lo, hi] (NaN fails every comparison).
-void TakeReal(const CString& field, double lo, double hi, double& member)
-{
-    double v = StringToDouble(field);
-    if (v >= lo && v <= hi) member = v;
-}
-
-void TakeFinite(const CString& field, double& member)
-{
-    double v = StringToDouble(field);
-    if (std::isfinite(v)) member = v;
-}
+bool IsDisplayQuantity(int q) { return CConduitFEA::IsDisplayQuantity(q); }
 
 // One keyword line, ending in CR LF on disk.
 void PutLine(CStdioFile& file, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -59,43 +46,64 @@ void PutLine(CStdioFile& file, const char* fmt, ...)
     file.WriteString(s + "\r\n");
 }
 
-void ReadLayers(const CString* f, CConduitFEA& fea)
+// A real value in the line's layout, with the digits that read back as the value held.
+CString Real(double v, int decimals) { return FormatRoundTrip(v, decimals); }
+
+void ReadLayers(CSettingLine& values, CConduitFEA& fea)
 {
     int nL = fea.m_nConductorLayers, nW = fea.m_nWallLayers, nI = fea.m_nInsulationLayers;
-    TakeInt(f[1], 1, CConduitFEA::kMaxRadialWidths, nL);
-    TakeInt(f[2], 1, CConduitFEA::kMaxWallLayers, nW);
-    TakeInt(f[3], 0, CConduitFEA::kMaxRadialWidths, nI);
+    const bool conductor = values.TakeInt(1, "conductor layers", 1, CConduitFEA::kMaxRadialWidths, nL);
+    values.TakeInt(2, "wall layers", 1, CConduitFEA::kMaxWallLayers, nW);
+    const bool insulation = values.TakeInt(3, "insulation layers", 0, CConduitFEA::kMaxRadialWidths, nI);
     fea.m_nWallLayers = nW;
     // The conductor mesh has room for this many radial widths in all.
     if (nL + nI <= CConduitFEA::kMaxRadialWidths) {
         fea.m_nConductorLayers = nL;
         fea.m_nInsulationLayers = nI;
+    } else if (conductor && insulation) {
+        values.Refuse(
+            3, "insulation layers",
+            FormatString("with %d conductor layers passes %d radial widths", nL, CConduitFEA::kMaxRadialWidths),
+            FormatString("%d and %d", fea.m_nConductorLayers, fea.m_nInsulationLayers));
     }
 }
 
 }  // namespace
 
+CString CSingleCircuitStudy::ConfigCopyPath() const { return m_sConfigPath + ".bak"; }
+
 bool CSingleCircuitStudy::ReadConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
-    CStdioFile file;
-    if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) return false;
-    CFindings findings;
-    auto report = [&] {
+    // A file that was there but could not be read whole is kept as it stands before a save replaces it.
+    const CString keptAs =
+        "\r\n\r\nThe file as it stands is kept as " + ConfigCopyPath() + " when the settings are next saved.";
+    auto showOnce = [this](const CString& text) {
         // The file is read again when the main window opens: the same findings are shown once.
-        if (findings.IsEmpty() || !m_shownConfigDamage.insert(findings.GetSignature()).second) return;
-        AfxMessageBox("Configuration File " + m_sConfigPath + "\r\n\r\n" + findings.GetText(), MB_OK);
+        if (m_shownConfigDamage.insert(std::hash<std::string>()(text.str())).second) AfxMessageBox(text, MB_OK);
     };
-    CString tooLarge;
-    if (IsDataFileTooLarge(file, tooLarge)) {
-        if (m_shownConfigDamage.insert(std::hash<std::string>()(tooLarge.str())).second) AfxMessageBox(tooLarge, MB_OK);
+    CStdioFile file;
+    if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) {
+        // A missing file is the first start: silent. Anything else is named, and the defaults stay.
+        if (file.OpenFoundNothing()) return false;
+        const bool regular = platform::FileExists(m_sConfigPath);
+        if (regular) m_bKeepConfigCopy = true;
+        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" + (regular ? keptAs : CString()));
         return false;
     }
+    CString tooLarge;
+    if (IsDataFileTooLarge(file, tooLarge)) {
+        m_bKeepConfigCopy = true;
+        showOnce(tooLarge + keptAs);
+        return false;
+    }
+    CFindings findings;
+    int lineNo = 0;
     // A conductor centre the drawing cannot show (beyond the largest model region about the conduit)
     // would leave every component invisible: the centre held before the block stays.
     auto readConductor = [&](CComponentSection* c, const char* block) {
         const double x = c->m_dCenterX, y = c->m_dCenterY;
-        c->ReadSection(file);
+        c->ReadSection(file, &findings, &lineNo);
         const double reach = CConduitFEA::kMaxUniverseRadius;
         if (std::fabs(c->m_dCenterX) <= reach && std::fabs(c->m_dCenterY - m_dOriginY) <= reach) return;
         findings.Add(
@@ -107,108 +115,144 @@ bool CSingleCircuitStudy::ReadConfiguration()
     };
 
     CConduitFEA& fea = *m_pFea;
+    const CSettingRange frequency{CConduitFEA::kMinBaseFrequency, CConduitFEA::kMaxBaseFrequency};
+    const CSettingRange voltage{0, kMaxVoltage};
+    const CSettingRange positiveVoltage{0, kMaxVoltage, true};
+    const CSettingRange length{0, kMaxLength};
+    const CSettingRange current{0, mainwin::kLargestCurrent, false, true};
+    const CSettingRange positiveCurrent{0, mainwin::kLargestCurrent, true, true};
+    const CSettingRange multiplier{0, kMaxMultiplier};
     CString line;
     CString f[kMaxFields];
     while (file.ReadString(line)) {
+        ++lineNo;
         if (!line.IsEmpty() && line[0] == '!') continue;
+        // A NUL or another control byte would only split a value in two: the line cannot be trusted.
+        if (HasNonTextBytes(line)) {
+            findings.Add(FormatString("Line %d: bytes that are no text: line not used", lineNo));
+            continue;
+        }
         const int n = SplitTokens(line, f, kMaxFields);
         if (n == 0) continue;
         const CString& key = f[0];
-        // A line short of its values is not used at all: fields past n are left over from earlier lines.
-        auto has = [n](int values) { return n >= values + 1; };
+        // A line short of its values is not used at all: each value is taken only when its setting can
+        // have it, else the value held stays; either is named.
+        CSettingLine v(f, n, lineNo, &findings);
         if (key == "END") {
             break;
         } else if (key == "UNIT_SYSTEM") {
-            if (has(1)) TakeInt(f[1], 0, 1, g_iUnitSystem);
+            if (v.Has(1)) v.TakeInt(1, nullptr, 0, 1, g_iUnitSystem);
         } else if (key == "BASE_FREQUENCY") {
-            if (has(1)) TakeReal(f[1], kMinBaseFrequency, kMaxBaseFrequency, g_dBaseFrequency);
+            if (v.Has(1)) v.TakeReal(1, nullptr, frequency, g_dBaseFrequency);
         } else if (key == "SPEECH_SYNTH") {
-            if (has(2)) {
-                TakeInt(f[1], 0, 2, g_iSpeechVoice);
-                TakeInt(f[2], 0, 2, g_iSpeechRate);
+            if (v.Has(2)) {
+                v.TakeInt(1, "voice", 0, 2, g_iSpeechVoice);
+                v.TakeInt(2, "rate", 0, 2, g_iSpeechRate);
             }
         } else if (key == "SINGLE_CIRCUIT_MODE") {
-            if (has(1)) TakeInt(f[1], kModeAllowableLength, kModeSourceFaultCurrent, m_iAnalysisMode);
+            if (v.Has(1)) v.TakeInt(1, nullptr, kModeAllowableLength, kModeSourceFaultCurrent, m_iAnalysisMode);
         } else if (key == "ARC_VOLTAGE") {
-            if (has(1)) TakeFinite(f[1], m_dArcVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, voltage, m_dArcVoltage);
         } else if (key == "OP_VOLTAGE") {
-            if (has(1)) TakeFinite(f[1], m_dOperatingVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, positiveVoltage, m_dOperatingVoltage);
         } else if (key == "CONDUIT_LENGTH") {
-            if (has(1)) TakeFinite(f[1], m_dConduitLength);
+            if (v.Has(1)) v.TakeReal(1, nullptr, length, m_dConduitLength);
         } else if (key == "CURRENT_RANGE") {
-            if (has(2)) {
-                TakeFinite(f[1], m_dCurrentStart);
-                TakeFinite(f[2], m_dCurrentStep);
+            if (v.Has(2)) {
+                v.TakeReal(1, "start", current, m_dCurrentStart);
+                v.TakeReal(2, "step", positiveCurrent, m_dCurrentStep);
             }
         } else if (key == "OVCUR_DEV_RAT") {
-            if (has(2)) {
-                TakeFinite(f[1], m_dDeviceRating);
-                TakeFinite(f[2], m_dDeviceMultiplier);
+            if (v.Has(2)) {
+                v.TakeReal(1, "rating", positiveCurrent, m_dDeviceRating);
+                v.TakeReal(2, "multiplier", multiplier, m_dDeviceMultiplier);
             }
         } else if (key == "FEA_SPARSITY_OPTIONS") {
-            if (has(2)) {
-                TakeFlag(f[1], fea.m_bSparsityOrdering);
-                TakeFlag(f[2], fea.m_bSparsityPivoting);
+            if (v.Has(2)) {
+                v.TakeInt(1, "ordering", 0, 1, fea.m_bSparsityOrdering);
+                v.TakeInt(2, "pivoting", 0, 1, fea.m_bSparsityPivoting);
             }
         } else if (key == "FEA_INTERPOLATION") {
-            if (has(2)) {
-                TakeFlag(f[1], fea.m_bInterpolation);
-                TakeFlag(f[2], fea.m_bPermeabilityWeighting);
+            if (v.Has(2)) {
+                v.TakeInt(1, "interpolation", 0, 1, fea.m_bInterpolation);
+                v.TakeInt(2, "permeability weighting", 0, 1, fea.m_bPermeabilityWeighting);
             }
         } else if (key == "FEA_EARTH_PATH") {
-            if (has(1)) TakeFlag(f[1], fea.m_bEarthPath);
+            if (v.Has(1)) v.TakeInt(1, nullptr, 0, 1, fea.m_bEarthPath);
         } else if (key == "FEA_VAR_PERM") {
-            if (has(1)) TakeFlag(f[1], fea.m_bVariablePermeability);
+            if (v.Has(1)) v.TakeInt(1, nullptr, 0, 1, fea.m_bVariablePermeability);
         } else if (key == "FEA_TRIANGULATION_TOL") {
-            if (has(1))
-                TakeReal(f[1], CConduitFEA::kMinVertexTolerance, CConduitFEA::kMaxVertexTolerance,
-                         fea.m_dVertexTolerance);
+            if (v.Has(1))
+                v.TakeReal(1, nullptr, {CConduitFEA::kMinVertexTolerance, CConduitFEA::kMaxVertexTolerance},
+                           fea.m_dVertexTolerance);
         } else if (key == "FEA_TRIANGULATION_LAYERS") {
-            if (has(3)) ReadLayers(f, fea);
+            if (v.Has(3)) ReadLayers(v, fea);
         } else if (key == "FEA_TRIANGULATION_SLICES") {
-            if (has(2)) {
-                TakeInt(f[1], CConduitFEA::kMinSlices, CConduitFEA::kMaxConductorSlices, fea.m_nConductorSlices);
-                TakeInt(f[2], CConduitFEA::kMinSlices, CConduitFEA::kMaxConduitSlices, fea.m_nConduitSlices);
+            if (v.Has(2)) {
+                v.TakeInt(1, "conductor slices", CConduitFEA::kMinSlices, CConduitFEA::kMaxConductorSlices,
+                          fea.m_nConductorSlices);
+                v.TakeInt(2, "conduit slices", CConduitFEA::kMinSlices, CConduitFEA::kMaxConduitSlices,
+                          fea.m_nConduitSlices);
             }
         } else if (key == "FEA_EXT_TRIANGULATION") {
-            if (has(3)) {
-                TakeInt(f[1], 0, 2, fea.m_iGrowthMode);
-                TakeReal(f[2], CConduitFEA::kMinGrowthRatio, CConduitFEA::kMaxGrowthRatio, fea.m_dGrowthRatio);
-                TakeReal(f[3], CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius, fea.m_dUniverseRadius);
+            if (v.Has(3)) {
+                v.TakeInt(1, "growth mode", 0, 2, fea.m_iGrowthMode);
+                v.TakeReal(2, "growth ratio", {CConduitFEA::kMinGrowthRatio, CConduitFEA::kMaxGrowthRatio},
+                           fea.m_dGrowthRatio);
+                v.TakeReal(3, "universe radius", {CConduitFEA::kMinUniverseRadius, CConduitFEA::kMaxUniverseRadius},
+                           fea.m_dUniverseRadius);
             }
         } else if (key == "FEA_CURRENT_DENSITY") {
-            if (has(1)) TakeInt(f[1], kUniformCurrent, kFilamentCurrents, fea.m_iCurrentDensity);
+            if (v.Has(1)) v.TakeInt(1, nullptr, kUniformCurrent, kFilamentCurrents, fea.m_iCurrentDensity);
         } else if (key == "FEA_EXC_CURRENT") {
-            if (has(1)) TakeFinite(f[1], fea.m_dExcitationCurrent);
+            if (v.Has(1)) v.TakeReal(1, nullptr, positiveCurrent, fea.m_dExcitationCurrent);
         } else if (key == "FEA_PERM_TOLERANCE") {
-            if (has(1)) TakeReal(f[1], kMinPermTolerance, CConduitFEA::kMaxPermTolerance, fea.m_dPermTolerance);
+            if (v.Has(1))
+                v.TakeReal(1, nullptr, {CConduitFEA::kMinPermTolerance, CConduitFEA::kMaxPermTolerance},
+                           fea.m_dPermTolerance);
         } else if (key == "FEA_PLOT_OPTIONS") {
-            if (has(4)) {
-                int q = StringToInt(f[1]);
-                if (CConduitFEA::IsDisplayQuantity(q)) fea.m_iDisplayQuantity = q;
-                TakeInt(f[2], kComponentMagnitude, kComponentAcross, fea.m_iLinePlotComponent);
-                TakeInt(f[3], 0, 1, fea.m_iPathType);
-                TakeFlag(f[4], fea.m_bKeepPlotRange);
+            if (v.Has(4)) {
+                v.TakeIntIf(1, "quantity", IsDisplayQuantity, "is no quantity of the magnetic field",
+                            fea.m_iDisplayQuantity);
+                v.TakeInt(2, "component", kComponentMagnitude, kComponentAcross, fea.m_iLinePlotComponent);
+                v.TakeInt(3, "path type", 0, 1, fea.m_iPathType);
+                v.TakeInt(4, "keep range", 0, 1, fea.m_bKeepPlotRange);
             }
         } else if (key == "PHASE_CONDUCTOR") {
             readConductor(PhaseConductor(), "PHASE_CONDUCTOR");
         } else if (key == "GROUND_CONDUCTOR") {
             readConductor(GroundConductor(), "GROUND_CONDUCTOR");
         } else if (key == "CONDUIT") {
-            Conduit()->ReadSection(file);
+            Conduit()->ReadSection(file, &findings, &lineNo);
         }
     }
     // Positions are shown relative to the conduit centre, which stays where the study puts it.
     Conduit()->m_dCenterX = 0;
     Conduit()->m_dCenterY = m_dOriginY;
     file.Close();
-    report();
+    if (!findings.IsEmpty()) {
+        m_bKeepConfigCopy = true;
+        showOnce("Configuration File " + m_sConfigPath + "\r\n\r\n" + findings.GetText() + keptAs.Mid(2));
+    }
     return true;
 }
 
 void CSingleCircuitStudy::WriteConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
+    // What the user saved is never replaced by what the reading made of it without a copy of it kept:
+    // when that copy cannot be made, the file stays as it is.
+    if (m_bKeepConfigCopy) {
+        CString failure;
+        bool gone = false;  // nothing left to keep
+        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone) {
+            AfxMessageBox("The settings were not saved: " + m_sConfigPath + " could not be kept as " +
+                              ConfigCopyPath() + "\r\n\r\n" + failure,
+                          MB_OK);
+            return;
+        }
+        m_bKeepConfigCopy = false;
+    }
     // Written to a temporary file that replaces the old one only when all of it was written.
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
@@ -217,26 +261,28 @@ void CSingleCircuitStudy::WriteConfiguration()
     }
     const CConduitFEA& fea = *m_pFea;
     PutLine(file, "UNIT_SYSTEM %d", g_iUnitSystem);
-    PutLine(file, "BASE_FREQUENCY %.4f", g_dBaseFrequency);
+    PutLine(file, "BASE_FREQUENCY %s", Real(g_dBaseFrequency, 4).GetString());
     PutLine(file, "SPEECH_SYNTH %d %d", g_iSpeechVoice, g_iSpeechRate);
     PutLine(file, "SINGLE_CIRCUIT_MODE %d", m_iAnalysisMode);
-    PutLine(file, "ARC_VOLTAGE %.3f", m_dArcVoltage);
-    PutLine(file, "OP_VOLTAGE %.3f", m_dOperatingVoltage);
-    PutLine(file, "CONDUIT_LENGTH %.3f", m_dConduitLength);
-    PutLine(file, "CURRENT_RANGE %.3f %.3f", m_dCurrentStart, m_dCurrentStep);
-    PutLine(file, "OVCUR_DEV_RAT %.3f %.5f", m_dDeviceRating, m_dDeviceMultiplier);
+    PutLine(file, "ARC_VOLTAGE %s", Real(m_dArcVoltage, 3).GetString());
+    PutLine(file, "OP_VOLTAGE %s", Real(m_dOperatingVoltage, 3).GetString());
+    PutLine(file, "CONDUIT_LENGTH %s", Real(m_dConduitLength, 3).GetString());
+    PutLine(file, "CURRENT_RANGE %s %s", Real(m_dCurrentStart, 3).GetString(), Real(m_dCurrentStep, 3).GetString());
+    PutLine(file, "OVCUR_DEV_RAT %s %s", Real(m_dDeviceRating, 3).GetString(),
+            Real(m_dDeviceMultiplier, 5).GetString());
     PutLine(file, "FEA_SPARSITY_OPTIONS %d %d", fea.m_bSparsityOrdering, fea.m_bSparsityPivoting);
     PutLine(file, "FEA_INTERPOLATION %d %d", fea.m_bInterpolation, fea.m_bPermeabilityWeighting);
     PutLine(file, "FEA_EARTH_PATH %d", fea.m_bEarthPath);
     PutLine(file, "FEA_VAR_PERM %d", fea.m_bVariablePermeability);
-    PutLine(file, "FEA_TRIANGULATION_TOL %.6f", fea.m_dVertexTolerance);
+    PutLine(file, "FEA_TRIANGULATION_TOL %s", Real(fea.m_dVertexTolerance, 6).GetString());
     PutLine(file, "FEA_TRIANGULATION_LAYERS %d %d %d", fea.m_nConductorLayers, fea.m_nWallLayers,
             fea.m_nInsulationLayers);
     PutLine(file, "FEA_TRIANGULATION_SLICES %d %d", fea.m_nConductorSlices, fea.m_nConduitSlices);
-    PutLine(file, "FEA_EXT_TRIANGULATION %d %.6f %.6f", fea.m_iGrowthMode, fea.m_dGrowthRatio, fea.m_dUniverseRadius);
+    PutLine(file, "FEA_EXT_TRIANGULATION %d %s %s", fea.m_iGrowthMode, Real(fea.m_dGrowthRatio, 6).GetString(),
+            Real(fea.m_dUniverseRadius, 6).GetString());
     PutLine(file, "FEA_CURRENT_DENSITY %d", fea.m_iCurrentDensity);
-    PutLine(file, "FEA_EXC_CURRENT %.6f", fea.m_dExcitationCurrent);
-    PutLine(file, "FEA_PERM_TOLERANCE %.6f", fea.m_dPermTolerance);
+    PutLine(file, "FEA_EXC_CURRENT %s", Real(fea.m_dExcitationCurrent, 6).GetString());
+    PutLine(file, "FEA_PERM_TOLERANCE %s", Real(fea.m_dPermTolerance, 6).GetString());
     PutLine(file, "FEA_PLOT_OPTIONS %d %d %d %d", fea.m_iDisplayQuantity, fea.m_iLinePlotComponent, fea.m_iPathType,
             fea.m_bKeepPlotRange);
     file.WriteString("PHASE_CONDUCTOR\r\n");

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 int g_iFieldReportQuantity = 0;
 
@@ -89,11 +90,14 @@ void OnFieldQuantityChanged(CxDialog*, void* study)
     static_cast<CSingleCircuitStudy*>(study)->FillFieldProfileReport();
 }
 
-// Loads a report form and prepares it; null (and nothing kept) when the form could not be loaded.
-CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, const char* name, CxCloseCallback onClose)
+// Loads a report form and prepares it; null (and nothing kept) when the form could not be loaded or lacks
+// an item its filling binds.
+CxDialog* LoadReport(CSingleCircuitStudy* study, const char* path, const char* name, CxCloseCallback onClose,
+                     std::vector<CxDialog::RequiredItems> required)
 {
     CxDialog* form = new CxDialog;
     form->m_sFormPath = g_sInstallRoot + path;
+    form->m_vRequiredItems = std::move(required);
     if (!form->LoadForm()) {
         delete form;
         return nullptr;
@@ -132,14 +136,14 @@ void SetPlotFrame(CxPlot* plot, int rightAxis, int autoRangeX)
 // report comes to the front, so that the run's result is seen and not left behind the main window.
 static void ShowReport(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy::*report, const char* path,
                        const char* name, CxCloseCallback onClose, void (CSingleCircuitStudy::*fill)(),
-                       void (*prepare)(CxDialog*) = nullptr)
+                       std::vector<CxDialog::RequiredItems> required, void (*prepare)(CxDialog*) = nullptr)
 {
     if (CxDialog* open = study->*report) {
         (study->*fill)();
         open->SetForegroundWindow();
         return;
     }
-    CxDialog* form = LoadReport(study, path, name, onClose);
+    CxDialog* form = LoadReport(study, path, name, onClose, std::move(required));
     if (!form) return;
     study->*report = form;
     if (prepare) prepare(form);
@@ -150,26 +154,30 @@ static void ShowReport(CSingleCircuitStudy* study, CxDialog* CSingleCircuitStudy
 void CSingleCircuitStudy::ShowLengthVsArcVoltageReport()
 {
     ShowReport(this, &CSingleCircuitStudy::m_pLengthReport, kLengthReportForm, "Maximum Length versus Arc Voltage",
-               OnLengthReportClosed, &CSingleCircuitStudy::FillLengthVsArcVoltageReport);
+               OnLengthReportClosed, &CSingleCircuitStudy::FillLengthVsArcVoltageReport,
+               {{kKindTextBox, 12}, {kKindPlot, 1}});
 }
 
 void CSingleCircuitStudy::ShowImpedanceTableReport()
 {
     ShowReport(this, &CSingleCircuitStudy::m_pImpedanceTable, kImpedanceTableForm, "Impedance Table",
-               OnImpedanceTableClosed, &CSingleCircuitStudy::FillImpedanceTableReport);
+               OnImpedanceTableClosed, &CSingleCircuitStudy::FillImpedanceTableReport,
+               {{kKindTextBox, 5}, {kKindPinax, 1}});
 }
 
 void CSingleCircuitStudy::ShowImpedancePlotReport()
 {
     ShowReport(this, &CSingleCircuitStudy::m_pImpedancePlot, kImpedancePlotForm, "Impedance Plot",
-               OnImpedancePlotClosed, &CSingleCircuitStudy::FillImpedancePlotReport);
+               OnImpedancePlotClosed, &CSingleCircuitStudy::FillImpedancePlotReport,
+               {{kKindTextBox, 3}, {kKindPlot, 1}});
 }
 
 void CSingleCircuitStudy::ShowFieldProfileReport()
 {
     // The quantity radios start from the run's choice and refill the report when clicked.
     ShowReport(this, &CSingleCircuitStudy::m_pFieldReport, kFieldReportForm, "Field and Permeability Profile",
-               OnFieldReportClosed, &CSingleCircuitStudy::FillFieldProfileReport, [](CxDialog* form) {
+               OnFieldReportClosed, &CSingleCircuitStudy::FillFieldProfileReport,
+               {{kKindTextBox, 7}, {kKindPlot, 1}, {kKindButton, 4}}, [](CxDialog* form) {
                    form->SetRadioGroup(kQuantityButtons, g_iFieldReportQuantity);
                    for (int k = 0; kQuantityButtons[k] >= 0; k++)
                        if (kQuantityButtons[k] < form->m_nButtons)

@@ -206,6 +206,12 @@ void CSingleCircuitStudy::ShowMainWindow()
     }
     auto* form = new CMainWindowForm;
     form->m_sFormPath = g_sInstallRoot + "Apps\\Orva\\ORVA_SCA_MAIN.qfm";
+    // Every item the window binds: a form cut short would open with controls missing. Text boxes go up to
+    // the last unit caption, 18.
+    form->m_vRequiredItems = {{kKindButton, kButtonContours + 1},
+                              {kKindEditBox, kEditGroundThickness + 1},
+                              {kKindTextBox, 19},
+                              {kKindDrawBox, 1}};
     if (!form->LoadForm()) {
         delete form;
         m_pMainWindow = nullptr;

@@ -1,7 +1,9 @@
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +128,28 @@ bool ParseTypedNumber(const CString& text, double& value)
     if (!std::isfinite(v)) return false;
     value = v;
     return true;
+}
+
+CString FormatRoundTrip(double value, int decimals)
+{
+    const CString fixed = FormatString("%.*f", decimals, value);
+    if (!std::isfinite(value)) return fixed;
+    const double magnitude = std::fabs(value);
+    if (StringToDouble(fixed) == value && magnitude < 1e15) return fixed;
+    // The fewest significant digits that give the value back, and the exponent they have.
+    int digits = 1;
+    CString e;
+    for (; digits < 17; ++digits) {
+        e = FormatString("%.*e", digits - 1, value);
+        if (StringToDouble(e) == value) break;
+    }
+    e = FormatString("%.*e", digits - 1, value);
+    const int exponent = std::atoi(e.GetString() + e.Find('e') + 1);
+    if (exponent >= -5 && exponent < 15) {
+        const CString more = FormatString("%.*f", std::max(decimals, digits - 1 - exponent), value);
+        if (StringToDouble(more) == value) return more;
+    }
+    return FormatString("%.*g", digits, value);
 }
 
 bool ParseTypedInteger(const CString& text, int& value)

@@ -15,6 +15,10 @@ CString FormatSIPrefixed(double x);
 // so that a decimal comma, a stray letter or an empty edit is no number. False as well for a number too
 // large for a double. (Data files keep their lenient reading.)
 bool ParseTypedNumber(const CString& text, double& value);
+// A value as a settings file stores it: the fixed form with the given number of decimals when that reads
+// back as the same double; else the fewest digits that do, as a fixed form with more decimals or, for
+// magnitudes below 1e-5 or from 1e15 on, in exponent form.
+CString FormatRoundTrip(double value, int decimals);
 // A whole number typed: the same, without point or exponent, within the range of an int.
 bool ParseTypedInteger(const CString& text, int& value);
 // The text an edit of at most maxChars characters (0: no limit) shows for a value the program sets: the

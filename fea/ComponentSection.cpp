@@ -3,7 +3,10 @@
 #include "ConduitFEA.h"
 #include "FeaTriangle.h"
 
+#include "common/DataFiles.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
+#include "common/SettingLine.h"
 #include "libraries/Material.h"
 #include "numerics/Constants.h"
 #include "platform/Files.h"
@@ -24,14 +27,6 @@ CString CleanName(CString s)
     s.TrimLeft(" ,");
     s.TrimRight(" ,");
     return s;
-}
-
-bool ReadFinite(const CString& field, double& value)
-{
-    double v = StringToDouble(field);
-    if (!std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 }  // namespace
@@ -131,55 +126,60 @@ void CComponentSection::PropagateNamePrefixes()
 
 void CComponentSection::WriteSection(CStdioFile& file) const
 {
-    // Lines end in CR LF on disk, as everywhere in the configuration file.
+    // Lines end in CR LF on disk, as everywhere in the configuration file. Every real value is written
+    // with the digits that read back as the value held.
     CString s;
     s.Format("\tELEMENT_TYPE %d\r\n", m_iElementType);
     file.WriteString(s);
     s.Format("\tCOND_TYPE_SIZE %s %s\r\n", m_sTypeName.GetString(), m_sSizeName.GetString());
     file.WriteString(s);
-    s.Format("\tCENTER_COORD %.5f %.5f\r\n", m_dCenterX, m_dCenterY);
-    file.WriteString(s);
-    s.Format("\tTHICKNESS %.5f\r\n", m_dThickness);
-    file.WriteString(s);
+    file.WriteString("\tCENTER_COORD " + FormatRoundTrip(m_dCenterX, 5) + " " + FormatRoundTrip(m_dCenterY, 5) +
+                     "\r\n");
+    file.WriteString("\tTHICKNESS " + FormatRoundTrip(m_dThickness, 5) + "\r\n");
     s.Format("\tINSUL_MATERIAL %s\r\n", m_sInsulationName.GetString());
     file.WriteString(s);
-    s.Format("\tTEMPERATURE %.5f\r\n", m_dTemperature);
-    file.WriteString(s);
+    file.WriteString("\tTEMPERATURE " + FormatRoundTrip(m_dTemperature, 5) + "\r\n");
     file.WriteString("\tEND_SECTION\r\n");
 }
 
-int CComponentSection::ReadSection(CStdioFile& file)
+int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* lineNo)
 {
     CString line;
     CString f[8];
+    int counted = 0;
+    int& at = lineNo ? *lineNo : counted;
     while (file.ReadString(line)) {
+        ++at;
         if (!line.IsEmpty() && line[0] == '!') continue;
+        if (HasNonTextBytes(line)) {
+            if (findings) findings->Add(FormatString("Line %d: bytes that are no text: line not used", at));
+            continue;
+        }
         // Only the first n fields belong to this line: a short line leaves its member as it was.
         const int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
         if (f[0] == "END_SECTION" || f[0] == "END") break;
+        CSettingLine values(f, n, at, findings);
         if (f[0] == "ELEMENT_TYPE") {
             // The class decides what a component is; a file that says otherwise is not followed.
         } else if (f[0] == "COND_TYPE_SIZE") {
-            if (n >= 3) {
+            if (values.Has(2)) {
                 m_sTypeName = f[1];
                 m_sSizeName = f[2];
             }
         } else if (f[0] == "CENTER_COORD") {
-            if (n >= 3) {
-                ReadFinite(f[1], m_dCenterX);
-                ReadFinite(f[2], m_dCenterY);
+            if (values.Has(2)) {
+                values.TakeFinite(1, "x", m_dCenterX);
+                values.TakeFinite(2, "y", m_dCenterY);
             }
         } else if (f[0] == "THICKNESS") {
-            double t;
-            if (n >= 2 && ReadFinite(f[1], t) && t >= 0 && t <= 1.0) m_dThickness = t;
+            if (values.Has(1)) values.TakeReal(1, nullptr, {0, kMaxThickness}, m_dThickness);
         } else if (f[0] == "INSUL_MATERIAL") {
-            const int at = line.Find("INSUL_MATERIAL");
-            CString name = CleanName(line.Mid(at + 14));
+            const int keyAt = line.Find("INSUL_MATERIAL");
+            CString name = CleanName(line.Mid(keyAt + 14));
             if (!name.IsEmpty()) m_sInsulationName = name;
         } else if (f[0] == "TEMPERATURE") {
-            double t;
-            if (n >= 2 && ReadFinite(f[1], t) && t >= kAbsoluteZeroCelsius) m_dTemperature = t;
+            if (values.Has(1)) values.TakeReal(1, nullptr, {kLowestTemperature, kHighestTemperature}, m_dTemperature);
         }
     }
     return 1;

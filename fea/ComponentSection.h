@@ -2,6 +2,7 @@
 // operations both share and the section text block that stores a component in the configuration file.
 #pragma once
 
+#include "numerics/Constants.h"
 #include "numerics/SpatrixEntry.h"
 #include "platform/CString.h"
 
@@ -13,6 +14,7 @@ class CConduitFEA;
 class CFeaLoop;
 class CFeaTriangle;
 class CFeaVertex;
+class CFindings;
 class CMaterial;
 class CStdioFile;
 class CViewport;
@@ -85,8 +87,16 @@ public:
     virtual void ExpandExtents(double* xmin, double* ymin, double* xmax, double* ymax) const;
     // The section text block: seven TAB-indented lines ending with END_SECTION.
     virtual void WriteSection(CStdioFile& file) const;
-    // Reads the block up to END_SECTION or END (or the end of the file); always 1.
-    virtual int ReadSection(CStdioFile& file);
+    // Reads the block up to END_SECTION or END (or the end of the file); always 1. A value that is no
+    // number or lies outside its range is not taken; with findings it is named there with its line, the
+    // lines read being counted on lineNo.
+    virtual int ReadSection(CStdioFile& file, CFindings* findings = nullptr, int* lineNo = nullptr);
+    // The temperatures a component may have: below absolute zero there is none, and above 1000 deg C the
+    // metals of the library are molten and their resistance model has no meaning.
+    static constexpr double kLowestTemperature = kAbsoluteZeroCelsius;
+    static constexpr double kHighestTemperature = 1000;
+    // The thickest insulation or wall a section block may give, metres.
+    static constexpr double kMaxThickness = 1.0;
 
     // True when the other component is not this one and this centre lies strictly inside its radius.
     bool IsCenterWithin(const CComponentSection& other) const;

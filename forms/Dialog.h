@@ -175,6 +175,13 @@ public:
 
     // Items of each kind in id order, for every kind (also those filed by registered handlers).
     std::vector<CxObject*> m_vByKind[16];
+    // The items the opener binds by id, set before LoadForm: a form that holds fewer than count items of
+    // a kind (one cut short, or of another version) is refused, naming the first missing id.
+    struct RequiredItems {
+        int kind;
+        int count;
+    };
+    std::vector<RequiredItems> m_vRequiredItems;
 
 private:
     void ReadHeader();

@@ -79,7 +79,8 @@ bool CxDialog::ReadFormFile()
 {
     CFile f;
     if (!f.Open(m_sFormPath, CFile::modeRead | CFile::typeBinary)) {
-        AfxMessageBox(FormatString("Could not open QFM data file %s", m_sFormPath.GetString()), MB_OK);
+        const CString what = f.OpenFoundNothing() ? m_sFormPath : f.GetOpenFailure();
+        AfxMessageBox(FormatString("Could not open QFM data file %s", what.GetString()), MB_OK);
         return false;
     }
     CString tooLarge;
@@ -229,6 +230,13 @@ bool CxDialog::ParseForm()
     m_nOglBoxes = static_cast<int>(m_vOglBoxes.size());
     if (!ok) return false;
     if (!CheckIds()) return false;
+    for (const RequiredItems& r : m_vRequiredItems) {
+        if (r.kind < 0 || r.kind >= 16 || static_cast<int>(m_vByKind[r.kind].size()) >= r.count) continue;
+        AfxMessageBox(FormatString("Invalid QFM data file %s: %s %d is missing", m_sFormPath.GetString(),
+                                   KindName(r.kind), static_cast<int>(m_vByKind[r.kind].size())),
+                      MB_OK);
+        return false;
+    }
     m_bInitializing = 0;
     m_bEraseBkgnd = 0;
     return true;

@@ -93,7 +93,6 @@ bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CStri
     bool more = finder.FindFile(m_sCurrentFolder + "*" + extension);
     while (more) {
         more = finder.FindNextFile();
-        if (finder.IsDirectory()) continue;
         CString file = finder.GetFileName();
         // A backslash in a name on disk would read as a folder separator in a program path, and such a
         // path could reach files outside the library folder: leave the file alone.
@@ -106,7 +105,8 @@ bool CConductorLib::ListTypeFiles(std::vector<CString>& names, std::vector<CStri
         CString id = title;
         MakeIdentifier(id);
         if (id.IsEmpty()) continue;
-        if (id != title) {
+        // Only a file is renamed; anything else of the name is listed as it is, and its reader names it.
+        if (id != title && !finder.IsDirectory() && platform::FileExists(m_sCurrentFolder + file)) {
             // A name that cannot serve as a type name gets its identifier form, with the canonical extension.
             CString renamed = id + extension;
             if (!RenameWithoutReplace(m_sCurrentFolder + file, m_sCurrentFolder + renamed)) continue;
@@ -159,6 +159,9 @@ bool CConductorLib::LoadTypes(const CString& extension, std::vector<CConductorTy
             else
                 refused = !type->ReadFromFile(file, &findings);
             file.Close();
+        } else {
+            findings.Add(file.GetOpenFailure() + ": type left out");
+            refused = true;
         }
         if (type->m_vpSizes.empty()) {
             if (tooLarge.IsEmpty() && !refused) findings.Add(files[i] + ": no conductor sizes: type left out");
@@ -289,7 +292,8 @@ void CConductorLib::ReadSubstitutionFile()
     CString path = m_sDataFolder + librarypaths::kSubstitutionFile;
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
-        AfxMessageBox("Could not access conductor substitution file:\r\n\r\n" + path);
+        AfxMessageBox("Could not access conductor substitution file:\r\n\r\n" +
+                      (file.OpenFoundNothing() ? path : file.GetOpenFailure()));
         return;
     }
     CString tooLarge;

@@ -365,6 +365,7 @@ bool SelectConductorSize(CString& typeName, CString& sizeName)
     form.m_iHelpId = 0;
     form.m_sCaption = GetWindowTitle("Conductor Selection");
     form.m_sProgramCode = GetWindowTitle();
+    form.m_vRequiredItems = {{kKindButton, 13}, {kKindPinax, 2}, {kKindTextBox, 4}, {kKindDrawBox, 1}};
     if (!form.LoadForm()) return false;
     form.m_pUserData = lib;
     for (CxButton* b : form.m_vButtons) b->m_bRedrawAfterClick = 0;

@@ -277,6 +277,7 @@ void CConductorSize::ShowImpedancePlot()
     form.m_iHelpId = 0;
     form.m_sCaption = GetWindowTitle("Impedance versus Frequency");
     form.m_sProgramCode = GetWindowTitle();
+    form.m_vRequiredItems = {{kKindButton, 8}, {kKindEditBox, 2}, {kKindPlot, 1}, {kKindTextBox, 6}};
     if (!form.LoadForm()) return;
     form.m_pUserData = this;
     for (CxButton* b : form.m_vButtons) b->m_bRedrawAfterClick = 0;

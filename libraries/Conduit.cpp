@@ -47,7 +47,7 @@ double NominalInchesFromSizeName(const CString& size)
     return 0;
 }
 
-bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount)
+bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* nextRecord)
 {
     CString line;
     CString f[16];
@@ -124,9 +124,17 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount)
                     AfxMessageBox("Updated Conduit Niminal Diameters: " + m_sType + " " + m_sSize);
             }
             return true;
-        } else {
-            error = "Invalid Data: " + line;
-            return false;
+        } else if (key == "CONDUIT") {
+            // The record lacks its "}": this line starts the next one.
+            if (m_sDamage.IsEmpty())
+                m_sDamage = lineCount ? FormatString("no closing \"}\" before line %d", *lineCount)
+                                      : CString("no closing \"}\"");
+            if (nextRecord) *nextRecord = true;
+            return true;
+        } else if (m_sDamage.IsEmpty()) {
+            // One damaged line costs its record, not the records after it.
+            m_sDamage = (lineCount ? FormatString("line %d, ", *lineCount) : CString()) + "\"" + line +
+                        "\", holds no keyword of a conduit record";
         }
     }
     error = "Unexpected End of File";
@@ -142,7 +150,7 @@ bool CConduitType::ReadFile(const CString& path)
 {
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
-        AfxMessageBox("Error Opening Conduit Data File\r\n" + path);
+        AfxMessageBox("Error Opening Conduit Data File\r\n" + (file.OpenFoundNothing() ? path : file.GetOpenFailure()));
         return false;
     }
     CString tooLarge;
@@ -160,16 +168,20 @@ bool CConduitType::ReadFile(const CString& path)
     CString f[16];
     int lineNo = 0;
     bool anyRecord = false;
-    while (file.ReadString(line)) {
-        ++lineNo;
-        if (HasNonTextBytes(line)) findings.Add(FormatString("Line %d: bytes that are no text", lineNo));
-        line.Trim();
-        if (SplitTokens(line, f, 16) == 0 || f[0] != "CONDUIT") continue;
+    bool nextRecord = false;
+    while (nextRecord || file.ReadString(line)) {
+        if (!nextRecord) {
+            ++lineNo;
+            if (HasNonTextBytes(line)) findings.Add(FormatString("Line %d: bytes that are no text", lineNo));
+            line.Trim();
+            if (SplitTokens(line, f, 16) == 0 || f[0] != "CONDUIT") continue;
+        }
+        nextRecord = false;
         anyRecord = true;
         auto* size = new CConduitSize;
         size->m_sType = m_sName;
         CString error;
-        if (!size->Read(file, error, &lineNo)) {
+        if (!size->Read(file, error, &lineNo, &nextRecord)) {
             delete size;
             file.Close();
             AfxMessageBox(
@@ -257,7 +269,8 @@ int LoadConduitLibrary()
     bool more = finder.FindFile(g_sInstallRoot + librarypaths::kConduitPattern);
     while (more) {
         more = finder.FindNextFile();
-        if (finder.IsDirectory() || GetExtension(finder.GetFileName()).CompareNoCase("conduit") != 0) continue;
+        // A folder of the name is read like a file, so that the reader names it.
+        if (GetExtension(finder.GetFileName()).CompareNoCase("conduit") != 0) continue;
         // A backslash in a name on disk would read as a folder separator in a program path.
         if (finder.GetFileName().Find('\\') >= 0) continue;
         CString name = finder.GetFileTitle();

@@ -14,8 +14,10 @@ class CxDialog;
 class CConduitSize {
 public:
     // Reads the body of one record up to its "}"; false with the reason in error. Each line read is
-    // counted in lineCount when given.
-    bool Read(CStdioFile& file, CString& error, int* lineCount = nullptr);
+    // counted in lineCount when given. A line of no keyword of a record damages the record, which is read
+    // on to its "}"; a "CONDUIT" line before that ends it damaged and sets nextRecord: that line opens
+    // the next record.
+    bool Read(CStdioFile& file, CString& error, int* lineCount = nullptr, bool* nextRecord = nullptr);
 
     CMaterial* m_pMaterial = nullptr;
     int m_iMaterialIndex = -1;

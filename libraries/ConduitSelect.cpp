@@ -158,6 +158,7 @@ bool SelectConduitFromLibrary(CString& typeName, CString& sizeName)
     form.m_sProgramCode = GetWindowTitle();
     form.m_iHelpId = 0;
     form.m_pUserData = &lib;
+    form.m_vRequiredItems = {{kKindButton, kSortBySizeButton + 1}, {kKindPinax, 2}};
     if (!form.LoadForm()) return false;
     for (CxButton* b : form.m_vButtons) b->m_bRedrawAfterClick = 0;
     g_iConduitUnitPosition = g_iUnitSystem == 0 ? 0 : 1;

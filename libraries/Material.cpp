@@ -2,6 +2,7 @@
 
 #include "LibraryPaths.h"
 #include "common/DataFiles.h"
+#include "common/NumberFormat.h"
 #include "common/ProgramUtilities.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -86,18 +87,30 @@ void CMaterial::SetDefaultTempCoefficient()
         }
 }
 
-bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName)
+bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, ReadLog* log)
 {
     // No keyword takes more than seven values: the fields after the eighth are never looked at, and a
     // line of more fields gives the same values as with 128.
     CString line;
     CString f[8];
     bool inBlock = false;
+    auto atLine = [log](const CString& what) {
+        return log ? FormatString("line %d: %s", log->line, what.GetString()) : what;
+    };
+    // The first value no material can have, which leaves the record out.
+    auto damage = [&](const CString& what) {
+        if (m_sDamage.IsEmpty()) m_sDamage = atLine(what);
+    };
+    auto note = [&](const CString& what) {
+        if (log) log->notes.push_back(atLine(what));
+    };
     while (file.ReadString(line)) {
+        if (log) ++log->line;
         if (IsComment(line)) continue;
         int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
         const CString& key = f[0];
+        const CString value = n > 1 ? f[1] : CString("(no value)");
         if (key == "MATERIAL") {
             // A record that never closed: leave the new record's name to the caller instead of letting
             // its values overwrite this one.
@@ -123,20 +136,38 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName)
             m_sTestTitle = GetTextAfterFirstBlank(line);
         } else if (key == "NON_EDITABLE") {
             m_bNonEditable = 1;
-        } else if (key == "CONDUCTIVITY") {
-            m_dConductivity = num(1);
-            if (m_dConductivity < 0 && m_sDamage.IsEmpty()) m_sDamage = "negative CONDUCTIVITY " + f[1];
-        } else if (key == "RESISTIVITY") {
-            double r = num(1);
-            m_dConductivity = r != 0 ? 1.0 / r : 0.0;
-            if (!std::isfinite(m_dConductivity)) m_dConductivity = 0;
-            if (m_dConductivity < 0 && m_sDamage.IsEmpty()) m_sDamage = "negative RESISTIVITY " + f[1];
+        } else if (key == "CONDUCTIVITY" || key == "RESISTIVITY") {
+            // A conductivity that is no number is not used; one of 0 suits an insulation but would make
+            // a conductor or a conduit wall of the material carry no current: both are named.
+            double v;
+            if (!ParseTypedNumber(value, v)) {
+                note(key + " " + value + " is no number: not used");
+                if (log) log->dropped = true;
+                continue;
+            }
+            if (key == "CONDUCTIVITY") {
+                m_dConductivity = v;
+            } else {
+                m_dConductivity = v != 0 ? 1.0 / v : 0.0;
+                if (!std::isfinite(m_dConductivity)) m_dConductivity = 0;
+            }
+            if (m_dConductivity < 0)
+                damage("negative " + key + " " + value);
+            else if (m_dConductivity == 0)
+                note(key == "CONDUCTIVITY" ? "CONDUCTIVITY " + value + ": the material conducts nothing"
+                                           : "RESISTIVITY " + value + " gives a conductivity of 0");
         } else if (key == "PERMITTIVITY") {
+            if (!std::isfinite(StringToDouble(value))) {
+                note("PERMITTIVITY " + value + " is no number: not used");
+                if (log) log->dropped = true;
+                continue;
+            }
             m_dPermittivity = num(1);
+            // A negative value stands for a permittivity not given, which the file would not say that way.
+            if (m_dPermittivity < 0) note("negative PERMITTIVITY " + value + ": taken as not given");
         } else if (key == "PERMEABILITY") {
             m_dPermeability = num(1);
-            if (!(m_dPermeability > 0) && m_sDamage.IsEmpty())
-                m_sDamage = "PERMEABILITY " + (n > 1 ? f[1] : CString()) + " is not positive";
+            if (!(m_dPermeability > 0)) damage("PERMEABILITY " + (n > 1 ? f[1] : CString()) + " is not positive");
         } else if (key == "MASS_DENSITY") {
             m_dMassDensity = num(1);
         } else if (key == "POISSON_RATIO") {
@@ -220,7 +251,8 @@ void CMaterialLib::Load()
     m_bLostRecords = false;
     CStdioFile file;
     if (!file.Open(m_sLibraryPath, CFile::modeRead | CFile::typeText)) {
-        AfxMessageBox("Material Library File Not Found: " + m_sLibraryPath);
+        AfxMessageBox(file.OpenFoundNothing() ? "Material Library File Not Found: " + m_sLibraryPath
+                                              : "Material Library File Not Read: " + file.GetOpenFailure());
         return;
     }
     CString tooLarge;
@@ -260,7 +292,9 @@ void CMaterialLib::Load()
     size_t index = 0;  // of the record being read, among the "MATERIAL" lines
     // Lookups ignore letter case: of names equal that way only the first in the file can be found.
     std::unordered_map<std::string, CString> names;  // upper-cased name, name as first given
+    CMaterial::ReadLog log;
     while (file.ReadString(line)) {
+        ++log.line;
         if (IsComment(line)) continue;
         int n = SplitTokens(line, f, 8);
         if (n == 0 || f[0] != "MATERIAL") continue;
@@ -273,7 +307,9 @@ void CMaterialLib::Load()
             CString next;
             const bool damagedRecord = index < damaged.size() && damaged[index];
             ++index;
-            if (m.Read(file, &nextRecord, &next)) {
+            log.notes.clear();
+            log.dropped = false;
+            if (m.Read(file, &nextRecord, &next, &log)) {
                 CString upper = name;
                 upper.MakeUpper();
                 if (damagedRecord) {
@@ -291,6 +327,9 @@ void CMaterialLib::Load()
                     AfxMessageBox(TooManyRecordsMessage(m_sLibraryPath));
                     return;
                 } else {
+                    for (const CString& n : log.notes) note("Material " + name + ": " + n);
+                    // The backup would keep the record without the value the file gave.
+                    if (log.dropped) m_bLostRecords = true;
                     m_vpMaterials.push_back(new CMaterial(std::move(m)));
                 }
                 break;

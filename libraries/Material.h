@@ -16,7 +16,15 @@ public:
     // Reads the block after a "MATERIAL" line up to its "}". True when the block was closed. False at the
     // end of the file, or when a further "MATERIAL" line shows the brace is missing: then nextRecord is set
     // and that line's name left in nextName, so the caller can start the next record from it.
-    bool Read(CStdioFile& file, bool* nextRecord = nullptr, CString* nextName = nullptr);
+    // What a reader that reports learns from a block: the lines read are counted on from line, and values
+    // the record keeps although no material should have them (or that are not used) are noted, each with
+    // its line; dropped tells that a value of the file was not used.
+    struct ReadLog {
+        int line = 0;
+        std::vector<CString> notes;
+        bool dropped = false;
+    };
+    bool Read(CStdioFile& file, bool* nextRecord = nullptr, CString* nextName = nullptr, ReadLog* log = nullptr);
     int Write(CStdioFile& file) const;
     void SetDefaultTempCoefficient();
 

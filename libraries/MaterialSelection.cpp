@@ -26,6 +26,7 @@ bool SelectMaterial(CString& name, bool conducting)
     RegisterFormItemKinds();
     CxDialog form;
     form.m_sFormPath = g_sInstallRoot + librarypaths::kLibraryFolder + "MATERIAL_LIB_SELECTION_FORM.QFM";
+    form.m_vRequiredItems = {{kKindPinax, 1}};
     if (!form.LoadForm()) return false;
     form.m_sProgramCode = GetWindowTitle();
     form.m_sCaption = GetWindowTitle("Material Selection");

@@ -78,6 +78,7 @@ bool CFile::Open(const CString& path, unsigned flags)
 {
     if (m_fp) Close();
     m_error = false;
+    m_writeErrno = m_closeErrno = 0;
     m_path = path;
     m_target = platform::ResolvePath(path);
     m_temp.clear();
@@ -87,10 +88,10 @@ bool CFile::Open(const CString& path, unsigned flags)
     m_readLimit = -1;
     m_readCount = 0;
     m_written = 0;
-    if (!write) {
-        m_fp = std::fopen(m_target.c_str(), "rb");
-        return m_fp != nullptr;
-    }
+    m_textRead = !write && (flags & typeText);
+    m_openErrno = 0;
+    m_notRegular = nullptr;
+    if (!write) return OpenForReading();
     if ((flags & modeCreate) && !(flags & modeNoTruncate) && !(flags & modeReadWrite)) {
         size_t slash = m_target.rfind('/');
         std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
@@ -98,12 +99,16 @@ bool CFile::Open(const CString& path, unsigned flags)
         RemoveStaleTemporaries(FolderOf(m_target));
         std::string tmpl = dir + "." + name + kTempMarker + "XXXXXX";
         int fd = ::mkstemp(tmpl.data());
-        if (fd < 0) return false;
+        if (fd < 0) {
+            m_openErrno = errno;
+            return false;
+        }
         // Keep the old file's permissions where there is one, the usual ones otherwise.
         struct stat st;
         ::fchmod(fd, ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
         m_fp = ::fdopen(fd, "wb");
         if (!m_fp) {
+            m_openErrno = errno;
             ::close(fd);
             ::unlink(tmpl.c_str());
             return false;
@@ -115,25 +120,82 @@ bool CFile::Open(const CString& path, unsigned flags)
         (flags & modeReadWrite) ? ((flags & modeCreate) && !(flags & modeNoTruncate) ? "w+b" : "r+b") : "ab";
     m_fp = std::fopen(m_target.c_str(), mode);
     if (!m_fp && (flags & modeReadWrite) && (flags & modeCreate)) m_fp = std::fopen(m_target.c_str(), "w+b");
+    if (!m_fp) m_openErrno = errno;
     return m_fp != nullptr;
+}
+
+bool CFile::OpenForReading()
+{
+    // What stands at the path decides before it is opened: a socket cannot be opened at all, and a
+    // named pipe would wait in the open for a writer.
+    struct stat st;
+    if (::stat(m_target.c_str(), &st) != 0) {
+        m_openErrno = errno;
+        return false;
+    }
+    auto notRegular = [this](const struct stat& s) {
+        m_openErrno = EINVAL;
+        m_notRegular = S_ISDIR(s.st_mode)                         ? "a folder"
+                       : S_ISFIFO(s.st_mode)                      ? "a named pipe"
+                       : S_ISSOCK(s.st_mode)                      ? "a socket"
+                       : S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode) ? "a device"
+                                                                  : "not a file";
+        return false;
+    };
+    if (!S_ISREG(st.st_mode)) return notRegular(st);
+    // Without waiting all the same: the path may have been replaced since.
+    const int fd = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_openErrno = errno;
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(st);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_fp = ::fdopen(fd, "rb");
+    if (!m_fp) {
+        m_openErrno = errno;
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+CString CFile::GetOpenFailure() const
+{
+    if (m_notRegular) return m_path + " is not a regular file (" + m_notRegular + ")";
+    return m_path + ": " + std::strerror(m_openErrno != 0 ? m_openErrno : EIO);
 }
 
 bool CFile::Close()
 {
     if (!m_fp) return false;
     bool ok = !m_error;
-    if (std::fflush(m_fp) != 0) ok = false;
-    if (!m_temp.empty() && ::fsync(::fileno(m_fp)) != 0) ok = false;
-    if (std::fclose(m_fp) != 0) ok = false;
+    m_closeErrno = m_error ? m_writeErrno : 0;
+    auto fails = [this, &ok] {
+        if (ok) m_closeErrno = errno;
+        ok = false;
+    };
+    if (std::fflush(m_fp) != 0) fails();
+    if (!m_temp.empty() && ::fsync(::fileno(m_fp)) != 0) fails();
+    if (std::fclose(m_fp) != 0) fails();
     m_fp = nullptr;
     if (!m_temp.empty()) {
-        if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+        if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) fails();
         // Best effort: some file systems cannot sync a folder, and the new file is in place already.
         if (ok) SyncFolder(FolderOf(m_target));
         if (!ok) ::unlink(m_temp.c_str());
         m_temp.clear();
     }
     return ok;
+}
+
+CString CFile::GetCloseFailure() const
+{
+    const int e = m_closeErrno != 0 ? m_closeErrno : m_writeErrno;
+    return m_path + ": " + std::strerror(e != 0 ? e : EIO);
 }
 
 void CFile::Abort()
@@ -158,7 +220,10 @@ unsigned CFile::Read(void* buffer, unsigned count)
 bool CFile::Write(const void* buffer, unsigned count)
 {
     if (!m_fp) return false;
-    if (std::fwrite(buffer, 1, count, m_fp) != count) m_error = true;
+    if (std::fwrite(buffer, 1, count, m_fp) != count) {
+        if (!m_error) m_writeErrno = errno;
+        m_error = true;
+    }
     m_written += count;
     return !m_error;
 }
@@ -184,6 +249,7 @@ bool CStdioFile::ReadString(CString& line)
 {
     line.Empty();
     if (!m_fp) return false;
+    if (m_textRead && m_readCount == 0) SkipByteOrderMark();
     std::string& s = line.str();
     int c;
     bool any = false;
@@ -191,10 +257,35 @@ bool CStdioFile::ReadString(CString& line)
         ++m_readCount;
         any = true;
         if (c == '\n') break;
+        if (c == '\r') {
+            // CR LF, or a CR alone as older systems end their lines.
+            if (!ReachedReadLimit()) {
+                const int next = std::getc(m_fp);
+                if (next == '\n')
+                    ++m_readCount;
+                else if (next != EOF)
+                    std::ungetc(next, m_fp);
+            }
+            break;
+        }
         s += static_cast<char>(c);
     }
-    if (!s.empty() && s.back() == '\r') s.pop_back();
     return any;
+}
+
+void CStdioFile::SkipByteOrderMark()
+{
+    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+    unsigned char head[3];
+    const int64_t limit = m_readLimit >= 0 ? std::min<int64_t>(3, m_readLimit) : 3;
+    const size_t got = std::fread(head, 1, static_cast<size_t>(limit), m_fp);
+    if (got == 3 && std::memcmp(head, kMark, 3) == 0) {
+        m_readCount = 3;
+        return;
+    }
+    // Not a mark: back to the start (only regular files are read, so the start can be sought).
+    std::clearerr(m_fp);
+    ::fseeko(m_fp, 0, SEEK_SET);
 }
 
 bool CStdioFile::WriteString(const CString& text)
@@ -209,6 +300,40 @@ bool CStdioFile::WriteString(const CString& text)
         m_lastByte = c;
     }
     return Write(out.data(), static_cast<unsigned>(out.size()));
+}
+
+bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing)
+{
+    if (sourceMissing) *sourceMissing = false;
+    CFile in;
+    if (!in.Open(from, CFile::modeRead | CFile::typeBinary)) {
+        if (sourceMissing) *sourceMissing = in.OpenFoundNothing();
+        failure = in.GetOpenFailure();
+        return false;
+    }
+    CFile out;
+    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+        failure = out.GetOpenFailure();
+        return false;
+    }
+    std::vector<char> chunk(1 << 16);
+    bool ok = true;
+    while (ok) {
+        const unsigned got = in.Read(chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (got == 0) break;
+        ok = out.Write(chunk.data(), got);
+    }
+    if (ok && in.ReadFailed()) ok = false;
+    if (!ok) {
+        failure = in.ReadFailed() ? in.GetFilePath() + ": the file could not be read whole" : out.GetCloseFailure();
+        out.Abort();
+        return false;
+    }
+    if (!out.Close()) {
+        failure = out.GetCloseFailure();
+        return false;
+    }
+    return true;
 }
 
 bool CFileFind::FindFile(const CString& pattern)

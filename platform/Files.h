@@ -6,6 +6,7 @@
 
 #include "CString.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,9 +33,18 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
+    // For reading only a regular file opens: a named pipe, a device, a folder or a socket is refused at once
+    // (opening a pipe would wait for a writer for ever).
     bool Open(const CString& path, unsigned flags);
+    // Why the last Open failed: whether there was nothing at the path (a missing file or folder), and a text
+    // naming the file and the cause ("<path> is not a regular file (a named pipe)", or the path and the
+    // system's text for the error).
+    bool OpenFoundNothing() const { return m_openErrno == ENOENT || m_openErrno == ENOTDIR; }
+    CString GetOpenFailure() const;
     // Commits a write (rename over the target); false when any write, the flush or the rename failed.
     bool Close();
+    // The path and the system's text for the first error of the writes and of the last Close.
+    CString GetCloseFailure() const;
     // Drops what was written; the target file stays as it was.
     void Abort();
 
@@ -50,15 +60,24 @@ public:
     int64_t Seek(int64_t offset, SeekPosition from);
     bool IsOpen() const { return m_fp != nullptr; }
     bool HasError() const { return m_error; }
+    // A read stopped by an error of the device, not by the end of the file.
+    bool ReadFailed() const { return m_fp && std::ferror(m_fp); }
     const CString& GetFilePath() const { return m_path; }
 
 protected:
+    bool OpenForReading();
+
     FILE* m_fp = nullptr;
     bool m_error = false;
     CString m_path;
-    std::string m_target;      // the real file a committed write replaces
-    std::string m_temp;        // the temporary file being written, empty when writing in place or reading
-    bool m_textWrite = false;  // written with typeText: line ends stored as CR LF
+    std::string m_target;                // the real file a committed write replaces
+    std::string m_temp;                  // the temporary file being written, empty when writing in place or reading
+    bool m_textWrite = false;            // written with typeText: line ends stored as CR LF
+    bool m_textRead = false;             // read with typeText: a byte-order mark at the start is no text
+    int m_openErrno = 0;                 // of the last failed Open; 0 after a success
+    int m_writeErrno = 0;                // of the first failed write
+    int m_closeErrno = 0;                // of the last failed Close
+    const char* m_notRegular = nullptr;  // what stood at the path when it was no regular file
     char m_lastByte = 0;
     int64_t m_readLimit = -1;  // no limit
     int64_t m_readCount = 0;   // bytes delivered since the start of the file (or the last seek)
@@ -68,11 +87,20 @@ protected:
 class CStdioFile : public CFile {
 public:
     CStdioFile() = default;
-    // Reads one line without its line end ("\n" or "\r\n"); false at the end of the file.
+    // Reads one line without its line end: a line ends at LF, CR LF or a CR alone, whichever program wrote
+    // the file. In a file opened with typeText a UTF-8 byte-order mark at its start is passed over. False
+    // at the end of the file.
     bool ReadString(CString& line);
     // In a file opened with typeText a line feed not already after a carriage return is stored as CR LF.
     bool WriteString(const CString& text);
+
+private:
+    void SkipByteOrderMark();
 };
+
+// Copies a regular file whole, the copy replacing the target only when all of it was written; false with
+// the cause named in failure (the source missing, too, so that the caller can tell: OpenFoundNothing).
+bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing = nullptr);
 
 // File search over one folder: names that match the pattern's last component (wildcards '*' and '?',
 // without regard to case), in sorted order without regard to case.

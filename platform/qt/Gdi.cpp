@@ -200,6 +200,8 @@ CImage& CImage::operator=(const CImage& o)
 }
 bool CImage::Load(const CString& path)
 {
+    // Only a regular file: the image reader would wait for ever on a named pipe.
+    if (!platform::FileExists(path)) return false;
     QImage img;
     if (!img.load(QString::fromStdString(platform::ResolvePath(path)))) return false;
     m_data->image = img.convertToFormat(QImage::Format_RGB32);

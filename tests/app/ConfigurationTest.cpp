@@ -5,9 +5,14 @@
 #include "platform/MessageBox.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -172,12 +177,23 @@ TEST_F(Configuration, MissingFileKeepsEveryDefault)
     EXPECT_EQ(ReadConfig(), kDefaultFile);
 }
 
+// The start-up message of a configuration whose reading found damage: the findings, then where the file
+// as it stands is kept.
+std::string DamageMessage(const std::vector<std::string>& findings)
+{
+    const std::string path = std::string(g_sInstallRoot.GetString()) + "APPS\\ORVA\\SingleCircuitConfig.ORVA";
+    std::string text = "Configuration File " + path + "\r\n\r\n";
+    for (const std::string& f : findings) text += f + "\r\n";
+    return text + "\r\nThe file as it stands is kept as " + path + ".bak when the settings are next saved.";
+}
+
 TEST_F(Configuration, ReadingTable)
 {
     struct Case {
         const char* name;
         std::string text;
         std::function<void(const CSingleCircuitStudy&)> check;
+        std::vector<std::string> named = {};  // the findings of the one start-up message, none without
     };
     auto mode = [](int m) { return [m](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_iAnalysisMode, m); }; };
     auto layers = [](int l, int w, int i) {
@@ -231,43 +247,113 @@ TEST_F(Configuration, ReadingTable)
         {"last occurrence wins", "SINGLE_CIRCUIT_MODE 3\nSINGLE_CIRCUIT_MODE 4\n", mode(4)},
         {"END stops reading", "END\nSINGLE_CIRCUIT_MODE 3\n", mode(0)},
         {"commas separate fields", "CURRENT_RANGE 200,25\n", range(200, 25)},
-        {"short line keeps both values", "OVCUR_DEV_RAT 150 7\nCURRENT_RANGE 200\n", range(100, 50)},
-        {"short speech line", "CURRENT_RANGE 1 2\nSPEECH_SYNTH 0\n", speech(1, 1)},
+        {"short line keeps both values",
+         "OVCUR_DEV_RAT 150 7\nCURRENT_RANGE 200\n",
+         range(100, 50),
+         {"Line 2: CURRENT_RANGE has 1 of its 2 values: line not used"}},
+        {"short speech line",
+         "CURRENT_RANGE 1 2\nSPEECH_SYNTH 0\n",
+         speech(1, 1),
+         {"Line 2: SPEECH_SYNTH has 1 of its 2 values: line not used"}},
         {"mode 6 and 0 accepted", "SINGLE_CIRCUIT_MODE 6\n", mode(6)},
-        {"mode 7 refused", "SINGLE_CIRCUIT_MODE 7\n", mode(0)},
-        {"mode -1 refused", "SINGLE_CIRCUIT_MODE 3\nSINGLE_CIRCUIT_MODE -1\n", mode(3)},
+        {"mode 7 refused",
+         "SINGLE_CIRCUIT_MODE 7\n",
+         mode(0),
+         {"Line 1: SINGLE_CIRCUIT_MODE 7 lies outside its range (0 to 6): 0 kept"}},
+        {"mode -1 refused",
+         "SINGLE_CIRCUIT_MODE 3\nSINGLE_CIRCUIT_MODE -1\n",
+         mode(3),
+         {"Line 2: SINGLE_CIRCUIT_MODE -1 lies outside its range (0 to 6): 3 kept"}},
         {"unit system 0 accepted", "UNIT_SYSTEM 0\n", [](const CSingleCircuitStudy&) { EXPECT_EQ(g_iUnitSystem, 0); }},
-        {"unit system 2 and -1 refused", "UNIT_SYSTEM 2\nUNIT_SYSTEM -1\n",
-         [](const CSingleCircuitStudy&) { EXPECT_EQ(g_iUnitSystem, 1); }},
+        {"unit system 2 and -1 refused",
+         "UNIT_SYSTEM 2\nUNIT_SYSTEM -1\n",
+         [](const CSingleCircuitStudy&) { EXPECT_EQ(g_iUnitSystem, 1); },
+         {"Line 1: UNIT_SYSTEM 2 lies outside its range (0 to 1): 1 kept",
+          "Line 2: UNIT_SYSTEM -1 lies outside its range (0 to 1): 1 kept"}},
         {"frequency 50 accepted", "BASE_FREQUENCY 50\n", frequency(50)},
-        {"frequency 0 and below refused", "BASE_FREQUENCY 0\nBASE_FREQUENCY -50\n", frequency(60)},
+        {"frequency 0 and below refused",
+         "BASE_FREQUENCY 0\nBASE_FREQUENCY -50\n",
+         frequency(60),
+         {"Line 1: BASE_FREQUENCY 0 lies outside its range (0.0001 to 1000000): 60 kept",
+          "Line 2: BASE_FREQUENCY -50 lies outside its range (0.0001 to 1000000): 60 kept"}},
         {"frequency 0.0001 accepted", "BASE_FREQUENCY 0.0001\n", frequency(0.0001)},
-        {"frequency the file cannot keep refused", "BASE_FREQUENCY 0.00004\n", frequency(60)},
+        {"frequency below 0.0001 refused",
+         "BASE_FREQUENCY 0.00004\n",
+         frequency(60),
+         {"Line 1: BASE_FREQUENCY 0.00004 lies outside its range (0.0001 to 1000000): 60 kept"}},
         {"speech 2 0 accepted", "SPEECH_SYNTH 2 0\n", speech(2, 0)},
         {"speech 0 2 accepted", "SPEECH_SYNTH 0 2\n", speech(0, 2)},
-        {"speech 3 and rate 7 refused", "SPEECH_SYNTH 3 7\n", speech(1, 1)},
-        {"speech -1 refused", "SPEECH_SYNTH -1 -1\n", speech(1, 1)},
+        {"speech 3 and rate 7 refused",
+         "SPEECH_SYNTH 3 7\n",
+         speech(1, 1),
+         {"Line 1: SPEECH_SYNTH voice 3 lies outside its range (0 to 2): 1 kept",
+          "Line 1: SPEECH_SYNTH rate 7 lies outside its range (0 to 2): 1 kept"}},
+        {"speech voice refused, rate taken",
+         "SPEECH_SYNTH -1 2\n",
+         speech(1, 2),
+         {"Line 1: SPEECH_SYNTH voice -1 lies outside its range (0 to 2): 1 kept"}},
         {"layers 1 1 0 accepted", "FEA_TRIANGULATION_LAYERS 1 1 0\n", layers(1, 1, 0)},
-        {"conductor layers 0 refused", "FEA_TRIANGULATION_LAYERS 0 5 3\n", layers(4, 5, 3)},
-        {"wall layers 0 refused", "FEA_TRIANGULATION_LAYERS 5 0 3\n", layers(5, 3, 3)},
+        {"conductor layers 0 refused",
+         "FEA_TRIANGULATION_LAYERS 0 5 3\n",
+         layers(4, 5, 3),
+         {"Line 1: FEA_TRIANGULATION_LAYERS conductor layers 0 lies outside its range (1 to 16): 4 kept"}},
+        {"wall layers 0 refused",
+         "FEA_TRIANGULATION_LAYERS 5 0 3\n",
+         layers(5, 3, 3),
+         {"Line 1: FEA_TRIANGULATION_LAYERS wall layers 0 lies outside its range (1 to 50): 3 kept"}},
         {"16 radial widths accepted", "FEA_TRIANGULATION_LAYERS 12 50 4\n", layers(12, 50, 4)},
-        {"17 radial widths refused", "FEA_TRIANGULATION_LAYERS 13 51 4\n", layers(4, 3, 2)},
-        {"negative insulation layers", "FEA_TRIANGULATION_LAYERS 4 3 -1\n", layers(4, 3, 2)},
+        {"17 radial widths refused",
+         "FEA_TRIANGULATION_LAYERS 13 51 4\n",
+         layers(4, 3, 2),
+         {"Line 1: FEA_TRIANGULATION_LAYERS wall layers 51 lies outside its range (1 to 50): 3 kept",
+          "Line 1: FEA_TRIANGULATION_LAYERS insulation layers 4 with 13 conductor layers passes 16 radial widths: 4 "
+          "and 2 kept"}},
+        {"negative insulation layers",
+         "FEA_TRIANGULATION_LAYERS 4 3 -1\n",
+         layers(4, 3, 2),
+         {"Line 1: FEA_TRIANGULATION_LAYERS insulation layers -1 lies outside its range (0 to 16): 2 kept"}},
         {"slices 3 accepted", "FEA_TRIANGULATION_SLICES 3 3\n", slices(3, 3)},
-        {"slices 2 and 0 refused", "FEA_TRIANGULATION_SLICES 2 0\n", slices(20, 100)},
+        {"slices 2 and 0 refused",
+         "FEA_TRIANGULATION_SLICES 2 0\n",
+         slices(20, 100),
+         {"Line 1: FEA_TRIANGULATION_SLICES conductor slices 2 lies outside its range (3 to 1000): 20 kept",
+          "Line 1: FEA_TRIANGULATION_SLICES conduit slices 0 lies outside its range (3 to 2000): 100 kept"}},
         {"slices at their upper bounds", "FEA_TRIANGULATION_SLICES 1000 2000\n", slices(1000, 2000)},
-        {"slices past their upper bounds", "FEA_TRIANGULATION_SLICES 1001 2001\n", slices(20, 100)},
+        {"slices past their upper bounds and past an int",
+         "FEA_TRIANGULATION_SLICES 1001 4294967316\n",
+         slices(20, 100),
+         {"Line 1: FEA_TRIANGULATION_SLICES conductor slices 1001 lies outside its range (3 to 1000): 20 kept",
+          "Line 1: FEA_TRIANGULATION_SLICES conduit slices 4294967316 lies outside its range (3 to 2000): 100 "
+          "kept"}},
+        {"slices that are no whole number",
+         "FEA_TRIANGULATION_SLICES 20.5 1e2\n",
+         slices(20, 100),
+         {"Line 1: FEA_TRIANGULATION_SLICES conductor slices 20.5 is not a whole number: 20 kept"}},
         {"tolerance 1e-6 accepted", "FEA_TRIANGULATION_TOL 0.000001\n", tolerance(1e-6)},
-        {"tolerance 0 refused", "FEA_TRIANGULATION_TOL 0.000000\n", tolerance(1e-4)},
-        {"tolerance 9e-7 refused", "FEA_TRIANGULATION_TOL 9e-7\n", tolerance(1e-4)},
+        {"tolerance 0 refused",
+         "FEA_TRIANGULATION_TOL 0.000000\n",
+         tolerance(1e-4),
+         {"Line 1: FEA_TRIANGULATION_TOL 0.000000 lies outside its range (1e-06 to 0.001): 0.0001 kept"}},
+        {"tolerance 9e-7 refused",
+         "FEA_TRIANGULATION_TOL 9e-7\n",
+         tolerance(1e-4),
+         {"Line 1: FEA_TRIANGULATION_TOL 9e-7 lies outside its range (1e-06 to 0.001): 0.0001 kept"}},
         {"tolerance 1 mm accepted", "FEA_TRIANGULATION_TOL 0.001\n", tolerance(1e-3)},
-        {"tolerance above 1 mm refused", "FEA_TRIANGULATION_TOL 0.0011\n", tolerance(1e-4)},
-        {"negative tolerance refused", "FEA_TRIANGULATION_TOL -0.0001\n", tolerance(1e-4)},
+        {"tolerance above 1 mm and below 0 refused",
+         "FEA_TRIANGULATION_TOL 0.0011\nFEA_TRIANGULATION_TOL -0.0001\n",
+         tolerance(1e-4),
+         {"Line 1: FEA_TRIANGULATION_TOL 0.0011 lies outside its range (1e-06 to 0.001): 0.0001 kept",
+          "Line 2: FEA_TRIANGULATION_TOL -0.0001 lies outside its range (1e-06 to 0.001): 0.0001 kept"}},
         {"exterior at its lower bounds", "FEA_EXT_TRIANGULATION 0 1 0.001\n", exterior(0, 1, 0.001)},
         {"exterior at its upper bounds", "FEA_EXT_TRIANGULATION 2 10 10\n", exterior(2, 10, 10)},
-        {"exterior below its bounds", "FEA_EXT_TRIANGULATION -1 0.99 0.0009\n", exterior(1, 1.4, 0.1)},
-        {"exterior above its bounds", "FEA_EXT_TRIANGULATION 3 10.01 10.01\n", exterior(1, 1.4, 0.1)},
-        {"flags of 2 refused", "FEA_SPARSITY_OPTIONS 2 2\nFEA_EARTH_PATH 2\nFEA_VAR_PERM -1\nFEA_INTERPOLATION 2 0\n",
+        {"exterior below its bounds",
+         "FEA_EXT_TRIANGULATION -1 0.99 0.0009\n",
+         exterior(1, 1.4, 0.1),
+         {"Line 1: FEA_EXT_TRIANGULATION growth mode -1 lies outside its range (0 to 2): 1 kept",
+          "Line 1: FEA_EXT_TRIANGULATION growth ratio 0.99 lies outside its range (1 to 10): 1.4 kept",
+          "Line 1: FEA_EXT_TRIANGULATION universe radius 0.0009 lies outside its range (0.001 to 10): 0.1 kept"}},
+        {"flags of 2 refused",
+         "FEA_SPARSITY_OPTIONS 2 2\nFEA_EARTH_PATH 2\nFEA_VAR_PERM -1\nFEA_INTERPOLATION 2 0\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.m_pFea->m_bSparsityOrdering, 1);
              EXPECT_EQ(s.m_pFea->m_bSparsityPivoting, 0);
@@ -275,16 +361,54 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_EQ(s.m_pFea->m_bVariablePermeability, 1);
              EXPECT_EQ(s.m_pFea->m_bInterpolation, 1);
              EXPECT_EQ(s.m_pFea->m_bPermeabilityWeighting, 0);
-         }},
-        {"current-density models", "FEA_CURRENT_DENSITY 0\nFEA_CURRENT_DENSITY 3\n",
-         [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_iCurrentDensity, 0); }},
-        {"plot quantity of the electric problem refused", "FEA_PLOT_OPTIONS 3 3 2 2\n",
+         },
+         {"Line 1: FEA_SPARSITY_OPTIONS ordering 2 lies outside its range (0 to 1): 1 kept",
+          "Line 1: FEA_SPARSITY_OPTIONS pivoting 2 lies outside its range (0 to 1): 0 kept",
+          "Line 2: FEA_EARTH_PATH 2 lies outside its range (0 to 1): 1 kept",
+          "Line 3: FEA_VAR_PERM -1 lies outside its range (0 to 1): 1 kept",
+          "Line 4: FEA_INTERPOLATION interpolation 2 lies outside its range (0 to 1): 1 kept"}},
+        // Text that is no number once read as 0: the steel became linear and the answer changed.
+        {"a flag that is no number",
+         "FEA_VAR_PERM x\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_bVariablePermeability, 1); },
+         {"Line 1: FEA_VAR_PERM x is not a number: 1 kept"}},
+        {"values no input can take",
+         "CONDUIT_LENGTH -5\nARC_VOLTAGE 1e308\nOP_VOLTAGE 0\nOVCUR_DEV_RAT 0 -1\nCURRENT_RANGE -1 0\n"
+         "FEA_EXC_CURRENT 1e15\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
+             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 40);
+             EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 120);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceRating, 150);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 5);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStart, 100);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 50);
+             EXPECT_DOUBLE_EQ(s.m_pFea->m_dExcitationCurrent, 1000);
+         },
+         {"Line 1: CONDUIT_LENGTH -5 lies outside its range (0 to 1000000): 100 kept",
+          "Line 2: ARC_VOLTAGE 1e308 lies outside its range (0 to 1000000): 40 kept",
+          "Line 3: OP_VOLTAGE 0 lies outside its range (above 0, up to 1000000): 120 kept",
+          "Line 4: OVCUR_DEV_RAT rating 0 lies outside its range (above 0, below 1e+15): 150 kept",
+          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (0 to 1000000): 5 kept",
+          "Line 5: CURRENT_RANGE start -1 lies outside its range (from 0, below 1e+15): 100 kept",
+          "Line 5: CURRENT_RANGE step 0 lies outside its range (above 0, below 1e+15): 50 kept",
+          "Line 6: FEA_EXC_CURRENT 1e15 lies outside its range (above 0, below 1e+15): 1000 kept"}},
+        {"current-density models",
+         "FEA_CURRENT_DENSITY 0\nFEA_CURRENT_DENSITY 3\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_iCurrentDensity, 0); },
+         {"Line 2: FEA_CURRENT_DENSITY 3 lies outside its range (0 to 2): 0 kept"}},
+        {"plot quantity of the electric problem refused",
+         "FEA_PLOT_OPTIONS 3 3 2 2\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.m_pFea->m_iDisplayQuantity, 2);
              EXPECT_EQ(s.m_pFea->m_iLinePlotComponent, 0);
              EXPECT_EQ(s.m_pFea->m_iPathType, 0);
              EXPECT_EQ(s.m_pFea->m_bKeepPlotRange, 0);
-         }},
+         },
+         {"Line 1: FEA_PLOT_OPTIONS quantity 3 is no quantity of the magnetic field: 2 kept",
+          "Line 1: FEA_PLOT_OPTIONS component 3 lies outside its range (0 to 2): 0 kept",
+          "Line 1: FEA_PLOT_OPTIONS path type 2 lies outside its range (0 to 1): 0 kept",
+          "Line 1: FEA_PLOT_OPTIONS keep range 2 lies outside its range (0 to 1): 0 kept"}},
         {"plot options accepted", "FEA_PLOT_OPTIONS 6 2 1 1\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.m_pFea->m_iDisplayQuantity, 6);
@@ -292,10 +416,10 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_EQ(s.m_pFea->m_iPathType, 1);
              EXPECT_EQ(s.m_pFea->m_bKeepPlotRange, 1);
          }},
-        {"permeability tolerance must be positive", "FEA_PERM_TOLERANCE 0\n",
-         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1); }},
-        {"permeability tolerance the file cannot keep refused", "FEA_PERM_TOLERANCE 0.0000004\n",
-         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1); }},
+        {"permeability tolerance must be positive",
+         "FEA_PERM_TOLERANCE 0\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1); },
+         {"Line 1: FEA_PERM_TOLERANCE 0 lies outside its range (1e-06 to 100): 0.1 kept"}},
         {"permeability tolerance 1e-6 accepted", "FEA_PERM_TOLERANCE 0.000001\n",
          [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 1e-6); }},
         {"conduit stays at the origin", "CONDUIT\n\tCENTER_COORD 0.05 2.0\n\tEND_SECTION\n",
@@ -325,14 +449,39 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_EQ(s.PhaseConductor()->m_sSizeName, "250");
              EXPECT_EQ(s.Conduit()->m_sTypeName, "EMT");
          }},
+        // The lines of a block count on from the file's: its damage is named where it stands.
+        {"block values named with their lines",
+         "UNIT_SYSTEM 0\nPHASE_CONDUCTOR\n\tTEMPERATURE 1e9\n\tTHICKNESS -0.001\n\tCENTER_COORD 0.01 abc\n"
+         "\tCOND_TYPE_SIZE COPPER\n\tEND_SECTION\nCONDUIT\n\tTEMPERATURE -300\nEND\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dTemperature, 25);
+             EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dThickness, 0.003);
+             EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dCenterX, 0.01);
+             EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dCenterY, 1.0);
+             EXPECT_EQ(s.PhaseConductor()->m_sSizeName, "2/0");
+             EXPECT_DOUBLE_EQ(s.Conduit()->m_dTemperature, 25);
+         },
+         {"Line 3: TEMPERATURE 1e9 lies outside its range (-273.15 to 1000): 25 kept",
+          "Line 4: THICKNESS -0.001 lies outside its range (0 to 1): 0.003 kept",
+          "Line 5: CENTER_COORD y abc is not a number: 1 kept",
+          "Line 6: COND_TYPE_SIZE has 1 of its 2 values: line not used",
+          "Line 9: TEMPERATURE -300 lies outside its range (-273.15 to 1000): 25 kept"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         WriteConfig(c.text);
+        CRecordingMessageBox box;
         CSingleCircuitStudy study;
         ASSERT_TRUE(study.ReadConfiguration());
         c.check(study);
+        study.ReadConfiguration();  // as the main window opens: nothing shown again
+        if (c.named.empty()) {
+            EXPECT_TRUE(box.messages.empty()) << box.messages[0].text.str();
+        } else {
+            ASSERT_EQ(box.messages.size(), 1u);
+            EXPECT_EQ(box.messages[0].text.str(), DamageMessage(c.named));
+        }
     }
 }
 
@@ -359,11 +508,12 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
              EXPECT_EQ(g_iUnitSystem, 0);
              EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 41);
          }},
+        // A NUL once split "45" into the value 4.
         {"NUL bytes inside values",
          std::string("ARC_VOLTAGE 4") + '\0' + "5\nPHASE_CONDUCTOR\n\tINSUL_MATERIAL P" + '\0' + "VC\n",
          [](const CSingleCircuitStudy& s) {
-             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 4);
-             EXPECT_EQ(s.PhaseConductor()->m_sInsulationName, "P VC");
+             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 40);
+             EXPECT_EQ(s.PhaseConductor()->m_sInsulationName, "PVC");
          }},
         {"missing END", "OP_VOLTAGE 240\nCONDUIT_LENGTH 30",
          [](const CSingleCircuitStudy& s) {
@@ -380,7 +530,7 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
          longLine + "\nARC_VOLTAGE " + longLine + "\nPHASE_CONDUCTOR\n\tINSUL_MATERIAL " + longLine +
              "\n\tCOND_TYPE_SIZE " + longLine + " 4/0\n\tEND_SECTION\nOP_VOLTAGE 208 " + longLine + "\n",
          [&](const CSingleCircuitStudy& s) {
-             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 0);
+             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 40);
              EXPECT_EQ(s.PhaseConductor()->m_sInsulationName, CString(longLine));
              EXPECT_EQ(s.PhaseConductor()->m_sSizeName, "4/0");
              EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 208);
@@ -402,10 +552,10 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
              EXPECT_DOUBLE_EQ(s.m_pFea->m_dPermTolerance, 0.1);
              EXPECT_DOUBLE_EQ(s.m_dCurrentStart, 100);
              EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 50);
-             EXPECT_EQ(s.m_iAnalysisMode, 1);  // integers read leniently: "1e999" is 1
-             EXPECT_EQ(s.m_pFea->m_nConductorLayers, 1);
+             EXPECT_EQ(s.m_iAnalysisMode, 0);
+             EXPECT_EQ(s.m_pFea->m_nConductorLayers, 4);
              EXPECT_EQ(s.m_pFea->m_nWallLayers, 3);
-             EXPECT_EQ(s.m_pFea->m_nInsulationLayers, 0);
+             EXPECT_EQ(s.m_pFea->m_nInsulationLayers, 2);
              EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dTemperature, 25);
              EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dCenterX, 0);
              EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dCenterY, 1.0);
@@ -423,9 +573,17 @@ TEST_F(Configuration, BadInputLoadsAndTheNextWriteIsValid)
         SCOPED_TRACE(c.name);
         SetUp();
         WriteConfig(c.text);
+        std::filesystem::remove(tree.path() + "/" + kConfig + ".bak");
         CSingleCircuitStudy study;
-        ASSERT_TRUE(study.ReadConfiguration());
-        c.check(study);
+        {
+            CRecordingMessageBox reading;
+            ASSERT_TRUE(study.ReadConfiguration());
+            c.check(study);
+            // Damage is named in one message, and the file as it was is kept when the settings are saved.
+            ASSERT_LE(reading.messages.size(), 1u);
+            study.WriteConfiguration();
+            EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), reading.messages.empty() ? "" : c.text);
+        }
 
         CRecordingMessageBox box;
         study.WriteConfiguration();
@@ -449,25 +607,25 @@ TEST_F(Configuration, DamageIsNamedOnceAndItsValuesNotUsed)
         std::string message;
         double phaseX, phaseY, groundX, groundY;
     };
-    const std::string block = "Configuration File " + std::string(g_sInstallRoot.GetString()) +
-                              "APPS\\ORVA\\SingleCircuitConfig.ORVA\r\n\r\n";
     const Case cases[] = {
         // A centre the drawing cannot show once opened the program with nothing visible.
         {"phase centre of 1e300", "PHASE_CONDUCTOR\n\tCENTER_COORD 1e300 1\n\tEND_SECTION\n",
-         block + "PHASE_CONDUCTOR: centre 1e+300, 0 lies outside the drawing (more than 10 m from the conduit "
-                 "centre): not used\r\n",
+         DamageMessage({"PHASE_CONDUCTOR: centre 1e+300, 0 lies outside the drawing (more than 10 m from the conduit "
+                        "centre): not used"}),
          0, 1.0, 0, 0.982},
         {"ground centre far below", "GROUND_CONDUCTOR\n\tCENTER_COORD 0.01 -20\n\tEND_SECTION\n",
-         block + "GROUND_CONDUCTOR: centre 0.01, -21 lies outside the drawing (more than 10 m from the conduit "
-                 "centre): not used\r\n",
+         DamageMessage({"GROUND_CONDUCTOR: centre 0.01, -21 lies outside the drawing (more than 10 m from the "
+                        "conduit centre): not used"}),
          0, 1.0, 0, 0.982},
         {"centres at the edge of the drawing",
          "PHASE_CONDUCTOR\n\tCENTER_COORD 10 11\n\tEND_SECTION\nGROUND_CONDUCTOR\n\tCENTER_COORD -10 -9\n"
          "\tEND_SECTION\n",
          "", 10, 11, -10, -9},
+        // A device is no file: refused before it is read, as is a pipe, which once held the start-up.
         {"a link to a device without end", "",
          std::string(g_sInstallRoot.GetString()) +
-             "APPS\\ORVA\\SingleCircuitConfig.ORVA is larger than 16 MB: not read",
+             "APPS\\ORVA\\SingleCircuitConfig.ORVA is not a regular file (a device): the settings start from "
+             "their defaults",
          0, 1.0, 0, 0.982},
     };
     for (const Case& c : cases) {
@@ -495,6 +653,226 @@ TEST_F(Configuration, DamageIsNamedOnceAndItsValuesNotUsed)
         EXPECT_DOUBLE_EQ(study.GroundConductor()->m_dCenterX, c.groundX);
         EXPECT_DOUBLE_EQ(study.GroundConductor()->m_dCenterY, c.groundY);
         std::filesystem::remove(tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
+    }
+}
+
+// A file written on another system reads the same: its lines may end in CR alone (read as one line, it
+// once kept every default, and the next save wrote them over the user's values), and it may start with
+// a byte-order mark.
+TEST_F(Configuration, LinesEndingInCrAloneAndAByteOrderMarkReadTheSame)
+{
+    const std::string lines[] = {"UNIT_SYSTEM 0",    "CONDUIT_LENGTH 77", "SINGLE_CIRCUIT_MODE 4", "PHASE_CONDUCTOR",
+                                 "\tTEMPERATURE 90", "\tEND_SECTION",     "ARC_VOLTAGE 50",        "END"};
+    auto join = [&](const std::string& head, const std::string& end) {
+        std::string text = head;
+        for (const std::string& l : lines) text += l + end;
+        return text;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR alone", join("", "\r")},
+        {"mark and CR LF", join("\xEF\xBB\xBF", "\r\n")},
+        {"mark and CR alone", join("\xEF\xBB\xBF", "\r")},
+        {"mark and LF", join("\xEF\xBB\xBF", "\n")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        SetUp();
+        WriteConfig(text);
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        ASSERT_TRUE(study.ReadConfiguration());
+        EXPECT_TRUE(box.messages.empty());
+        EXPECT_EQ(g_iUnitSystem, 0);
+        EXPECT_DOUBLE_EQ(study.m_dConduitLength, 77);
+        EXPECT_EQ(study.m_iAnalysisMode, 4);
+        EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dTemperature, 90);
+        EXPECT_DOUBLE_EQ(study.m_dArcVoltage, 50);
+        study.WriteConfiguration();
+        EXPECT_NE(ReadConfig().find("\r\nCONDUIT_LENGTH 77.000\r\n"), std::string::npos);
+    }
+}
+
+// A configuration whose reading found damage is kept as it stood beside the new one: copied once, before
+// the first save after that start, so that what the user saved is never lost to the defaults.
+TEST_F(Configuration, DamagedFileIsKeptBeforeTheFirstSave)
+{
+    const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\nARC_VOLTAGE 45\r\nEND\r\n";
+    const std::string bak = std::string(kConfig) + ".bak";
+    WriteConfig(damaged);
+    tree.write(bak, "an older copy");
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    study.ReadConfiguration();  // as the main window opens
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text.str(), DamageMessage({"Line 2: FEA_VAR_PERM x is not a number: 1 kept"}));
+    EXPECT_EQ(tree.read(bak), "an older copy") << "nothing is written before a save";
+    study.m_dConduitLength = 80;
+    study.WriteConfiguration();
+    EXPECT_EQ(tree.read(bak), damaged);
+    EXPECT_NE(ReadConfig().find("\r\nCONDUIT_LENGTH 80.000\r\n"), std::string::npos);
+    // A second save of the same run (a report closing) keeps the copy of the file as it was read.
+    study.WriteConfiguration();
+    EXPECT_EQ(tree.read(bak), damaged);
+    EXPECT_TRUE(box.messages.size() == 1u);
+    // A clean file makes no copy.
+    std::filesystem::remove(tree.path() + "/" + bak);
+    CSingleCircuitStudy next;
+    ASSERT_TRUE(next.ReadConfiguration());
+    next.WriteConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(tree.path() + "/" + bak));
+    EXPECT_EQ(box.messages.size(), 1u);
+}
+
+TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
+{
+    const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\nEND\r\n";
+    WriteConfig(damaged);
+    // The copy's place is taken by a folder: no copy can be written there.
+    std::filesystem::create_directories(tree.path() + "/" + kConfig + ".bak/inside");
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    study.WriteConfiguration();
+    ASSERT_EQ(box.messages.size(), 2u);
+    const CString path = study.m_sConfigPath;
+    EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
+                                        ".bak\r\n\r\n" + path + ".bak: Is a directory");
+    EXPECT_EQ(ReadConfig(), damaged);
+
+    // A copy whose writes fail (a file-size limit below its length): the file stays, no part copy is left.
+    std::filesystem::remove_all(tree.path() + "/" + kConfig + ".bak");
+    const std::string longer = damaged + "! " + std::string(300, 'x') + "\r\n";
+    WriteConfig(longer);
+    box.messages.clear();
+    CSingleCircuitStudy next;
+    ASSERT_TRUE(next.ReadConfiguration());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    next.WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
+                                        ".bak\r\n\r\n" + path + ".bak: File too large");
+    EXPECT_EQ(ReadConfig(), longer);
+    EXPECT_FALSE(std::filesystem::exists(tree.path() + "/" + kConfig + ".bak"));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tree.path() + "/APPS/ORVA")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);  // no temporary file left behind
+}
+
+// What stands in the file's place but is no regular file is named and read as no file: the start goes on
+// with the defaults (a named pipe once held it in the open for ever), and the next save puts the file there.
+TEST_F(Configuration, NoRegularFileInItsPlaceIsNamedAndLeavesTheDefaults)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    std::filesystem::remove(place);
+    ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    alarm(20);
+    EXPECT_FALSE(study.ReadConfiguration());
+    EXPECT_FALSE(study.ReadConfiguration());
+    alarm(0);
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text,
+              study.m_sConfigPath + " is not a regular file (a named pipe): the settings start from their defaults");
+    EXPECT_DOUBLE_EQ(study.m_dConduitLength, 100);
+    study.WriteConfiguration();
+    EXPECT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(ReadConfig(), kDefaultFile);
+    EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
+}
+
+// Each real value comes back as the double it was: the layout of each line where that keeps it (older
+// files and this program read each other), more digits where it does not.
+TEST_F(Configuration, RealValuesReadBackExactly)
+{
+    CSingleCircuitStudy study;
+    g_dBaseFrequency = 0.000123;
+    study.m_dConduitLength = 1.0 / 3;
+    study.m_dArcVoltage = 1e-7;
+    study.m_dOperatingVoltage = 277.125;
+    study.m_dDeviceMultiplier = 6.123456789;
+    study.m_pFea->m_dVertexTolerance = 1.23456e-5;
+    study.m_pFea->m_dGrowthRatio = 1.0000001;
+    study.PhaseConductor()->m_dCenterX = -0.032382;
+    study.PhaseConductor()->m_dCenterY = 0.9876543219;
+    study.GroundConductor()->m_dTemperature = 90.05;
+    study.GroundConductor()->m_dThickness = 0.0007874;
+    study.WriteConfiguration();
+    const std::string written = ReadConfig();
+    for (const char* line :
+         {"\r\nBASE_FREQUENCY 0.000123\r\n", "\r\nCONDUIT_LENGTH 0.3333333333333333\r\n", "\r\nARC_VOLTAGE 1e-07\r\n",
+          "\r\nOP_VOLTAGE 277.125\r\n", "\r\nOVCUR_DEV_RAT 150.000 6.123456789\r\n",
+          "\r\nFEA_TRIANGULATION_TOL 0.0000123456\r\n", "\r\nFEA_EXT_TRIANGULATION 1 1.0000001 0.100000\r\n",
+          "\r\n\tCENTER_COORD -0.032382 0.9876543219\r\n", "\r\n\tTEMPERATURE 90.05000\r\n",
+          "\r\n\tTHICKNESS 0.0007874\r\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+
+    const CString root = g_sInstallRoot;
+    ResetProgramSettings();
+    g_sInstallRoot = root;
+    CSingleCircuitStudy back;
+    ASSERT_TRUE(back.ReadConfiguration());
+    EXPECT_EQ(g_dBaseFrequency, 0.000123);
+    EXPECT_EQ(back.m_dConduitLength, 1.0 / 3);
+    EXPECT_EQ(back.m_dArcVoltage, 1e-7);
+    EXPECT_EQ(back.m_dDeviceMultiplier, 6.123456789);
+    EXPECT_EQ(back.m_pFea->m_dGrowthRatio, 1.0000001);
+    EXPECT_EQ(back.m_pFea->m_dVertexTolerance, 1.23456e-5);
+    EXPECT_EQ(back.PhaseConductor()->m_dCenterX, -0.032382);
+    EXPECT_EQ(back.PhaseConductor()->m_dCenterY, 0.9876543219);
+    EXPECT_EQ(back.GroundConductor()->m_dTemperature, 90.05);
+    EXPECT_EQ(back.GroundConductor()->m_dThickness, 0.0007874);
+    back.WriteConfiguration();
+    EXPECT_EQ(ReadConfig(), written);
+}
+
+// A save killed at any moment (the program's process ended from outside) leaves the file as it was or as
+// the save wrote it, never cut; so does the copy of a damaged file that the save makes first. Each round
+// kills a process that saves over and over at a random moment. ORVA_KILL_ROUNDS sets the number of rounds.
+TEST_F(Configuration, SavesKilledAtAnyMomentLeaveWholeFiles)
+{
+    const char* env = std::getenv("ORVA_KILL_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 20;
+    const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\n" + std::string(20000, '!') + "\r\nEND\r\n";
+    const std::string bak = tree.path() + "/" + kConfig + ".bak";
+    const std::vector<std::string> structure = Keywords(kDefaultFile);
+    std::mt19937 random(12345);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        WriteConfig(damaged);
+        std::filesystem::remove(bak);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CRecordingMessageBox quiet;
+            CSingleCircuitStudy study;
+            study.ReadConfiguration();
+            for (int i = 0;; ++i) {
+                study.m_dConduitLength = 78 + i;
+                study.WriteConfiguration();
+            }
+        }
+        usleep(std::uniform_int_distribution<int>(0, 20000)(random));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = ReadConfig();
+        if (now != damaged) {
+            EXPECT_EQ(Keywords(now), structure) << now;
+            EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged) << "a save without the copy kept";
+        }
+        if (std::filesystem::exists(bak)) EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged);
     }
 }
 

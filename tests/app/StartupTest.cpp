@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -172,6 +176,76 @@ TEST_F(Startup, ReadsTheConfigurationOfItsOwnTree)
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_EQ(voices[0].iVoice, 1);
     EXPECT_EQ(voices[0].iRate, -5);
+}
+
+// Named pipes in place of the data files once held the start-up in an open for ever, with no window and no
+// message. Each is refused at once with what it is, and the start goes on as without the file.
+TEST_F(Startup, NamedPipesInPlaceOfItsFilesAreNamedAndPassedOver)
+{
+    tree.write("APPS/ZUR/DataLib/GRC.conduit", "");
+    for (const char* file :
+         {"APPS/ORVA/SingleCircuitConfig.ORVA", "APPS/ZUR/DataLib/Materials.MLB", "APPS/ZUR/DataLib/EMT.conduit",
+          "APPS/ZUR/DataLib/COPPER.conductor", "APPS/ZUR/DataLib/Conductor_Substitution.txt"}) {
+        const std::string path = tree.path() + "/" + file;
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << file;
+    }
+    alarm(30);  // a start that waits on a pipe fails the test instead of holding it
+    Run("orva");
+    alarm(0);
+    ASSERT_TRUE(seen) << "the main window opens";
+    EXPECT_EQ(seen->mode, 0);
+    CString root = CString(tree.programPath());
+    root.MakeUpper();
+    const CString pipe = " is not a regular file (a named pipe)";
+    std::vector<CString> expected = {
+        "Material Library File Not Read: " + root + "APPS\\ZUR\\DataLib\\Materials.MLB" + pipe,
+        "Error Opening Conduit Data File\r\n" + root + "APPS\\ZUR\\DataLib\\EMT.conduit" + pipe,
+        "Conduit Data File " + root + "APPS\\ZUR\\DataLib\\GRC.conduit\r\n\r\nNo conduit records\r\n",
+        "Could not access conductor substitution file:\r\n\r\n" + root + "APPS\\ZUR\\DataLib\\" +
+            "Conductor_Substitution.txt" + pipe,
+        "Conductor Type Files in " + root + "APPS\\ZUR\\DataLib\\\r\n\r\n" + root + "APPS\\ZUR\\DataLib\\" +
+            "COPPER.conductor" + pipe + ": type left out\r\n",
+        root + "APPS\\ORVA\\SingleCircuitConfig.ORVA" + pipe + ": the settings start from their defaults",
+    };
+    ASSERT_EQ(boxes.messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(boxes.messages[i].text.str(), expected[i].str()) << i;
+}
+
+// The shipped main form cut at a record boundary near its half reads as a shorter form: it once opened
+// with most of its controls missing. It is refused, naming the first item missing, and no window opens.
+TEST_F(Startup, MainFormCutShortIsRefusedWithTheItemMissing)
+{
+    std::ifstream in(ORVA_DIST_DIR "/APPS/ORVA/ORVA_SCA_MAIN.qfm", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    auto word = [&](size_t i) {
+        return static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    };
+    const size_t words = bytes.size() / 2;
+    size_t p = static_cast<size_t>(word(0));
+    std::map<int, int> kinds;  // items of each kind before the cut
+    while (p < words / 2) {
+        kinds[word(p + 1)]++;
+        p += static_cast<size_t>(word(p));
+    }
+    tree.write("APPS/ORVA/ORVA_SCA_MAIN.qfm", bytes.substr(0, 2 * p));
+    // The window binds 29 buttons, 17 edits, 19 text boxes and a draw box, asked for in that order.
+    const std::pair<int, std::pair<int, const char*>> bound[] = {
+        {1, {29, "button"}}, {5, {17, "edit box"}}, {4, {19, "text box"}}, {12, {1, "draw box"}}};
+    CString missing;
+    for (const auto& [kind, need] : bound)
+        if (missing.IsEmpty() && kinds[kind] < need.first) missing = FormatString("%s %d", need.second, kinds[kind]);
+    ASSERT_FALSE(missing.IsEmpty());
+    CSingleCircuitStudy study;
+    alarm(30);  // a window that opens after all fails the test instead of holding it
+    study.ShowMainWindow();
+    alarm(0);
+    EXPECT_EQ(study.m_pMainWindow, nullptr);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text,
+              "Invalid QFM data file " + g_sInstallRoot + "Apps\\Orva\\ORVA_SCA_MAIN.qfm: " + missing + " is missing");
 }
 
 TEST_F(Startup, SpeechOffCreatesNoVoice)

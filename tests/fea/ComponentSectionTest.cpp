@@ -74,14 +74,14 @@ TEST(SectionBlock, ConductorIsWrittenAsTheSevenLines)
     EXPECT_EQ(WriteBlock(c),
               "\tELEMENT_TYPE 1\r\n"
               "\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n"
-              "\tCENTER_COORD -0.01235 1.00421\r\n"
+              "\tCENTER_COORD -0.0123456 1.00421\r\n"
               "\tTHICKNESS 0.00150\r\n"
               "\tINSUL_MATERIAL XLPE 90\r\n"
               "\tTEMPERATURE 75.00000\r\n"
               "\tEND_SECTION\r\n");
 }
 
-TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision)
+TEST(SectionBlock, RoundTripGivesEveryFieldBackExactly)
 {
     CConductorSection conductor(nullptr);
     conductor.m_sSizeName = "500";
@@ -102,7 +102,7 @@ TEST(SectionBlock, RoundTripKeepsEveryFieldToTheWrittenPrecision)
                                                                              {&conduit, &conduitBack}};
     for (auto [written, read] : cases) {
         EXPECT_EQ(ReadBlock(*read, WriteBlock(*written) + "NEXT\r\n"), "NEXT");
-        ExpectSameFields(Fields(*read), Fields(*written), 0.5e-5, written->m_sTypeName.str());
+        ExpectSameFields(Fields(*read), Fields(*written), 0, written->m_sTypeName.str());
     }
 }
 
@@ -129,7 +129,7 @@ TEST(SectionBlock, ReadingTable)
         {"comment line", "!TEMPERATURE 75\n", [](SectionFields&) {}},
         {"'!' after a tab is no keyword", "\t! TEMPERATURE 75\n", [](SectionFields&) {}},
         {"lower-case keyword", "\ttemperature 75\n", [](SectionFields&) {}},
-        {"text that is no number reads 0", "\tTEMPERATURE warm\n", [](SectionFields& e) { e.temperature = 0; }},
+        {"text that is no number is not taken", "\tTEMPERATURE warm\n\tTHICKNESS 0.002m\n", [](SectionFields&) {}},
         {"commas separate fields", "\tCOND_TYPE_SIZE ALUMINUM,4/0,X\n\tCENTER_COORD 0.01,0.99\n",
          [](SectionFields& e) {
              e.typeName = "ALUMINUM";
@@ -144,10 +144,16 @@ TEST(SectionBlock, ReadingTable)
         {"the class fixes the kind", "\tELEMENT_TYPE 2\n", [](SectionFields&) {}},
         {"unusable numbers", "\tTEMPERATURE nan\n\tTHICKNESS inf\n\tCENTER_COORD 1e999 -inf\n", [](SectionFields&) {}},
         {"negative thickness, below absolute zero", "\tTHICKNESS -0.001\n\tTEMPERATURE -300\n", [](SectionFields&) {}},
-        {"control bytes in a name",
-         "\tINSUL_MATERIAL P\x01V\x7f"
-         "C\n",
-         [](SectionFields& e) { e.insulation = "P V C"; }},
+        {"molten metal", "\tTEMPERATURE 1e9\n\tTHICKNESS 1.5\n", [](SectionFields&) {}},
+        {"the bounds themselves", "\tTEMPERATURE 1000\n\tTHICKNESS 1\n",
+         [](SectionFields& e) {
+             e.temperature = 1000;
+             e.thickness = 1;
+         }},
+        {"a DEL in a name", "\tINSUL_MATERIAL P\x7fVC\n", [](SectionFields& e) { e.insulation = "P VC"; }},
+        // A control byte would split a value in two: the line is not used (the configuration names it).
+        {"control bytes in a line", "\tINSUL_MATERIAL P\x01VC\n\tTHICKNESS 0.00" + std::string(1, '\0') + "5\n",
+         [](SectionFields&) {}},
     };
     for (const Case& c : cases) {
         CConductorSection read(nullptr);

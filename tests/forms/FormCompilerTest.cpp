@@ -59,6 +59,20 @@ TEST(FormCompiler, ReportsMistakesWithTheLine)
         EXPECT_FALSE(r.ok) << c.source;
         EXPECT_EQ(r.error, c.error);
     }
+    // A record longer than its length word can say is refused, not written with the length wrapped: a
+    // polygon of 20,000 vertices (40,000 values), and the longest record that fits.
+    auto polygon = [](int vertices) {
+        std::string points;
+        for (int i = 0; i < 2 * vertices; ++i) points += (i ? "," : "") + std::to_string(i % 100);
+        return "form\n# the outline\npolygon id=0 points=" + points;
+    };
+    qfmc::Result big = qfmc::CompileForm(polygon(20000).c_str());
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.error, "line 3: polygon of 40012 words: a record holds at most 32767");
+    EXPECT_FALSE(qfmc::CompileForm(polygon(16378).c_str()).ok);
+    qfmc::Result longest = qfmc::CompileForm(polygon(16377).c_str());
+    ASSERT_TRUE(longest.ok) << longest.error.str();
+    EXPECT_EQ(longest.words[10], 32766);
     // The limits themselves fit: the unsigned pattern of a word and of a colour.
     for (const char* fits : {"form size=65535", "form\nbutton id=0 style=-32768 background=0xFFFFFFFF"})
         EXPECT_TRUE(qfmc::CompileForm(fits).ok) << fits;

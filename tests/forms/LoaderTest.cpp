@@ -8,6 +8,8 @@
 #include "forms/Shapes.h"
 #include "forms/TextBox.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <random>
 
@@ -143,13 +145,21 @@ TEST_F(LoaderTest, FormFileBeyondSixteenMegabytesIsRefused)
     EXPECT_FALSE(m_form->LoadForm());
     ASSERT_EQ(m_boxes->messages.size(), 1u);
     EXPECT_TRUE(m_boxes->Contains("BIG.qfm is larger than 16 MB: not read"));
-    // A device reports no size at all: what can be read decides.
-    m_boxes->Clear();
+    // A device that never ends, or a named pipe that would hold the open for ever, is no form: refused at
+    // once with what it is.
+    const std::pair<const char*, const char*> others[] = {{"ZERO.qfm", "a device"}, {"PIPE.qfm", "a named pipe"}};
     std::filesystem::create_symlink("/dev/zero", m_dir.path() + "/ZERO.qfm");
-    m_form->m_sFormPath = CString(m_dir.programPath()) + "ZERO.qfm";
-    EXPECT_FALSE(m_form->LoadForm());
-    ASSERT_EQ(m_boxes->messages.size(), 1u);
-    EXPECT_EQ(m_boxes->messages[0].text, m_form->m_sFormPath + " is larger than 16 MB: not read");
+    ASSERT_EQ(::mkfifo((m_dir.path() + "/PIPE.qfm").c_str(), 0644), 0);
+    alarm(20);
+    for (const auto& [name, what] : others) {
+        m_boxes->Clear();
+        m_form->m_sFormPath = CString(m_dir.programPath()) + name;
+        EXPECT_FALSE(m_form->LoadForm());
+        ASSERT_EQ(m_boxes->messages.size(), 1u);
+        EXPECT_EQ(m_boxes->messages[0].text,
+                  "Could not open QFM data file " + m_form->m_sFormPath + " is not a regular file (" + what + ")");
+    }
+    alarm(0);
 }
 
 TEST_F(LoaderTest, FormOfMoreItemsThanAReaderKeepsIsRefused)
@@ -217,6 +227,51 @@ TEST_F(LoaderTest, IdsThatOpenersCannotIndexFailTheLoad)
     EXPECT_TRUE(Load(FormSource("rectangle id=5\nrectangle id=5\nimage id=3")));
 }
 
+// A form cut at a record boundary reads as a shorter form: only the items its opener binds can tell. A form
+// lacking one is refused as a damaged one is, with the first id missing.
+TEST_F(LoaderTest, FormLackingAnItemItsOpenerBindsIsRefused)
+{
+    const std::string whole = std::string(kButton) + "0\n" + kButton + "1\n" + kButton + "2\nedit id=0\ntextbox id=0";
+    struct Case {
+        std::vector<CxDialog::RequiredItems> required;
+        const char* missing;  // null: the form loads
+    };
+    const Case cases[] = {
+        {{{kKindButton, 3}, {kKindEditBox, 1}, {kKindTextBox, 1}}, nullptr},
+        {{{kKindButton, 4}}, "button 3"},
+        {{{kKindButton, 3}, {kKindEditBox, 2}}, "edit box 1"},
+        {{{kKindDrawBox, 1}}, "draw box 0"},
+        {{{kKindPlot, 1}}, "plot 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing ? c.missing : "whole");
+        m_boxes->Clear();
+        auto* form = new CxDialog;
+        form->m_vRequiredItems = c.required;
+        EXPECT_EQ(Load(FormSource(whole), form), c.missing == nullptr);
+        if (!c.missing) {
+            EXPECT_TRUE(m_boxes->messages.empty());
+            continue;
+        }
+        ASSERT_EQ(m_boxes->messages.size(), 1u);
+        EXPECT_EQ(m_boxes->messages[0].text,
+                  "Invalid QFM data file " + m_form->m_sFormPath + ": " + c.missing + " is missing");
+    }
+    // The same form cut after its second record: its records read whole, the third button is missing.
+    std::vector<int16_t> words = Compile(whole);
+    int p = words[0];
+    for (int k = 0; k < 2; ++k) p += words[static_cast<size_t>(p)];
+    words.resize(static_cast<size_t>(p));
+    m_boxes->Clear();
+    delete m_form;
+    m_form = new CxDialog;
+    m_form->m_vRequiredItems = {{kKindButton, 3}};
+    m_form->m_sFormPath = WriteWords(m_dir, "CUT.qfm", words);
+    EXPECT_FALSE(m_form->LoadForm());
+    ASSERT_EQ(m_boxes->messages.size(), 1u);
+    EXPECT_EQ(m_boxes->messages[0].text, "Invalid QFM data file " + m_form->m_sFormPath + ": button 2 is missing");
+}
+
 TEST_F(LoaderTest, WrongVersionKeepsItsSlotAsAnInvalidItem)
 {
     ASSERT_TRUE(
@@ -255,6 +310,17 @@ TEST_F(LoaderTest, ImageFolderFlagIsReadOnlyInsideTheRecord)
     EXPECT_EQ(m_form->m_vBitmaps[0]->m_bDataFolder, 1);
     EXPECT_EQ(m_form->m_vBitmaps[1]->m_bDataFolder, 0);
     EXPECT_TRUE(m_form->m_vBitmaps[1]->m_bValid);
+}
+
+// An image is read only from a regular file: a named pipe of its name would hold the form's painting in
+// the image reader for ever.
+TEST_F(LoaderTest, ImageFromANamedPipeIsNotRead)
+{
+    ASSERT_TRUE(Load(FormSource("image id=0 box=0,0,50,50 name=\"pipe.png\"")));
+    ASSERT_EQ(::mkfifo((m_dir.path() + "/pipe.png").c_str(), 0644), 0);
+    alarm(20);
+    EXPECT_FALSE(m_form->m_vBitmaps[0]->LoadImage());
+    alarm(0);
 }
 
 TEST_F(LoaderTest, BadStringCountsAndShortRecords)

@@ -5,6 +5,8 @@
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -118,18 +120,35 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         std::string damage;
         const char* message;
         const char* leftOut;
+        const char* kept = nullptr;  // the record stays, its doubtful value named
+        bool lost = false;           // a value of the file was not used: the old backup stays
     };
     const Case cases[] = {
-        {"MATERIAL NEG\n{\n\tCONDUCTIVITY -5\n}\n", "Material NEG: negative CONDUCTIVITY -5: record left out", "NEG"},
-        {"MATERIAL NEGR\n{\n\tRESISTIVITY -2\n}\n", "Material NEGR: negative RESISTIVITY -2: record left out", "NEGR"},
-        {"MATERIAL ZERO\n{\n\tPERMEABILITY 0\n}\n", "Material ZERO: PERMEABILITY 0 is not positive: record left out",
-         "ZERO"},
+        {"MATERIAL NEG\n{\n\tCONDUCTIVITY -5\n}\n", "Material NEG: line 8: negative CONDUCTIVITY -5: record left out",
+         "NEG"},
+        {"MATERIAL NEGR\n{\n\tRESISTIVITY -2\n}\n", "Material NEGR: line 8: negative RESISTIVITY -2: record left out",
+         "NEGR"},
+        {"MATERIAL ZERO\n{\n\tPERMEABILITY 0\n}\n",
+         "Material ZERO: line 8: PERMEABILITY 0 is not positive: record left out", "ZERO"},
         {"MATERIAL HUGE\n{\n\tPERMEABILITY 1e999\n}\n",
-         "Material HUGE: PERMEABILITY 1e999 is not positive: record left out", "HUGE"},
+         "Material HUGE: line 8: PERMEABILITY 1e999 is not positive: record left out", "HUGE"},
         {"MATERIAL first\n{\n}\n", "Material first: the name of material FIRST again: record left out", nullptr},
         {"MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') + "TIVITY 5e7\n}\n",
          "Line 8 (in material KEY): bytes that are no text: record left out", "KEY"},
         {kBinary, "Line 6: bytes that are no text", nullptr},
+        // Values that read as 0 or as no value at all: named, with their line, the record kept.
+        {"MATERIAL AIR\n{\n\tPERMITTIVITY 1\n\tCONDUCTIVITY 0\n}\n",
+         "Material AIR: line 9: CONDUCTIVITY 0: the material conducts nothing", nullptr, "AIR"},
+        {"MATERIAL R0\n{\n\tRESISTIVITY 0\n}\n", "Material R0: line 8: RESISTIVITY 0 gives a conductivity of 0",
+         nullptr, "R0"},
+        {"MATERIAL NAN\n{\n\tCONDUCTIVITY nan\n}\n", "Material NAN: line 8: CONDUCTIVITY nan is no number: not used",
+         nullptr, "NAN", true},
+        {"MATERIAL TYPO\n{\n\tCONDUCTIVITY 5.8e7x\n}\n",
+         "Material TYPO: line 8: CONDUCTIVITY 5.8e7x is no number: not used", nullptr, "TYPO", true},
+        {"MATERIAL NEGP\n{\n\tPERMITTIVITY -2\n}\n",
+         "Material NEGP: line 8: negative PERMITTIVITY -2: taken as not given", nullptr, "NEGP"},
+        {"MATERIAL NANP\n{\n\tPERMITTIVITY 3\n\tPERMITTIVITY nan\n}\n",
+         "Material NANP: line 9: PERMITTIVITY nan is no number: not used", nullptr, "NANP", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -139,12 +158,19 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         EXPECT_EQ(boxes.messages[0].text.str(),
                   ("Material Library File " + DataPath("Materials.MLB") + "\r\n\r\n" + c.message + "\r\n").str());
         if (c.leftOut) { EXPECT_EQ(FindMaterial(c.leftOut), nullptr); }
-        EXPECT_EQ(g_cMaterialLib.LostRecords(), c.leftOut != nullptr || c.damage.rfind("MATERIAL first", 0) == 0)
-            << "a library that lost a record keeps the old backup";
+        if (c.kept) { EXPECT_NE(FindMaterial(c.kept), nullptr); }
+        EXPECT_EQ(g_cMaterialLib.LostRecords(),
+                  c.leftOut != nullptr || c.lost || c.damage.rfind("MATERIAL first", 0) == 0)
+            << "a library that lost a record or a value keeps the old backup";
         ASSERT_NE(FindMaterial("LAST"), nullptr);
         ASSERT_NE(FindMaterial("FIRST"), nullptr);
         EXPECT_EQ(FindMaterial("FIRST")->m_sName, "FIRST");
     }
+    // A value not used leaves the record's own: not given, or the earlier line's.
+    LoadMaterials(first + "MATERIAL NANP\n{\n\tPERMITTIVITY 3\n\tPERMITTIVITY nan\n\tCONDUCTIVITY x\n}\n");
+    ASSERT_NE(FindMaterial("NANP"), nullptr);
+    EXPECT_DOUBLE_EQ(FindMaterial("NANP")->m_dPermittivity, 3);
+    EXPECT_DOUBLE_EQ(FindMaterial("NANP")->m_dConductivity, -1);
     // Only the damaged record is left out: an intact one of the same name after it is the material.
     boxes.Clear();
     LoadMaterials(first + "MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') +
@@ -157,6 +183,50 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
         boxes.Clear();
         LoadMaterials(whole);
         EXPECT_TRUE(boxes.Contains("No material records"));
+    }
+}
+
+// Every library file reads the same whichever system wrote it: lines ending in LF, CR LF or CR alone, and a
+// UTF-8 byte-order mark at its start (it once made a type file's first size "unrecognised").
+TEST_F(BadInput, EveryReaderTakesAnyLineEndAndAByteOrderMark)
+{
+    auto lines = [](const std::string& head, const std::string& end, std::initializer_list<const char*> text) {
+        std::string out = head;
+        for (const char* l : text) out += l + end;
+        return out;
+    };
+    const std::pair<const char*, const char*> ways[] = {
+        {"", "\n"}, {"", "\r"}, {"\xEF\xBB\xBF", "\r\n"}, {"\xEF\xBB\xBF", "\r"}};
+    for (const auto& [head, end] : ways) {
+        SCOPED_TRACE(std::string(head).empty() ? "no mark" : "mark");
+        SCOPED_TRACE(std::string(end) == "\r" ? "CR" : std::string(end) == "\n" ? "LF" : "CR LF");
+        boxes.Clear();
+        LoadMaterials(lines(head, end,
+                            {"MATERIAL STEEL_CON", "{", "\tCONDUCTIVITY 5e6", "\tPERMITTIVITY 1", "\tPERMEABILITY 300",
+                             "\tRES_TEMP_COEF 0.005", "}", "MATERIAL PVC", "{", "\tCONDUCTIVITY 1e-12", "}"}));
+        ASSERT_EQ(g_cMaterialLib.m_vpMaterials.size(), 2u);
+        EXPECT_DOUBLE_EQ(FindMaterial("STEEL_CON")->m_dPermeability, 300);
+        WriteData("EMT.conduit", lines(head, end,
+                                       {"CONDUIT", "{", "\tSIZE A", "\tMATERIAL STEEL_CON", "\tINNER_DIAMETER 1 inches",
+                                        "\tOUTER_DIAMETER 1.2 inches", "}"}));
+        LoadConduitLibrary();
+        ASSERT_NE(FindConduitSize("EMT", "A"), nullptr);
+        EXPECT_DOUBLE_EQ(FindConduitSize("EMT", "A")->m_dOuterDiameter, 1.2 * 0.0254);
+        CConductorLib lib;
+        ASSERT_TRUE(lib.LocateLibrary());
+        WriteData("T.conductor", lines(head, end,
+                                       {"CONDUCTOR_SIZE_STRN A", "{", "\tDIAMETER 0.01", "}", "CONDUCTOR_SIZE_STRN B",
+                                        "{", "\tDIAMETER 0.02", "}"}));
+        WriteData("Conductor_Substitution.txt", lines(head, end, {"TYPE A B", "SIZE 1 2"}));
+        lib.ReadSubstitutionFile();
+        lib.LoadTypes(".conductor", lib.m_vpTypes);
+        ASSERT_EQ(lib.m_vpTypes.size(), 1u);
+        ASSERT_NE(lib.m_vpTypes[0]->FindSize("A"), nullptr);
+        EXPECT_DOUBLE_EQ(lib.m_vpTypes[0]->FindSize("B")->GetRadius(), 0.01);
+        ASSERT_EQ(lib.m_vpSubstitutions.size(), 1u);
+        EXPECT_EQ(lib.m_vpSubstitutions[0]->m_sOld, "A");
+        ASSERT_EQ(lib.m_vpSubstitutions[0]->m_vpSizes.size(), 1u);
+        EXPECT_TRUE(boxes.messages.empty()) << boxes.messages[0].text.str();
     }
 }
 
@@ -211,6 +281,11 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
          "Conduit a: the name of conduit A again: record left out"},
         {"\tINNER_DIAMETER 1 inches" + std::string(1, '\0') + "\n\tOUTER_DIAMETER 2 inches\n",
          "Conduit B: bytes that are no text: record left out"},
+        // A line of no keyword of a record costs that record only, named with its line.
+        {"\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 2 inches\n  // a comment  \n",
+         "Conduit B: line 14, \"// a comment\", holds no keyword of a conduit record: record left out"},
+        {"\tsize 2IN\n\tINNER_DIAMETER 1 inches\n\tOUTER_DIAMETER 2 inches\n\tCOLOUR red\n",
+         "Conduit B: line 12, \"size 2IN\", holds no keyword of a conduit record: record left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -227,6 +302,23 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
         for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
         EXPECT_EQ(sizes, (std::vector<CString>{"A", "C"})) << "the rest of the file is read";
     }
+    // A record whose "}" is missing ends where the next one starts; the size named is the one its SIZE
+    // line gave, wherever it stands in the record.
+    boxes.Clear();
+    WriteData("T.conduit", good + "CONDUIT\n{\n\tWALL thin\n\tSIZE B\n}\nCONDUIT\n{\n\tSIZE D\n" +
+                               "CONDUIT\n{\n\tSIZE C\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 0.9 inches\n"
+                               "\tOUTER_DIAMETER 1 inches\n}\n");
+    LoadConduitLibrary();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text.str(),
+              ("Conduit Data File " + DataPath("T.conduit") + "\r\n\r\n" +
+               "Conduit B: line 10, \"WALL thin\", holds no keyword of a conduit record: record left out\r\n"
+               "Conduit D: no closing \"}\" before line 16: record left out\r\n")
+                  .str());
+    ASSERT_EQ(g_cConduitLib.m_vpTypes.size(), 1u);
+    std::vector<CString> sizes;
+    for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
+    EXPECT_EQ(sizes, (std::vector<CString>{"A", "C"}));
 }
 
 TEST_F(BadInput, ConduitFilesWithoutRecordsOrOfATypeAlreadyReadAreNamed)
@@ -484,52 +576,126 @@ TEST_F(BadInput, BackupThatWouldPassTheLimitIsNotWritten)
 
 TEST_F(BadInput, FilesBeyondSixteenMegabytesAreRefusedWithOneMessage)
 {
-    // A file grown past the limit, and a link to a device that reports no size but never ends.
-    using Make = std::function<void(const std::string& path)>;
-    const std::pair<const char*, Make> ways[] = {
-        {"grown", [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); }},
-        {"linked to /dev/zero",
-         [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_symlink("/dev/zero", path);
-         }},
+    // A file grown past the limit (a device that never ends is no regular file, refused before reading).
+    auto grow = [](const std::string& path) { std::filesystem::resize_file(path, kMaxDataFileBytes + 1); };
+    LoadMaterials(kBasicMaterials);
+    {
+        boxes.Clear();
+        grow(WriteData("Materials.MLB", kBasicMaterials));
+        LoadMaterialLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, DataPath("Materials.MLB") + " is larger than 16 MB: not read");
+        EXPECT_FALSE(std::filesystem::exists(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB"));
+    }
+    std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/Materials.MLB");
+    LoadMaterials(kBasicMaterials);
+    {
+        boxes.Clear();
+        grow(WriteData("T.conduit", "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n}\n"));
+        LoadConduitLibrary();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, DataPath("T.conduit") + " is larger than 16 MB: not read");
+    }
+    {
+        boxes.Clear();
+        CConductorLib lib;
+        ASSERT_TRUE(lib.LocateLibrary());
+        grow(WriteData("T.conductor", "CONDUCTOR_SIZE_STRN A\n{\n}\n"));
+        grow(WriteData("Conductor_Substitution.txt", "TYPE A B\n"));
+        lib.ReadSubstitutionFile();
+        lib.LoadTypes(".conductor", lib.m_vpTypes);
+        EXPECT_TRUE(lib.m_vpTypes.empty());
+        ASSERT_EQ(boxes.messages.size(), 2u);
+        EXPECT_EQ(boxes.messages[0].text, DataPath("Conductor_Substitution.txt") + " is larger than 16 MB: not read");
+        EXPECT_TRUE(boxes.Contains(DataPath("T.conductor") + " is larger than 16 MB: not read"));
+    }
+}
+
+// Every library file opens only as a regular file: a named pipe in its place once held the start-up in
+// its open for ever. Whatever stands there is named with what it is, and the reading goes on without it
+// as without the file; a type or conduit file that cannot be read is named with the system's reason.
+TEST_F(BadInput, WhatIsNoRegularFileIsNamedAndNotRead)
+{
+    struct Way {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* failure;  // after the path
     };
-    for (const auto& [how, make] : ways) {
-        SCOPED_TRACE(how);
+    const Way ways[] = {
+        {"named pipe",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         },
+         " is not a regular file (a named pipe)"},
+        {"folder",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         },
+         " is not a regular file (a folder)"},
+        {"link to a device",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_symlink("/dev/zero", p);
+         },
+         " is not a regular file (a device)"},
+        {"link to itself",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_symlink(p, p);
+         },
+         ": Too many levels of symbolic links"},
+    };
+    alarm(30);  // a reader that waits on a pipe fails the test instead of holding it
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        std::filesystem::remove_all(root.path() + "/APPS/ZUR/DataLib");
+        {
+            boxes.Clear();
+            w.make(WriteData("Materials.MLB", kBasicMaterials));
+            LoadMaterialLibrary();
+            ASSERT_EQ(boxes.messages.size(), 1u);
+            EXPECT_EQ(boxes.messages[0].text,
+                      "Material Library File Not Read: " + DataPath("Materials.MLB") + w.failure);
+            EXPECT_TRUE(g_cMaterialLib.m_vpMaterials.empty());
+        }
         std::filesystem::remove_all(root.path() + "/APPS/ZUR/DataLib");
         LoadMaterials(kBasicMaterials);
         {
             boxes.Clear();
-            make(WriteData("Materials.MLB", kBasicMaterials));
-            LoadMaterialLibrary();
-            ASSERT_EQ(boxes.messages.size(), 1u);
-            EXPECT_EQ(boxes.messages[0].text, DataPath("Materials.MLB") + " is larger than 16 MB: not read");
-            EXPECT_FALSE(std::filesystem::exists(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB"));
-        }
-        std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/Materials.MLB");
-        LoadMaterials(kBasicMaterials);
-        {
-            boxes.Clear();
-            make(WriteData("T.conduit", "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n}\n"));
+            const std::string record =
+                "CONDUIT\n{\n\tSIZE A\n\tMATERIAL STEEL_CON\n\tINNER_DIAMETER 1 inches\n"
+                "\tOUTER_DIAMETER 1.2 inches\n}\n";
+            w.make(WriteData("T.conduit", record));
+            WriteData("U.conduit", record);
             LoadConduitLibrary();
             ASSERT_EQ(boxes.messages.size(), 1u);
-            EXPECT_EQ(boxes.messages[0].text, DataPath("T.conduit") + " is larger than 16 MB: not read");
+            EXPECT_EQ(boxes.messages[0].text,
+                      "Error Opening Conduit Data File\r\n" + DataPath("T.conduit") + w.failure);
+            EXPECT_NE(FindConduitSize("U", "A"), nullptr);
         }
         {
             boxes.Clear();
             CConductorLib lib;
             ASSERT_TRUE(lib.LocateLibrary());
-            make(WriteData("T.conductor", "CONDUCTOR_SIZE_STRN A\n{\n}\n"));
-            make(WriteData("Conductor_Substitution.txt", "TYPE A B\n"));
+            const std::string type = "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n}\n";
+            w.make(WriteData("T.conductor", type));
+            WriteData("U.conductor", type);
+            w.make(WriteData("Conductor_Substitution.txt", "TYPE A B\n"));
             lib.ReadSubstitutionFile();
             lib.LoadTypes(".conductor", lib.m_vpTypes);
-            EXPECT_TRUE(lib.m_vpTypes.empty());
+            ASSERT_EQ(lib.m_vpTypes.size(), 1u);
+            EXPECT_EQ(lib.m_vpTypes[0]->m_sName, "U");
             ASSERT_EQ(boxes.messages.size(), 2u);
-            EXPECT_EQ(boxes.messages[0].text,
-                      DataPath("Conductor_Substitution.txt") + " is larger than 16 MB: not read");
-            EXPECT_TRUE(boxes.Contains(DataPath("T.conductor") + " is larger than 16 MB: not read"));
+            EXPECT_EQ(boxes.messages[0].text, "Could not access conductor substitution file:\r\n\r\n" +
+                                                  DataPath("Conductor_Substitution.txt") + w.failure);
+            EXPECT_EQ(boxes.messages[1].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +
+                                                  lib.m_sCurrentFolder + "T.conductor" + w.failure +
+                                                  ": type left out\r\n");
         }
     }
+    alarm(0);
 }
 
 }  // namespace

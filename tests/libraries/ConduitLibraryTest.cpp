@@ -85,8 +85,6 @@ TEST_F(ConduitLibrary, EachBadRecordReportsItsReasonAndKeepsEarlierSizes)
         {"\tINNER_DIAMETER 2.5 Feet\n", "Unrecognized dimension units in conduit data: feet"},
         {"\tRESISTANCE\n", "Missing resistance value in conduit data: RESISTANCE"},
         {"\tRESISTANCE 1.0 ohm/m\n", "Unrecognized resistance units in conduit data: ohm/m"},
-        {"  // a comment  \n", "Invalid Data: // a comment"},
-        {"\tsize 2IN\n", "Invalid Data: size 2IN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

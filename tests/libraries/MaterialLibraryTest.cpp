@@ -83,13 +83,14 @@ TEST_F(MaterialLibrary, ReaderCases)
         {"   MATERIAL A\n{\n\tCONDUCTIVITY 1e6\n}\n", 1, 1e6, 0xC0C0C0},
         {"!MATERIAL A\n{\n}\n", 0, 0, 0},
         {"MATERIAL A\n{\n\tRESISTIVITY 2e-8\n}\n", 1, 5e7, 0xC0C0C0},
-        {"MATERIAL A\n{\n\tRESISTIVITY 0\n}\n", 1, 0, 0xC0C0C0},
+        {"MATERIAL A\n{\n\tRESISTIVITY 0\n}\n", 1, 0, 0xC0C0C0},  // named at load
         {"MATERIAL A\n{\n\tCONDUCTIVITY 1e6\n\tRESISTIVITY 2e-8\n}\n", 1, 5e7, 0xC0C0C0},
         {"MATERIAL A\n{\n\tRESISTIVITY 2e-8\n\tCONDUCTIVITY 1e6\n}\n", 1, 1e6, 0xC0C0C0},
         {"MATERIAL A\n{\n\tCOLOR 255 0 0\n\tCONDUCTIVITY 1,5\n}\n", 1, 1, 0x0000FF},
-        {"MATERIAL A\n{\n\tCOLOR 511 256 -1\n\tCONDUCTIVITY e+007\n}\n", 1, 0, 0xFF00FF},
-        {"MATERIAL A\n{\n\tCONDUCTIVITY nan\n}\n", 1, 0, 0xC0C0C0},
-        {"MATERIAL A\n{\n\tCONDUCTIVITY 1e999\n}\n", 1, 0, 0xC0C0C0},
+        // No number: not used (and named), the conductivity stays not given.
+        {"MATERIAL A\n{\n\tCOLOR 511 256 -1\n\tCONDUCTIVITY e+007\n}\n", 1, -1, 0xFF00FF},
+        {"MATERIAL A\n{\n\tCONDUCTIVITY nan\n}\n", 1, -1, 0xC0C0C0},
+        {"MATERIAL A\n{\n\tCONDUCTIVITY 1e999\n}\n", 1, -1, 0xC0C0C0},
         {"MATERIAL A\nCONDUCTIVITY 7\n{\n\tCONDUCTIVITY 5.8e+007\n}\n", 1, 5.8e7, 0xC0C0C0},
         {"MATERIAL A\n{\n!\tCONDUCTIVITY 3\n\t!CONDUCTIVITY 3\n}\n", 1, -1, 0xC0C0C0},
     };

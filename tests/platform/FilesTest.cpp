@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 TEST(PathResolver, FindsFoldersWhateverTheLetterCase)
@@ -109,16 +114,97 @@ TEST(TextFile, OpenStateAndWriteErrors)
     EXPECT_EQ(t.read("f.txt"), "z");
 }
 
-TEST(TextFile, ReadsLinesWithEitherLineEnd)
+TEST(TextFile, ReadsLinesWithAnyLineEnd)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"LF and CR LF", "one\r\ntwo\n\nlast", {"one", "two", "", "last"}},
+        {"CR alone", "one\rtwo\r\rlast\r", {"one", "two", "", "last"}},
+        {"all three mixed", "a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"byte-order mark", "\xEF\xBB\xBFUNIT_SYSTEM 0\r\nEND\r\n", {"UNIT_SYSTEM 0", "END"}},
+        {"a mark alone", "\xEF\xBB\xBF", {}},
+        {"a mark only at the start", "\xEF\xBB\xBFx\n\xEF\xBB\xBFy", {"x", "\xEF\xBB\xBFy"}},
+        {"the start of no mark", "\xEF\xBB", {"\xEF\xBB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir t;
+        std::string p = t.write("f.txt", c.text);
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(CString(p), CFile::modeRead | CFile::typeText));
+        std::vector<std::string> lines;
+        CString line;
+        while (f.ReadString(line)) lines.push_back(line.str());
+        EXPECT_EQ(lines, c.lines);
+        // Read again from the start, as the readers that take two passes do.
+        ASSERT_EQ(f.Seek(0, CFile::begin), 0);
+        std::vector<std::string> again;
+        while (f.ReadString(line)) again.push_back(line.str());
+        EXPECT_EQ(again, c.lines);
+    }
+    // A binary file keeps its bytes.
+    TempDir t;
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(CString(t.write("f.bin", "\xEF\xBB\xBFx")), CFile::modeRead | CFile::typeBinary));
+    CString line;
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(line.str(), "\xEF\xBB\xBFx");
+}
+
+// Only regular files are opened for reading; anything else is refused at once (a pipe without a writer
+// would hold the open for ever), and the failure names the file and its cause.
+TEST(TextFile, OpensOnlyRegularFilesForReading)
 {
     TempDir t;
-    std::string p = t.write("f.txt", "one\r\ntwo\n\nlast");
-    CStdioFile f;
-    ASSERT_TRUE(f.Open(CString(p), CFile::modeRead | CFile::typeText));
-    std::vector<std::string> lines;
-    CString line;
-    while (f.ReadString(line)) lines.push_back(line.str());
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+    const std::string dir = t.path() + "/";
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir + "folder");
+    std::filesystem::create_symlink("/dev/null", dir + "device");
+    std::filesystem::create_symlink(dir + "loop", dir + "loop");
+    t.write("target.txt", "text\n");
+    std::filesystem::create_symlink(dir + "target.txt", dir + "link");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir + "socket";
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    struct Case {
+        const char* name;
+        bool opens, nothing;
+        std::string failure;  // after the program path
+    };
+    const Case cases[] = {
+        {"pipe", false, false, " is not a regular file (a named pipe)"},
+        {"folder", false, false, " is not a regular file (a folder)"},
+        {"device", false, false, " is not a regular file (a device)"},
+        {"socket", false, false, " is not a regular file (a socket)"},
+        {"loop", false, false, ": Too many levels of symbolic links"},
+        {"missing", false, true, ": No such file or directory"},
+        {"missing\\f.txt", false, true, ": No such file or directory"},
+        {"link", true, false, ""},
+    };
+    alarm(20);  // a reader that waits on the pipe fails the test instead of holding it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = CString(t.programPath()) + c.name;
+        for (unsigned type : {unsigned(CFile::typeText), unsigned(CFile::typeBinary)}) {
+            CStdioFile f;
+            EXPECT_EQ(f.Open(path, CFile::modeRead | type), c.opens);
+            if (c.opens) continue;
+            EXPECT_FALSE(f.IsOpen());
+            EXPECT_EQ(f.OpenFoundNothing(), c.nothing);
+            EXPECT_EQ(f.GetOpenFailure(), path + c.failure.c_str());
+        }
+    }
+    alarm(0);
+    ::close(sock);
 }
 
 TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete)

@@ -184,12 +184,17 @@ TEST_F(WindowTest, EditsOfARefusedSweepStayMarkedUntilItIsCorrected)
     });
 }
 
-// A value from the file is checked as the run takes it, not as its rounded display: a step of 0.004 A
-// shown as "0.00" is taken, a temperature of 1000.004 deg C shown as "1000.00" is refused.
+// A value the program shows is checked as the run takes it, not as its rounded display: a step of 0.004 A
+// from the file shown as "0.00" is taken, a temperature of 1000.004 deg C shown as "1000.00" is refused
+// (the file's reading names such a temperature and keeps the one held: here it is set in the study).
 TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
 {
-    WriteConfig("OVCUR_DEV_RAT 0.008 5\r\nCONDUIT\r\nTEMPERATURE 1000.004\r\nEND_SECTION\r\nEND\r\n");
+    WriteConfig("OVCUR_DEV_RAT 0.008 5\r\nEND\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        // As every refill does: what the window holds is read first.
+        s.ReadEditValues(g_iUnitSystem);
+        s.Conduit()->m_dTemperature = 1000.004;
+        s.TransferDataToControls();
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
         ASSERT_EQ(Edit(f, kEditRangeStep), "0.00");
         pt::Click(f.m_vButtons[kButtonImpedanceTable]);
@@ -206,8 +211,11 @@ TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
 // reads back as it is, and the result box shows its number whole.
 TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
 {
-    WriteConfig("UNIT_SYSTEM 0\r\nCONDUIT_LENGTH 1e300\r\nEND\r\n");
+    WriteConfig("UNIT_SYSTEM 0\r\nEND\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        // Far beyond what the file's reading takes (it names such a length and keeps the one held).
+        s.m_dConduitLength = 1e300;
+        s.TransferDataToControls();
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSourceFaultCurrent}]);
         double v = 0;
         const CString length = Edit(f, kEditConduitLength);
@@ -255,7 +263,7 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_LE(GetScriptTextWidth(&dc, shown) + 2 * box->m_iMargin, box->m_iRight - box->m_iLeft)
             << shown.GetString();
     });
-    // Written back at close as it was read.
+    // Written back at close as it was held.
     const std::string config = ReadConfig();
     const size_t at = config.find("CONDUIT_LENGTH ");
     ASSERT_NE(at, std::string::npos) << config;

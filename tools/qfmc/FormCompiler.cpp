@@ -327,6 +327,10 @@ Result CompileForm(const CString& source)
             rec.resize(static_cast<size_t>(v), 0);
             if (!rec.empty()) rec[0] = static_cast<int16_t>(v);
         } else {
+            // The length word is a signed 16-bit word: a longer record cannot be written, nor read.
+            if (rec.size() > 32767)
+                return fail(
+                    FormatString("%s of %zu words: a record holds at most 32767", head.c_str(), rec.size()).str());
             rec[0] = static_cast<int16_t>(rec.size());
         }
         body.insert(body.end(), rec.begin(), rec.end());
