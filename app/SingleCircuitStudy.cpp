@@ -112,6 +112,18 @@ bool CSingleCircuitStudy::PlaceGroundConductor()
     return false;
 }
 
+bool CSingleCircuitStudy::LookUpComponents()
+{
+    const bool conduit = Conduit()->UpdateFromLibrary() != 0;
+    const bool phase = PhaseConductor()->UpdateFromLibrary() != 0;
+    const bool ground = GroundConductor()->UpdateFromLibrary() != 0;
+    const CComponentSection& g = *GroundConductor();
+    if (std::fabs(g.m_dCenterX) < 1e-9 && std::fabs(g.m_dCenterY - (m_dOriginY - kDefaultGroundOffset)) < 1e-9 &&
+        !GroundFits())
+        PlaceGroundConductor();
+    return conduit && phase && ground;
+}
+
 void CSingleCircuitStudy::ForgetContacts()
 {
     bool marked = false;

@@ -224,6 +224,12 @@ public:
     bool GroundFits() const;
     // The ground conductor's place below the conduit's centre in a new study.
     static constexpr double kDefaultGroundOffset = 0.018;
+    // Looks the three components up in their libraries (radius and materials; a conduit missing there is
+    // reported), as every study does before its first run, with or without the main window. The ground
+    // conductor's first place reaches the bore of the smaller conduits: standing there (in a new study, or
+    // in a configuration that kept it) and not fitting, it goes where it fits. False when a component is
+    // not in its library.
+    bool LookUpComponents();
     // The components a failed model build found touching or overlapping are drawn marked until the
     // section changes.
     void ForgetContacts();

@@ -149,8 +149,8 @@ int CSingleCircuitStudy::ComputeFieldProfile()
     CComponentSection& phase = *PhaseConductor();
     CComponentSection& conduit = *Conduit();
     // The field at the peak of the RMS fault current, as every other mode solves it.
-    phase.m_dAssignedCurrent = std::sqrt(2.0) * current;
-    conduit.m_dAssignedCurrent = -std::sqrt(2.0) * current;
+    phase.m_dAssignedCurrent = kRmsToPeak * current;
+    conduit.m_dAssignedCurrent = -kRmsToPeak * current;
     SetStatusText(kFiniteElementText);
     CAnalysisEngine& e = Analysis();
     if (!e.SolveAssignedCurrents()) return 0;

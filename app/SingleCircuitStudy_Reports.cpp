@@ -11,6 +11,7 @@
 #include "forms/Pinax.h"
 #include "forms/Plot.h"
 #include "forms/TextBox.h"
+#include "numerics/Constants.h"
 
 #include <cmath>
 #include <mutex>
@@ -307,7 +308,7 @@ void CSingleCircuitStudy::FillFieldProfileReport()
     // The current that the profile was computed with: the fault current, not rating x multiplier.
     SetText(form, 3,
             FormatString("%.2f Amperes RMS - the instantaneous field at its peak, %.2f A", m_dProfileCurrent,
-                         std::sqrt(2.0) * m_dProfileCurrent));
+                         kRmsToPeak * m_dProfileCurrent));
     for (int k = 0; kQuantityButtons[k] >= 0; k++)
         if (kQuantityButtons[k] < form->m_nButtons && form->m_vButtons[kQuantityButtons[k]]->m_iCheck)
             g_iFieldReportQuantity = k;

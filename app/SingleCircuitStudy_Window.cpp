@@ -238,15 +238,7 @@ void CSingleCircuitStudy::ShowMainWindow()
     SetText(form, kTextGroundCaption, "Ground Conductor Parameters", false);
     SetText(form, kTextConduitCaption, "Conduit Parameters", false);
 
-    Conduit()->UpdateFromLibrary();
-    PhaseConductor()->UpdateFromLibrary();
-    GroundConductor()->UpdateFromLibrary();
-    // The study's first place for the ground conductor reaches the bore of its own conduit: standing there
-    // (in a new study, or in a file that kept it) and not fitting, it goes where it fits.
-    CComponentSection* ground = GroundConductor();
-    if (std::fabs(ground->m_dCenterX) < 1e-9 &&
-        std::fabs(ground->m_dCenterY - (m_dOriginY - kDefaultGroundOffset)) < 1e-9 && !GroundFits())
-        PlaceGroundConductor();
+    LookUpComponents();
 
     TransferDataToControls();
     OnModeChanged(form, this);

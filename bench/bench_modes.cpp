@@ -74,7 +74,7 @@ bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode,
         state.SkipWithError("no data library beside the build");
         return false;
     }
-    for (CComponentSection* c : study.m_pComponents) c->UpdateFromLibrary();
+    study.LookUpComponents();
     study.m_dFaultCurrent = 750;
     study.m_iAnalysisMode = mode;
     study.m_iReportKind = reportKind;

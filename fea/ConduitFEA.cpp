@@ -65,33 +65,7 @@ void CConduitFEA::SetDefaultSettings()
     m_bShowSteps = 0;
 }
 
-void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
-{
-    m_bSparsityOrdering = o.m_bSparsityOrdering;
-    m_bSparsityPivoting = o.m_bSparsityPivoting;
-    m_bInterpolation = o.m_bInterpolation;
-    m_bPermeabilityWeighting = o.m_bPermeabilityWeighting;
-    m_bEarthPath = o.m_bEarthPath;
-    m_bVariablePermeability = o.m_bVariablePermeability;
-    m_dVertexTolerance = o.m_dVertexTolerance;
-    m_nConductorLayers = o.m_nConductorLayers;
-    m_nWallLayers = o.m_nWallLayers;
-    m_nInsulationLayers = o.m_nInsulationLayers;
-    m_nConductorSlices = o.m_nConductorSlices;
-    m_nConduitSlices = o.m_nConduitSlices;
-    m_iGrowthMode = o.m_iGrowthMode;
-    m_dGrowthRatio = o.m_dGrowthRatio;
-    m_dUniverseRadius = o.m_dUniverseRadius;
-    m_iCurrentDensity = o.m_iCurrentDensity;
-    m_dExcitationCurrent = o.m_dExcitationCurrent;
-    m_dPermTolerance = o.m_dPermTolerance;
-    m_nDofPerVertex = o.m_nDofPerVertex;
-    m_dFrequency = o.m_dFrequency;
-    m_dEarthResistivity = o.m_dEarthResistivity;
-    m_bWarmStart = o.m_bWarmStart;
-    m_dFilamentMemoryLimit = o.m_dFilamentMemoryLimit;
-    m_bSourceFollowsPermeability = o.m_bSourceFollowsPermeability;
-}
+void CConduitFEA::CopySettingsFrom(const CConduitFEA& o) { static_cast<CFeaSettings&>(*this) = o; }
 
 void CConduitFEA::Reset()
 {

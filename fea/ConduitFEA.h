@@ -11,6 +11,7 @@
 #include "FeaLoop.h"
 #include "FeaPath.h"
 #include "FeaPathPiece.h"
+#include "FeaSettings.h"
 #include "mesher/Triangulate.h"
 #include "numerics/Matrix.h"
 #include "numerics/Spatrix.h"
@@ -41,7 +42,7 @@ struct RECT;
 using FeaMessageCallback = void (*)(void* owner, const char* text);
 using FeaResultsChangedCallback = void (*)(void* owner);
 
-class CConduitFEA : public CFeaElementHost {
+class CConduitFEA : public CFeaElementHost, public CFeaSettings {
 public:
     explicit CConduitFEA(void* owner);
     virtual ~CConduitFEA();
@@ -102,38 +103,13 @@ public:
     int m_bPlotUnchanged = 1;
     int m_bMarkPathTriangles = 0;
 
-    // Settings (defaults in SetDefaultSettings)
-    int m_bSparsityOrdering = 1;
-    int m_bSparsityPivoting = 0;
-    int m_bInterpolation = 1;
-    int m_bPermeabilityWeighting = 1;
-    int m_bEarthPath = 1;
-    int m_bVariablePermeability = 1;
-    double m_dVertexTolerance = 0.0001;
-    int m_nConductorLayers = 4;
-    int m_nWallLayers = 3;
-    int m_nInsulationLayers = 2;
-    int m_nConductorSlices = 20;
-    int m_nConduitSlices = 100;
-    int m_iGrowthMode = 1;
-    double m_dGrowthRatio = 1.4;
-    double m_dUniverseRadius = 0.1;
-    int m_iCurrentDensity = kSkinEffectCurrent;
-    double m_dExcitationCurrent = 1000;
-    double m_dPermTolerance = 0.1;
-    int m_iDisplayQuantity = kQuantityFieldIntensity;
-    int m_iLinePlotComponent = kComponentMagnitude;
-    int m_iPathType = 0;
-    int m_bKeepPlotRange = 0;
+    // Settings and the parameters every solve reads: CFeaSettings (defaults in SetDefaultSettings)
 
     // Model
     int m_iComputedField = kElectricField;
     int m_iMeshGrey = 128;
-    int m_nDofPerVertex = 1;
     int m_nFreeStates = 0;
     int m_nNewtonIterations = 0;
-    double m_dFrequency = 60.0;  // skin effect, filaments and earth return; the owner keeps it current
-    double m_dEarthResistivity = 100.0;
 
     // Components of the run, listed by the owner, which owns them.
     std::vector<CComponentSection*> m_vSections;
@@ -157,8 +133,8 @@ public:
     void CloseWindows();
 
     void SetDefaultSettings();
-    // The settings, frequency, earth resistivity and filament bound of another engine: a sweep's worker
-    // solves the same model as the owner's engine.
+    // The settings and solve parameters of another engine, whole: a sweep's worker solves the same model
+    // as the owner's engine.
     void CopySettingsFrom(const CConduitFEA& other);
     // Forgets the components and the results; the components themselves belong to the owner.
     void Reset();
@@ -237,11 +213,6 @@ public:
     // a mark per triangle, work arrays of the fields where regions meet (ComputeFields).
     std::vector<int> m_vVertexTriangleStart, m_vVertexTriangles, m_vTriangleMark;
     static constexpr int kMaxNewtonPasses = 20;
-    // A solve whose current profile depends on the permeabilities (the skin-effect profile of a saturable
-    // wall) looks for the profile that its own field gives back, so that its answer comes from one state
-    // whatever the solves before it left. Cleared only by the benchmark, to measure against the profile of
-    // the state a solve starts from.
-    int m_bSourceFollowsPermeability = 1;
     // Speaks a few status texts; set by the owner while a voice is on.
     FeaMessageCallback m_pfnSpeak = nullptr;
     void Speak(const CString& text) const;
@@ -264,7 +235,6 @@ public:
     };
     static constexpr int kResistanceExcitation = 1 << 20;
     static constexpr double kWarmStartTolerance = 0.1;
-    int m_bWarmStart = 1;
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;
     int m_nWarmStarts = 0;  // solves that converged from a warm start, for the benchmark and tests
@@ -314,7 +284,6 @@ public:
     // (a quarter of the physical memory, set at construction; 0 bounds nothing), and the time of the
     // inversion, about n³ complex multiply-adds for n filaments at the rate measured on the development
     // machine (bench_dense), by kFilamentTimeLimit.
-    double m_dFilamentMemoryLimit = 0;                       // bytes
     static constexpr double kFilamentTimeLimit = 60;         // seconds
     static constexpr double kFilamentInversionRate = 4.5e8;  // complex multiply-adds per second
     struct CFilamentMatrixCost {

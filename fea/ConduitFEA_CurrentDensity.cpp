@@ -198,7 +198,7 @@ int CConduitFEA::ComputeFilamentCurrents()
     f = m_cFilamentMatrix * u;
     if (f.nCount != n) return 0;
     if (m_bFilamentPhasors) {
-        const std::complex<double> peak = std::sqrt(2.0) * std::polar(1.0, m_dFilamentPhaseAngle);
+        const std::complex<double> peak = kRmsToPeak * std::polar(1.0, m_dFilamentPhaseAngle);
         for (int i = 0; i < n; i++) f[i] *= peak;
     }
     std::vector<double> current(m);

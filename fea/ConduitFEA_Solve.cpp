@@ -69,7 +69,7 @@ int CConduitFEA::SolveAtPhaseAngle(double angle)
     m_iComputedField = kMagneticField;
     for (CComponentSection* c : m_vActiveSections)
         c->m_dSourceCurrent =
-            std::sqrt(2.0) * std::abs(c->m_cPhasorCurrent) * std::cos(std::arg(c->m_cPhasorCurrent) + angle);
+            kRmsToPeak * std::abs(c->m_cPhasorCurrent) * std::cos(std::arg(c->m_cPhasorCurrent) + angle);
     int first = 0;
     m_bFilamentPhasors = 1;
     m_dFilamentPhaseAngle = angle;

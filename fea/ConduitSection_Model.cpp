@@ -81,7 +81,7 @@ bool WallFilamentQuadrature(const CConduitFEA& e, const CConduitSection& wall, s
     for (const CFeaTriangle* t : wall.m_vTriangles) largest = std::max(largest, std::fabs(t->m_dJ * t->m_dArea));
     const double current = instant[w].real();
     const std::vector<std::complex<double>> candidates[2] = {
-        WallFilamentCurrents(e, w, phasors, std::sqrt(2.0) * std::polar(1.0, e.m_dFilamentPhaseAngle), current),
+        WallFilamentCurrents(e, w, phasors, kRmsToPeak * std::polar(1.0, e.m_dFilamentPhaseAngle), current),
         WallFilamentCurrents(e, w, instant, 1.0, current)};
     for (const std::vector<std::complex<double>>& f : candidates) {
         double misfit = 0;

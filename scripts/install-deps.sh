@@ -8,7 +8,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev
   libespeak-ng-dev espeak-ng-data
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-  libgtest-dev libgmock-dev poppler-utils xvfb xauth
+  libgtest-dev libgmock-dev poppler-utils xvfb xauth openbox x11-utils
   libbenchmark-dev libsuitesparse-dev libeigen3-dev
   clang-format-14
 )

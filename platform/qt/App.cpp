@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -95,10 +97,36 @@ void ProcessEvents(int milliseconds)
     QApplication::processEvents();
 }
 
+bool DesktopLacksViewer(const CString& path)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty()) return false;
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(ResolvePath(path)));
+    if (query.isEmpty() || !type.isValid() || type.isDefault()) return false;
+    // The program and its arguments as a list, no shell: only the type's name goes to it.
+    constexpr int kQueryMs = 3000;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(query, {"query", "default", type.name()});
+    if (!p.waitForFinished(kQueryMs)) {
+        p.kill();
+        p.waitForFinished(kQueryMs);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty();
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 bool OpenDocument(const CString& path)
 {
     if (g_openHook) return g_openHook(path);
     InitGui();
+    if (DesktopLacksViewer(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ResolvePath(path))));
 }
 

@@ -41,8 +41,15 @@ enum CursorShape { kCursorArrow, kCursorCross, kCursorHand, kCursorOpenHand, kCu
 void SetWindowCursor(CWnd* wnd, CursorShape shape);
 
 // The desktop's "open" of a document (a PDF, ...) in the program the user has for it; false when the desktop
-// refused. Tests replace it with a hook that records the path (an empty hook restores the desktop).
+// refused, or is known to have no program for it (DesktopLacksViewer). Tests replace it with a hook that
+// records the path (an empty hook restores the desktop).
 bool OpenDocument(const CString& path);
+// Whether the desktop is known to have no program that shows the document. Where the opener is xdg-open,
+// it starts whether or not it then finds a viewer, and its start is all the toolkit reports: so its own
+// database is asked first (xdg-mime query default, for the document's type), and an empty answer means
+// that the opener will fail. False when that is not known: no xdg-open (the toolkit then looks for
+// another opener and says itself whether it found one), no answer within a few seconds, or a failed query.
+bool DesktopLacksViewer(const CString& path);
 using OpenDocumentHook = std::function<bool(const CString& path)>;
 void SetOpenDocumentHook(OpenDocumentHook hook);
 

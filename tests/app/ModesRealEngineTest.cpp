@@ -686,8 +686,9 @@ TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
     EXPECT_GT(study->m_dResult, alone);
 }
 
-// The default ground conductor with its 3 mm insulation, 18 mm below the centre, reaches the bore of the
-// 2-inch conduit within the vertex tolerance: the mesh is refused, and the mode with it.
+// The ground conductor with its 3 mm insulation at its first place, 18 mm below the centre, reaches the bore
+// of the 2-inch conduit within the vertex tolerance: the mesh is refused, and the mode with it. (The study's
+// look-up moves it from there; components looked up one by one, as here, stay where they are.)
 TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingTheWall)
 {
     study->GroundConductor()->m_dThickness = 0.003;
@@ -704,6 +705,26 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
     EXPECT_FALSE(study->PhaseConductor()->m_bSelected);
     EXPECT_EQ(std::find(status.begin(), status.end(), "Analysis Completed"), status.end());
     EXPECT_EQ(study->m_dResult, 0);
+}
+
+// A study made without the main window, on its own defaults (the insulated ground conductor too): its
+// look-up puts the ground conductor where it fits, as the window's opening does, and mode 4 runs.
+TEST_F(ModesEngine, SupplementaryGroundRunsOnTheDefaultsOfAStudyWithoutWindow)
+{
+    CSingleCircuitStudy fresh;
+    fresh.m_cHooks.status = [this](const CString& t) { status.push_back(t.str()); };
+    ASSERT_TRUE(fresh.LookUpComponents());
+    const CComponentSection& ground = *fresh.GroundConductor();
+    EXPECT_EQ(ground.m_dThickness, CSingleCircuitStudy().GroundConductor()->m_dThickness);
+    EXPECT_TRUE(fresh.GroundFits());
+    fresh.m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
+    fresh.m_dFaultCurrent = fresh.m_dDeviceRating * fresh.m_dDeviceMultiplier;
+    fresh.PhaseConductor()->m_bActive = fresh.Conduit()->m_bActive = fresh.GroundConductor()->m_bActive = 1;
+    fresh.RunAnalysis();
+    EXPECT_EQ(fresh.m_iShownMode, CSingleCircuitStudy::kModeSupplementaryGround)
+        << (status.empty() ? std::string() : status.back());
+    EXPECT_TRUE(std::isfinite(fresh.m_dResult) && fresh.m_dResult > 0);
+    for (const auto& b : boxes.messages) ADD_FAILURE() << b.text.str();
 }
 
 TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)

@@ -76,6 +76,27 @@ TEST(EngineSettings, DefaultsAreRestoredButFrequencyAndEarthAreNoSettings)
     EXPECT_EQ(fresh.m_nDofPerVertex, 1);
 }
 
+// A sweep's worker solves with whatever its owner's engine holds, settings and solve parameters alike: the
+// comparison covers every member of the settings, also one added later.
+TEST(EngineSettings, AWorkerTakesEveryOneOfItsOwner)
+{
+    CConduitFEA owner(nullptr), worker(nullptr);
+    owner.m_bSparsityPivoting = 1;
+    owner.m_nWallLayers = 7;
+    owner.m_dUniverseRadius = 0.25;
+    owner.m_iCurrentDensity = kFilamentCurrents;
+    owner.m_iDisplayQuantity = kQuantityPermeability;
+    owner.m_iPathType = 1;
+    owner.m_dFrequency = 50;
+    owner.m_dEarthResistivity = 250;
+    owner.m_bWarmStart = 0;
+    owner.m_dFilamentMemoryLimit = 1e6;
+    const CFeaSettings& wanted = owner;
+    ASSERT_FALSE(static_cast<const CFeaSettings&>(worker) == wanted);
+    worker.CopySettingsFrom(owner);
+    EXPECT_TRUE(static_cast<const CFeaSettings&>(worker) == wanted);
+}
+
 TEST(EngineMessages, GoToTheCallbackOrElseAMessageBox)
 {
     CRecordingMessageBox box;

@@ -19,7 +19,8 @@ using namespace mainwin;
 
 namespace {
 
-// A display that shows the windows (not the offscreen platform): stacking can be seen there.
+// A display that shows the windows (not the offscreen platform): stacking can be seen there. The tests that
+// look at stacking also run under Xvfb in CI, where these checks take part.
 bool RealDisplay()
 {
     CImage image;
@@ -204,13 +205,7 @@ TEST_F(WindowTest, AReportThatALaterRunRefillsComesToTheFront)
             platform::ProcessEvents(200);
             EXPECT_TRUE(pt::IsActiveWindow(report));
             EXPECT_FALSE(pt::IsActiveWindow(&f));
-            RECT a = Frame(f), b = Frame(*report);
-            if (Overlap(a, b) && RealDisplay()) {
-                // On a real display: the report is what shows where the two windows overlap.
-                const int x = (std::max(a.left, b.left) + std::min(a.right, b.right)) / 2;
-                const int y = (std::max(a.top, b.top) + std::min(a.bottom, b.bottom)) / 2 + 30;
-                EXPECT_EQ(pt::WindowAt(x, y), report);
-            }
+            // Which window shows where the two overlap: OnARealDisplay.ARefilledReportComesInFrontOfTheMainWindow.
             if (c.mode == 1) ScreenShot("report_refreshed_in_front");
         }
     });
