@@ -228,7 +228,12 @@ int CSingleCircuitStudy::ComputeWithSupplementaryGround()
         return 0;
     SetStatusText(kFiniteElementText);
     CAnalysisEngine& e = Analysis();
-    if (!e.RunInductanceAnalysis(current) || !e.BuildResistanceMatrix()) return 0;
+    // The first resistances are those of the fault loop as it stands before the ground conductor takes a
+    // share (the whole current returning in the conduit), not of the last solve of the inductances: there
+    // the ground conductor alone carries current, and the wall's resistance from its own current has no
+    // meaning (with the filament model it fails: no net current in the wall).
+    const std::complex<double> loop[6] = {current, -current, 0, -current, current, 0};
+    if (!e.RunInductanceAnalysis(current) || !e.ComputeResistanceMatrixPhasors(1.0, loop)) return 0;
     const double w = kTwoPi * g_dBaseFrequency;
     std::complex<double> x[5];
     constexpr int kIterations = 5;

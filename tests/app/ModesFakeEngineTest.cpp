@@ -299,8 +299,10 @@ TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent)
             EXPECT_NEAR(study.m_dResult, phasor ? c.phasorLength : c.arithmeticLength, 5e-5);
             EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
             EXPECT_EQ(fake.calls[0].current, 750);
-            EXPECT_EQ(fake.calls[1].name, "BuildResistanceMatrix");
-            ASSERT_EQ(fake.phasors.size(), 10u);  // five iterations, inductance then resistance
+            // The first resistances are the fault loop's with the whole return in the conduit.
+            EXPECT_EQ(fake.calls[1].name, "ComputeResistanceMatrixPhasors");
+            ASSERT_EQ(fake.phasors.size(), 11u);  // then five iterations, inductance then resistance
+            EXPECT_EQ(fake.phasors[0][2], 0.0);
             for (const auto& v : fake.phasors) {
                 EXPECT_NEAR(std::abs(v[0] - 750.0), 0, 1e-9);
                 EXPECT_NEAR(std::abs(v[1] + v[2] + 750.0), 0, 1e-9);  // the returns carry the fault current back
@@ -330,7 +332,9 @@ TEST_F(ModesFake, SupplementaryGroundFailsOnSingularCircuitEquations)
             for (int j = 0; j < 3; j++) fake.R[i][j] = c.r[i][j];
         fake.phasors.clear();
         EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
-        EXPECT_TRUE(fake.phasors.empty());  // nothing unsolved is handed to the engine
+        // Nothing unsolved is handed to the engine: only the fault loop's currents of the first resistances.
+        ASSERT_EQ(fake.phasors.size(), 1u);
+        EXPECT_EQ(fake.phasors[0][2], 0.0);
         EXPECT_FALSE(Saw("Analysis Completed"));
     }
 }

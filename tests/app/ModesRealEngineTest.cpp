@@ -672,6 +672,26 @@ TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalPermeability)
     }
 }
 
+// Mode 4 starts its division of the return from the resistances of the fault loop itself (the whole current
+// in the conduit), not from those of the last inductance solve, in which only the ground conductor carries
+// current: under every current-density model it runs, and what ran before it changes nothing.
+TEST_F(ModesEngine, SupplementaryGroundRunsUnderEveryCurrentDensityModel)
+{
+    for (const int model : {kUniformCurrent, kSkinEffectCurrent, kFilamentCurrents}) {
+        SCOPED_TRACE(model);
+        study->m_pFea->m_iCurrentDensity = model;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
+        const double cold = study->m_dResult;
+        const double* i = study->m_dConductorCurrents;
+        EXPECT_NEAR(i[0], 750, 1e-9);
+        EXPECT_GE(i[1] + i[2], 750 * (1 - 1e-9));
+        EXPECT_TRUE(std::isfinite(cold) && cold > 0);
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
+        EXPECT_NEAR(study->m_dResult, cold, 1e-9 * cold);
+    }
+}
+
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 {
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
