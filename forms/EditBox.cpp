@@ -125,3 +125,8 @@ void CxEditBox::OnChange()
 {
     if (m_pDialog) m_pDialog->OnEditChange(kControlIdBase + m_iId);
 }
+
+void CxEditBox::OnKillFocus()
+{
+    if (m_pDialog) m_pDialog->OnEditKillFocus(kControlIdBase + m_iId);
+}

@@ -23,11 +23,15 @@ public:
     int m_nLines = 1;
     int m_bHScroll = 0, m_bVScroll = 0, m_bShowScrollBars = 0, m_bUpperCase = 0, m_bKeepSelection = 0;
     CxNotifyCallback m_pOnChange = nullptr;
+    // Called when the user leaves the edit, whatever its text (not when only the window loses the
+    // activation): an opener that derives figures while the text is typed takes it as accepted here.
+    CxNotifyCallback m_pOnKillFocus = nullptr;
 
     bool ReadRecord(const short* rec) override;
     bool Create() override;
     bool Draw(CDC* dc, CxTransform* t) override;
     void OnChange() override;
+    void OnKillFocus() override;
     // The colour query: text colour and the background the window shows.
     void CtlColor(COLORREF& text, COLORREF& background) const;
 };
