@@ -137,7 +137,7 @@ void SetEditEnabled(CxDialog* f, int id, bool enabled)
     if (!e) return;
     e->m_bEditEnabled = enabled ? 1 : 0;
     if (e->m_bHighlight)
-        e->m_crBackground = kRed;
+        e->m_crBackground = CxEditBox::kHighlightBackground;
     else
         e->m_crBackground = enabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
     e->Redraw(0);

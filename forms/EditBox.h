@@ -17,6 +17,7 @@ public:
     COLORREF m_crBackground = 0xFFFFFF;
     int m_bEditEnabled = 1;
     int m_bHighlight = 0;
+    int m_bFramed = 0;  // the highlight's frame was drawn on the screen last
     int m_iEdgeStyle = 3, m_iUnused = 0, m_iMaxChars = 0, m_iFontHeight = 0, m_iFace = 0, m_iWeight = 0, m_bItalic = 0,
         m_iAlign = 0, m_iPitchAndFamily = 0, m_iWeightValue = FW_NORMAL;
     DWORD m_dwWindowStyle = 0;
@@ -26,6 +27,10 @@ public:
     // Called when the user leaves the edit, whatever its text (not when only the window loses the
     // activation): an opener that derives figures while the text is typed takes it as accepted here.
     CxNotifyCallback m_pOnKillFocus = nullptr;
+    // The mark of a highlighted edit (a refused value): a pale red field, legible under dark text, in a
+    // red frame in place of its edge.
+    static constexpr COLORREF kHighlightBackground = RGB(255, 204, 204);
+    static constexpr COLORREF kHighlightFrame = RGB(214, 0, 0);
 
     bool ReadRecord(const short* rec) override;
     bool Create() override;

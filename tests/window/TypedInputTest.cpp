@@ -14,7 +14,7 @@ using namespace mainwin;
 
 namespace {
 
-constexpr COLORREF kRefusedRed = 0x0000FF;
+constexpr COLORREF kRefusedMark = CxEditBox::kHighlightBackground;
 
 // Whether a text is wholly one number, and which.
 bool WholeNumber(const CString& text, double& v)
@@ -100,13 +100,13 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
                 EXPECT_EQ(Text(f, kTextStatus), c.refusal);
                 EXPECT_EQ(s.m_iShownMode, -1);
                 EXPECT_EQ(e->m_bHighlight, 1);
-                EXPECT_EQ(pt::Background(e), kRefusedRed);
+                EXPECT_EQ(pt::Background(e), kRefusedMark);
                 // A position on its way to a number moves nothing.
                 EXPECT_EQ(s.PhaseConductor()->m_dThickness, thickness);
                 // Marked until corrected.
                 Type(f, c.edit, before);
                 EXPECT_EQ(e->m_bHighlight, 0);
-                EXPECT_NE(pt::Background(e), kRefusedRed);
+                EXPECT_NE(pt::Background(e), kRefusedMark);
             } else {
                 EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
                 EXPECT_EQ(s.m_iShownMode, c.mode);
@@ -157,7 +157,7 @@ TEST_F(WindowTest, EditsOfARefusedSweepStayMarkedUntilItIsCorrected)
             auto expectMarked = [&](bool on) {
                 for (int id : {c.other, c.edit}) {
                     EXPECT_EQ(f.m_vEditBoxes[id]->m_bHighlight, on ? 1 : 0) << "edit " << id;
-                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedRed, on) << "edit " << id;
+                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedMark, on) << "edit " << id;
                 }
             };
             pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
@@ -282,7 +282,7 @@ TEST_F(WindowTest, TextThatIsNoNumberIsMarkedAsItIsTypedAndDerivesNothing)
         EXPECT_EQ(insulation->m_bHighlight, 0);
         pt::TypeText(insulation, ",");
         EXPECT_EQ(insulation->m_bHighlight, 1);
-        EXPECT_EQ(pt::Background(insulation), kRefusedRed);
+        EXPECT_EQ(pt::Background(insulation), kRefusedMark);
         EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,\" is not a number");
         pt::TypeText(insulation, "059");
         EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,059\" is not a number");
