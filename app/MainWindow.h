@@ -130,6 +130,8 @@ void OnFaultCurrentChanged(CxDialog* form, void* userData);
 void OnInputChanged(CxDialog* form, void* userData);
 // The range edits: only a refused value's mark follows the text (the range clears no result).
 void OnRangeChanged(CxDialog* form, void* userData);
+// Any edit left by the user: the numbers the edits hold are accepted.
+void OnEditLeft(CxDialog* form, void* userData);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.
 void BindCallbacks(CxDialog& form);
