@@ -80,7 +80,6 @@ constexpr COLORREF kCaptionColour = RGB(0, 128, 192);
 constexpr COLORREF kSelectedCaptionColour = RGB(192, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(200, 200, 200);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // Factors from SI to the screen, by unit system (0 metric, anything else English).
 double LengthFactor(int unitSystem);
@@ -100,8 +99,8 @@ constexpr double kSmallestMultiplier = 1;
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);
-// Enable or disable an item and repaint it; an edit takes its background for the state (red while
-// highlighted, the button face while disabled).
+// Enable or disable an item and repaint it; an edit takes its background for the state (the highlight's
+// while highlighted, the button face while disabled).
 void SetButtonEnabled(CxDialog* form, int id, bool enabled);
 void SetEditEnabled(CxDialog* form, int id, bool enabled);
 
@@ -131,6 +130,8 @@ void OnFaultCurrentChanged(CxDialog* form, void* userData);
 void OnInputChanged(CxDialog* form, void* userData);
 // The range edits: only a refused value's mark follows the text (the range clears no result).
 void OnRangeChanged(CxDialog* form, void* userData);
+// Any edit left by the user: the numbers the edits hold are accepted.
+void OnEditLeft(CxDialog* form, void* userData);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.
 void BindCallbacks(CxDialog& form);

@@ -7,6 +7,7 @@
 #include "fea/Viewport.h"
 #include "platform/CString.h"
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -244,6 +245,16 @@ public:
     // showed while the text is still the one shown, else the text where it is wholly a number
     // (ParseTypedNumber), divided by the factor, plus the offset; false (member kept) where it is not.
     bool TakeEditValue(int id, double& member, double factor = 1, double offset = 0) const;
+    // An edit's value for what is derived from it as it is typed (the drawing, the fill, the device's fault
+    // current and range) and for the inputs read from the window: its number (TakeEditValue), or, while
+    // its text is no number, the value it was last accepted with, never a beginning typed on the way;
+    // false (member kept) where it never held a number.
+    bool TakeAcceptedValue(int id, double& member, double factor = 1, double offset = 0) const;
+    // The edits' texts that are numbers become their accepted values: when the user leaves an edit, and
+    // at a run (SetEditText accepts the text it sets).
+    void AcceptEditTexts();
+    // The rating and multiplier the device's derived edits were last written from.
+    double m_dDeviceDerivedFrom[2] = {NAN, NAN};
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
     // Repaints the cross-section drawing at once.
@@ -282,6 +293,10 @@ private:
         double value;
     };
     std::map<int, ShownValue> m_mShownValues;
+    // The text each edit held when its value was last accepted: what it gives while its text is no number.
+    std::map<int, CString> m_mAcceptedTexts;
+    // An edit's text read by TakeEditValue's rule.
+    bool ReadEditText(int id, const CString& text, double& member, double factor = 1, double offset = 0) const;
     // The refusal text the status line was given, so that it is cleared once it no longer holds.
     CString m_sShownRefusal;
     // The unit system each report's numbers are shown in (reports 1 to 4), and the impedances the table

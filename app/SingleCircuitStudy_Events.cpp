@@ -76,6 +76,7 @@ void RunWithReport(void* userData, int kind)
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_iReportKind = kind;
+    s->AcceptEditTexts();
     // The algorithm-control form would be read back here; without it the engine's settings stand.
     s->RunAnalysis();
 }
@@ -294,9 +295,9 @@ void OnPositionChanged(CxDialog*, void* userData)
     s->RefreshRefusedEdits();
     if (s->m_bUpdatingControls) return;
     const double sf = SmallLengthFactor(g_iUnitSystem);
-    // The edits not typed into keep their values, only their display is rounded; a text on its way to a
-    // number ("-", "1e") moves nothing.
-    auto take = [s, sf](int id, double& member, double offset = 0) { s->TakeEditValue(id, member, sf, offset); };
+    // The edits not typed into keep their values, only their display is rounded. A text that is no number
+    // ("-", "1e", "0,") puts back the value the edit was accepted with, whatever number came on the way.
+    auto take = [s, sf](int id, double& member, double offset = 0) { s->TakeAcceptedValue(id, member, sf, offset); };
     CComponentSection* phase = s->PhaseConductor();
     CComponentSection* ground = s->GroundConductor();
     take(kEditPhaseX, phase->m_dCenterX);
@@ -320,10 +321,16 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
         s->RefreshRefusedEdits();
         return;
     }
-    // Derived as the user types, from numbers only: while either is none the derived edits keep the last
-    // values derived, and a run refuses the device by name.
-    double rating, m;
-    if (s->TakeEditValue(kEditRating, rating) && s->TakeEditValue(kEditMultiplier, m)) {
+    // Derived as the user types. While either holds no number (a run refuses it by name) the device is the
+    // one they were accepted with, and derives only where that differs from the one last derived from: the
+    // keystroke that makes a text no number derives nothing, and one that takes back a number typed on the
+    // way brings back what was derived before it.
+    double rating, m, typed;
+    const bool numbers = s->TakeEditValue(kEditRating, typed) && s->TakeEditValue(kEditMultiplier, typed);
+    if (s->TakeAcceptedValue(kEditRating, rating) && s->TakeAcceptedValue(kEditMultiplier, m) &&
+        (numbers || rating != s->m_dDeviceDerivedFrom[0] || m != s->m_dDeviceDerivedFrom[1])) {
+        s->m_dDeviceDerivedFrom[0] = rating;
+        s->m_dDeviceDerivedFrom[1] = m;
         s->SetEditValue(kEditFaultCurrent, "%.2f", std::max(1.0, m) * rating);
         s->SetEditValue(kEditRangeStart, "%.2f", 3 * rating);
         s->SetEditValue(kEditRangeStep, "%.2f", 0.5 * rating);
@@ -353,6 +360,11 @@ void OnInputChanged(CxDialog*, void* userData)
 void OnRangeChanged(CxDialog*, void* userData)
 {
     if (CSingleCircuitStudy* s = Study(userData)) s->RefreshRefusedEdits();
+}
+
+void OnEditLeft(CxDialog*, void* userData)
+{
+    if (CSingleCircuitStudy* s = Study(userData)) s->AcceptEditTexts();
 }
 
 void BindCallbacks(CxDialog& form)
@@ -386,6 +398,7 @@ void BindCallbacks(CxDialog& form)
     change({5, 7}, OnDeviceRatingChanged);
     change({8}, OnFaultCurrentChanged);
     change({9, 11}, OnRangeChanged);
+    for (CxEditBox* e : form.m_vEditBoxes) e->m_pOnKillFocus = OnEditLeft;
     BindDrawingCallbacks(form);
 }
 

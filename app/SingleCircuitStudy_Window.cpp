@@ -137,7 +137,7 @@ void SetEditEnabled(CxDialog* f, int id, bool enabled)
     if (!e) return;
     e->m_bEditEnabled = enabled ? 1 : 0;
     if (e->m_bHighlight)
-        e->m_crBackground = kRed;
+        e->m_crBackground = CxEditBox::kHighlightBackground;
     else
         e->m_crBackground = enabled ? e->m_crNormalBackground : GetSysColor(COLOR_BTNFACE);
     e->Redraw(0);
@@ -161,6 +161,8 @@ void CSingleCircuitStudy::SetEditText(int id, const CString& text)
         m_mShownValues.erase(it);
     e->m_sText = text;
     e->SetWindowText(text);
+    double v;
+    if (ReadEditText(id, text, v)) m_mAcceptedTexts[id] = text;
 }
 
 void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
@@ -175,7 +177,29 @@ void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value,
 
 bool CSingleCircuitStudy::TakeEditValue(int id, double& member, double factor, double offset) const
 {
-    const CString text = GetEditText(id);
+    return ReadEditText(id, GetEditText(id), member, factor, offset);
+}
+
+bool CSingleCircuitStudy::TakeAcceptedValue(int id, double& member, double factor, double offset) const
+{
+    if (TakeEditValue(id, member, factor, offset)) return true;
+    const auto it = m_mAcceptedTexts.find(id);
+    return it != m_mAcceptedTexts.end() && ReadEditText(id, it->second, member, factor, offset);
+}
+
+void CSingleCircuitStudy::AcceptEditTexts()
+{
+    CxDialog* f = m_pMainWindow;
+    if (!f) return;
+    for (int id = 0; id < f->m_nEditBoxes; ++id) {
+        const CString text = GetEditText(id);
+        double v;
+        if (ReadEditText(id, text, v)) m_mAcceptedTexts[id] = text;
+    }
+}
+
+bool CSingleCircuitStudy::ReadEditText(int id, const CString& text, double& member, double factor, double offset) const
+{
     if (auto it = m_mShownValues.find(id); it != m_mShownValues.end() && it->second.text == text) {
         member = it->second.value;
         return true;
@@ -355,9 +379,10 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
 {
     if (!m_pMainWindow) return;
     const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
-    // An edit that holds no number leaves its input as it was: it never becomes 0. A run refuses it first.
+    // An edit that holds no number gives the value it was accepted with: it never becomes 0. A run refuses
+    // it first.
     auto take = [this](int id, double& member, double factor = 1, double offset = 0) {
-        TakeEditValue(id, member, factor, offset);
+        TakeAcceptedValue(id, member, factor, offset);
     };
     take(kEditArcVoltage, m_dArcVoltage);
     take(kEditOperatingVoltage, m_dOperatingVoltage);

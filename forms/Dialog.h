@@ -108,6 +108,8 @@ public:
     void SetButtonsEnabled(BOOL bEnable);
     void OnButton(int controlId);
     void OnEditChange(int controlId);
+    // The user left an edit (Tab, a click elsewhere): its text read back, then its m_pOnKillFocus.
+    void OnEditKillFocus(int controlId);
     void OnComboSelChange(int controlId);
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnTimer(UINT_PTR id) override;

@@ -91,6 +91,16 @@ void CxDialog::OnEditChange(int controlId)
     e->m_pOnChange(this, m_pUserData);
 }
 
+void CxDialog::OnEditKillFocus(int controlId)
+{
+    int id = controlId - kControlIdBase;
+    if (id < 0 || id >= m_nEditBoxes) return;
+    CxEditBox* e = m_vEditBoxes[id];
+    if (!e->m_pOnKillFocus || !m_pUserData) return;
+    e->m_sText = e->GetWindowText();
+    e->m_pOnKillFocus(this, m_pUserData);
+}
+
 void CxDialog::OnComboSelChange(int controlId)
 {
     int id = controlId - kControlIdBase;

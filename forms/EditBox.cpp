@@ -50,7 +50,7 @@ bool CxEditBox::Create()
     if (HasPendingText()) m_sText = GetWindowText();
     m_brNormal.CreateSolidBrush(m_crNormalBackground);
     m_brFace.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    m_brRed.CreateSolidBrush(0x0000FF);
+    m_brRed.CreateSolidBrush(kHighlightBackground);
     if (!CEdit::Create(m_dwWindowStyle | WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 1, 1), m_pParent,
                        kControlIdBase + m_iId))
         return false;
@@ -72,7 +72,7 @@ void CxEditBox::CtlColor(COLORREF& text, COLORREF& background) const
 {
     text = m_crText;
     if (m_bHighlight)
-        background = 0x0000FF;
+        background = kHighlightBackground;
     else if (m_bEditEnabled)
         background = m_crBackground;
     else
@@ -98,10 +98,21 @@ bool CxEditBox::Draw(CDC* dc, CxTransform* t)
     CRect box = PixelBox(*t);
     m_rcPixel = box;
     static const UINT kEdges[4] = {EDGE_BUMP, EDGE_ETCHED, EDGE_RAISED, EDGE_SUNKEN};
-    if (m_iEdgeStyle >= 0 && m_iEdgeStyle <= 3) {
+    const bool framed = m_bHighlight && !t->m_bPrinting;
+    if (framed) {
+        // Two pixels wide, where the edge is: the window sits two pixels inside the box.
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        dc->FillSolidRect(box.left, box.top, w, 2, kHighlightFrame);
+        dc->FillSolidRect(box.left, box.bottom - 2, w, 2, kHighlightFrame);
+        dc->FillSolidRect(box.left, box.top, 2, h, kHighlightFrame);
+        dc->FillSolidRect(box.right - 2, box.top, 2, h, kHighlightFrame);
+    } else if (m_iEdgeStyle >= 0 && m_iEdgeStyle <= 3) {
         RECT e = box;
         dc->DrawEdge(&e, kEdges[m_iEdgeStyle], BF_RECT);
+    } else if (m_bFramed && !t->m_bPrinting && m_pDialog) {
+        m_pDialog->InvalidateRect(&m_rcPixel, TRUE);  // no edge to paint over the frame: the form's paint
     }
+    if (!t->m_bPrinting) m_bFramed = framed ? 1 : 0;
     CRect inset(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
     if (!t->m_bPrinting) {
         SetFont(&m_font);
@@ -124,4 +135,9 @@ bool CxEditBox::Draw(CDC* dc, CxTransform* t)
 void CxEditBox::OnChange()
 {
     if (m_pDialog) m_pDialog->OnEditChange(kControlIdBase + m_iId);
+}
+
+void CxEditBox::OnKillFocus()
+{
+    if (m_pDialog) m_pDialog->OnEditKillFocus(kControlIdBase + m_iId);
 }

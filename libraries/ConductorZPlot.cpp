@@ -190,23 +190,32 @@ CString EditText(CxDialog* form, int id)
     return e->m_hWnd ? e->GetWindowText() : e->m_sText;
 }
 
-// A frequency typed: taken when it is wholly a number; else the edit is marked (until corrected) and why
-// gathers its name and text.
-void TakeTypedFrequency(CxDialog* form, int id, const char* name, double& frequency, CString& why)
+// The frequencies the two edits were accepted with: as the form opened, as the user left an edit that
+// held a number, as the form rewrote one. An edit whose text is no number gives its accepted frequency,
+// never a number typed on the way to that text.
+double s_dAcceptedEnds[2] = {0, 0};
+
+void OnZPlotEditLeft(CxDialog* form, void*)
 {
-    if (id >= form->m_nEditBoxes) return;
+    for (int id = 0; id < 2 && id < form->m_nEditBoxes; ++id) ParseTypedNumber(EditText(form, id), s_dAcceptedEnds[id]);
+}
+
+// A frequency typed: taken when it is wholly a number; else the edit is marked (until corrected), the
+// frequency is its accepted one and why gathers its name and text. False when it is no number.
+bool TakeTypedFrequency(CxDialog* form, int id, const char* name, double& frequency, CString& why)
+{
+    if (id >= form->m_nEditBoxes) return true;
     CxEditBox* e = form->m_vEditBoxes[id];
     const CString text = EditText(form, id);
     double v;
     const bool taken = ParseTypedNumber(text, v);
-    if (taken)
-        frequency = v;
-    else
-        why += (why.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" is not a number", name, text.GetString());
+    frequency = taken ? v : s_dAcceptedEnds[id];
+    if (!taken) why += (why.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" is not a number", name, text.GetString());
     if ((e->m_bHighlight != 0) != !taken) {
         e->m_bHighlight = taken ? 0 : 1;
         e->Redraw(0);
     }
+    return taken;
 }
 
 // A frequency within the plot's limits, as the range takes it.
@@ -218,8 +227,8 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
     if (rewriting) return;
     CString refused;
     const double before[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
-    TakeTypedFrequency(form, 0, "Start frequency", g_dZPlotStartFrequency, refused);
-    TakeTypedFrequency(form, 1, "End frequency", g_dZPlotEndFrequency, refused);
+    const bool numbers[2] = {TakeTypedFrequency(form, 0, "Start frequency", g_dZPlotStartFrequency, refused),
+                             TakeTypedFrequency(form, 1, "End frequency", g_dZPlotEndFrequency, refused)};
     const double typed[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     // A group without a checked button keeps its option: -1 is no axis and no quantity.
     if (int axis = CheckedPosition(form, kAxisButtons); axis >= 0) g_iZPlotAxis = axis;
@@ -228,17 +237,6 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
     g_bZPlotCompact = Check(form, kCompactButton);
     g_bZPlotAdjusted = Check(form, kAdjustedButton);
     ClampZPlotRange(g_dZPlotStartFrequency, g_dZPlotEndFrequency);
-    // A range that is no number computes nothing: the curves stay, and the title says why.
-    if (!refused.IsEmpty()) {
-        if (form->m_nPlots > 0) {
-            {
-                std::lock_guard<CCriticalSection> lock(g_csPlotLock);
-                form->m_vPlots[0]->m_sTitle = refused;
-            }
-            form->m_vPlots[0]->Redraw(0);
-        }
-        return;
-    }
     // A range wider than the logarithmic axis shows gives way at the end the user did not just type: the
     // start (or, while the start is typed, the end), so the edit being typed keeps its text.
     bool fitted[2] = {false, false};
@@ -252,10 +250,10 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
     }
     // A frequency above the models' limit is cut to it, and a range fitted to the axis: the edit then
     // shows the frequency plotted, not the one typed. (No other case is rewritten: a start or end on its
-    // way to a valid value would be.)
+    // way to a valid value would be, and a text that is no number stays for the user to correct.)
     const double used[2] = {g_dZPlotStartFrequency, g_dZPlotEndFrequency};
     for (int id = 0; id < 2 && id < form->m_nEditBoxes; ++id)
-        if (typed[id] > kZPlotMaxFrequency || fitted[id]) {
+        if (numbers[id] && (typed[id] > kZPlotMaxFrequency || fitted[id])) {
             // Short enough for the edit: "1000000000.0" would not show whole.
             const CString text = FormatString("%g", used[id]);
             CxEditBox* e = form->m_vEditBoxes[id];
@@ -263,8 +261,17 @@ void OnZPlotOptionChanged(CxDialog* form, void* userData)
             e->m_sText = text;
             if (e->m_hWnd) e->SetWindowText(text);
             rewriting = false;
+            s_dAcceptedEnds[id] = used[id];
         }
     static_cast<CConductorSize*>(userData)->DrawImpedancePlot(form);
+    // With a text that is no number the curves are those of its accepted frequency; the title says why.
+    if (!refused.IsEmpty() && form->m_nPlots > 0) {
+        {
+            std::lock_guard<CCriticalSection> lock(g_csPlotLock);
+            form->m_vPlots[0]->m_sTitle = refused;
+        }
+        form->m_vPlots[0]->Redraw(0);
+    }
 }
 
 }  // namespace
@@ -297,6 +304,8 @@ void CConductorSize::ShowImpedancePlot()
     for (int id = 0; id < 2 && id < form.m_nEditBoxes; ++id) {
         form.m_vEditBoxes[id]->m_sText = FormatString("%.1f", ends[id]);
         form.m_vEditBoxes[id]->m_pOnChange = OnZPlotOptionChanged;
+        form.m_vEditBoxes[id]->m_pOnKillFocus = OnZPlotEditLeft;
+        s_dAcceptedEnds[id] = ends[id];
     }
     DrawImpedancePlot(&form);
     form.DoModal();

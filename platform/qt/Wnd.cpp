@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -948,6 +949,31 @@ static void KeepTypingLimit(const CEdit* edit, QLineEdit* e)
     e->setMaxLength(n > 0 ? std::max(n, static_cast<int>(e->text().size())) : 32767);
 }
 
+namespace {
+// Tells an edit that the user left it (CEdit::OnKillFocus). The window a control belongs to is looked up
+// on the widget itself at the time, so that a control that is going (its window unlinked) hears nothing.
+class EditLeaveFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
+            return false;
+        auto* edit = dynamic_cast<CEdit*>(reinterpret_cast<CWnd*>(obj->property("orva_cwnd").value<quintptr>()));
+        if (!edit) return false;
+        Dispatch g(edit->m_p->form);
+        edit->OnKillFocus();
+        return false;
+    }
+};
+EditLeaveFilter* TheEditLeaveFilter()
+{
+    static auto* filter = new EditLeaveFilter;  // lives as long as the toolkit
+    return filter;
+}
+}  // namespace
+
 BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
 {
     QWidget* pw = CWndAccess::BeginControl(this, parent, id);
@@ -993,6 +1019,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     }
     w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     SetWidgetWnd(w, this);
+    w->installEventFilter(TheEditLeaveFilter());
     m_p->widget = w;
     w->setVisible((style & WS_VISIBLE) != 0);
     m_hWnd = w;

@@ -171,6 +171,10 @@ public:
     void SetSel(int start, int end);
     void ShowScrollBar(int bar, BOOL show = TRUE);
     virtual void OnChange() {}
+    // The user left the edit: the keyboard focus went to another control, by Tab, a click or the program.
+    // Not raised while only its window loses the activation or a menu takes the keys: the caret comes back
+    // to the edit then, and the typing goes on.
+    virtual void OnKillFocus() {}
     DWORD m_dwStyle = 0;
     int m_iTextLimit = 0;  // most characters the user may type (a line break counts two); 0 = no limit
 

@@ -580,6 +580,38 @@ TEST_F(FormWindowTest, TextSetBeforeTheEditWindowExistsIsShownWhenItIsMade)
     EXPECT_EQ(ev.edits[1], "XY");
 }
 
+// Leaving an edit by Tab, by a click or by the program is announced, with the text read back; the window
+// losing the activation to another one is not (the caret comes back with it, and the typing goes on).
+TEST_F(FormWindowTest, LeavingAnEditIsAnnouncedButNotTheWindowLosingTheActivation)
+{
+    auto onLeave = [](CxDialog* f, void* u) { E(u)->edits.push_back(f->m_vEditBoxes[0]->m_sText); };
+    for (CxEditBox* e : m_form->m_vEditBoxes) e->m_pOnKillFocus = onLeave;
+    auto* other = new CxDialog;
+    other->m_sFormPath = m_form->m_sFormPath;
+    ASSERT_TRUE(other->LoadForm());
+    RunModal(m_form, [&] {
+        CxEditBox* e = m_form->m_vEditBoxes[0];
+        e->SetFocus();
+        pt::TypeText(e, "12");
+        EXPECT_TRUE(other->CreateModeless());
+        other->SetForegroundWindow();
+        platform::ProcessEvents(50);
+        EXPECT_FALSE(pt::HasFocus(e));
+        m_form->SetForegroundWindow();
+        platform::ProcessEvents(50);
+        EXPECT_TRUE(pt::HasFocus(e)) << "the caret came back";
+        EXPECT_TRUE(ev.edits.empty());
+        pt::KeyPress(e, VK_TAB);
+        EXPECT_EQ(ev.edits, std::vector<CString>{"12"});
+        e->SetFocus();
+        pt::TypeText(e, "3");
+        pt::Click(m_form->m_vButtons[1]);
+        EXPECT_EQ(ev.edits, (std::vector<CString>{"12", "123"}));
+        other->DestroyWindow();  // a modeless form deletes itself
+        pt::Click(m_form->m_vButtons[6]);
+    });
+}
+
 TEST(DesktopOpen, TheHookSeesTheDocumentInsteadOfTheDesktop)
 {
     std::vector<CString> opened;

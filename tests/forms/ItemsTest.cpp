@@ -437,7 +437,7 @@ TEST_F(ItemsTest, WindowItemFontsAndColours)
     for (int enabled : {1, 0}) {
         e->m_bEditEnabled = enabled;
         e->CtlColor(text, back);
-        EXPECT_EQ(back, 0x0000FFu);
+        EXPECT_EQ(back, CxEditBox::kHighlightBackground);
     }
 }
 

@@ -543,30 +543,37 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
             EXPECT_EQ(p->m_iXAxis, 1);
             EXPECT_EQ(p->m_sXTitle, "Frequency (kHz)");
             EXPECT_DOUBLE_EQ(p->m_pX[0][99], 10);
-            // A frequency typed is taken when it is wholly a number; otherwise the curves stay, the edit is
-            // marked until corrected and the title names it with its text.
+            // A frequency typed is taken when it is wholly a number; otherwise the curves are those of the
+            // frequency the edit held before the typing (as the form opened, or as it was left), not of a
+            // number on the way ("2" of "2,5"), the edit is marked until corrected and the title names it.
             const struct {
                 int edit;
                 const char* typed;
                 const char* refusal;  // nullptr: taken
                 double start, end;
+                bool leave;  // Tab afterwards
             } typed[] = {
-                {0, "abc", "Start frequency: \"abc\" is not a number", 10, 10000},
-                {0, " 50 ", nullptr, 50, 10000},
-                {0, ",5", "Start frequency: \",5\" is not a number", 50, 10000},  // no decimal comma
-                {0, "20", nullptr, 20, 10000},
-                {1, "k2", "End frequency: \"k2\" is not a number", 20, 10000},
-                {1, "2e3", nullptr, 20, 2000},
-                {0, "abc", "Start frequency: \"abc\" is not a number", 20, 2000},
+                {0, "abc", "Start frequency: \"abc\" is not a number", 10, 10000, false},
+                {0, " 50 ", nullptr, 50, 10000, true},
+                {0, ",5", "Start frequency: \",5\" is not a number", 50, 10000, false},  // no decimal comma
+                {0, "2,5", "Start frequency: \"2,5\" is not a number", 50, 10000, false},
+                {0, "20", nullptr, 20, 10000, false},
+                {1, "k2", "End frequency: \"k2\" is not a number", 20, 10000, false},
+                {1, "2e3", nullptr, 20, 2000, false},
+                {0, "abc", "Start frequency: \"abc\" is not a number", 20, 2000, false},
             };
             for (const auto& c : typed) {
                 SCOPED_TRACE(c.typed);
-                f.m_vEditBoxes[c.edit]->SetSel(0, -1);
-                pt::TypeText(f.m_vEditBoxes[c.edit], c.typed);
+                CxEditBox* e = f.m_vEditBoxes[c.edit];
+                e->SetFocus();
+                e->SetSel(0, -1);
+                pt::TypeText(e, c.typed);
+                if (c.leave) pt::KeyPress(e, VK_TAB);
                 EXPECT_EQ(g_dZPlotStartFrequency, c.start);
                 EXPECT_EQ(g_dZPlotEndFrequency, c.end);
-                EXPECT_EQ(f.m_vEditBoxes[c.edit]->GetWindowText(), c.typed);
-                EXPECT_EQ(f.m_vEditBoxes[c.edit]->m_bHighlight, c.refusal ? 1 : 0);
+                EXPECT_DOUBLE_EQ(p->m_pX[0][0] / p->m_pX[0][99], c.start / c.end);
+                EXPECT_EQ(e->GetWindowText(), c.typed);
+                EXPECT_EQ(e->m_bHighlight, c.refusal ? 1 : 0);
                 EXPECT_EQ(p->m_sTitle, c.refusal ? c.refusal : "4/0 - COPPER Geometric Mean Radius vs Frequency");
             }
             // No quantity button checked: the quantity stays, never -1.

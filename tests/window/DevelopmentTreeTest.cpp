@@ -120,7 +120,7 @@ TEST_F(DevelopmentTree, ARefusedAlgorithmControlValueStopsTheRunAndStaysShown)
             EXPECT_EQ(s.m_iShownMode, -1);
             CxEditBox* e = control.m_vEditBoxes[c.edit];
             EXPECT_EQ(e->m_bHighlight, 1);
-            EXPECT_EQ(pt::Background(e), 0x0000FFu);
+            EXPECT_EQ(pt::Background(e), CxEditBox::kHighlightBackground);
             EXPECT_EQ(Edit(control, c.edit), c.typed);
             EXPECT_EQ(fea.m_dGrowthRatio, ratio);
             EXPECT_EQ(fea.m_dVertexTolerance, tolerance);

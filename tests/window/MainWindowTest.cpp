@@ -175,8 +175,8 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
     const Case cases[] = {
         {"200", "0.5", "200.00", "600.00", "100.00", false},  // max(1, M)
         {"150", "5", "750.00", "450.00", "75.00", true},
-        // A text that is no number derives nothing: the edits keep what the last number gave, and the
-        // note, which tells what holds between numbers, goes.
+        // A text that is no number derives nothing: the edits show what the device derived before the
+        // typing, and the note, which tells what holds between numbers, goes.
         {"abc", "5", "750.00", "450.00", "75.00", false},
         {"150", "x", "750.00", "450.00", "75.00", false},
     };

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "fea/ComponentSection.h"
+#include "forms/DrawBox.h"
 #include "forms/DrawingHelpers.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ using namespace mainwin;
 
 namespace {
 
-constexpr COLORREF kRefusedRed = 0x0000FF;
+constexpr COLORREF kRefusedMark = CxEditBox::kHighlightBackground;
 
 // Whether a text is wholly one number, and which.
 bool WholeNumber(const CString& text, double& v)
@@ -22,6 +23,19 @@ bool WholeNumber(const CString& text, double& v)
     char* end = nullptr;
     v = std::strtod(text.GetString(), &end);
     return end != text.GetString() && *end == '\0' && std::isfinite(v);
+}
+
+// The cross-section drawing's pixels as the window shows them.
+std::vector<COLORREF> Drawing(CxDialog& f)
+{
+    platform::ProcessEvents(20);
+    CImage image;
+    std::vector<COLORREF> pixels;
+    if (f.m_vDrawBoxes.empty() || !f.GrabClient(image)) return pixels;
+    const CRect& r = f.m_vDrawBoxes[0]->m_rcInner;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(image.GetPixel(x, y));
+    return pixels;
 }
 
 }  // namespace
@@ -100,13 +114,13 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
                 EXPECT_EQ(Text(f, kTextStatus), c.refusal);
                 EXPECT_EQ(s.m_iShownMode, -1);
                 EXPECT_EQ(e->m_bHighlight, 1);
-                EXPECT_EQ(pt::Background(e), kRefusedRed);
+                EXPECT_EQ(pt::Background(e), kRefusedMark);
                 // A position on its way to a number moves nothing.
                 EXPECT_EQ(s.PhaseConductor()->m_dThickness, thickness);
                 // Marked until corrected.
                 Type(f, c.edit, before);
                 EXPECT_EQ(e->m_bHighlight, 0);
-                EXPECT_NE(pt::Background(e), kRefusedRed);
+                EXPECT_NE(pt::Background(e), kRefusedMark);
             } else {
                 EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
                 EXPECT_EQ(s.m_iShownMode, c.mode);
@@ -157,7 +171,7 @@ TEST_F(WindowTest, EditsOfARefusedSweepStayMarkedUntilItIsCorrected)
             auto expectMarked = [&](bool on) {
                 for (int id : {c.other, c.edit}) {
                     EXPECT_EQ(f.m_vEditBoxes[id]->m_bHighlight, on ? 1 : 0) << "edit " << id;
-                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedRed, on) << "edit " << id;
+                    EXPECT_EQ(pt::Background(f.m_vEditBoxes[id]) == kRefusedMark, on) << "edit " << id;
                 }
             };
             pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
@@ -270,50 +284,106 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
     EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
 }
 
-// As it is typed, a text that is no number turns its edit red on the keystroke that makes it so, with the
-// status line naming it, and nothing is derived from it: the insulation drawn and counted in the fill and
-// the fault current derived from the device keep what the edit's last number gave, the multiplier's note
-// goes. Corrected, the mark and the status text go.
-TEST_F(WindowTest, TextThatIsNoNumberIsMarkedAsItIsTypedAndDerivesNothing)
+// As it is typed, a text that is no number marks its edit on the keystroke that makes it so, with the
+// status line naming it, and nothing is derived from it: the drawing and the fill show the value the edit
+// held before the typing began, not the number that came on the way ("0" of "0,059", "-0" of "-0,4"),
+// which they followed while it stood. A number left by Tab is the one a later text that is no number
+// goes back to.
+TEST_F(WindowTest, TextThatIsNoNumberShowsTheValueHeldBeforeTheTyping)
 {
-    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+    using Study = CSingleCircuitStudy;
+    struct Case {
+        int mode;
+        int edit;
+        const char* typed;
+        int number;  // characters of typed that are a number on the way
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {0, kEditPhaseThickness, "0,059", 1, "Phase conductor insulation: \"0,059\" is not a number"},
+        // Halfway down the bore, "-0" is the conduit's centre, where the phase conductor is.
+        {4, kEditGroundY, "-0,4", 2, "Ground conductor centre y: \"-0,4\" is not a number"},
+    };
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](Study& s, CxDialog& f) {
+        auto value = [&s](int edit) {
+            return edit == kEditPhaseThickness ? s.PhaseConductor()->m_dThickness : s.GroundConductor()->m_dCenterY;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            pt::Click(f.m_vButtons[kButtonFirstMode + c.mode]);
+            CxEditBox* e = f.m_vEditBoxes[c.edit];
+            const CString before = Edit(f, c.edit), fill = Text(f, kTextFill);
+            const double held = value(c.edit);
+            const std::vector<COLORREF> drawn = Drawing(f);
+            ASSERT_FALSE(drawn.empty());
+            const CString typed = c.typed;
+            TypeOver(f, c.edit, typed.Left(c.number));
+            EXPECT_EQ(e->m_bHighlight, 0);
+            EXPECT_NE(value(c.edit), held);
+            EXPECT_FALSE(Drawing(f) == drawn) << "the number on the way is drawn";
+            pt::TypeText(e, typed.Mid(c.number, 1));
+            EXPECT_EQ(e->m_bHighlight, 1);
+            EXPECT_EQ(pt::Background(e), kRefusedMark);
+            EXPECT_EQ(value(c.edit), held);
+            pt::TypeText(e, typed.Mid(c.number + 1));
+            EXPECT_EQ(Edit(f, c.edit), typed);
+            EXPECT_EQ(Text(f, kTextStatus), c.refusal);
+            EXPECT_EQ(value(c.edit), held);
+            EXPECT_EQ(Text(f, kTextFill), fill);
+            EXPECT_TRUE(Drawing(f) == drawn) << "drawn as before the typing";
+            if (c.edit == kEditPhaseThickness) Shot(f, "insulation_refused_as_typed");
+            // Left as it is, it stays refused and gives what it held.
+            pt::KeyPress(e, VK_TAB);
+            EXPECT_EQ(e->m_bHighlight, 1);
+            EXPECT_EQ(value(c.edit), held);
+            Type(f, c.edit, before);
+            EXPECT_EQ(e->m_bHighlight, 0);
+            EXPECT_EQ(Text(f, kTextStatus), "");
+            EXPECT_EQ(value(c.edit), held);
+        }
+
+        // A number left by Tab is accepted: the next text that is no number goes back to it.
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        CxEditBox* insulation = f.m_vEditBoxes[kEditPhaseThickness];
+        TypeOver(f, kEditPhaseThickness, "0.1");
+        pt::KeyPress(insulation, VK_TAB);
+        const CString fill = Text(f, kTextFill);
+        const std::vector<COLORREF> drawn = Drawing(f);
+        TypeOver(f, kEditPhaseThickness, "0,2");
+        EXPECT_EQ(insulation->m_bHighlight, 1);
+        EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dThickness, 0.1 / SmallLengthFactor(1));
+        EXPECT_EQ(Text(f, kTextFill), fill);
+        EXPECT_TRUE(Drawing(f) == drawn);
+        Type(f, kEditPhaseThickness, "0.1");
+    });
+}
+
+// The device derives the fault current and the range from its rating and multiplier as they are typed;
+// while either holds no number they show what the device derived before the typing, and the keystroke that
+// makes a text no number derives nothing (a fault current typed by hand stays).
+TEST_F(WindowTest, TheDeviceDerivesNothingFromTextThatIsNoNumber)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
         auto note = [&f] {
             for (CxObject* o : f.m_vItems)
                 if (o->m_iGroup == 12) return o->m_bVisible != 0;
             return false;
         };
-        CxEditBox* insulation = f.m_vEditBoxes[kEditPhaseThickness];
-        TypeOver(f, kEditPhaseThickness, "0");
-        const double thickness = s.PhaseConductor()->m_dThickness;
-        const CString fill = Text(f, kTextFill);
-        EXPECT_EQ(thickness, 0);
-        EXPECT_EQ(insulation->m_bHighlight, 0);
-        pt::TypeText(insulation, ",");
-        EXPECT_EQ(insulation->m_bHighlight, 1);
-        EXPECT_EQ(pt::Background(insulation), kRefusedRed);
-        EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,\" is not a number");
-        pt::TypeText(insulation, "059");
-        EXPECT_EQ(Text(f, kTextStatus), "Phase conductor insulation: \"0,059\" is not a number");
-        EXPECT_EQ(s.PhaseConductor()->m_dThickness, thickness);
-        EXPECT_EQ(Text(f, kTextFill), fill);
-        Type(f, kEditPhaseThickness, "1.5");
-        EXPECT_EQ(insulation->m_bHighlight, 0);
-        EXPECT_EQ(Text(f, kTextStatus), "");
-        EXPECT_NEAR(s.PhaseConductor()->m_dThickness, 1.5 * 0.0254, 1e-12);
-
+        ASSERT_EQ(Edit(f, kEditFaultCurrent), "750.00");
         CxEditBox* multiplier = f.m_vEditBoxes[kEditMultiplier];
         TypeOver(f, kEditMultiplier, "1");
         EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
         EXPECT_TRUE(note());
         pt::TypeText(multiplier, ",5");
         EXPECT_EQ(multiplier->m_bHighlight, 1);
-        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "750.00");
         EXPECT_FALSE(note()) << "the note tells what holds between numbers";
         EXPECT_EQ(Text(f, kTextStatus), "Multiplier: \"1,5\" is not a number");
-        // A rating that is no number leaves the fault current and the range as the last number gave them.
         TypeOver(f, kEditRating, "1 50");
-        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "750.00");
         EXPECT_EQ(Edit(f, kEditRangeStart), "450.00");
+        EXPECT_EQ(Edit(f, kEditRangeStep), "75.00");
         EXPECT_EQ(Text(f, kTextStatus), "Device rating: \"1 50\" is not a number; Multiplier: \"1,5\" is not a number");
         TypeOver(f, kEditRating, "150");
         TypeOver(f, kEditMultiplier, "5");
@@ -321,6 +391,15 @@ TEST_F(WindowTest, TextThatIsNoNumberIsMarkedAsItIsTypedAndDerivesNothing)
         EXPECT_TRUE(note());
         EXPECT_EQ(multiplier->m_bHighlight, 0);
         EXPECT_EQ(Text(f, kTextStatus), "");
+
+        Type(f, kEditFaultCurrent, "800");
+        multiplier->SetFocus();
+        pt::KeyPress(multiplier, VK_END);
+        pt::TypeText(multiplier, ",");
+        EXPECT_EQ(multiplier->m_bHighlight, 1);
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "800");
+        pt::KeyPress(multiplier, VK_BACK);
+        EXPECT_EQ(multiplier->m_bHighlight, 0);
     });
 }
 
