@@ -96,6 +96,11 @@ constexpr double kHighestTemperature = CComponentSection::kHighestTemperature;
 constexpr double kLargestCurrent = 1e15;
 // A device carries its rating without tripping: the current that trips it is at least the rating.
 constexpr double kSmallestMultiplier = 1;
+// Beyond these no run has a meaning: the largest voltage (V), conduit length (m) and device multiplier an
+// input may have, typed or read from the configuration file.
+constexpr double kLargestVoltage = 1e6;
+constexpr double kLongestConduit = 1e6;
+constexpr double kLargestMultiplier = 1e6;
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);

@@ -26,11 +26,10 @@ namespace {
 
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
-// Bounds of the study's inputs as the file may give them: beyond them no run has a meaning (the engine's
-// settings take the engine's own bounds).
-constexpr double kMaxVoltage = 1e6;
-constexpr double kMaxLength = 1e6;  // metres
-constexpr double kMaxMultiplier = 1e6;
+// The study's inputs take the bounds of typed input (the engine's settings take the engine's own bounds).
+constexpr double kMaxVoltage = mainwin::kLargestVoltage;
+constexpr double kMaxLength = mainwin::kLongestConduit;  // metres
+constexpr double kMaxMultiplier = mainwin::kLargestMultiplier;
 
 bool IsDisplayQuantity(int q) { return CConduitFEA::IsDisplayQuantity(q); }
 

@@ -460,8 +460,8 @@ bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
 CString CSingleCircuitStudy::CheckTypedEdit(int id) const
 {
     const CString text = GetEditText(id);
-    // The value a run takes, which the shown text may round; the bounds below are all on fields shown
-    // with factor 1, so it is in the unit shown.
+    // The value a run takes, which the shown text may round; the bounds below are on fields shown with
+    // factor 1, so it is in the unit shown, but for the conduit length.
     double v;
     const bool taken = TakeEditValue(id, v) && std::isfinite(v);
     double typed;
@@ -488,7 +488,18 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
         break;
     case kEditMultiplier:
         if (!(v >= kSmallestMultiplier)) return refuse("must be at least " + LimitText(kSmallestMultiplier));
+        if (v > kLargestMultiplier) return refuse("is above " + LimitText(kLargestMultiplier));
         break;
+    case kEditOperatingVoltage:
+    case kEditArcVoltage:
+        if (v > kLargestVoltage) return refuse("is above " + LimitText(kLargestVoltage) + " V");
+        break;
+    case kEditConduitLength: {
+        const double factor = LengthFactor(g_iUnitSystem);
+        if (v / factor > kLongestConduit)
+            return refuse("is above " + LimitText(kLongestConduit * factor) + " " + LengthUnitName(g_iUnitSystem));
+        break;
+    }
     default: break;
     }
     return CString();

@@ -88,6 +88,11 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
          "Range start \"450.00\" + 11 x range step \"1e14\": the last current must be below 1e15 A", 0},
         {2, kEditRangeStep, "25", nullptr, 25},
         {6, kEditConduitLength, "3,28", "Conduit length: \"3,28\" is not a number", 0},
+        // The bounds of the configuration file, which would otherwise name at the next start what was taken.
+        {0, kEditOperatingVoltage, "2e6", "Operating voltage: \"2e6\" is above 1e6 V", 0},
+        {0, kEditMultiplier, "1e7", "Multiplier: \"1e7\" is above 1e6", 0},
+        {6, kEditConduitLength, "4e6", "Conduit length: \"4e6\" is above 3.28084e6 feet", 0},
+        {6, kEditConduitLength, "3e6", nullptr, 3e6 / 3.28083989501312},
     };
     auto taken = [](Study& s, int edit) -> double {
         switch (edit) {
@@ -96,6 +101,7 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         case kEditOperatingVoltage: return s.m_dOperatingVoltage;
         case kEditPhaseTemperature: return s.PhaseConductor()->m_dTemperature;
         case kEditRangeStep: return s.m_dCurrentStep;
+        case kEditConduitLength: return s.m_dConduitLength;
         default: return NAN;
         }
     };
