@@ -124,6 +124,29 @@ bool CSingleCircuitStudy::LookUpComponents()
     return conduit && phase && ground;
 }
 
+CSingleCircuitStudy::CDeviceCurrents CSingleCircuitStudy::DeviceCurrents(double rating, double multiplier)
+{
+    return {std::max(1.0, multiplier) * rating, 3 * rating, 0.5 * rating};
+}
+
+void CSingleCircuitStudy::ActivateComponents(int mode)
+{
+    PhaseConductor()->m_bActive = 1;
+    Conduit()->m_bActive = mode != kModeWithoutConduit;
+    GroundConductor()->m_bActive = mode == kModeSupplementaryGround || mode == kModeWithoutConduit;
+}
+
+bool CSingleCircuitStudy::PrepareInputs()
+{
+    const bool found = LookUpComponents();
+    const CDeviceCurrents d = DeviceCurrents(m_dDeviceRating, m_dDeviceMultiplier);
+    m_dFaultCurrent = d.fault;
+    m_dCurrentStart = d.rangeStart;
+    m_dCurrentStep = d.rangeStep;
+    ActivateComponents(m_iAnalysisMode);
+    return found;
+}
+
 void CSingleCircuitStudy::ForgetContacts()
 {
     bool marked = false;

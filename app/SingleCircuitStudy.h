@@ -231,6 +231,19 @@ public:
     // in a configuration that kept it) and not fitting, it goes where it fits. False when a component is
     // not in its library.
     bool LookUpComponents();
+    // The currents a device gives: the fault current that trips it, max(1, multiplier) x rating, and the
+    // current range of the impedance sweep, from 3 x rating in steps of 0.5 x rating.
+    struct CDeviceCurrents {
+        double fault, rangeStart, rangeStep;
+    };
+    static CDeviceCurrents DeviceCurrents(double rating, double multiplier);
+    // The components that take part in a mode: the phase conductor always, the conduit but in Circuit w/o
+    // Conduit, the ground conductor there and with the supplementary ground.
+    void ActivateComponents(int mode);
+    // What the main window's opening does before it shows the inputs, so that a study made without the
+    // window runs on its own defaults as well: the components looked up (LookUpComponents), the fault
+    // current and the current range from the device, and the mode's components. False as LookUpComponents.
+    bool PrepareInputs();
     // The components a failed model build found touching or overlapping are drawn marked until the
     // section changes.
     void ForgetContacts();

@@ -107,9 +107,7 @@ void OnModeChanged(CxDialog* form, void* userData)
         s->m_iAnalysisMode = mode;
     }
     s->ForgetContacts();
-    s->Conduit()->m_bActive = 1;
-    s->GroundConductor()->m_bActive = 0;
-    s->PhaseConductor()->m_bActive = 1;
+    s->ActivateComponents(mode);
     SetButtonEnabled(form, kButtonConduitType, true);
     SetButtonEnabled(form, kButtonConduitSize, true);
     SetEditEnabled(form, kEditConduitTemperature, true);
@@ -127,10 +125,7 @@ void OnModeChanged(CxDialog* form, void* userData)
                 if (o->m_iGroup == g) o->m_bVisible = 1;
         }
         resultTitle = layout.resultTitle;
-        if (mode == 4) s->GroundConductor()->m_bActive = 1;
         if (mode == 5) {
-            s->GroundConductor()->m_bActive = 1;
-            s->Conduit()->m_bActive = 0;
             SetButtonEnabled(form, kButtonConduitType, false);
             SetButtonEnabled(form, kButtonConduitSize, false);
             SetEditEnabled(form, kEditConduitTemperature, false);
@@ -331,9 +326,10 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
         (numbers || rating != s->m_dDeviceDerivedFrom[0] || m != s->m_dDeviceDerivedFrom[1])) {
         s->m_dDeviceDerivedFrom[0] = rating;
         s->m_dDeviceDerivedFrom[1] = m;
-        s->SetEditValue(kEditFaultCurrent, "%.2f", std::max(1.0, m) * rating);
-        s->SetEditValue(kEditRangeStart, "%.2f", 3 * rating);
-        s->SetEditValue(kEditRangeStep, "%.2f", 0.5 * rating);
+        const CSingleCircuitStudy::CDeviceCurrents d = CSingleCircuitStudy::DeviceCurrents(rating, m);
+        s->SetEditValue(kEditFaultCurrent, "%.2f", d.fault);
+        s->SetEditValue(kEditRangeStart, "%.2f", d.rangeStart);
+        s->SetEditValue(kEditRangeStep, "%.2f", d.rangeStep);
     }
     s->RefreshRefusedEdits();
     s->UpdateFaultCurrentHighlight();

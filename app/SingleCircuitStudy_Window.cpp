@@ -262,7 +262,7 @@ void CSingleCircuitStudy::ShowMainWindow()
     SetText(form, kTextGroundCaption, "Ground Conductor Parameters", false);
     SetText(form, kTextConduitCaption, "Conduit Parameters", false);
 
-    LookUpComponents();
+    PrepareInputs();
 
     TransferDataToControls();
     OnModeChanged(form, this);

@@ -727,19 +727,20 @@ TEST_F(ModesEngine, SupplementaryGroundRefusesTheDefaultInsulatedGroundTouchingT
     EXPECT_EQ(study->m_dResult, 0);
 }
 
-// A study made without the main window, on its own defaults (the insulated ground conductor too): its
-// look-up puts the ground conductor where it fits, as the window's opening does, and mode 4 runs.
+// A study made without the main window, on its own defaults (the insulated ground conductor too): what the
+// window's opening does before it shows the inputs puts the ground conductor where it fits, derives the
+// fault current from the device and lists the mode's components, and mode 4 runs.
 TEST_F(ModesEngine, SupplementaryGroundRunsOnTheDefaultsOfAStudyWithoutWindow)
 {
     CSingleCircuitStudy fresh;
     fresh.m_cHooks.status = [this](const CString& t) { status.push_back(t.str()); };
-    ASSERT_TRUE(fresh.LookUpComponents());
+    fresh.m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
+    ASSERT_TRUE(fresh.PrepareInputs());
     const CComponentSection& ground = *fresh.GroundConductor();
     EXPECT_EQ(ground.m_dThickness, CSingleCircuitStudy().GroundConductor()->m_dThickness);
     EXPECT_TRUE(fresh.GroundFits());
-    fresh.m_iAnalysisMode = CSingleCircuitStudy::kModeSupplementaryGround;
-    fresh.m_dFaultCurrent = fresh.m_dDeviceRating * fresh.m_dDeviceMultiplier;
-    fresh.PhaseConductor()->m_bActive = fresh.Conduit()->m_bActive = fresh.GroundConductor()->m_bActive = 1;
+    EXPECT_EQ(fresh.m_dFaultCurrent, 750);
+    EXPECT_TRUE(fresh.GroundConductor()->m_bActive && fresh.Conduit()->m_bActive);
     fresh.RunAnalysis();
     EXPECT_EQ(fresh.m_iShownMode, CSingleCircuitStudy::kModeSupplementaryGround)
         << (status.empty() ? std::string() : status.back());
