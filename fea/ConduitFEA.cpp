@@ -91,6 +91,7 @@ void CConduitFEA::CopySettingsFrom(const CConduitFEA& o)
     m_bWarmStart = o.m_bWarmStart;
     m_dFilamentMemoryLimit = o.m_dFilamentMemoryLimit;
     m_bSourceFollowsPermeability = o.m_bSourceFollowsPermeability;
+    m_bWallFollowsSkinDepth = o.m_bWallFollowsSkinDepth;
 }
 
 void CConduitFEA::Reset()
