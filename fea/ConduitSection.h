@@ -49,6 +49,12 @@ public:
     int ApplyCurrentDensity(std::vector<double>& load) override;
     // The area mean of the wall triangles' relative permeabilities (those of the last solve).
     double MeanWallPermeability() const;
+    // The smallest permeability, H/m, that the last solve's field gives the wall's material on its two
+    // surfaces, where the smallest permeability of its triangles tends as its layers thin. At each vertex of
+    // the bore and outer loops the field is the corner field of the air beside it: the steel shares its
+    // tangential H (and its normal B, which adds that over the steel's permeability). 0 when the wall does
+    // not follow its curve or there is no such field (and while the benchmark's switch is cleared).
+    double SurfacePermeability() const;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.
     double m_dProfilePermeability = 0;

@@ -729,7 +729,9 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
 // the bore, and so does its resistance, which the loop of the mode-0 run adds to the conductor's (centred, the
 // earth-return terms cancel). Linear steel of mu_r 1000 against the inner-return ratio computed offline (tube
 // of 52.50/55.80 mm, sigma 6.8224 MS/m: 2.0444462, where the ratio of a current returning outside is
-// 1.98266, 3 % less), and the saturable steel against the same ratio at the wall's smallest permeability.
+// 1.98266, 3 % less), and the saturable steel against the same ratio at the permeability its curve gives the
+// field at the bore, H = sqrt(2) I / (2 pi r) at the peak: the wall's smallest, which the permeability of its
+// thinnest layer approaches as the mesh is refined.
 TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore)
 {
     CComponentSection& wall = *study->Conduit();
@@ -746,7 +748,8 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
     ASSERT_EQ(wall.m_dTemperature, 25);
     const double rIn = wall.m_dRadius, rOut = rIn + wall.m_dThickness;
     const double rdc = 1 / (sigma * kPi * (rOut * rOut - rIn * rIn));
-    for (const bool linear : {true, false}) {
+    // The saturable library steel first: the linear case changes the steel and the solve.
+    for (const bool linear : {false, true}) {
         SCOPED_TRACE(linear ? "linear mu_r 1000" : "saturable");
         if (linear) {
             study->Conduit()->m_pMaterial->m_dPermeability = 1000;
@@ -757,9 +760,15 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         double mu = INFINITY;
         for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / kMu0);
+        const double bore = CFeaTriangle::PermeabilityAtField(
+            wall.m_pMaterial, std::sqrt(2.0) * study->m_dFaultCurrent / (2 * kPi * rIn));
         const double expected =
-            rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
-        if (linear) { EXPECT_NEAR(mu, 1000, 1e-9); }
+            rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, bore, 0, 1));
+        if (linear) {
+            EXPECT_NEAR(mu, 1000, 1e-9);
+        } else {
+            EXPECT_LT(bore, mu);
+        }
         double own = 0, conductor = 0;
         ASSERT_EQ(wall.GetComponentResistance(own), 1);
         ASSERT_EQ(phase.GetComponentResistance(conductor), 1);
