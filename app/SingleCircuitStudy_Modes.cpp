@@ -6,6 +6,7 @@
 #include "CircuitFormulas.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "fea/FeaLoop.h"
 #include "numerics/CMatrix.h"
 #include "numerics/Constants.h"
 
@@ -179,8 +180,11 @@ int CSingleCircuitStudy::ComputeFieldProfile()
     // The conductor's surface in the magnetic mesh is its outermost metal ring: 3 points, doubled by each layer.
     const int layers = std::clamp(fea.m_nConductorLayers, 1, int(CConduitFEA::kMaxRadialWidths));
     const double inConductor = sagitta(r, 3 << (layers - 1));
-    const double inBore = sagitta(bore, fea.m_nConduitSlices);
-    const double inWall = sagitta(bore + wall, fea.m_nConduitSlices);
+    // The wall's circles have the points its mesh gave them (it may raise the slices for thin layers).
+    const int slices =
+        conduit.m_pInnerLoop ? static_cast<int>(conduit.m_pInnerLoop->m_vVertices.size()) : fea.m_nConduitSlices;
+    const double inBore = sagitta(bore, slices);
+    const double inWall = sagitta(bore + wall, slices);
     constexpr double kOutside = 1e-6;
 
     std::vector<double> distances[3];

@@ -3,74 +3,25 @@
 // The data library is a copy of the one staged beside the build. Counters: factorisations per run and
 // the share of the run spent factorising. The mode-2 plot also runs cold and warm-started, and on one
 // and on several threads, interleaved.
+#include "BenchInstallTree.h"
 #include "BenchmarkMain.h"
 #include "app/AnalysisEngine.h"
 #include "app/AppSettings.h"
 #include "app/SingleCircuitStudy.h"
-#include "common/ProgramUtilities.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
-#include "libraries/ConductorLib.h"
-#include "libraries/Conduit.h"
-#include "libraries/Material.h"
 #include "platform/LargeBlocks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// An installation tree holding the staged data library (build/dist beside build/bench).
-class InstallTree {
-public:
-    InstallTree()
-    {
-        const fs::path dist = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "dist";
-        std::string tmpl = (fs::temp_directory_path() / "orva-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) return;
-        m_root = tmpl;
-        const fs::path to = m_root / "APPS" / "ZUR" / "DataLib";
-        fs::create_directories(to);
-        fs::create_directories(m_root / "APPS" / "ORVA");
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dist / "APPS" / "ZUR" / "DataLib", ec))
-            if (e.is_regular_file()) fs::copy_file(e.path(), to / e.path().filename());
-        std::string program = (m_root / "orva").string();
-        for (char& c : program)
-            if (c == '/') c = '\\';
-        ResolveInstallRootFromPath(CString(program.c_str()), g_sInstallRoot, g_bDevelopmentLayout);
-        LoadMaterialLibrary();
-        LoadConduitLibrary();
-        LoadConductorLibrary();
-    }
-    ~InstallTree()
-    {
-        std::error_code ec;
-        if (!m_root.empty()) fs::remove_all(m_root, ec);
-    }
-    bool Ready() const { return !g_cMaterialLib.m_vpMaterials.empty() && !g_cConduitLib.m_vpTypes.empty(); }
-
-private:
-    fs::path m_root;
-};
-
-InstallTree& Tree()
-{
-    static InstallTree tree;
-    return tree;
-}
 
 // The default study in the given mode with the phase conductor in the conduit; false without a data library.
 bool PrepareStudy(benchmark::State& state, CSingleCircuitStudy& study, int mode, int reportKind)
 {
-    if (!Tree().Ready()) {
+    if (!BenchInstallTree::Get().Ready()) {
         state.SkipWithError("no data library beside the build");
         return false;
     }
@@ -199,6 +150,50 @@ void BM_OwnWallProfile(benchmark::State& state)
     state.counters["ratio_own_to_start"] = seconds[1] / seconds[0];
 }
 
+// Mode 0 with the wall's layers following the skin depth and its resistance at its surface permeability, and
+// with the equal layers and the smallest permeability of its triangles (the engine's switch cleared),
+// alternating in one loop; ratio new / old. state.range(0) 0 is the default study (2/0 copper in 2 in EMT
+// at 750 A, whose three layers grade without more triangles), 1 the same in 2 in GRC (five layers and 103
+// slices where there were three and 100).
+void BM_WallFollowsSkinDepth(benchmark::State& state)
+{
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, 0, 0)) return;
+    if (state.range(0) == 1) {
+        study.Conduit()->m_sTypeName = "GRC";
+        if (!study.Conduit()->UpdateFromLibrary()) {
+            state.SkipWithError("no GRC 2INCH(53) in the data library");
+            return;
+        }
+    }
+    CConduitFEA& fea = *study.m_pFea;
+    double seconds[2] = {0, 0}, length[2] = {0, 0};
+    size_t triangles[2] = {0, 0};
+    for (auto _ : state) {
+        for (int graded : {0, 1}) {
+            fea.m_bWallFollowsSkinDepth = graded;
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[graded] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != 0) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+            length[graded] = study.m_dResult;
+            triangles[graded] = fea.m_vTriangles.size();
+        }
+    }
+    fea.m_bWallFollowsSkinDepth = 1;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["old_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["new_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["old_length_m"] = length[0];
+    state.counters["new_length_m"] = length[1];
+    state.counters["old_triangles"] = static_cast<double>(triangles[0]);
+    state.counters["new_triangles"] = static_cast<double>(triangles[1]);
+    state.counters["ratio_new_to_old"] = seconds[1] / seconds[0];
+}
+
 void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
 void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
@@ -207,6 +202,7 @@ void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnWallProfile)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallFollowsSkinDepth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As the program starts.

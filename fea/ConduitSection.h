@@ -19,6 +19,28 @@ public:
     int CheckMeshSpacing() const override;
     // The wall in layers and slices, with the bore and outer loops.
     virtual int TriangulateForMagneticField();
+    // The circles of the magnetic wall mesh, from the bore (radii[0]) to the outer surface, and the points
+    // on each. Under the skin-effect model the return current crowds into a skin depth at the bore, where its
+    // field and the saturation of the wall change fastest. There a wall thicker than kGradedWallDepths skin
+    // depths (at its unsaturated permeability, the thinnest skin) starts at the bore with a layer of that
+    // many skin depths over the wall layers, the layers outward thicker each by one factor of at most
+    // kLayerGrowth, as few as fill the wall but not fewer than the wall layers; and the slices rise where the
+    // first layer needs them, so that none of its triangles is longer than kMaxWallAspect times its
+    // thickness (a layer thin against its triangles' chords misplaces them against its circles). Other walls
+    // and models have the wall layers of equal thickness and the slices set.
+    struct CWallLayout {
+        std::vector<double> radii;
+        int slices = 0;
+        int Layers() const { return static_cast<int>(radii.size()) - 1; }
+    };
+    static constexpr double kGradedWallDepths = 2;
+    static constexpr double kLayerGrowth = 1.5;
+    static constexpr double kMaxWallAspect = 5;
+    // From the engine's settings; no circles when the settings or dimensions are invalid.
+    CWallLayout WallLayout() const;
+    // The skin depth of the wall at the engine's frequency and its material's unsaturated permeability,
+    // metres; infinite without a frequency or a conducting material.
+    double SkinDepth() const;
     // Only the bore surface (given potential).
     virtual int TriangulateForElectricField();
     int UpdateFromLibrary() override;
@@ -27,6 +49,12 @@ public:
     int ApplyCurrentDensity(std::vector<double>& load) override;
     // The area mean of the wall triangles' relative permeabilities (those of the last solve).
     double MeanWallPermeability() const;
+    // The smallest permeability, H/m, that the last solve's field gives the wall's material on its two
+    // surfaces, where the smallest permeability of its triangles tends as its layers thin. At each vertex of
+    // the bore and outer loops the field is the corner field of the air beside it: the steel shares its
+    // tangential H (and its normal B, which adds that over the steel's permeability). 0 when the wall does
+    // not follow its curve or there is no such field (and while the benchmark's switch is cleared).
+    double SurfacePermeability() const;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.
     double m_dProfilePermeability = 0;

@@ -22,14 +22,69 @@ int CConduitSection::TriangulateSolidArea()
     return 0;
 }
 
+double CConduitSection::SkinDepth() const
+{
+    const CConduitFEA* e = m_pOwnerFEA;
+    const CMaterial* material = FindMaterial(m_sMaterialName);
+    const double f = e ? e->m_dFrequency : 0, sigma = m_dConductivity;
+    const double mur = CMaterial::RelPermeability(material);
+    if (!material || !(f > 0) || !(sigma > 0) || !std::isfinite(f * sigma * mur)) return HUGE_VAL;
+    return 1 / std::sqrt(kPi * f * kMu0 * mur * sigma);
+}
+
+CConduitSection::CWallLayout CConduitSection::WallLayout() const
+{
+    CWallLayout w;
+    const CConduitFEA* e = m_pOwnerFEA;
+    if (!e) return w;
+    const int nW = e->m_nWallLayers;
+    const double r = m_dRadius, t = m_dThickness;
+    w.slices = e->m_nConduitSlices;
+    if (nW < 1 || w.slices < CConduitFEA::kMinSlices || !(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t))
+        return w;
+    const bool skin = e->m_iCurrentDensity == kSkinEffectCurrent && e->m_bWallFollowsSkinDepth;
+    const double first = skin ? std::min(t, kGradedWallDepths * SkinDepth()) / nW : t / nW;
+    int n = nW;
+    double growth = 1;
+    if (first < t / nW) {
+        // The fewest layers that fill the wall growing by kLayerGrowth, then the growth that fills it exactly.
+        const auto filled = [first](double q, int layers) { return first * (std::pow(q, layers) - 1) / (q - 1); };
+        while (filled(kLayerGrowth, n) < t) n++;
+        double lo = 1, hi = kLayerGrowth;
+        for (int i = 0; i < 100 && hi - lo > 1e-15; i++) {
+            const double q = 0.5 * (lo + hi);
+            (q > 1 && filled(q, n) < t ? lo : hi) = q;
+        }
+        growth = hi;
+    }
+    w.radii.resize(n + 1);
+    w.radii[0] = r;
+    if (growth == 1) {
+        // Each circle where the layer inside it ends, as the equal layers have always been laid.
+        for (int l = 1; l <= n; l++) w.radii[l] = r + (l - 1) * t / n + t / n;
+    } else {
+        double h = first;
+        for (int l = 1; l < n; l++, h *= growth) w.radii[l] = w.radii[l - 1] + h;
+        w.radii[n] = r + t;
+    }
+    if (skin) {
+        // Each triangle spans two slice angles: its long side is the chord 2 rho sin(pi / slices).
+        const double thinnest = w.radii[1] - w.radii[0];
+        const double needed = kPi / std::asin(std::min(1.0, kMaxWallAspect * thinnest / (2 * w.radii[1])));
+        if (needed > w.slices)
+            w.slices = static_cast<int>(std::min<double>(CConduitFEA::kMaxConduitSlices, std::ceil(needed)));
+    }
+    return w;
+}
+
 int CConduitSection::TriangulateForMagneticField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
     if (!e) return 0;
-    const int nW = e->m_nWallLayers, nS = e->m_nConduitSlices;
-    if (nW < 1 || nS < CConduitFEA::kMinSlices) {
-        ReportMessage(FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices", nW, nS));
+    if (e->m_nWallLayers < 1 || e->m_nConduitSlices < CConduitFEA::kMinSlices) {
+        ReportMessage(FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices",
+                                   e->m_nWallLayers, e->m_nConduitSlices));
         return 0;
     }
     const double r = m_dRadius, t = m_dThickness;
@@ -45,6 +100,8 @@ int CConduitSection::TriangulateForMagneticField()
         return 0;
     }
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
+    const CWallLayout layout = WallLayout();
+    const int nW = layout.Layers(), nS = layout.slices;
 
     CFeaLoop* bore = e->AdoptLoop(new CFeaLoop(e));
     CFeaLoop* outer = e->AdoptLoop(new CFeaLoop(e));
@@ -69,7 +126,7 @@ int CConduitSection::TriangulateForMagneticField()
     };
     int outerFill = nS;
     for (int l = 0; l < nW; l++) {
-        const double E = r + l * t / nW, F = E + t / nW;
+        const double E = layout.radii[l], F = layout.radii[l + 1];
         for (int k = 0; k < 2 * nS; k++) {
             CFeaTriangle* tri;
             if ((k + l) % 2 == 1) {
@@ -94,30 +151,34 @@ int CConduitSection::CheckMeshSpacing() const
 {
     const CConduitFEA* e = m_pOwnerFEA;
     const double r = m_dRadius, t = m_dThickness;
-    const int nW = e ? e->m_nWallLayers : 0, nS = e ? e->m_nConduitSlices : 0;
     // Settings and dimensions the mesher refuses are left to it to report.
-    if (!e || nS < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r)) return 1;
+    if (!e || e->m_nConduitSlices < CConduitFEA::kMinSlices || !(r > 0) || !std::isfinite(r)) return 1;
     CMeshSpacing m;
     if (e->m_iComputedField == kElectricField) {
+        const int nS = e->m_nConduitSlices;
         m.Pair(r, 0, r, 2 * kPi / nS, 2 * kPi / nS, nS, "Conduit Slices");
     } else if (e->m_iComputedField == kMagneticField) {
-        if (nW < 1 || !(t > 0) || !std::isfinite(t)) return 1;
-        // Ring j of the wall (radius r + j t / nW) has its nS points at the angles k f with k + j odd.
-        const double f = kPi / nS, h = t / nW;
+        if (e->m_nWallLayers < 1 || !(t > 0) || !std::isfinite(t)) return 1;
+        const CWallLayout layout = WallLayout();
+        const int nW = layout.Layers(), nS = layout.slices;
+        const std::vector<double>& radius = layout.radii;
+        // Ring j of the wall (radius radius[j]) has its nS points at the angles k f with k + j odd.
+        const double f = kPi / nS;
         auto offset = [f](int j) { return ((j + 1) % 2) * f; };
         for (int j = 0; j <= nW; j++) {
-            const double E = r + j * h, o = offset(j);
+            const double E = radius[j], o = offset(j);
             m.Pair(E, o, E, o + 2 * f, 2 * f, nS, "Conduit Slices");
             if (j + 1 <= nW) {
-                m.Pair(E, o, E + h, o + f, 2 * f, nS, "Wall Layers or Conduit Slices");
-                m.Pair(E, o, E + h, o - f, 2 * f, nS, "Wall Layers or Conduit Slices");
+                const double F = radius[j + 1];
+                m.Pair(E, o, F, o + f, 2 * f, nS, "Wall Layers or Conduit Slices");
+                m.Pair(E, o, F, o - f, 2 * f, nS, "Wall Layers or Conduit Slices");
                 // The two triangle shapes of the layer, as TriangulateForMagneticField makes them.
-                const double k = (j + 1) % 2, F = E + h;
+                const double k = (j + 1) % 2;
                 m.Triangle(F, (k + 1) * f, E, k * f, F, (k - 1) * f, "Wall Layers or Conduit Slices");
                 const double q = j % 2;
                 m.Triangle(F, q * f, E, (q + 1) * f, E, (q - 1) * f, "Wall Layers or Conduit Slices");
             }
-            if (j + 2 <= nW) m.Pair(E, o, E + 2 * h, o, 2 * f, nS, "Wall Layers");
+            if (j + 2 <= nW) m.Pair(E, o, radius[j + 2], o, 2 * f, nS, "Wall Layers");
         }
     } else {
         return 1;
@@ -195,10 +256,12 @@ int CConduitSection::CreateExternalNodes()
     CConduitFEA* e = m_pOwnerFEA;
     if (!e || !m_pOuterLoop) return 0;
     e->AddMeshLoop(m_pOuterLoop);
-    const int nS = e->m_nConduitSlices;
+    // The first ring has the points of the wall's outer circle.
+    const CWallLayout layout = WallLayout();
+    const int nS = layout.slices;
     const int mode = e->m_iGrowthMode;
     const double ratio = e->m_dGrowthRatio;
-    if (nS < CConduitFEA::kMinSlices || (mode == 1 && !(ratio > 0 && std::isfinite(ratio))) ||
+    if (nS < CConduitFEA::kMinSlices || layout.Layers() < 1 || (mode == 1 && !(ratio > 0 && std::isfinite(ratio))) ||
         !std::isfinite(e->m_dUniverseRadius)) {
         ReportMessage(FormatString("Invalid Triangulation Settings: %d Conduit Slices, Growth Ratio %.3f", nS, ratio));
         return 0;
@@ -208,7 +271,7 @@ int CConduitSection::CreateExternalNodes()
     double f = 2 * kPi / count;
     double rho = m_dRadius + m_dThickness;
     double h = f * rho;
-    double o = e->m_nWallLayers % 2 ? 0.5 : 0.0;
+    double o = layout.Layers() % 2 ? 0.5 : 0.0;
     // The rings do not depend on which of their nodes are taken: they are offered in one batch.
     std::vector<CFeaFreeNode> nodes;
     for (int ring = 0; ring < 100; ring++) {

@@ -2,7 +2,9 @@
 #include "ConduitSection.h"
 
 #include "ConduitFEA.h"
+#include "FeaLoop.h"
 #include "FeaTriangle.h"
+#include "FeaVertex.h"
 #include "libraries/ConductorSelect.h"
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
@@ -202,8 +204,11 @@ int CConduitSection::GetComponentResistance(double& r)
         return 0;
     }
     if (model == kSkinEffectCurrent) {
+        // The smallest permeability of the wall's triangles falls as the layer at its more saturated surface
+        // thins, toward the permeability of that surface: the limit, where the wall follows its curve.
         double mu = m_vTriangles.front()->m_dMu;
         for (const CFeaTriangle* t : m_vTriangles) mu = std::min(mu, t->m_dMu);
+        if (const double surface = SurfacePermeability(); surface > 0) mu = surface;
         // The ratio of the current the wall carries: split as its current density (last solve), so that a
         // wall carrying the return of the conductors inside has the ratio of a current crowding to the bore.
         double a, b;
@@ -253,6 +258,40 @@ double CConduitSection::MeanWallPermeability() const
         area += t->m_dArea;
     }
     return muArea / (kMu0 * area);
+}
+
+double CConduitSection::SurfacePermeability() const
+{
+    const CConduitFEA* e = Engine();
+    if (!e || !e->m_bWallFollowsSkinDepth || !e->m_bVariablePermeability || m_vTriangles.empty() ||
+        !m_vTriangles.front()->m_bNonlinear || !m_pInnerLoop || !m_pOuterLoop)
+        return 0;
+    const CMaterial* material = m_vTriangles.front()->m_pMaterial;
+    // The loop vertices, marked by their index in the engine's list.
+    const size_t nv = e->m_vVertices.size();
+    std::vector<char> surface(nv, 0);
+    for (const CFeaLoop* loop : {m_pInnerLoop, m_pOuterLoop})
+        for (const CFeaVertex* v : loop->m_vVertices) {
+            if (!v || v->m_iIndex < 0 || static_cast<size_t>(v->m_iIndex) >= nv || e->m_vVertices[v->m_iIndex] != v)
+                return 0;
+            surface[v->m_iIndex] = 1;
+        }
+    double least = 0;
+    for (const CFeaTriangle* t : e->m_vTriangles) {
+        if (t->m_pMaterial || t->m_pOwner) continue;  // the air of the bore and outside
+        for (int k = 0; k < 3; k++) {
+            const CFeaVertex* v = t->m_pVertex[k];
+            if (!surface[v->m_iIndex]) continue;
+            surface[v->m_iIndex] = 0;  // every air triangle there has the same corner field
+            const double hx = t->m_dCornerH[k], hy = t->m_dCornerH[3 + k];
+            const double ht = v->m_dTangent[0] * hx + v->m_dTangent[1] * hy;
+            const double bn = kMu0 * (v->m_dNormal[0] * hx + v->m_dNormal[1] * hy);
+            double mur = CFeaTriangle::PermeabilityAtField(material, std::fabs(ht));
+            mur = CFeaTriangle::PermeabilityAtField(material, std::hypot(ht, bn / (kMu0 * mur)));
+            if (least == 0 || mur * kMu0 < least) least = mur * kMu0;
+        }
+    }
+    return least;
 }
 
 int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)

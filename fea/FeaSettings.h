@@ -43,6 +43,11 @@ struct CFeaSettings {
     // whatever the solves before it left. Cleared only by the benchmark, to measure against the profile of
     // the state a solve starts from.
     int m_bSourceFollowsPermeability = 1;
+    // Under the skin-effect model the wall's layers follow the skin depth at the bore and its resistance
+    // takes the permeability at its surface (CConduitSection::WallLayout, SurfacePermeability). Cleared
+    // only by the benchmark, to measure against equal layers and the smallest permeability of the wall's
+    // triangles.
+    int m_bWallFollowsSkinDepth = 1;
 
     bool operator==(const CFeaSettings&) const = default;
 };

@@ -93,6 +93,9 @@ public:
     // saturation curve must have been refused before (IsSaturationCurveUsable); a material without a curve
     // is linear.
     static double Reluctivity(const CMaterial* material, double b, double* dNu = nullptr);
+    // Relative permeability B / (mu0 H) of the same curve where the field intensity is h A/m: the flux
+    // density the curve gives that h (found by bisection, H rising with B).
+    static double PermeabilityAtField(const CMaterial* material, double h);
     // |(x, y)| of a field vector, which the reluctivity follows: the square root of the sum of squares is
     // within an ulp of hypot at a fraction of its cost, once per element at every Newton pass; values
     // whose squares would leave the normal range take hypot.

@@ -39,6 +39,26 @@ double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dN
     return (b - kMu0 * p[6]) / (p[0] * b);
 }
 
+double CFeaTriangle::PermeabilityAtField(const CMaterial* material, double h)
+{
+    const double linear = 1 / Reluctivity(material, 0);
+    if (!material || !material->FollowsSaturationCurve() || !(h > 0) || !std::isfinite(h)) return linear;
+    // H(b) = b nu(b) / mu0 rises with b; below the knee b = mu0 mu_r h.
+    const auto field = [material](double b) { return b * Reluctivity(material, b) / kMu0; };
+    double lo = 0, hi = kMu0 * linear * h;
+    for (int i = 0; i < 64 && field(hi) < h; i++) {
+        lo = hi;
+        hi *= 2;
+    }
+    if (!(field(hi) >= h)) return linear;
+    for (int i = 0; i < 100 && hi - lo > 1e-15 * hi; i++) {
+        const double b = 0.5 * (lo + hi);
+        (field(b) < h ? lo : hi) = b;
+    }
+    const double b = 0.5 * (lo + hi);
+    return b > 0 ? 1 / Reluctivity(material, b) : linear;
+}
+
 void CFeaTriangle::AssembleElement()
 {
     // An unusable curve is solved with the linear permeability.

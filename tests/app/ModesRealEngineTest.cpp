@@ -767,11 +767,57 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
     }
 }
 
+// Mode 0 on the default mesh lies within 2 % of the converged length (on the mesh whose next refinement moves it
+// by under 0.5 %, 6 conductor layers, 24 wall layers and 800 slices: bench_mesh_convergence) on thick walls and
+// thin: where three equal wall layers and the smallest permeability of their triangles fell short by 18 % (2 in
+// GRC), 24 % (6 in GRC) and 10 % (3/4 in GRC), on the default study, and where the graded layers are farthest
+// off (4 in EMT, 0.9 % long). The mesh settings come from a configuration file holding the counts it has always
+// stored. The conduit defaults centre the default conductor in a quarter of its radius of insulation and take
+// five times its rating.
+TEST_F(ModesEngine, DefaultMeshGivesTheConvergedLengthOnThickAndThinWalls)
+{
+    CConduitFEA& fea = *study->m_pFea;
+    fea.m_nConductorLayers = fea.m_nWallLayers = 5;
+    fea.m_nConduitSlices = 160;
+    WriteConfig("FEA_TRIANGULATION_LAYERS 4 3 2\r\nFEA_TRIANGULATION_SLICES 20 100\r\nEND\r\n");
+    ASSERT_TRUE(study->ReadConfiguration());
+    ASSERT_EQ(fea.m_nConductorLayers, 4);
+    ASSERT_EQ(fea.m_nWallLayers, 3);
+    ASSERT_EQ(fea.m_nConduitSlices, 100);
+    const struct {
+        const char* type;
+        const char* size;
+        const char* phase;
+        double current;
+        bool defaults;
+        double converged;  // m
+    } cases[] = {
+        {"GRC", "2INCH(53)", "2/0", 750, false, 121.848},     {"GRC", "6INCH(155)", "1500KCM", 5000, true, 74.988},
+        {"GRC", "3/4INCH(21)", "#10", 150, true, 101.344},    {"EMT", "2INCH(53)", "2/0", 750, false, 111.072},
+        {"EMT", "4INCH(103)", "1000KCM", 3000, true, 81.249},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase);
+        Use(c.type, c.size, c.phase);
+        CComponentSection& phase = *study->PhaseConductor();
+        if (c.defaults) {
+            phase.m_dCenterX = study->Conduit()->m_dCenterX;
+            phase.m_dCenterY = study->Conduit()->m_dCenterY;
+            phase.m_dThickness = 0.25 * phase.m_dRadius;
+        }
+        study->m_dFaultCurrent = c.current;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        EXPECT_NEAR(study->m_dResult, c.converged, 0.02 * c.converged);
+    }
+}
+
 // A copper conductor centred in 2 in EMT with the wall as its return at 60 Hz: the wall's current crowds to
 // the bore, and so does its resistance, which the loop of the mode-0 run adds to the conductor's (centred, the
 // earth-return terms cancel). Linear steel of mu_r 1000 against the inner-return ratio computed offline (tube
 // of 52.50/55.80 mm, sigma 6.8224 MS/m: 2.0444462, where the ratio of a current returning outside is
-// 1.98266, 3 % less), and the saturable steel against the same ratio at the wall's smallest permeability.
+// 1.98266, 3 % less), and the saturable steel against the same ratio at the permeability its curve gives the
+// field at the bore, H = sqrt(2) I / (2 pi r) at the peak: the wall's smallest, which the permeability of its
+// thinnest layer approaches as the mesh is refined.
 TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore)
 {
     CComponentSection& wall = *study->Conduit();
@@ -788,7 +834,8 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
     ASSERT_EQ(wall.m_dTemperature, 25);
     const double rIn = wall.m_dRadius, rOut = rIn + wall.m_dThickness;
     const double rdc = 1 / (sigma * kPi * (rOut * rOut - rIn * rIn));
-    for (const bool linear : {true, false}) {
+    // The saturable library steel first: the linear case changes the steel and the solve.
+    for (const bool linear : {false, true}) {
         SCOPED_TRACE(linear ? "linear mu_r 1000" : "saturable");
         if (linear) {
             study->Conduit()->m_pMaterial->m_dPermeability = 1000;
@@ -799,9 +846,15 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         double mu = INFINITY;
         for (const CFeaTriangle* t : wall.m_vTriangles) mu = std::min(mu, t->m_dMu / kMu0);
+        const double bore = CFeaTriangle::PermeabilityAtField(
+            wall.m_pMaterial, std::sqrt(2.0) * study->m_dFaultCurrent / (2 * kPi * rIn));
         const double expected =
-            rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, mu, 0, 1));
-        if (linear) { EXPECT_NEAR(mu, 1000, 1e-9); }
+            rdc * (linear ? 2.0444462150 : TubeReturnResistanceRatio(60, rIn, rOut, sigma, bore, 0, 1));
+        if (linear) {
+            EXPECT_NEAR(mu, 1000, 1e-9);
+        } else {
+            EXPECT_LT(bore, mu);
+        }
         double own = 0, conductor = 0;
         ASSERT_EQ(wall.GetComponentResistance(own), 1);
         ASSERT_EQ(phase.GetComponentResistance(conductor), 1);

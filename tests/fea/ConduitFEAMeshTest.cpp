@@ -66,6 +66,7 @@ struct Section {
         conduit.m_dThickness = 1.45 * kMm;
         conduit.m_sMaterialName = "STEEL";
         conduit.m_pMaterial = FindMaterial("STEEL");
+        conduit.m_dConductivity = conduit.m_pMaterial->m_dConductivity;  // as the library gives it
         conduit.m_dCenterY = 1.0;
         for (CConductorSection* c : {&phase, &ground}) {
             c->m_dRadius = 5.25 * kMm;
@@ -497,6 +498,93 @@ TEST(ComponentMesh, ConduitWallAndLoops)
     }
 }
 
+// The largest angle of a triangle, degrees.
+double LargestAngle(const CFeaTriangle& t)
+{
+    double largest = 0;
+    for (int k = 0; k < 3; k++) {
+        const CFeaVertex *o = t.m_pVertex[k], *u = t.m_pVertex[(k + 1) % 3], *w = t.m_pVertex[(k + 2) % 3];
+        const double ux = u->m_dX - o->m_dX, uy = u->m_dY - o->m_dY, wx = w->m_dX - o->m_dX, wy = w->m_dY - o->m_dY;
+        largest = std::max(largest, std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy) * 180 / kPi);
+    }
+    return largest;
+}
+
+// Under the skin-effect model a wall thicker than two skin depths (steel of mu_r 1000 and 5 MS/m at 60 Hz:
+// 0.919 mm) starts at the bore with a layer of two skin depths over the wall layers, and its layers grow
+// outward by one ratio of at most 1.5, as few as fill the wall; the slices rise so that no triangle of the
+// first layer is longer than five times its thickness. Thinner walls and the other models keep the equal
+// layers and the slices set.
+TEST(ComponentMesh, ThickWallLayersFollowTheSkinDepth)
+{
+    const double depth = 1 / std::sqrt(kPi * 60 * kMu0 * 1000 * 5e6);
+    struct Case {
+        const char* name;
+        int model;
+        double thickness;  // mm
+        int wallLayers, layers, slices;
+    };
+    const Case cases[] = {
+        {"4 mm, skin model", kSkinEffectCurrent, 4, 3, 4, 100},
+        // A first layer of 0.306 mm, whose triangles need 110 slices.
+        {"4 mm, skin model, 6 wall layers", kSkinEffectCurrent, 4, 6, 6, 110},
+        {"1.45 mm, skin model", kSkinEffectCurrent, 1.45, 3, 3, 100},
+        {"4 mm, uniform model", kUniformCurrent, 4, 3, 3, 100},
+        {"4 mm, filament model", kFilamentCurrents, 4, 3, 3, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section s;
+        s.Use({&s.conduit});
+        s.fea.m_iCurrentDensity = c.model;
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.conduit.m_dThickness = c.thickness * kMm;
+        ASSERT_NEAR(s.conduit.SkinDepth(), depth, 1e-9 * depth);
+        const double r = s.conduit.m_dRadius, t = s.conduit.m_dThickness;
+        const CConduitSection::CWallLayout layout = s.conduit.WallLayout();
+        ASSERT_EQ(layout.Layers(), c.layers);
+        EXPECT_EQ(layout.slices, c.slices);
+        EXPECT_EQ(layout.radii.front(), r);
+        EXPECT_NEAR(layout.radii.back(), r + t, 1e-15);
+        const bool graded = c.model == kSkinEffectCurrent && t > 2 * depth;
+        const double first = layout.radii[1] - layout.radii[0];
+        if (graded) {
+            EXPECT_NEAR(first, 2 * depth / c.wallLayers, 1e-12);
+            // One growth for all layers, the least count that reaches the outer surface at 1.5.
+            const double growth = (layout.radii[2] - layout.radii[1]) / first;
+            EXPECT_GT(growth, 1);
+            EXPECT_LE(growth, 1.5);
+            if (c.layers > c.wallLayers) { EXPECT_LT(first * (std::pow(1.5, c.layers - 1) - 1) / 0.5, t); }
+            for (int l = 1; l < c.layers; l++)
+                EXPECT_NEAR(layout.radii[l + 1] - layout.radii[l], first * std::pow(growth, l), 1e-12) << l;
+            EXPECT_LE(2 * (r + first) * std::sin(kPi / layout.slices), 5 * first);
+            if (layout.slices > 100) { EXPECT_GT(2 * (r + first) * std::sin(kPi / (layout.slices - 1)), 5 * first); }
+        } else {
+            for (int l = 0; l <= c.layers; l++) EXPECT_NEAR(layout.radii[l], r + l * t / c.layers, 1e-15) << l;
+        }
+        // The mesh lays its triangles and loops on those circles, and the first exterior ring follows.
+        ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+        EXPECT_EQ(s.conduit.m_vTriangles.size(), 2u * layout.slices * layout.Layers());
+        EXPECT_EQ(s.conduit.m_pInnerLoop->m_vVertices.size(), static_cast<size_t>(layout.slices));
+        EXPECT_EQ(s.conduit.m_pOuterLoop->m_vVertices.size(), static_cast<size_t>(layout.slices));
+        std::set<long> rings;
+        for (CFeaTriangle* tri : s.conduit.m_vTriangles) {
+            ASSERT_EQ(tri->SetupGeometry(), 1);
+            if (graded) { EXPECT_LT(LargestAngle(*tri), 140); }
+            for (const CFeaVertex* v : tri->m_pVertex)
+                rings.insert(std::lround(std::hypot(v->m_dX, v->m_dY - 1.0) * 1e9));
+        }
+        std::set<long> expected;
+        for (double radius : layout.radii) expected.insert(std::lround(radius * 1e9));
+        EXPECT_EQ(rings, expected);
+        ASSERT_EQ(s.conduit.CreateExternalNodes(), 1);
+        int firstRing = 0;
+        for (const CFeaFreeNode& f : s.fea.m_vFreeNodes)
+            firstRing += std::hypot(f.m_dX, f.m_dY - 1.0) < (r + t) * (1 + 1.2 * 2 * kPi / layout.slices);
+        EXPECT_EQ(firstRing, layout.slices);
+    }
+}
+
 TEST(ComponentMesh, ExteriorRingsGrowFromTheWall)
 {
     Section s;
@@ -596,6 +684,38 @@ TEST(BuildModel, DefaultSectionHoldsTheMeshInvariants)
     EXPECT_NEAR(TriangleArea(s.fea.m_vTriangles, &s.phase, true), RegularPolygonArea(24, s.phase.GetOuterRadius()),
                 1e-15);
     EXPECT_TRUE(s.box.messages.empty()) << s.Messages().GetString();
+}
+
+// A 6-inch wall of 6.76 mm around a centred conductor, at the stored default settings and with finer layers:
+// the slices the thin layers raise on the bore and outer loops (161 and 637) leave the mesh generator's
+// triangles sound (largest angles measured: 124 and 135 degrees; the wall's, 137), none below the least area.
+TEST(BuildModel, ThickWallOfALargeConduitKeepsEveryTriangleSound)
+{
+    for (int layers : {3, 12}) {
+        SCOPED_TRACE(layers);
+        Section s;
+        s.conduit.m_dRadius = 77.4 * kMm;
+        s.conduit.m_dThickness = 6.76 * kMm;
+        s.phase.m_dRadius = 17.5 * kMm;
+        s.phase.m_dThickness = 4 * kMm;
+        s.fea.m_nWallLayers = layers;
+        s.fea.m_dVertexTolerance = 1e-5;
+        // At the origin, where the area of the thinnest layer's triangles keeps its digits.
+        s.conduit.m_dCenterY = s.phase.m_dCenterY = 0;
+        s.Use({&s.phase, &s.conduit});
+        ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+        CheckMesh(s.fea);
+        const int slices = s.conduit.WallLayout().slices;
+        EXPECT_GT(slices, 100);
+        double largest = 0, least = HUGE_VAL;
+        for (const CFeaTriangle* t : s.fea.m_vTriangles) {
+            largest = std::max(largest, LargestAngle(*t));
+            least = std::min(least, t->m_dArea);
+        }
+        EXPECT_LT(largest, 150);
+        EXPECT_GE(least, CFeaTriangle::kMinArea);
+        EXPECT_TRUE(s.box.messages.empty()) << s.Messages().GetString();
+    }
 }
 
 TEST(BuildModel, PhaseAndGroundAndRebuild)

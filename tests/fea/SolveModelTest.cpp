@@ -172,6 +172,44 @@ TEST(CoaxSolution, HCirculatesWithThePositiveCurrent)
     EXPECT_NEAR(circulation, current, 0.01 * current);
 }
 
+// The wall's smallest permeability as its layers thin is that of its more saturated surface: the curve's at
+// the tangential H of the air beside it, which the steel shares. Returning the conductor's current, the
+// bore's, I / (2 pi c); carrying a current of its own, the outer surface's, I / (2 pi b). The coarse wall's
+// triangles, whose field is their layer's mean, all lie above it. The curve's permeability at a field
+// intensity is the B / (mu0 H) of the curve in H.
+TEST(SaturableWall, SurfacePermeabilityOfTheMoreSaturatedSurface)
+{
+    Section s(1000, true);
+    for (double h : {200.0, 500.0, 3000.0, 4999.0, 20000.0})
+        EXPECT_NEAR(CFeaTriangle::PermeabilityAtField(&s.steel, h) * kMu0 * h, CurveB(s.steel, h),
+                    1e-9 * CurveB(s.steel, h))
+            << h;
+    const double current = 500;
+    struct Case {
+        const char* name;
+        double phase, wall, field;
+    } cases[] = {
+        {"return of the conductor", current, -current, current / (2 * kPi * kC)},
+        {"wall alone", 0, current, current / (2 * kPi * kB)},
+    };
+    ASSERT_EQ(s.fea.PrepareModel(), 1);
+    int first = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.phase.m_dSourceCurrent = c.phase;
+        s.conduit.m_dSourceCurrent = c.wall;
+        ASSERT_EQ(s.fea.SolveFEM(first), 1) << s.AllMessages().GetString();
+        const double expected = CFeaTriangle::PermeabilityAtField(&s.steel, c.field) * kMu0;
+        EXPECT_LT(expected, 1000 * kMu0);  // in the knee
+        // From the air's corner field on the default mesh, 0.8 and 0.9 % from the permeability of Ampere's.
+        EXPECT_NEAR(s.conduit.SurfacePermeability(), expected, 0.015 * expected);
+        for (const CFeaTriangle* t : s.conduit.m_vTriangles) EXPECT_GT(t->m_dMu, expected);
+    }
+    // A wall held at its linear permeability has no curve to follow.
+    s.fea.m_bVariablePermeability = 0;
+    EXPECT_EQ(s.conduit.SurfacePermeability(), 0);
+}
+
 TEST(SolutionIdentities, EnergyAndComponentCurrentsInEachModel)
 {
     struct Case {
