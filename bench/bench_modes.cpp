@@ -194,6 +194,36 @@ void BM_WallFollowsSkinDepth(benchmark::State& state)
     state.counters["ratio_new_to_old"] = seconds[1] / seconds[0];
 }
 
+// Mode 0 on the default study as it is and as it was before each solve found its own wall profile and the
+// wall followed the skin depth (both switches cleared), alternating in one loop; ratio now / before.
+void BM_AllowableLengthAgainstBefore(benchmark::State& state)
+{
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, 0, 0)) return;
+    CConduitFEA& fea = *study.m_pFea;
+    double seconds[2] = {0, 0}, length[2] = {0, 0};
+    for (auto _ : state) {
+        for (int now : {0, 1}) {
+            fea.m_bSourceFollowsPermeability = fea.m_bWallFollowsSkinDepth = now;
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[now] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != 0) {
+                state.SkipWithError("analysis failed");
+                return;
+            }
+            length[now] = study.m_dResult;
+        }
+    }
+    fea.m_bSourceFollowsPermeability = fea.m_bWallFollowsSkinDepth = 1;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["before_ms"] = 1e3 * seconds[0] / runs;
+    state.counters["now_ms"] = 1e3 * seconds[1] / runs;
+    state.counters["before_length_m"] = length[0];
+    state.counters["now_length_m"] = length[1];
+    state.counters["ratio_now_to_before"] = seconds[1] / seconds[0];
+}
+
 void BM_AllowableLength(benchmark::State& state) { RunMode(state, 0, 0); }
 void BM_ImpedancePlot60(benchmark::State& state) { RunMode(state, 2, 2); }
 
@@ -203,6 +233,7 @@ BENCHMARK(BM_AllowableLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnWallProfile)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WallFollowsSkinDepth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllowableLengthAgainstBefore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As the program starts.
