@@ -174,7 +174,12 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     s->ForgetContacts();
     // Half the bore below the centre, as once, lies in the phase conductor of the default study.
     const bool placed = s->PlaceGroundConductor();
-    s->TransferDataToControls();
+    // The place the reset gives shows in its edits, as Defaults shows its own: a text kept there would
+    // bring the old place back with the next keystroke in another position.
+    if (placed)
+        s->TransferDataToControls({kEditGroundX, kEditGroundY});
+    else
+        s->TransferDataToControls();
     s->ClearResults();
     if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();

@@ -94,8 +94,8 @@ TEST_F(WindowTest, AUnitSwitchIsRefusedWhileAnEditHoldsNoNumber)
     });
 }
 
-// Defaults sets the device and the conductors' places: an edit it does not set keeps a text that is no
-// number, marked, and so does every edit through the ground conductor's reset; a run then refuses it.
+// Defaults sets the device and the conductors' places, the ground conductor's reset its place: an edit
+// neither sets keeps a text that is no number, marked, and a run then refuses it.
 TEST_F(WindowTest, DefaultsAndTheGroundResetKeepATextThatIsNoNumber)
 {
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
@@ -112,9 +112,21 @@ TEST_F(WindowTest, DefaultsAndTheGroundResetKeepATextThatIsNoNumber)
 
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSupplementaryGround}]);
         Type(f, kEditFaultCurrent, "9OO");
+        // The edits the reset sets show the place it gives, and stay with it.
+        Type(f, kEditGroundX, "3.000");
+        pt::KeyPress(f.m_vEditBoxes[kEditGroundX], VK_TAB);
+        const double typedX = s.GroundConductor()->m_dCenterX;
+        Type(f, kEditGroundX, "x");
         pt::Click(f.m_vButtons[kButtonResetGround]);
         EXPECT_EQ(Edit(f, kEditArcVoltage), "4o");
         EXPECT_EQ(Edit(f, kEditFaultCurrent), "9OO");
+        const double x = s.GroundConductor()->m_dCenterX, y = s.GroundConductor()->m_dCenterY;
+        EXPECT_NE(x, typedX);
+        EXPECT_EQ(Edit(f, kEditGroundX), FormatString("%.3f", x * SmallLengthFactor(g_iUnitSystem)));
+        EXPECT_EQ(f.m_vEditBoxes[kEditGroundX]->m_bHighlight, 0);
+        Type(f, kEditGroundY, Edit(f, kEditGroundY));
+        EXPECT_EQ(s.GroundConductor()->m_dCenterX, x);
+        EXPECT_EQ(s.GroundConductor()->m_dCenterY, y);
         pt::Click(f.m_vButtons[kButtonRun]);
         EXPECT_EQ(Text(f, kTextStatus), "Fault current: \"9OO\" is not a number; " + refusal);
         EXPECT_EQ(s.m_iShownMode, -1);
