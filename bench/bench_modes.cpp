@@ -59,11 +59,13 @@ void RunMode(benchmark::State& state, int mode, int reportKind)
 
 // Mode 2 started cold (each current from the secant matrix of the previous one) and warm (each excitation
 // from its own previous solution scaled to the new current), alternating in one loop; ratio cold / warm.
+// Under the uniform model: a wall whose profile follows its field starts every current cold.
 void BM_ImpedancePlot60WarmStart(benchmark::State& state)
 {
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, 2, 2)) return;
     CConduitFEA& fea = *study.m_pFea;
+    fea.m_iCurrentDensity = kUniformCurrent;
     static_cast<CFeaAnalysisEngine&>(study.Analysis()).m_nSweepThreads = 1;
     double seconds[2] = {0, 0};
     int factorizations[2] = {0, 0};

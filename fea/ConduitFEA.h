@@ -231,7 +231,6 @@ public:
         std::vector<double> solution;
         std::vector<double> previousSource;  // the solve before; empty when there was none
         std::vector<double> previousSolution;
-        std::vector<double> profiles;  // the latest relative permeabilities of the walls' current profiles
     };
     static constexpr int kResistanceExcitation = 1 << 20;
     static constexpr double kWarmStartTolerance = 0.1;

@@ -261,9 +261,11 @@ namespace {
 // until a root is bracketed by secant steps when they go farther than M (a factor of 4 at most), else to M;
 // inside the bracket by secant steps, halving it whenever a step leaves it or leaves |G| above half its last
 // value. M can rise nearly as fast as p (a profile crowded to the bore leaves the rest of the wall
-// unsaturated), where stepping to M would crawl, and more than one p can give itself back: every solve starts
-// from the unsaturated wall, or a warm start from its own excitation's last profile, so that an excitation
-// finds the same whatever was solved before it. The walls get their means back (p = 0) when the solve ends.
+// unsaturated), where stepping to M would crawl, and more than one p can give itself back (2-1/2 in GRC with
+// 250 kcmil near 12 kA: loop reactances 30 % apart). So the search is the same for every solve of an
+// excitation: from the unsaturated wall and the field of zero current, never from a profile or a field that
+// another solve or another current left; which of the roots it finds is then a property of the excitation.
+// The walls get their means back (p = 0) when the solve ends.
 class CWallProfiles {
 public:
     explicit CWallProfiles(CConduitFEA& e) : m_cEngine(e)
@@ -285,19 +287,11 @@ public:
 
     bool Empty() const { return m_vRoots.empty(); }
     // Each profile at its wall's unsaturated mean permeability, a start that no solve of another excitation
-    // has moved: where several profiles agree with their fields, every solve of an excitation finds the same.
-    // A warm start takes the latest profiles of its own excitation instead.
-    void Start(const std::vector<double>* latest = nullptr)
+    // has moved.
+    void Start()
     {
-        const bool warm = latest && latest->size() == m_vRoots.size() &&
-                          std::all_of(latest->begin(), latest->end(), [](double p) { return p > 0; });
-        for (size_t i = 0; i < m_vRoots.size(); i++) {
-            CRoot& r = m_vRoots[i];
+        for (CRoot& r : m_vRoots) {
             r = CRoot{r.wall};
-            if (warm) {
-                r.wall->m_dProfilePermeability = (*latest)[i];
-                continue;
-            }
             double muArea = 0, area = 0;
             for (const CFeaTriangle* t : r.wall->m_vTriangles) {
                 muArea +=
@@ -306,20 +300,6 @@ public:
             }
             r.wall->m_dProfilePermeability = muArea / (kMu0 * area);
         }
-    }
-    // Each profile at the mean permeability of the present solution, a warm start's guess: the field guessed
-    // for the excitation guesses its saturation too.
-    void HoldMeans()
-    {
-        if (Empty()) return;
-        for (CFeaTriangle* t : m_cEngine.m_vNonlinearTriangles) t->UpdateNonlinear(0);
-        for (CRoot& r : m_vRoots) r.wall->m_dProfilePermeability = r.wall->MeanWallPermeability();
-    }
-    std::vector<double> Profiles() const
-    {
-        std::vector<double> p;
-        for (const CRoot& r : m_vRoots) p.push_back(r.wall->m_dProfilePermeability);
-        return p;
     }
     // Newton for the present profiles; then, until the solution also solves the source of its own means
     // within `tolerance` percent and each profile lies within tolerance / 100 (relative) of its mean, the
@@ -420,10 +400,7 @@ int CConduitFEA::SolveFEM(int& first)
 {
     m_iComputedField = kMagneticField;
     CWallProfiles walls(*this);
-    const auto warm = m_mWarmStarts.find(m_iExcitation);
-    walls.Start(!first && m_bWarmStart && m_bVariablePermeability && warm != m_mWarmStarts.end()
-                    ? &warm->second.profiles
-                    : nullptr);
+    walls.Start();
     if (!ApplyCurrentDensityDistributionModel()) return 0;
     if (!first && !HoldsAssembly(*this)) first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);
@@ -431,11 +408,9 @@ int CConduitFEA::SolveFEM(int& first)
     m_vCorrection.resize(m_nFreeStates, 0.0);
 
     bool solved = false;
-    const double warmScale = first ? 0.0 : WarmStartGuess(*this);
-    if (warmScale != 0 && !walls.Empty()) {
-        walls.HoldMeans();
-        if (!ApplyCurrentDensityDistributionModel()) return 0;
-    }
+    // A wall whose profile follows its field takes no warm start: from another current's field and profile
+    // the search can end on another of the profiles that agree with their fields.
+    const double warmScale = first || !walls.Empty() ? 0.0 : WarmStartGuess(*this);
     if (warmScale != 0) {
         // The residual test bounds the residual, not the error. Met at the tolerance itself, warm starts (fewer
         // Newton steps, some taken with no solve at all) left results of the default sweep up to 2.8 times
@@ -443,7 +418,7 @@ int CConduitFEA::SolveFEM(int& first)
         double percent = 0;
         m_bQuiet = 1;
         const double tolerance = kWarmStartTolerance * m_dPermTolerance;
-        const int newton = walls.Empty() ? RunNewton(percent, tolerance) : walls.Solve(tolerance, percent);
+        const int newton = RunNewton(percent, tolerance);
         m_bQuiet = 0;
         solved = newton == 1;
         if (solved) {
@@ -497,6 +472,8 @@ int CConduitFEA::SolveFEM(int& first)
                     break;
                 }
         }
+        // A wall profile's search starts from the field of zero current (see CWallProfiles).
+        if (update && !walls.Empty()) std::fill(m_vSolution.begin(), m_vSolution.end(), 0.0);
         if (update)
             for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(0);
         if ((update || !m_bFactorValid) && !FactorSystemMatrix()) return 0;
@@ -533,7 +510,6 @@ int CConduitFEA::SolveFEM(int& first)
         w.previousSolution.swap(w.solution);
         w.source = m_vSource;
         w.solution = m_vSolution;
-        w.profiles = walls.Profiles();
     }
     m_bResultsValid = 1;
     return 1;

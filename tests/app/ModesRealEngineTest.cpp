@@ -328,6 +328,46 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsOneThreadUnderEveryCurrentDensi
     }
 }
 
+// Where two wall profiles agree with their fields (2-1/2 in GRC with 250 kcmil from about 11.5 kA, loop
+// reactances some 30 % apart), a sweep that went up or down to a current finds what that current solved
+// alone finds, as mode 0 solves it: no profile or field of another current carries over, on one thread or
+// on four.
+TEST_F(ModesEngine, ImpedanceSweepFindsWhatEachCurrentFindsAlone)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    Use("GRC", "2-1/2INCH(63)", "250KCM");
+    study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+    study->Conduit()->m_bActive = 1;
+    study->GroundConductor()->m_bActive = 0;
+    study->CollectActiveComponents();
+    const auto sweep = [&](const std::vector<double>& currents, int threads) {
+        engine->m_nSweepThreads = threads;
+        std::vector<std::complex<double>> z(currents.size(), NAN);
+        const int swept = engine->SweepLoopImpedance(
+            currents, 60, [](int) {},
+            [&](int i, const LoopImpedance& l) {
+                z[i] = {l.r, l.x};
+                return true;
+            });
+        EXPECT_EQ(swept, 1) << (status.empty() ? "" : status.back());
+        return z;
+    };
+    const std::vector<double> up = {8000, 10000, 11000, 11500, 12000, 14000, 16000, 20000};
+    std::vector<double> down(up.rbegin(), up.rend());
+    std::vector<std::complex<double>> alone;
+    for (double current : up) alone.push_back(sweep({current}, 1)[0]);
+    std::vector<std::complex<double>> fromBelow[2] = {sweep(up, 1), sweep(up, 4)}, fromAbove = sweep(down, 1);
+    std::reverse(fromAbove.begin(), fromAbove.end());
+    for (size_t i = 0; i < up.size(); i++) {
+        SCOPED_TRACE(up[i]);
+        for (const auto& z : {fromBelow[0], fromBelow[1], fromAbove}) {
+            EXPECT_NEAR(z[i].real(), alone[i].real(), 1e-6 * std::abs(alone[i]));
+            EXPECT_NEAR(z[i].imag(), alone[i].imag(), 1e-6 * std::abs(alone[i]));
+        }
+    }
+}
+
 // What a sweep says on one thread it says on four, in the same order: its status texts, its spoken texts
 // and the message boxes of internal faults, which only the calling thread shows.
 TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
@@ -390,10 +430,12 @@ TEST_F(ModesEngine, ImpedanceSweepOnThreadsSaysWhatOneThreadSays)
 // The sweep starts each current's Newton iteration from the solutions of the currents before it. Against the
 // same sweep converged far below the Newton tolerance, no resistance or reactance of the table or the plot
 // may lie farther off than the worst of the sweep started cold (each solve from the secant matrix of the
-// last solution): the tolerance bounds a residual, and a start that already meets it is no solution.
+// last solution): the tolerance bounds a residual, and a start that already meets it is no solution. Under
+// the uniform model: a wall whose profile follows its field starts every current cold.
 TEST_F(ModesEngine, WarmStartedSweepIsAsAccurateAsTheColdOne)
 {
     CConduitFEA& fea = *study->m_pFea;
+    fea.m_iCurrentDensity = kUniformCurrent;
     enum { kCold, kWarm, kConverged };
     for (int kind : {1, 2}) {
         SCOPED_TRACE(kind == 1 ? "table" : "plot");
@@ -554,8 +596,8 @@ TEST_F(ModesEngine, EnclosedCurrentOfACircleInTheBoreIsThePeakFaultCurrent)
 // The fault loop's inductance L00 + L11 - 2 L01 is the energy of the phase-conduit pair solve, whose wall
 // profile is made for that solve's own field: the same whichever component is listed, and solved, first, from
 // the unsaturated wall to one saturated through, on the default study and on three tabulated cases; within
-// 0.5 % (the Newton tolerance bounds residuals, not energies; the orders agree within 0.01 % here). At 10 kA
-// in 2-1/2 in GRC two profiles agree with their fields, far apart: both orders find the same.
+// 0.5 % (the Newton tolerance bounds residuals, not energies; the orders agree within 0.01 % here). From
+// about 11.5 kA in 2-1/2 in GRC two profiles agree with their fields, far apart: both orders find the same.
 TEST_F(ModesEngine, LoopInductanceDoesNotDependOnWhichComponentIsSolvedFirst)
 {
     struct Case {
@@ -568,7 +610,7 @@ TEST_F(ModesEngine, LoopInductanceDoesNotDependOnWhichComponentIsSolvedFirst)
         {"EMT", "1/2INCH(16)", "#12", {150, 30000}},
         {"GRC", "3/4INCH(21)", "#10", {1000, 30000}},
         {"EMT", "4INCH(103)", "500KCM", {3000}},
-        {"GRC", "2-1/2INCH(63)", "250KCM", {10000}},
+        {"GRC", "2-1/2INCH(63)", "250KCM", {10000, 11500, 11950, 14000}},
     };
     study->Conduit()->m_bActive = 1;
     study->GroundConductor()->m_bActive = 0;

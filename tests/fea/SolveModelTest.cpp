@@ -309,18 +309,19 @@ TEST(InductanceAnalysis, SaturableLoopIsThatOfThePairSolve)
 TEST(InductanceAnalysis, WarmSweepStaysWithinTheNewtonTolerance)
 {
     // A sweep re-solves one model at a sequence of currents, each excitation starting Newton from its own
-    // last solutions extrapolated to the new current. Against a sweep converged far below the Newton
-    // tolerance (0.1 %), every inductance and resistance of the warm sweep lies within that tolerance (1.5e-5
-    // at most here) and no farther than the worst of the sweep started as before (2.2e-4: the tolerance
-    // bounds the residual, not the loop inductance, a difference of larger terms), with fewer
-    // factorisations (91 of 232). The last current goes back down.
+    // last solutions extrapolated to the new current (under the uniform model: a wall whose profile follows
+    // its field starts every current cold). Against a sweep converged far below the Newton tolerance (0.1 %),
+    // every inductance and resistance of the warm sweep lies within that tolerance (6.0e-5 at most here) and
+    // no farther than the worst of the sweep started as before (3.0e-4: the tolerance bounds the residual,
+    // not the loop inductance, a difference of larger terms), with fewer factorisations (100 of 229). The
+    // last current goes back down.
     const double currents[] = {100, 200, 300, 400, 500, 600, 800, 1000, 1200, 1500, 2000, 2500, 1000};
     enum { kCold, kWarm, kConverged };
     std::vector<double> results[3];
     int factorizations[3] = {0, 0, 0}, warmStarts[3] = {0, 0, 0};
     for (int run : {kCold, kWarm, kConverged}) {
         Section s(1000, true);
-        s.fea.m_iCurrentDensity = kSkinEffectCurrent;
+        s.fea.m_iCurrentDensity = kUniformCurrent;
         s.fea.m_bWarmStart = run == kWarm;
         if (run == kConverged) s.fea.m_dPermTolerance = 1e-5;
         ASSERT_EQ(s.fea.RunInductanceAnalysis(0), 1) << s.AllMessages().GetString();
