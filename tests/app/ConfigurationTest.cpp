@@ -872,7 +872,7 @@ TEST_F(Configuration, SavesKilledAtAnyMomentLeaveWholeFiles)
             EXPECT_EQ(Keywords(now), structure) << now;
             EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged) << "a save without the copy kept";
         }
-        if (std::filesystem::exists(bak)) EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged);
+        if (std::filesystem::exists(bak)) { EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged); }
     }
 }
 

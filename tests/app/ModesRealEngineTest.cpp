@@ -562,10 +562,11 @@ TEST_F(ModesEngine, FieldProfileShowsTheFieldOfTheOtherModesAtTheSameCurrent)
         const auto& hp = study->m_vdProfile[1][1];
         const double peak = std::sqrt(2.0) * 1000, insulation = phase.GetOuterRadius();
         for (size_t k = 0; k < d.size(); k++)
-            if (d[k] >= insulation)
+            if (d[k] >= insulation) {
                 EXPECT_NEAR(hp[k] * 2 * kPi * d[k], peak,
                             (d[k] - insulation < kMeshBandNearInsulation ? 0.04 : 0.02) * peak)
                     << d[k];
+            }
         EXPECT_EQ(study->m_dProfileCurrent, 1000);
     }
 }

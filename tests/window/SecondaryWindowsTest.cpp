@@ -100,8 +100,9 @@ TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingAndTheResultInSight)
             EXPECT_FALSE(Overlap(r, drawing)) << "over the drawing";
             EXPECT_FALSE(Overlap(r, result)) << "over the result";
             // On a real display: what shows in the middle of the drawing and of the result is the main window.
-            if (RealDisplay())
+            if (RealDisplay()) {
                 for (const POINT p : {Middle(drawing), Middle(result)}) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f);
+            }
         };
         // Each report on its own, where it can be read, ...
         for (const ReportCase& c : kReports) {

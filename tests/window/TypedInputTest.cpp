@@ -459,9 +459,10 @@ TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
         for (size_t k = 0; k < std::size(typed); ++k) {
             Type(f, typed[k].edit, before[k]);
             EXPECT_EQ(f.m_vEditBoxes[typed[k].edit]->m_bHighlight, 0);
-            if (k + 1 < std::size(typed))
+            if (k + 1 < std::size(typed)) {
                 EXPECT_EQ(Text(f, kTextStatus).Find(EditFieldName(typed[k + 1].edit)), 0)
                     << Text(f, kTextStatus).GetString();
+            }
         }
         EXPECT_EQ(Text(f, kTextStatus), "");
 
