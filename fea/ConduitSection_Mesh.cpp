@@ -43,7 +43,11 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
     if (nW < 1 || w.slices < CConduitFEA::kMinSlices || !(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t))
         return w;
     const bool skin = e->m_iCurrentDensity == kSkinEffectCurrent && e->m_bWallFollowsSkinDepth;
-    const double first = skin ? std::min(t, kGradedWallDepths * SkinDepth()) / nW : t / nW;
+    double first = skin ? std::min(t, kGradedWallDepths * SkinDepth()) / nW : t / nW;
+    // A first layer near the vertex tolerance would have its points merged: it keeps kMinLayerTolerances
+    // tolerances, but never more than the equal layers, which are laid where they are thinner.
+    const double tol = e->m_dVertexTolerance;
+    if (tol > 0 && std::isfinite(tol)) first = std::max(first, std::min(kMinLayerTolerances * tol, t / nW));
     int n = nW;
     double growth = 1;
     if (first < t / nW) {
