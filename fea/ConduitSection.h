@@ -25,7 +25,8 @@ public:
     // depths (at its unsaturated permeability, the thinnest skin) starts at the bore with a layer of that
     // many skin depths over the wall layers (but no thinner than kMinLayerTolerances vertex tolerances, or
     // the equal layers where they are thinner still), the layers outward thicker each by one factor of at
-    // most kLayerGrowth, as few as fill the wall but not fewer than the wall layers; and the slices rise where the
+    // most kLayerGrowth, as few as fill the wall but not fewer than the wall layers (equal, where layers of
+    // the first's thickness overfill the wall at that count); and the slices rise where the
     // first layer needs them, so that none of its triangles is longer than kMaxWallAspect times its
     // thickness (a layer thin against its triangles' chords misplaces them against its circles). Other walls
     // and models have the wall layers of equal thickness and the slices set.

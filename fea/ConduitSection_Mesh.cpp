@@ -54,12 +54,16 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
         // The fewest layers that fill the wall growing by kLayerGrowth, then the growth that fills it exactly.
         const auto filled = [first](double q, int layers) { return first * (std::pow(q, layers) - 1) / (q - 1); };
         while (filled(kLayerGrowth, n) < t) n++;
-        double lo = 1, hi = kLayerGrowth;
-        for (int i = 0; i < 100 && hi - lo > 1e-15; i++) {
-            const double q = 0.5 * (lo + hi);
-            (q > 1 && filled(q, n) < t ? lo : hi) = q;
+        // Where even equal layers of the first's thickness overfill the wall, no growth fills it exactly and
+        // the last layer would be a sliver: the layers are then equal, none thicker than the first.
+        if (n * first < t) {
+            double lo = 1, hi = kLayerGrowth;
+            for (int i = 0; i < 100 && hi - lo > 1e-15; i++) {
+                const double q = 0.5 * (lo + hi);
+                (q > 1 && filled(q, n) < t ? lo : hi) = q;
+            }
+            growth = hi;
         }
-        growth = hi;
     }
     w.radii.resize(n + 1);
     w.radii[0] = r;
