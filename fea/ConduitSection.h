@@ -23,8 +23,10 @@ public:
     // on each. Under the skin-effect model the return current crowds into a skin depth at the bore, where its
     // field and the saturation of the wall change fastest. There a wall thicker than kGradedWallDepths skin
     // depths (at its unsaturated permeability, the thinnest skin) starts at the bore with a layer of that
-    // many skin depths over the wall layers, the layers outward thicker each by one factor of at most
-    // kLayerGrowth, as few as fill the wall but not fewer than the wall layers; and the slices rise where the
+    // many skin depths over the wall layers (but no thinner than kMinLayerTolerances vertex tolerances, or
+    // the equal layers where they are thinner still), the layers outward thicker each by one factor of at
+    // most kLayerGrowth, as few as fill the wall but not fewer than the wall layers (equal, where layers of
+    // the first's thickness overfill the wall at that count); and the slices rise where the
     // first layer needs them, so that none of its triangles is longer than kMaxWallAspect times its
     // thickness (a layer thin against its triangles' chords misplaces them against its circles). Other walls
     // and models have the wall layers of equal thickness and the slices set.
@@ -36,6 +38,7 @@ public:
     static constexpr double kGradedWallDepths = 2;
     static constexpr double kLayerGrowth = 1.5;
     static constexpr double kMaxWallAspect = 5;
+    static constexpr double kMinLayerTolerances = 2;  // the least graded first layer, in vertex tolerances
     // From the engine's settings; no circles when the settings or dimensions are invalid.
     CWallLayout WallLayout() const;
     // The skin depth of the wall at the engine's frequency and its material's unsaturated permeability,

@@ -43,19 +43,27 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
     if (nW < 1 || w.slices < CConduitFEA::kMinSlices || !(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t))
         return w;
     const bool skin = e->m_iCurrentDensity == kSkinEffectCurrent && e->m_bWallFollowsSkinDepth;
-    const double first = skin ? std::min(t, kGradedWallDepths * SkinDepth()) / nW : t / nW;
+    double first = skin ? std::min(t, kGradedWallDepths * SkinDepth()) / nW : t / nW;
+    // A first layer near the vertex tolerance would have its points merged: it keeps kMinLayerTolerances
+    // tolerances, but never more than the equal layers, which are laid where they are thinner.
+    const double tol = e->m_dVertexTolerance;
+    if (tol > 0 && std::isfinite(tol)) first = std::max(first, std::min(kMinLayerTolerances * tol, t / nW));
     int n = nW;
     double growth = 1;
     if (first < t / nW) {
         // The fewest layers that fill the wall growing by kLayerGrowth, then the growth that fills it exactly.
         const auto filled = [first](double q, int layers) { return first * (std::pow(q, layers) - 1) / (q - 1); };
         while (filled(kLayerGrowth, n) < t) n++;
-        double lo = 1, hi = kLayerGrowth;
-        for (int i = 0; i < 100 && hi - lo > 1e-15; i++) {
-            const double q = 0.5 * (lo + hi);
-            (q > 1 && filled(q, n) < t ? lo : hi) = q;
+        // Where even equal layers of the first's thickness overfill the wall, no growth fills it exactly and
+        // the last layer would be a sliver: the layers are then equal, none thicker than the first.
+        if (n * first < t) {
+            double lo = 1, hi = kLayerGrowth;
+            for (int i = 0; i < 100 && hi - lo > 1e-15; i++) {
+                const double q = 0.5 * (lo + hi);
+                (q > 1 && filled(q, n) < t ? lo : hi) = q;
+            }
+            growth = hi;
         }
-        growth = hi;
     }
     w.radii.resize(n + 1);
     w.radii[0] = r;

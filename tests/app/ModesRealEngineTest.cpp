@@ -6,6 +6,7 @@
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "fea/ConduitSection.h"
 #include "fea/FeaTriangle.h"
 #include "libraries/ConductorLib.h"
 #include "libraries/Conduit.h"
@@ -852,6 +853,65 @@ TEST_F(ModesEngine, DefaultMeshGivesTheConvergedLengthOnThickAndThinWalls)
         ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
         EXPECT_NEAR(study->m_dResult, c.converged, 0.02 * c.converged);
     }
+}
+
+// The skin-depth layers of the wall start no thinner than twice the vertex tolerance (0.1 mm), or than the
+// equal layers where those are thinner still, so that what the equal layers meshed still meshes: 24 wall
+// layers at 60 Hz (graded first layers of 0.041 mm in GRC, 0.049 mm in EMT, whose points two layers apart came
+// within the tolerance), the default three at 10 kHz (0.025 mm) and one at 100 kHz (0.024 mm). The default mesh
+// keeps its first layer of two skin depths over three wall layers (0.33 mm to 0.39 mm on the steels at 60 Hz),
+// or a third of a thinner wall, on every shipped conduit.
+TEST_F(ModesEngine, GradedWallLayersKeepClearOfTheVertexTolerance)
+{
+    CConduitFEA& fea = *study->m_pFea;
+    ASSERT_EQ(fea.m_dVertexTolerance, 1e-4);
+    ASSERT_EQ(fea.m_iCurrentDensity, kSkinEffectCurrent);
+    const struct {
+        const char* type;
+        const char* size;
+        const char* phase;
+        int wallLayers;
+        double frequency;
+    } cases[] = {
+        {"GRC", "2INCH(53)", "2/0", 24, 60}, {"EMT", "2INCH(53)", "2/0", 24, 60},   {"GRC", "2INCH(53)", "2/0", 3, 1e4},
+        {"EMT", "2INCH(53)", "2/0", 3, 1e4}, {"GRC", "3/4INCH(21)", "#10", 3, 1e4}, {"GRC", "2INCH(53)", "2/0", 1, 1e5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + ", " + std::to_string(c.wallLayers) + " wall layers at " +
+                     std::to_string(c.frequency) + " Hz");
+        Use(c.type, c.size, c.phase);
+        study->PhaseConductor()->m_dCenterX = study->Conduit()->m_dCenterX;
+        study->PhaseConductor()->m_dCenterY = study->Conduit()->m_dCenterY;
+        study->Conduit()->m_bActive = 1;
+        study->GroundConductor()->m_bActive = 0;
+        study->CollectActiveComponents();
+        fea.m_nWallLayers = c.wallLayers;
+        fea.m_dFrequency = c.frequency;
+        status.clear();
+        EXPECT_EQ(fea.PrepareModel(), 1) << (status.empty() ? "" : status.back());
+        EXPECT_TRUE(status.empty()) << status.front();
+        for (const auto& b : boxes.messages) ADD_FAILURE() << b.text.str();
+        boxes.Clear();
+    }
+
+    fea.m_nWallLayers = 3;
+    fea.m_dFrequency = 60;
+    auto* wall = dynamic_cast<CConduitSection*>(study->Conduit());
+    ASSERT_NE(wall, nullptr);
+    int sizes = 0;
+    for (const CConduitType* type : g_cConduitLib.m_vpTypes)
+        for (const CConduitSize* size : type->m_vpSizes) {
+            SCOPED_TRACE(type->m_sName.str() + " " + size->m_sSize.str());
+            wall->m_sTypeName = type->m_sName;
+            wall->m_sSizeName = size->m_sSize;
+            ASSERT_EQ(wall->UpdateFromLibrary(), 1);
+            const CConduitSection::CWallLayout layout = wall->WallLayout();
+            ASSERT_GE(layout.Layers(), 3);
+            const double expected = std::min(wall->m_dThickness, 2 * wall->SkinDepth()) / 3;
+            EXPECT_NEAR(layout.radii[1] - layout.radii[0], expected, 1e-12 * expected);
+            sizes++;
+        }
+    EXPECT_GT(sizes, 30);
 }
 
 // A copper conductor centred in 2 in EMT with the wall as its return at 60 Hz: the wall's current crowds to

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -582,6 +583,41 @@ TEST(ComponentMesh, ThickWallLayersFollowTheSkinDepth)
         for (const CFeaFreeNode& f : s.fea.m_vFreeNodes)
             firstRing += std::hypot(f.m_dX, f.m_dY - 1.0) < (r + t) * (1 + 1.2 * 2 * kPi / layout.slices);
         EXPECT_EQ(firstRing, layout.slices);
+    }
+}
+
+// A wall a little thicker than the graded layers need (here two skin depths of 0.919 mm over the wall layers)
+// takes a layer more, where layers as thick as the first already overfill it: they are then laid equal, none
+// thinner than the first, whose triangles the slices are set for, nor past the growth of its neighbour.
+TEST(ComponentMesh, WallJustThickerThanTheGradedLayersEndsInNoSliver)
+{
+    const double depth = 1 / std::sqrt(kPi * 60 * kMu0 * 1000 * 5e6);
+    const struct {
+        int wallLayers;
+        double depths;  // the wall's thickness
+        int layers;
+    } cases[] = {{1, 2.2, 2}, {1, 5.5, 3}, {2, 2.6, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wallLayers) + " wall layers, " + std::to_string(c.depths) + " skin depths");
+        Section s;
+        s.Use({&s.conduit});
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.conduit.m_dThickness = c.depths * depth;
+        const CConduitSection::CWallLayout layout = s.conduit.WallLayout();
+        ASSERT_EQ(layout.Layers(), c.layers);
+        EXPECT_NEAR(layout.radii.back(), s.conduit.m_dRadius + s.conduit.m_dThickness, 1e-15);
+        const double first = layout.radii[1] - layout.radii[0];
+        EXPECT_LE(first, 2 * depth / c.wallLayers * (1 + 1e-12));
+        for (int l = 1; l < c.layers; l++) {
+            const double h = layout.radii[l + 1] - layout.radii[l], inner = layout.radii[l] - layout.radii[l - 1];
+            EXPECT_GE(h, first * (1 - 1e-12)) << l;
+            EXPECT_LE(h, 1.5 * inner * (1 + 1e-12)) << l;
+        }
+        ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
+        for (CFeaTriangle* tri : s.conduit.m_vTriangles) {
+            ASSERT_EQ(tri->SetupGeometry(), 1);
+            EXPECT_LT(LargestAngle(*tri), 140);
+        }
     }
 }
 
