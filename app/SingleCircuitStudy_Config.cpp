@@ -26,10 +26,6 @@ namespace {
 
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
-// The study's inputs take the bounds of typed input (the engine's settings take the engine's own bounds).
-constexpr double kMaxVoltage = mainwin::kLargestVoltage;
-constexpr double kMaxLength = mainwin::kLongestConduit;  // metres
-constexpr double kMaxMultiplier = mainwin::kLargestMultiplier;
 
 bool IsDisplayQuantity(int q) { return CConduitFEA::IsDisplayQuantity(q); }
 
@@ -115,12 +111,8 @@ bool CSingleCircuitStudy::ReadConfiguration()
 
     CConduitFEA& fea = *m_pFea;
     const CSettingRange frequency{CConduitFEA::kMinBaseFrequency, CConduitFEA::kMaxBaseFrequency};
-    const CSettingRange voltage{0, kMaxVoltage};
-    const CSettingRange positiveVoltage{0, kMaxVoltage, true};
-    const CSettingRange length{0, kMaxLength};
-    const CSettingRange current{0, mainwin::kLargestCurrent, false, true};
+    // The study's inputs take the ranges of typed input, the engine's settings the engine's own.
     const CSettingRange positiveCurrent{0, mainwin::kLargestCurrent, true, true};
-    const CSettingRange multiplier{0, kMaxMultiplier};
     CString line;
     CString f[kMaxFields];
     while (file.ReadString(line)) {
@@ -151,20 +143,20 @@ bool CSingleCircuitStudy::ReadConfiguration()
         } else if (key == "SINGLE_CIRCUIT_MODE") {
             if (v.Has(1)) v.TakeInt(1, nullptr, kModeAllowableLength, kModeSourceFaultCurrent, m_iAnalysisMode);
         } else if (key == "ARC_VOLTAGE") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, voltage, m_dArcVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kArcVoltageRange, m_dArcVoltage);
         } else if (key == "OP_VOLTAGE") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, positiveVoltage, m_dOperatingVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kOperatingVoltageRange, m_dOperatingVoltage);
         } else if (key == "CONDUIT_LENGTH") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, length, m_dConduitLength);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kConduitLengthRange, m_dConduitLength);
         } else if (key == "CURRENT_RANGE") {
             if (v.Has(2)) {
-                v.TakeReal(1, "start", current, m_dCurrentStart);
-                v.TakeReal(2, "step", positiveCurrent, m_dCurrentStep);
+                v.TakeReal(1, "start", mainwin::kRangeStartRange, m_dCurrentStart);
+                v.TakeReal(2, "step", mainwin::kRangeStepRange, m_dCurrentStep);
             }
         } else if (key == "OVCUR_DEV_RAT") {
             if (v.Has(2)) {
-                v.TakeReal(1, "rating", positiveCurrent, m_dDeviceRating);
-                v.TakeReal(2, "multiplier", multiplier, m_dDeviceMultiplier);
+                v.TakeReal(1, "rating", mainwin::kRatingRange, m_dDeviceRating);
+                v.TakeReal(2, "multiplier", mainwin::kMultiplierRange, m_dDeviceMultiplier);
             }
         } else if (key == "FEA_SPARSITY_OPTIONS") {
             if (v.Has(2)) {

@@ -385,14 +385,34 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 50);
              EXPECT_DOUBLE_EQ(s.m_pFea->m_dExcitationCurrent, 1000);
          },
-         {"Line 1: CONDUIT_LENGTH -5 lies outside its range (0 to 1000000): 100 kept",
+         {"Line 1: CONDUIT_LENGTH -5 lies outside its range (above 0, up to 1000000): 100 kept",
           "Line 2: ARC_VOLTAGE 1e308 lies outside its range (0 to 1000000): 40 kept",
           "Line 3: OP_VOLTAGE 0 lies outside its range (above 0, up to 1000000): 120 kept",
           "Line 4: OVCUR_DEV_RAT rating 0 lies outside its range (above 0, below 1e+15): 150 kept",
-          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (0 to 1000000): 5 kept",
+          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (1 to 1000000): 5 kept",
           "Line 5: CURRENT_RANGE start -1 lies outside its range (from 0, below 1e+15): 100 kept",
           "Line 5: CURRENT_RANGE step 0 lies outside its range (above 0, below 1e+15): 50 kept",
           "Line 6: FEA_EXC_CURRENT 1e15 lies outside its range (above 0, below 1e+15): 1000 kept"}},
+        // At the ends of the ranges of typed input: the file takes what a run takes and names what it refuses.
+        {"values a run refuses",
+         "CONDUIT_LENGTH 0\nOVCUR_DEV_RAT 150 0.5\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 5);
+         },
+         {"Line 1: CONDUIT_LENGTH 0 lies outside its range (above 0, up to 1000000): 100 kept",
+          "Line 2: OVCUR_DEV_RAT multiplier 0.5 lies outside its range (1 to 1000000): 5 kept"}},
+        {"values a run takes",
+         "CONDUIT_LENGTH 1e-3\nARC_VOLTAGE 0\nOP_VOLTAGE 1e6\nOVCUR_DEV_RAT 1e-3 1\nCURRENT_RANGE 0 1e-3\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 1e-3);
+             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 0);
+             EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 1e6);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceRating, 1e-3);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 1);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStart, 0);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 1e-3);
+         }},
         {"current-density models",
          "FEA_CURRENT_DENSITY 0\nFEA_CURRENT_DENSITY 3\n",
          [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_iCurrentDensity, 0); },
