@@ -81,9 +81,11 @@ bool CSingleCircuitStudy::ReadConfiguration()
     if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) {
         // A missing file is the first start: silent. Anything else is named, and the defaults stay.
         if (file.OpenFoundNothing()) return false;
+        // A file that is there but cannot be opened cannot be copied either: it is left as it stands.
         const bool regular = platform::FileExists(m_sConfigPath);
-        if (regular) m_bKeepConfigCopy = true;
-        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" + (regular ? keptAs : CString()));
+        if (regular) m_bLeaveConfig = true;
+        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" +
+                 (regular ? "\r\n\r\nThe file is left as it is: the settings will not be saved over it." : ""));
         return false;
     }
     CString tooLarge;
@@ -232,16 +234,18 @@ void CSingleCircuitStudy::WriteConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     // What the user saved is never replaced by what the reading made of it without a copy of it kept:
-    // when that copy cannot be made, the file stays as it is.
+    // when that copy cannot be made, or the file could not be opened at all, the file stays as it is. Each
+    // report that closes saves: the refusal is shown once.
+    auto notSaved = [this](const CString& why) {
+        if (!m_bShownNotSaved) AfxMessageBox("The settings were not saved: " + m_sConfigPath + why, MB_OK);
+        m_bShownNotSaved = true;
+    };
+    if (m_bLeaveConfig) return notSaved(" could not be read and is left as it is");
     if (m_bKeepConfigCopy) {
         CString failure;
         bool gone = false;  // nothing left to keep
-        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone) {
-            AfxMessageBox("The settings were not saved: " + m_sConfigPath + " could not be kept as " +
-                              ConfigCopyPath() + "\r\n\r\n" + failure,
-                          MB_OK);
-            return;
-        }
+        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone)
+            return notSaved(" could not be kept as " + ConfigCopyPath() + "\r\n\r\n" + failure);
         m_bKeepConfigCopy = false;
     }
     // Written to a temporary file that replaces the old one only when all of it was written.

@@ -4,10 +4,12 @@
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -754,6 +756,7 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     CSingleCircuitStudy study;
     ASSERT_TRUE(study.ReadConfiguration());
     study.WriteConfiguration();
+    study.WriteConfiguration();  // a report closing: the refusal is not shown again
     ASSERT_EQ(box.messages.size(), 2u);
     const CString path = study.m_sConfigPath;
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
@@ -809,6 +812,35 @@ TEST_F(Configuration, NoRegularFileInItsPlaceIsNamedAndLeavesTheDefaults)
     study.WriteConfiguration();
     EXPECT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(ReadConfig(), kDefaultFile);
+    EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
+}
+
+// A file that is there but cannot be opened cannot be copied either: it is left as it is for the whole run,
+// and its refusal is shown once, not at every report that closes. A write-only kernel setting stands in
+// for an unreadable file: its open is refused to root too, where a file's permissions are not.
+TEST_F(Configuration, FileThatCannotBeOpenedIsLeftAsItIs)
+{
+    const std::string unreadable = "/proc/sys/vm/compact_memory";
+    const int fd = ::open(unreadable.c_str(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 || errno != EACCES) GTEST_SKIP() << unreadable << " is not there to refuse its open";
+    const std::string place = tree.path() + "/" + kConfig;
+    std::filesystem::remove(place);
+    std::filesystem::create_symlink(unreadable, place);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    EXPECT_FALSE(study.ReadConfiguration());
+    study.ReadConfiguration();  // as the main window opens
+    study.WriteConfiguration();
+    study.WriteConfiguration();  // a report closing
+    const CString path = study.m_sConfigPath;
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[0].text.str(), (path + ": Permission denied: the settings start from their defaults\r\n\r\n"
+                                                  "The file is left as it is: the settings will not be saved over it.")
+                                              .str());
+    EXPECT_EQ(box.messages[1].text.str(),
+              ("The settings were not saved: " + path + " could not be read and is left as it is").str());
+    EXPECT_EQ(std::filesystem::read_symlink(place), unreadable);
     EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
 }
 
