@@ -2,6 +2,7 @@
 // callbacks its items are bound to. The study's own operations on it are members of CSingleCircuitStudy.
 #pragma once
 
+#include "common/SettingLine.h"
 #include "fea/ComponentSection.h"
 #include "forms/FormTypes.h"
 #include "numerics/Constants.h"
@@ -101,6 +102,17 @@ constexpr double kSmallestMultiplier = 1;
 constexpr double kLargestVoltage = 1e6;
 constexpr double kLongestConduit = 1e6;
 constexpr double kLargestMultiplier = 1e6;
+// The values each input of the study may take, typed or read from the configuration file: one range for
+// both, so that what is typed and kept reads back, and what is read could have been typed. A circuit needs a
+// voltage to drive it and a run of some length; an arc may drop nothing; a device has a rating; currents
+// are RMS magnitudes.
+constexpr CSettingRange kOperatingVoltageRange{0, kLargestVoltage, true};
+constexpr CSettingRange kArcVoltageRange{0, kLargestVoltage};
+constexpr CSettingRange kConduitLengthRange{0, kLongestConduit, true};  // metres
+constexpr CSettingRange kRangeStartRange{0, kLargestCurrent, false, true};
+constexpr CSettingRange kRangeStepRange{0, kLargestCurrent, true, true};
+constexpr CSettingRange kRatingRange{0, kLargestCurrent, true, true};
+constexpr CSettingRange kMultiplierRange{kSmallestMultiplier, kLargestMultiplier};
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);

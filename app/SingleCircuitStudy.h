@@ -86,6 +86,11 @@ public:
     // The file as read was damaged or could not be read: a copy of it is kept (ConfigCopyPath) before the
     // next save replaces it.
     bool m_bKeepConfigCopy = false;
+    // The file is there but could not be opened, so no copy of it can be kept either: no save of this run
+    // replaces it.
+    bool m_bLeaveConfig = false;
+    // "The settings were not saved" has been shown: once a run, not at every save.
+    bool m_bShownNotSaved = false;
     CString ConfigCopyPath() const;
 
     CComponentSection* Conduit() const { return m_pComponents[kConduit]; }

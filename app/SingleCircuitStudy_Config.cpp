@@ -26,10 +26,6 @@ namespace {
 
 constexpr const char* kConfigFileName = "SingleCircuitConfig.ORVA";
 constexpr int kMaxFields = 64;
-// The study's inputs take the bounds of typed input (the engine's settings take the engine's own bounds).
-constexpr double kMaxVoltage = mainwin::kLargestVoltage;
-constexpr double kMaxLength = mainwin::kLongestConduit;  // metres
-constexpr double kMaxMultiplier = mainwin::kLargestMultiplier;
 
 bool IsDisplayQuantity(int q) { return CConduitFEA::IsDisplayQuantity(q); }
 
@@ -85,9 +81,11 @@ bool CSingleCircuitStudy::ReadConfiguration()
     if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) {
         // A missing file is the first start: silent. Anything else is named, and the defaults stay.
         if (file.OpenFoundNothing()) return false;
+        // A file that is there but cannot be opened cannot be copied either: it is left as it stands.
         const bool regular = platform::FileExists(m_sConfigPath);
-        if (regular) m_bKeepConfigCopy = true;
-        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" + (regular ? keptAs : CString()));
+        if (regular) m_bLeaveConfig = true;
+        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" +
+                 (regular ? "\r\n\r\nThe file is left as it is: the settings will not be saved over it." : ""));
         return false;
     }
     CString tooLarge;
@@ -115,12 +113,8 @@ bool CSingleCircuitStudy::ReadConfiguration()
 
     CConduitFEA& fea = *m_pFea;
     const CSettingRange frequency{CConduitFEA::kMinBaseFrequency, CConduitFEA::kMaxBaseFrequency};
-    const CSettingRange voltage{0, kMaxVoltage};
-    const CSettingRange positiveVoltage{0, kMaxVoltage, true};
-    const CSettingRange length{0, kMaxLength};
-    const CSettingRange current{0, mainwin::kLargestCurrent, false, true};
+    // The study's inputs take the ranges of typed input, the engine's settings the engine's own.
     const CSettingRange positiveCurrent{0, mainwin::kLargestCurrent, true, true};
-    const CSettingRange multiplier{0, kMaxMultiplier};
     CString line;
     CString f[kMaxFields];
     while (file.ReadString(line)) {
@@ -151,20 +145,20 @@ bool CSingleCircuitStudy::ReadConfiguration()
         } else if (key == "SINGLE_CIRCUIT_MODE") {
             if (v.Has(1)) v.TakeInt(1, nullptr, kModeAllowableLength, kModeSourceFaultCurrent, m_iAnalysisMode);
         } else if (key == "ARC_VOLTAGE") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, voltage, m_dArcVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kArcVoltageRange, m_dArcVoltage);
         } else if (key == "OP_VOLTAGE") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, positiveVoltage, m_dOperatingVoltage);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kOperatingVoltageRange, m_dOperatingVoltage);
         } else if (key == "CONDUIT_LENGTH") {
-            if (v.Has(1)) v.TakeReal(1, nullptr, length, m_dConduitLength);
+            if (v.Has(1)) v.TakeReal(1, nullptr, mainwin::kConduitLengthRange, m_dConduitLength);
         } else if (key == "CURRENT_RANGE") {
             if (v.Has(2)) {
-                v.TakeReal(1, "start", current, m_dCurrentStart);
-                v.TakeReal(2, "step", positiveCurrent, m_dCurrentStep);
+                v.TakeReal(1, "start", mainwin::kRangeStartRange, m_dCurrentStart);
+                v.TakeReal(2, "step", mainwin::kRangeStepRange, m_dCurrentStep);
             }
         } else if (key == "OVCUR_DEV_RAT") {
             if (v.Has(2)) {
-                v.TakeReal(1, "rating", positiveCurrent, m_dDeviceRating);
-                v.TakeReal(2, "multiplier", multiplier, m_dDeviceMultiplier);
+                v.TakeReal(1, "rating", mainwin::kRatingRange, m_dDeviceRating);
+                v.TakeReal(2, "multiplier", mainwin::kMultiplierRange, m_dDeviceMultiplier);
             }
         } else if (key == "FEA_SPARSITY_OPTIONS") {
             if (v.Has(2)) {
@@ -240,16 +234,18 @@ void CSingleCircuitStudy::WriteConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     // What the user saved is never replaced by what the reading made of it without a copy of it kept:
-    // when that copy cannot be made, the file stays as it is.
+    // when that copy cannot be made, or the file could not be opened at all, the file stays as it is. Each
+    // report that closes saves: the refusal is shown once.
+    auto notSaved = [this](const CString& why) {
+        if (!m_bShownNotSaved) AfxMessageBox("The settings were not saved: " + m_sConfigPath + why, MB_OK);
+        m_bShownNotSaved = true;
+    };
+    if (m_bLeaveConfig) return notSaved(" could not be read and is left as it is");
     if (m_bKeepConfigCopy) {
         CString failure;
         bool gone = false;  // nothing left to keep
-        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone) {
-            AfxMessageBox("The settings were not saved: " + m_sConfigPath + " could not be kept as " +
-                              ConfigCopyPath() + "\r\n\r\n" + failure,
-                          MB_OK);
-            return;
-        }
+        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone)
+            return notSaved(" could not be kept as " + ConfigCopyPath() + "\r\n\r\n" + failure);
         m_bKeepConfigCopy = false;
     }
     // Written to a temporary file that replaces the old one only when all of it was written.

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -457,6 +458,44 @@ bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
     return true;
 }
 
+namespace {
+
+// Why a typed value lies outside the range of its input, "" when it lies within (or the edit has none).
+CString OutsideRange(int id, double v)
+{
+    struct Input {
+        int id;
+        const CSettingRange& range;
+        const char* unit;  // null: the length unit shown
+    };
+    static const Input kInputs[] = {
+        {kEditOperatingVoltage, kOperatingVoltageRange, " V"},
+        {kEditArcVoltage, kArcVoltageRange, " V"},
+        {kEditRangeStart, kRangeStartRange, " A"},
+        {kEditRangeStep, kRangeStepRange, " A"},
+        {kEditRating, kRatingRange, " A"},
+        {kEditMultiplier, kMultiplierRange, ""},
+        {kEditConduitLength, kConduitLengthRange, nullptr},
+    };
+    const Input* input =
+        std::find_if(std::begin(kInputs), std::end(kInputs), [id](const Input& i) { return i.id == id; });
+    if (input == std::end(kInputs)) return CString();
+    const double factor = input->unit ? 1 : LengthFactor(g_iUnitSystem);  // from the range's unit to the one shown
+    const CString unit = input->unit ? CString(input->unit) : CString(" ") + LengthUnitName(g_iUnitSystem);
+    // The study keeps the value in the range's unit, as the file holds it.
+    const double kept = v / factor;
+    const CSettingRange& r = input->range;
+    if (r.aboveLo ? !(kept > r.lo) : !(kept >= r.lo)) {
+        if (r.aboveLo && r.lo == 0) return "must be greater than zero";
+        return (r.aboveLo ? "must be above " : "must be at least ") + LimitText(r.lo * factor) + unit;
+    }
+    if (r.belowHi ? !(kept < r.hi) : !(kept <= r.hi))
+        return (r.belowHi ? "must be below " : "is above ") + LimitText(r.hi * factor) + unit;
+    return CString();
+}
+
+}  // namespace
+
 CString CSingleCircuitStudy::CheckTypedEdit(int id) const
 {
     const CString text = GetEditText(id);
@@ -479,28 +518,15 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
         if (v < kLowestTemperature) return refuse("is below " + LimitText(kLowestTemperature) + " deg C");
         if (v > kHighestTemperature) return refuse("is above " + LimitText(kHighestTemperature) + " deg C");
         break;
-    case kEditRangeStep:
-        if (!(v > 0)) return refuse("must be greater than zero");
-        break;
     case kEditFaultCurrent:
-    case kEditRating:
         if (!(v < kLargestCurrent)) return refuse("must be below " + LimitText(kLargestCurrent) + " A");
         break;
-    case kEditMultiplier:
-        if (!(v >= kSmallestMultiplier)) return refuse("must be at least " + LimitText(kSmallestMultiplier));
-        if (v > kLargestMultiplier) return refuse("is above " + LimitText(kLargestMultiplier));
-        break;
-    case kEditOperatingVoltage:
-    case kEditArcVoltage:
-        if (v > kLargestVoltage) return refuse("is above " + LimitText(kLargestVoltage) + " V");
-        break;
-    case kEditConduitLength: {
-        const double factor = LengthFactor(g_iUnitSystem);
-        if (v / factor > kLongestConduit)
-            return refuse("is above " + LimitText(kLongestConduit * factor) + " " + LengthUnitName(g_iUnitSystem));
+    default: {
+        // The inputs the configuration file holds: the ranges it reads them in.
+        const CString why = OutsideRange(id, v);
+        if (!why.IsEmpty()) return refuse(why);
         break;
     }
-    default: break;
     }
     return CString();
 }

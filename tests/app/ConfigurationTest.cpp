@@ -4,10 +4,12 @@
 #include "fea/ConduitFEA.h"
 #include "platform/MessageBox.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -385,14 +387,34 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 50);
              EXPECT_DOUBLE_EQ(s.m_pFea->m_dExcitationCurrent, 1000);
          },
-         {"Line 1: CONDUIT_LENGTH -5 lies outside its range (0 to 1000000): 100 kept",
+         {"Line 1: CONDUIT_LENGTH -5 lies outside its range (above 0, up to 1000000): 100 kept",
           "Line 2: ARC_VOLTAGE 1e308 lies outside its range (0 to 1000000): 40 kept",
           "Line 3: OP_VOLTAGE 0 lies outside its range (above 0, up to 1000000): 120 kept",
           "Line 4: OVCUR_DEV_RAT rating 0 lies outside its range (above 0, below 1e+15): 150 kept",
-          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (0 to 1000000): 5 kept",
+          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (1 to 1000000): 5 kept",
           "Line 5: CURRENT_RANGE start -1 lies outside its range (from 0, below 1e+15): 100 kept",
           "Line 5: CURRENT_RANGE step 0 lies outside its range (above 0, below 1e+15): 50 kept",
           "Line 6: FEA_EXC_CURRENT 1e15 lies outside its range (above 0, below 1e+15): 1000 kept"}},
+        // At the ends of the ranges of typed input: the file takes what a run takes and names what it refuses.
+        {"values a run refuses",
+         "CONDUIT_LENGTH 0\nOVCUR_DEV_RAT 150 0.5\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 5);
+         },
+         {"Line 1: CONDUIT_LENGTH 0 lies outside its range (above 0, up to 1000000): 100 kept",
+          "Line 2: OVCUR_DEV_RAT multiplier 0.5 lies outside its range (1 to 1000000): 5 kept"}},
+        {"values a run takes",
+         "CONDUIT_LENGTH 1e-3\nARC_VOLTAGE 0\nOP_VOLTAGE 1e6\nOVCUR_DEV_RAT 1e-3 1\nCURRENT_RANGE 0 1e-3\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 1e-3);
+             EXPECT_DOUBLE_EQ(s.m_dArcVoltage, 0);
+             EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 1e6);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceRating, 1e-3);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 1);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStart, 0);
+             EXPECT_DOUBLE_EQ(s.m_dCurrentStep, 1e-3);
+         }},
         {"current-density models",
          "FEA_CURRENT_DENSITY 0\nFEA_CURRENT_DENSITY 3\n",
          [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_iCurrentDensity, 0); },
@@ -734,6 +756,7 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     CSingleCircuitStudy study;
     ASSERT_TRUE(study.ReadConfiguration());
     study.WriteConfiguration();
+    study.WriteConfiguration();  // a report closing: the refusal is not shown again
     ASSERT_EQ(box.messages.size(), 2u);
     const CString path = study.m_sConfigPath;
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
@@ -789,6 +812,35 @@ TEST_F(Configuration, NoRegularFileInItsPlaceIsNamedAndLeavesTheDefaults)
     study.WriteConfiguration();
     EXPECT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(ReadConfig(), kDefaultFile);
+    EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
+}
+
+// A file that is there but cannot be opened cannot be copied either: it is left as it is for the whole run,
+// and its refusal is shown once, not at every report that closes. A write-only kernel setting stands in
+// for an unreadable file: its open is refused to root too, where a file's permissions are not.
+TEST_F(Configuration, FileThatCannotBeOpenedIsLeftAsItIs)
+{
+    const std::string unreadable = "/proc/sys/vm/compact_memory";
+    const int fd = ::open(unreadable.c_str(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 || errno != EACCES) GTEST_SKIP() << unreadable << " is not there to refuse its open";
+    const std::string place = tree.path() + "/" + kConfig;
+    std::filesystem::remove(place);
+    std::filesystem::create_symlink(unreadable, place);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    EXPECT_FALSE(study.ReadConfiguration());
+    study.ReadConfiguration();  // as the main window opens
+    study.WriteConfiguration();
+    study.WriteConfiguration();  // a report closing
+    const CString path = study.m_sConfigPath;
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[0].text.str(), (path + ": Permission denied: the settings start from their defaults\r\n\r\n"
+                                                  "The file is left as it is: the settings will not be saved over it.")
+                                              .str());
+    EXPECT_EQ(box.messages[1].text.str(),
+              ("The settings were not saved: " + path + " could not be read and is left as it is").str());
+    EXPECT_EQ(std::filesystem::read_symlink(place), unreadable);
     EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
 }
 

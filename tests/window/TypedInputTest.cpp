@@ -79,8 +79,9 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         {4, kEditGroundY, "-.", "Ground conductor centre y: \"-.\" is not a number", 0},
         {4, kEditGroundThickness, "thin", "Ground conductor insulation: \"thin\" is not a number", 0},
         {0, kEditMultiplier, "five", "Multiplier: \"five\" is not a number", 0},
-        // The range derived from it (from 3e15 A) is checked only once the rating is taken.
-        {2, kEditRating, "1e15", "Device rating: \"1e15\" must be below 1e15 A", 0},
+        // The range start derived from it is named with it: it is refused as the configuration file refuses it.
+        {2, kEditRating, "1e15",
+         "Device rating: \"1e15\" must be below 1e15 A; Range start: \"3e+15\" must be below 1e15 A", 0},
         {2, kEditRangeStart, "low", "Range start: \"low\" is not a number", 0},
         {2, kEditRangeStep, "0", "Range step: \"0\" must be greater than zero", 0},
         {2, kEditRangeStep, "-50", "Range step: \"-50\" must be greater than zero", 0},
@@ -93,6 +94,13 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         {0, kEditMultiplier, "1e7", "Multiplier: \"1e7\" is above 1e6", 0},
         {6, kEditConduitLength, "4e6", "Conduit length: \"4e6\" is above 3.28084e6 feet", 0},
         {6, kEditConduitLength, "3e6", nullptr, 3e6 / 3.28083989501312},
+        {0, kEditOperatingVoltage, "0", "Operating voltage: \"0\" must be greater than zero", 0},
+        {0, kEditArcVoltage, "-5", "Arc voltage: \"-5\" must be at least 0 V", 0},
+        {0, kEditArcVoltage, "0", nullptr, 0},
+        {0, kEditRating, "0", "Device rating: \"0\" must be greater than zero", 0},
+        {2, kEditRangeStart, "-1", "Range start: \"-1\" must be at least 0 A", 0},
+        {6, kEditConduitLength, "0", "Conduit length: \"0\" must be greater than zero", 0},
+        {6, kEditConduitLength, "-3", "Conduit length: \"-3\" must be greater than zero", 0},
     };
     auto taken = [](Study& s, int edit) -> double {
         switch (edit) {
@@ -117,7 +125,7 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
             CxEditBox* e = f.m_vEditBoxes[c.edit];
             if (c.refusal) {
                 // Stopped before anything was computed: no driver's text came after the refusal.
-                EXPECT_EQ(Text(f, kTextStatus), c.refusal);
+                EXPECT_EQ(Text(f, kTextStatus).str(), c.refusal);
                 EXPECT_EQ(s.m_iShownMode, -1);
                 EXPECT_EQ(e->m_bHighlight, 1);
                 EXPECT_EQ(pt::Background(e), kRefusedMark);
