@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -57,6 +59,31 @@ void RunMode(benchmark::State& state, int mode, int reportKind)
     state.counters["factor_s"] = benchmark::Counter(factorSeconds, benchmark::Counter::kAvgIterations);
 }
 
+// Runs `mode` in two configurations alternately, both in every iteration, so that the machine's load falls
+// on each alike: set(k) puts configuration k in place, read(k) takes what its run left. Counters
+// `<names[k]>_ms`, the milliseconds per run of each; false after a failed run's error.
+bool Alternate(benchmark::State& state, CSingleCircuitStudy& study, int mode, const char* const (&names)[2],
+               const std::function<void(int)>& set, const std::function<void(int)>& read, double (&seconds)[2])
+{
+    seconds[0] = seconds[1] = 0;
+    for (auto _ : state) {
+        for (int k : {0, 1}) {
+            set(k);
+            const auto t0 = std::chrono::steady_clock::now();
+            study.RunAnalysis();
+            seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (study.m_iShownMode != mode) {
+                state.SkipWithError("analysis failed");
+                return false;
+            }
+            read(k);
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    for (int k : {0, 1}) state.counters[std::string(names[k]) + "_ms"] = 1e3 * seconds[k] / runs;
+    return true;
+}
+
 // Mode 2 started cold (each current from the secant matrix of the previous one) and warm (each excitation
 // from its own previous solution scaled to the new current), alternating in one loop; ratio cold / warm.
 // Under the uniform model: a wall whose profile follows its field starts every current cold.
@@ -67,25 +94,16 @@ void BM_ImpedancePlot60WarmStart(benchmark::State& state)
     CConduitFEA& fea = *study.m_pFea;
     fea.m_iCurrentDensity = kUniformCurrent;
     static_cast<CFeaAnalysisEngine&>(study.Analysis()).m_nSweepThreads = 1;
-    double seconds[2] = {0, 0};
+    double seconds[2];
     int factorizations[2] = {0, 0};
-    for (auto _ : state) {
-        for (int warm : {0, 1}) {
-            fea.m_bWarmStart = warm;
-            fea.m_nFactorizations = 0;
-            const auto t0 = std::chrono::steady_clock::now();
-            study.RunAnalysis();
-            seconds[warm] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != CSingleCircuitStudy::kModeImpedanceVsCurrent) {
-                state.SkipWithError("analysis failed");
-                return;
-            }
-            factorizations[warm] = fea.m_nFactorizations;
-        }
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["cold_ms"] = 1e3 * seconds[0] / runs;
-    state.counters["warm_ms"] = 1e3 * seconds[1] / runs;
+    if (!Alternate(
+            state, study, 2, {"cold", "warm"},
+            [&](int warm) {
+                fea.m_bWarmStart = warm;
+                fea.m_nFactorizations = 0;
+            },
+            [&](int warm) { factorizations[warm] = fea.m_nFactorizations; }, seconds))
+        return;
     state.counters["cold_factorizations"] = factorizations[0];
     state.counters["warm_factorizations"] = factorizations[1];
     state.counters["ratio_cold_to_warm"] = seconds[0] / seconds[1];
@@ -98,22 +116,11 @@ void BM_ImpedancePlot60Threads(benchmark::State& state)
     if (!PrepareStudy(state, study, 2, 2)) return;
     auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());
     const int threads[2] = {1, static_cast<int>(state.range(0))};
-    double seconds[2] = {0, 0};
-    for (auto _ : state) {
-        for (int k : {0, 1}) {
-            engine.m_nSweepThreads = threads[k];
-            const auto t0 = std::chrono::steady_clock::now();
-            study.RunAnalysis();
-            seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != CSingleCircuitStudy::kModeImpedanceVsCurrent) {
-                state.SkipWithError("analysis failed");
-                return;
-            }
-        }
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["one_thread_ms"] = 1e3 * seconds[0] / runs;
-    state.counters["threads_ms"] = 1e3 * seconds[1] / runs;
+    double seconds[2];
+    if (!Alternate(
+            state, study, 2, {"one_thread", "threads"}, [&](int k) { engine.m_nSweepThreads = threads[k]; }, [](int) {},
+            seconds))
+        return;
     state.counters["speedup"] = seconds[0] / seconds[1];
     state.counters["speedup_per_thread"] = seconds[0] / seconds[1] / threads[1];
 }
@@ -127,26 +134,17 @@ void BM_OwnWallProfile(benchmark::State& state)
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, mode, mode == 2 ? 2 : 0)) return;
     CConduitFEA& fea = *study.m_pFea;
-    double seconds[2] = {0, 0};
+    double seconds[2];
     int factorizations[2] = {0, 0};
-    for (auto _ : state) {
-        for (int own : {0, 1}) {
+    const bool ran = Alternate(
+        state, study, mode, {"start_profile", "own_profile"},
+        [&](int own) {
             fea.m_bSourceFollowsPermeability = own;
             fea.m_nFactorizations = 0;
-            const auto t0 = std::chrono::steady_clock::now();
-            study.RunAnalysis();
-            seconds[own] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != mode) {
-                state.SkipWithError("analysis failed");
-                return;
-            }
-            factorizations[own] = fea.m_nFactorizations;
-        }
-    }
+        },
+        [&](int own) { factorizations[own] = fea.m_nFactorizations; }, seconds);
     fea.m_bSourceFollowsPermeability = 1;
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["start_profile_ms"] = 1e3 * seconds[0] / runs;
-    state.counters["own_profile_ms"] = 1e3 * seconds[1] / runs;
+    if (!ran) return;
     state.counters["start_factorizations"] = factorizations[0];
     state.counters["own_factorizations"] = factorizations[1];
     state.counters["ratio_own_to_start"] = seconds[1] / seconds[0];
@@ -169,26 +167,17 @@ void BM_WallFollowsSkinDepth(benchmark::State& state)
         }
     }
     CConduitFEA& fea = *study.m_pFea;
-    double seconds[2] = {0, 0}, length[2] = {0, 0};
+    double seconds[2], length[2] = {0, 0};
     size_t triangles[2] = {0, 0};
-    for (auto _ : state) {
-        for (int graded : {0, 1}) {
-            fea.m_bWallFollowsSkinDepth = graded;
-            const auto t0 = std::chrono::steady_clock::now();
-            study.RunAnalysis();
-            seconds[graded] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != 0) {
-                state.SkipWithError("analysis failed");
-                return;
-            }
+    const bool ran = Alternate(
+        state, study, 0, {"old", "new"}, [&](int graded) { fea.m_bWallFollowsSkinDepth = graded; },
+        [&](int graded) {
             length[graded] = study.m_dResult;
             triangles[graded] = fea.m_vTriangles.size();
-        }
-    }
+        },
+        seconds);
     fea.m_bWallFollowsSkinDepth = 1;
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["old_ms"] = 1e3 * seconds[0] / runs;
-    state.counters["new_ms"] = 1e3 * seconds[1] / runs;
+    if (!ran) return;
     state.counters["old_length_m"] = length[0];
     state.counters["new_length_m"] = length[1];
     state.counters["old_triangles"] = static_cast<double>(triangles[0]);
@@ -203,24 +192,13 @@ void BM_AllowableLengthAgainstBefore(benchmark::State& state)
     CSingleCircuitStudy study;
     if (!PrepareStudy(state, study, 0, 0)) return;
     CConduitFEA& fea = *study.m_pFea;
-    double seconds[2] = {0, 0}, length[2] = {0, 0};
-    for (auto _ : state) {
-        for (int now : {0, 1}) {
-            fea.m_bSourceFollowsPermeability = fea.m_bWallFollowsSkinDepth = now;
-            const auto t0 = std::chrono::steady_clock::now();
-            study.RunAnalysis();
-            seconds[now] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (study.m_iShownMode != 0) {
-                state.SkipWithError("analysis failed");
-                return;
-            }
-            length[now] = study.m_dResult;
-        }
-    }
+    double seconds[2], length[2] = {0, 0};
+    const bool ran = Alternate(
+        state, study, 0, {"before", "now"},
+        [&](int now) { fea.m_bSourceFollowsPermeability = fea.m_bWallFollowsSkinDepth = now; },
+        [&](int now) { length[now] = study.m_dResult; }, seconds);
     fea.m_bSourceFollowsPermeability = fea.m_bWallFollowsSkinDepth = 1;
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["before_ms"] = 1e3 * seconds[0] / runs;
-    state.counters["now_ms"] = 1e3 * seconds[1] / runs;
+    if (!ran) return;
     state.counters["before_length_m"] = length[0];
     state.counters["now_length_m"] = length[1];
     state.counters["ratio_now_to_before"] = seconds[1] / seconds[0];
