@@ -41,6 +41,24 @@ static Qt::KeyboardModifiers Mods(UINT m)
     if (m & MK_CONTROL) k |= Qt::ControlModifier;
     return k;
 }
+// The keys the tests press; Key_unknown for any other.
+static Qt::Key QtKey(UINT vk)
+{
+    switch (vk) {
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_END: return Qt::Key_End;
+    case VK_F1: return Qt::Key_F1;
+    case VK_F5: return Qt::Key_F5;
+    case VK_F6: return Qt::Key_F6;
+    default: return Qt::Key_unknown;
+    }
+}
 static Qt::MouseButton B(int b)
 {
     return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : b == 4 ? Qt::BackButton : Qt::LeftButton;
@@ -83,22 +101,7 @@ void KeyPress(CWnd* target, UINT vk)
         w = W(target);
     if (!w) return;
     w->setFocus();
-    Qt::Key k = Qt::Key_unknown;
-    switch (vk) {
-    case VK_TAB: k = Qt::Key_Tab; break;
-    case VK_RETURN: k = Qt::Key_Return; break;
-    case VK_ESCAPE: k = Qt::Key_Escape; break;
-    case VK_UP: k = Qt::Key_Up; break;
-    case VK_DOWN: k = Qt::Key_Down; break;
-    case VK_DELETE: k = Qt::Key_Delete; break;
-    case VK_BACK: k = Qt::Key_Backspace; break;
-    case VK_END: k = Qt::Key_End; break;
-    case VK_F1: k = Qt::Key_F1; break;
-    case VK_F5: k = Qt::Key_F5; break;
-    case VK_F6: k = Qt::Key_F6; break;
-    default: return;
-    }
-    QTest::keyClick(w, k);
+    if (const Qt::Key k = QtKey(vk); k != Qt::Key_unknown) QTest::keyClick(w, k);
 }
 void SelectEntry(CComboBox* combo, int index)
 {
@@ -360,16 +363,8 @@ void PressKey(UINT vk, UINT modifiers)
 {
     QWidget* w = QApplication::focusWidget();
     if (!w) w = QApplication::activeWindow();
-    if (!w) return;
-    Qt::Key k = Qt::Key_unknown;
-    switch (vk) {
-    case VK_TAB: k = Qt::Key_Tab; break;
-    case VK_RETURN: k = Qt::Key_Return; break;
-    case VK_ESCAPE: k = Qt::Key_Escape; break;
-    case VK_UP: k = Qt::Key_Up; break;
-    case VK_DOWN: k = Qt::Key_Down; break;
-    default: return;
-    }
+    Qt::Key k = QtKey(vk);
+    if (!w || k == Qt::Key_unknown) return;
     // Shift+Tab comes as its own key, as from a keyboard.
     if (k == Qt::Key_Tab && (modifiers & MK_SHIFT)) k = Qt::Key_Backtab;
     QTest::keyClick(w, k, Mods(modifiers));

@@ -20,6 +20,20 @@
 
 namespace {
 
+// Saves the study with a file-size limit of 200 bytes, which makes longer writes fail whoever runs the test.
+void WriteWithFilesOf200BytesAtMost(CSingleCircuitStudy& study)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    study.WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 const std::string kDefaultFile =
     "UNIT_SYSTEM 1\r\n"
     "BASE_FREQUENCY 60.0000\r\n"
@@ -770,15 +784,7 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     box.messages.clear();
     CSingleCircuitStudy next;
     ASSERT_TRUE(next.ReadConfiguration());
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    next.WriteConfiguration();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_NO_FATAL_FAILURE(WriteWithFilesOf200BytesAtMost(next));
     ASSERT_EQ(box.messages.size(), 2u);
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
                                         ".bak\r\n\r\n" + path + ".bak: File too large");
@@ -944,16 +950,7 @@ TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole)
     WriteConfig(previous);
     CSingleCircuitStudy study;
     CRecordingMessageBox box;
-    // A file-size limit below the file's length makes the writes fail, whoever runs the test.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    study.WriteConfiguration();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_NO_FATAL_FAILURE(WriteWithFilesOf200BytesAtMost(study));
 
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
