@@ -45,6 +45,12 @@ double CFeaTriangle::PermeabilityAtField(const CMaterial* material, double h)
     if (!material || !material->FollowsSaturationCurve() || !(h > 0) || !std::isfinite(h)) return linear;
     // H(b) = b nu(b) / mu0 rises with b; below the knee b = mu0 mu_r h.
     const auto field = [material](double b) { return b * Reluctivity(material, b) / kMu0; };
+    // Each piece of the curve gives b in closed form; taken where the piece the reluctivity picks for that b
+    // gives h back (a curve whose pieces do not meet is searched as below).
+    const double* p = material->m_dSatPermParam;
+    const double pieces[3] = {kMu0 * linear * h, kMu0 * ((p[3] * h + p[4]) * h + p[5]), kMu0 * (p[0] * h + p[6])};
+    for (const double b : pieces)
+        if (b > 0 && std::isfinite(b) && std::fabs(field(b) - h) <= 1e-12 * h) return 1 / Reluctivity(material, b);
     double lo = 0, hi = kMu0 * linear * h;
     for (int i = 0; i < 64 && field(hi) < h; i++) {
         lo = hi;
