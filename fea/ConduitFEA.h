@@ -121,6 +121,10 @@ public:
     void RefreshMatrixViewer();  // statistics and picture after a run, when the viewer is open
     void ToggleAlgorithmControl(const RECT& rect, int* ownerOption);
     void UpdateAlgorithmControlForm();
+    // What the last model build meshed, for the algorithm-control form: the wall's layers and slices (which
+    // the skin depth may raise above the settings) and the triangles; empty before a build.
+    CString m_sMeshSummary;
+    void ShowMeshSummary();
     // The form's values into the settings: 0 while it is closed or being set up. A typed value that is no
     // number, or lies outside the bounds the configuration file also keeps to, leaves the setting as it
     // was: it is reported, its edit marked until corrected, and m_sAlgControlRefusal names it (a run then
@@ -233,6 +237,10 @@ public:
         std::vector<double> previousSolution;
     };
     static constexpr int kResistanceExcitation = 1 << 20;
+    static constexpr int kOperatingPointExcitation = kResistanceExcitation + 1;
+    // Set while the solves take the permeabilities of one state as they stand (the system matrix of that
+    // state factored, each wall's profile frozen): each solve is then that state's linear problem.
+    int m_bFrozenPermeability = 0;
     static constexpr double kWarmStartTolerance = 0.1;
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;

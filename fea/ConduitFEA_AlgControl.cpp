@@ -8,6 +8,7 @@
 #include "forms/Button.h"
 #include "forms/Dialog.h"
 #include "forms/EditBox.h"
+#include "forms/TextBox.h"
 
 #include <initializer_list>
 
@@ -250,10 +251,19 @@ void CConduitFEA::ToggleAlgorithmControl(const RECT& rect, int* ownerOption)
     }
 }
 
+void CConduitFEA::ShowMeshSummary()
+{
+    CxDialog* form = m_pAlgControlForm;
+    if (!form || form->m_nTextBoxes < 1) return;
+    form->m_vTextBoxes[0]->m_sText = m_sMeshSummary;
+    form->m_vTextBoxes[0]->Redraw(FALSE);
+}
+
 void CConduitFEA::UpdateAlgorithmControlForm()
 {
     CxDialog* form = m_pAlgControlForm;
     if (!form) return;
+    ShowMeshSummary();
     SetEdit(form, kGrowthRatioEdit, ShownValue("%.3f", m_dGrowthRatio));
     SetEdit(form, kToleranceEdit, ShownValue("%.4f", m_dVertexTolerance, 1000));
     SetEdit(form, kConductorLayersEdit, FormatString("%d", m_nConductorLayers));

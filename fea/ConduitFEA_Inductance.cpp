@@ -3,6 +3,8 @@
 #include "ConduitFEA.h"
 
 #include "ComponentSection.h"
+#include "ConduitSection.h"
+#include "FeaTriangle.h"
 #include "FeaVertex.h"
 #include "numerics/Constants.h"
 
@@ -50,11 +52,62 @@ void CConduitFEA::SetCurrentsFromPhasors(double scale, const std::complex<double
     }
 }
 
+namespace {
+
+// The permeabilities of the state solved last, held for the solves in its scope: the system matrix at that
+// state's secant reluctivities, factored, and each wall's current profile frozen.
+class CFrozenPermeability {
+public:
+    explicit CFrozenPermeability(CConduitFEA& e) : m_cEngine(e)
+    {
+        for (CComponentSection* c : e.m_vActiveSections)
+            if (auto* wall = dynamic_cast<CConduitSection*>(c)) {
+                wall->FreezeProfile();
+                m_vWalls.push_back(wall);
+            }
+        for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
+        m_bReady = e.FactorSystemMatrix() != 0;
+        e.m_bFrozenPermeability = m_bReady ? 1 : 0;
+    }
+    ~CFrozenPermeability()
+    {
+        m_cEngine.m_bFrozenPermeability = 0;
+        for (CConduitSection* w : m_vWalls) w->m_cFrozenProfile = {};
+    }
+    CFrozenPermeability(const CFrozenPermeability&) = delete;
+    CFrozenPermeability& operator=(const CFrozenPermeability&) = delete;
+    bool Ready() const { return m_bReady; }
+
+private:
+    CConduitFEA& m_cEngine;
+    std::vector<CConduitSection*> m_vWalls;
+    bool m_bReady = false;
+};
+
+}  // namespace
+
 int CConduitFEA::RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v)
 {
     m_iComputedField = kMagneticField;
     SetCurrentsFromPhasors(scale, v);
+    // The currents' own state: each at the part of its phasor in phase with the largest (their sum stays
+    // that of the phasors, zero for a closed circuit). Every entry is then taken with the permeabilities
+    // and wall profile of that state, so that the matrix holds its energy: a saturated field does not
+    // superpose, and entries from their own excitations would each describe another state.
+    std::complex<double> reference = 0;
+    for (const CComponentSection* c : m_vActiveSections)
+        if (std::abs(c->m_cPhasorCurrent) > std::abs(reference)) reference = c->m_cPhasorCurrent;
+    for (CComponentSection* c : m_vActiveSections)
+        c->m_dSourceCurrent =
+            reference == 0.0 ? 0.0 : std::real(c->m_cPhasorCurrent * std::conj(reference)) / std::abs(reference);
     int first = 0;
+    m_iExcitation = kOperatingPointExcitation;
+    const int solved = SolveFEM(first);
+    m_iExcitation = -1;
+    if (!solved) return 0;
+    const CFrozenPermeability frozen(*this);
+    for (CComponentSection* c : m_vActiveSections) c->m_dSourceCurrent = 0;
+    if (!frozen.Ready()) return 0;
     return ComputeEnergyInductanceMatrix(0, first);
 }
 

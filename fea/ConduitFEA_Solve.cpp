@@ -49,6 +49,12 @@ int CConduitFEA::PrepareModel()
     m_bFilamentMatrixValid = 0;
     m_mWarmStarts.clear();
     if (!BuildModel()) return 0;
+    m_sMeshSummary = FormatString("Meshed: %zu triangles", m_vTriangles.size());
+    for (const CComponentSection* c : m_vActiveSections)
+        if (const auto* wall = dynamic_cast<const CConduitSection*>(c); wall && wall->m_cWallMesh.Layers() > 0)
+            m_sMeshSummary += FormatString(", the wall in %d layers and %d slices", wall->m_cWallMesh.Layers(),
+                                           wall->m_cWallMesh.slices);
+    ShowMeshSummary();
     m_vSolution.assign(m_nFreeStates, 0.0);
     m_vResidual.assign(m_nFreeStates, 0.0);
     m_vCorrection.assign(m_nFreeStates, 0.0);
@@ -256,142 +262,69 @@ int CConduitFEA::RunNewton(double& percent, double tolerance, int chord)
 namespace {
 
 // The walls whose skin-effect profile depends on the permeability the solve finds: the profile is that of a
-// tube of relative permeability p, the wall's mean, and the field of that profile gives the mean M(p). A solve
-// holds p fixed while Newton finds the field and then moves p toward the root of G(u) = ln M - u, u = ln p:
-// until a root is bracketed by secant steps when they go farther than M (a factor of 4 at most), else to M;
-// inside the bracket by secant steps, halving it whenever a step leaves it or leaves |G| above half its last
-// value. M can rise nearly as fast as p (a profile crowded to the bore leaves the rest of the wall
-// unsaturated), where stepping to M would crawl, and more than one p can give itself back (2-1/2 in GRC with
-// 250 kcmil near 12 kA: loop reactances 30 % apart). So the search is the same for every solve of an
-// excitation: from the unsaturated wall and the field of zero current, never from a profile or a field that
-// another solve or another current left; which of the roots it finds is then a property of the excitation.
-// The walls get their means back (p = 0) when the solve ends.
+// tube of relative permeability p, the mean that the field of that profile leaves in the wall, M(p) (the
+// wall's ProfileMeanPermeability). M needs of the finite-element field only how it varies along each ring of
+// the wall (FieldShape): across the wall the field follows from the current each circle encloses. So each
+// solve finds p = M(p) for the field shape at hand without solving (ProfileRoot: the root met first from
+// the unsaturated wall, whatever another solve or another current found), solves the field for that p,
+// and repeats with the shape of that field until p stays within the tolerance; a centred conductor's
+// field is the same all round, and its first p is its last. The walls get their means back (p = 0) when the
+// solve ends.
 class CWallProfiles {
 public:
     explicit CWallProfiles(CConduitFEA& e) : m_cEngine(e)
     {
-        if (!e.m_bSourceFollowsPermeability || e.m_iCurrentDensity != kSkinEffectCurrent ||
-            e.m_vNonlinearTriangles.empty())
+        if (!e.m_bSourceFollowsPermeability || !e.m_bVariablePermeability ||
+            e.m_iCurrentDensity != kSkinEffectCurrent || e.m_vNonlinearTriangles.empty())
             return;
         for (CComponentSection* c : e.m_vActiveSections)
             if (c->m_iElementType == CComponentSection::kConduit && !c->m_vTriangles.empty() &&
+                c->m_vTriangles.front()->m_bNonlinear &&
                 std::fabs(c->m_dSourceCurrent) >= CConduitSection::kLeastCurrent)
-                if (auto* wall = dynamic_cast<CConduitSection*>(c)) m_vRoots.push_back({wall});
+                if (auto* wall = dynamic_cast<CConduitSection*>(c)) m_vWalls.push_back(wall);
     }
     ~CWallProfiles()
     {
-        for (CRoot& r : m_vRoots) r.wall->m_dProfilePermeability = 0;
+        for (CConduitSection* w : m_vWalls) w->m_dProfilePermeability = 0;
     }
     CWallProfiles(const CWallProfiles&) = delete;
     CWallProfiles& operator=(const CWallProfiles&) = delete;
 
-    bool Empty() const { return m_vRoots.empty(); }
-    // Each profile at its wall's unsaturated mean permeability, a start that no solve of another excitation
-    // has moved.
+    bool Empty() const { return m_vWalls.empty(); }
+    // Each profile at the root of a field the same all round each ring: no solve of another excitation
+    // has moved it.
     void Start()
     {
-        for (CRoot& r : m_vRoots) {
-            r = CRoot{r.wall};
-            double muArea = 0, area = 0;
-            for (const CFeaTriangle* t : r.wall->m_vTriangles) {
-                muArea +=
-                    (t->m_bNonlinear ? kMu0 / CFeaTriangle::Reluctivity(t->m_pMaterial, 0) : t->m_dMu) * t->m_dArea;
-                area += t->m_dArea;
-            }
-            r.wall->m_dProfilePermeability = muArea / (kMu0 * area);
-        }
+        for (CConduitSection* w : m_vWalls) w->m_dProfilePermeability = w->ProfileRoot({});
     }
-    // Newton for the present profiles; then, until the solution also solves the source of its own means
-    // within `tolerance` percent and each profile lies within tolerance / 100 (relative) of its mean, the
-    // next profiles and Newton again, its first correction from the factors at hand. While the profiles move
-    // the source by more than kSearchTolerance times the tolerance Newton stops at that (the first time at
-    // kFirstSearchTolerance times) and such solves only steer; then at kFineTolerance times, so that M is
-    // sharper than the agreement asked, and only such solves bracket. 1 when they agree (the source is then
-    // that of the means), 0 after a message, -1 when Newton or the profiles do not converge (the last
-    // residual in percent).
+    // Newton for the present profiles; then, until each profile lies within tolerance / 100 (relative) of
+    // the root for the shape of its field, the next profiles and Newton again, its first correction from
+    // the factors at hand. 1 when they agree, 0 after a message, -1 when Newton or the profiles do not
+    // converge (the last residual in percent).
     int Solve(double tolerance, double& percent)
     {
         CConduitFEA& e = m_cEngine;
-        const double search = kSearchTolerance * tolerance, fine = kFineTolerance * tolerance;
-        double level = search;
-        int newton = e.RunNewton(percent, kFirstSearchTolerance * tolerance);
+        int newton = e.RunNewton(percent, tolerance);
         for (int pass = 0; newton == 1; pass++) {
-            for (CRoot& r : m_vRoots) {
-                r.profile = r.wall->m_dProfilePermeability;
-                r.mean = r.wall->MeanWallPermeability();
-                r.wall->m_dProfilePermeability = r.mean;
+            bool agreed = true;
+            std::vector<double> roots;
+            for (CConduitSection* w : m_vWalls) {
+                roots.push_back(w->ProfileRoot(w->FieldShape()));
+                agreed = agreed && std::fabs(std::log(roots.back() / w->m_dProfilePermeability)) <= tolerance / 100;
             }
-            if (!e.ApplyCurrentDensityDistributionModel()) return 0;
-            percent = ResidualPercent(e);
-            if (std::isnan(percent)) {
-                e.ShowMessage(kSingularMessage);
-                return 0;
-            }
-            bool agreed = tolerance > percent;
-            for (const CRoot& r : m_vRoots)
-                agreed = agreed && std::fabs(std::log(r.mean / r.profile)) <= tolerance / 100;
             if (agreed) return 1;
             if (pass == kMaxProfilePasses) return -1;
-            const bool reliable = level == fine;
-            for (CRoot& r : m_vRoots) {
-                r.wall->m_dProfilePermeability = r.Next(reliable);
-                if (!reliable && percent <= search) r.Forget();
-            }
-            if (percent <= search) level = fine;
+            for (size_t i = 0; i < m_vWalls.size(); i++) m_vWalls[i]->m_dProfilePermeability = roots[i];
             if (!e.ApplyCurrentDensityDistributionModel()) return 0;
-            newton = e.RunNewton(percent, level, 1);
+            newton = e.RunNewton(percent, tolerance, 1);
         }
         return newton;
     }
 
 private:
     static constexpr int kMaxProfilePasses = 30;
-    static constexpr double kFirstSearchTolerance = 30, kSearchTolerance = 10, kFineTolerance = 0.1;
-    struct CRoot {
-        CConduitSection* wall;
-        double profile = 0, mean = 0;  // p of the last solve and the M it gave
-        double uBefore = 0, gBefore = 0;
-        bool before = false;
-        double lo = 0, hi = 0;  // G(lo) > 0 > G(hi)
-        bool haveLo = false, haveHi = false;
-
-        void Forget() { before = haveLo = haveHi = false; }
-        // The next p from this solve's; `reliable` when its solution was sharp enough to bracket.
-        double Next(bool reliable)
-        {
-            const double u = std::log(profile), g = std::log(mean) - u, step = std::log(4.0);
-            if (reliable) {
-                if (g > 0) {
-                    lo = u;
-                    haveLo = true;
-                } else {
-                    hi = u;
-                    haveHi = true;
-                }
-                // A bracket narrower than the noise of M is no bracket.
-                if (haveLo && haveHi && !(std::fabs(hi - lo) > 1e-9)) haveLo = haveHi = false;
-            }
-            const double secant = before && g != gBefore ? u - g * (u - uBefore) / (g - gBefore) : u;
-            double next;
-            if (haveLo && haveHi) {
-                next = secant;
-                if (!(next > std::min(lo, hi) && next < std::max(lo, hi)) ||
-                    (before && std::fabs(g) > 0.5 * std::fabs(gBefore)))
-                    next = 0.5 * (lo + hi);
-            } else if ((secant - u) * g > g * g) {
-                // Farther than M in the direction of M: the secant, at most a factor of 4.
-                next = std::clamp(secant, u - step, u + step);
-            } else {
-                next = u + g;  // p = M
-            }
-            uBefore = u;
-            gBefore = g;
-            before = true;
-            return std::exp(next);
-        }
-    };
     CConduitFEA& m_cEngine;
-    std::vector<CRoot> m_vRoots;
+    std::vector<CConduitSection*> m_vWalls;
 };
 
 }  // namespace
@@ -399,6 +332,19 @@ private:
 int CConduitFEA::SolveFEM(int& first)
 {
     m_iComputedField = kMagneticField;
+    if (m_bFrozenPermeability) {
+        if (!ApplyCurrentDensityDistributionModel()) return 0;
+        m_vSolution.resize(m_nFreeStates, 0.0);
+        m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
+        if (!AllFinite(m_vSolution)) {
+            m_bFactorValid = 0;
+            ShowMessage(kSingularMessage);
+            return 0;
+        }
+        if (!ComputeFields()) return 0;
+        m_bResultsValid = 1;
+        return 1;
+    }
     CWallProfiles walls(*this);
     walls.Start();
     if (!ApplyCurrentDensityDistributionModel()) return 0;
@@ -480,10 +426,6 @@ int CConduitFEA::SolveFEM(int& first)
     }
 
     if (!solved) {
-        if (!walls.Empty()) {
-            walls.Start();
-            if (!ApplyCurrentDensityDistributionModel()) return 0;
-        }
         m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
         if (!AllFinite(m_vSolution)) {
             m_bFactorValid = 0;

@@ -35,12 +35,16 @@ public:
         int slices = 0;
         int Layers() const { return static_cast<int>(radii.size()) - 1; }
     };
-    static constexpr double kGradedWallDepths = 2;
+    static constexpr double kGradedWallDepths = 1.5;
     static constexpr double kLayerGrowth = 1.5;
     static constexpr double kMaxWallAspect = 5;
     static constexpr double kMinLayerTolerances = 2;  // the least graded first layer, in vertex tolerances
+    static constexpr double kLeastAreaMargin = 1.25;  // its triangles' least area, in that of any triangle
     // From the engine's settings; no circles when the settings or dimensions are invalid.
     CWallLayout WallLayout() const;
+    // That of the last magnetic wall mesh: its triangles are those of ring l (between radii[l] and
+    // radii[l + 1]) and column k (centred at the angle k pi / slices), at l 2 slices + k in m_vTriangles.
+    CWallLayout m_cWallMesh;
     // The skin depth of the wall at the engine's frequency and its material's unsaturated permeability,
     // metres; infinite without a frequency or a conducting material.
     double SkinDepth() const;
@@ -52,15 +56,41 @@ public:
     int ApplyCurrentDensity(std::vector<double>& load) override;
     // The area mean of the wall triangles' relative permeabilities (those of the last solve).
     double MeanWallPermeability() const;
-    // The smallest permeability, H/m, that the last solve's field gives the wall's material on its two
-    // surfaces, where the smallest permeability of its triangles tends as its layers thin. At each vertex of
-    // the bore and outer loops the field is the corner field of the air beside it: the steel shares its
-    // tangential H (and its normal B, which adds that over the steel's permeability). 0 when the wall does
-    // not follow its curve or there is no such field (and while the benchmark's switch is cleared).
+    // The smaller permeability, H/m, that the wall's material has at the field on its two surfaces, where
+    // the smallest permeability of its triangles tends as its layers thin: on each surface the field around
+    // it, that of the current it encloses at the present source currents (Ampere's law: the mean of the
+    // tangential field over the circle, which the steel shares with the air beside it). 0 when the wall does
+    // not follow its curve (and while the benchmark's switch is cleared).
     double SurfacePermeability() const;
+    // The field along each ring of the wall from the present solution, relative to the ring's mean: for
+    // each ring its factors and their shares of the ring (shares that sum to 1), the element fields
+    // averaged with their neighbours in the ring (1, 2, 1), which cancels what the two orientations of the
+    // ring's triangles add to the field in turn. Empty without a wall mesh of rings.
+    using CFieldShape = std::vector<std::vector<std::pair<double, double>>>;
+    CFieldShape FieldShape() const;
+    // The mean relative permeability of the wall when its current takes the skin-effect profile of
+    // relative permeability p at the present source currents: across the wall the field around each
+    // circle is that of the current it encloses (the bore's conductors' and the share of the wall's own
+    // inside it by the profile), along each ring as `shape` gives it (empty: the same all round); the
+    // material's permeability at that field, averaged over the wall's area by quadrature across each ring
+    // (the field of one ring falls most steeply where the current crowds). MeanWallPermeability when there
+    // is no wall mesh of rings.
+    double ProfileMeanPermeability(double p, const CFieldShape& shape) const;
+    // The largest relative permeability p that gives itself back, ProfileMeanPermeability(p, shape) = p:
+    // the root met first from the unsaturated wall, whatever the solves before it found.
+    double ProfileRoot(const CFieldShape& shape) const;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.
     double m_dProfilePermeability = 0;
+    // While the engine holds the permeabilities of one state (CConduitFEA::m_bFrozenPermeability), the
+    // wall's current keeps that state's profile whatever current the wall carries: the profile's
+    // permeability and the shares of its two parts, so that the source is linear in the currents.
+    struct CFrozenProfile {
+        bool frozen = false;
+        double permeability = 0, outside = 0, inside = 1;
+    };
+    CFrozenProfile m_cFrozenProfile;
+    void FreezeProfile();
     double GetFillArea() const override;
     double GetConductiveArea() const override;
     int GetComponentResistance(double& r) override;

@@ -48,6 +48,11 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
     // tolerances, but never more than the equal layers, which are laid where they are thinner.
     const double tol = e->m_dVertexTolerance;
     if (tol > 0 && std::isfinite(tol)) first = std::max(first, std::min(kMinLayerTolerances * tol, t / nW));
+    // Nor may its triangles fall below the least area a triangle may have (with a margin), at the slices
+    // set (two of them span a triangle's chord) or at those a thin layer raises them to (a chord of
+    // kMaxWallAspect thicknesses): refined meshes stay possible where equal layers would mesh.
+    const double chord = 2 * r * std::sin(kPi / w.slices), least = kLeastAreaMargin * CFeaTriangle::kMinArea;
+    first = std::max(first, std::min(std::max(2 * least / chord, std::sqrt(2 * least / kMaxWallAspect)), t / nW));
     int n = nW;
     double growth = 1;
     if (first < t / nW) {
@@ -89,6 +94,7 @@ int CConduitSection::TriangulateForMagneticField()
 {
     CConduitFEA* e = m_pOwnerFEA;
     m_vTriangles.clear();
+    m_cWallMesh = CWallLayout{};
     if (!e) return 0;
     if (e->m_nWallLayers < 1 || e->m_nConduitSlices < CConduitFEA::kMinSlices) {
         ReportMessage(FormatString("Invalid Triangulation Settings: %d Wall Layers, %d Conduit Slices",
@@ -110,6 +116,7 @@ int CConduitSection::TriangulateForMagneticField()
     const int nonlinear = CFeaTriangle::IsNonlinearMaterial(material);
     const CWallLayout layout = WallLayout();
     const int nW = layout.Layers(), nS = layout.slices;
+    m_cWallMesh = layout;
 
     CFeaLoop* bore = e->AdoptLoop(new CFeaLoop(e));
     CFeaLoop* outer = e->AdoptLoop(new CFeaLoop(e));

@@ -129,11 +129,18 @@ bool WallReturnFilamentCurrents(const CConduitFEA& e, const CConduitSection& wal
 // conduit and the conductors in its bore, which crowds to the outer surface, b for the return of those
 // conductors, which crowds to the bore; a + b = 1. With no current to split (a solve at 0 A) the wall is
 // what it is in every fault loop, the return of the conductors inside it: b = 1.
-void ReturnShares(const CConduitSection& wall, double& a, double& b)
+// The current of the components whose centres lie in the wall's bore, at the present source currents.
+double BoreCurrent(const CConduitSection& wall)
 {
     double inside = 0;
     for (const CComponentSection* c : wall.Engine()->m_vSections)
         if (c->IsCenterWithin(wall)) inside += c->m_dSourceCurrent;
+    return inside;
+}
+
+void ReturnShares(const CConduitSection& wall, double& a, double& b)
+{
+    const double inside = BoreCurrent(wall);
     a = std::fabs(wall.m_dSourceCurrent + inside);
     b = std::fabs(inside);
     const double sum = a + b;
@@ -264,34 +271,191 @@ double CConduitSection::SurfacePermeability() const
 {
     const CConduitFEA* e = Engine();
     if (!e || !e->m_bWallFollowsSkinDepth || !e->m_bVariablePermeability || m_vTriangles.empty() ||
-        !m_vTriangles.front()->m_bNonlinear || !m_pInnerLoop || !m_pOuterLoop)
+        !m_vTriangles.front()->m_bNonlinear)
         return 0;
     const CMaterial* material = m_vTriangles.front()->m_pMaterial;
-    // The loop vertices, marked by their index in the engine's list.
-    const size_t nv = e->m_vVertices.size();
-    std::vector<char> surface(nv, 0);
-    for (const CFeaLoop* loop : {m_pInnerLoop, m_pOuterLoop})
-        for (const CFeaVertex* v : loop->m_vVertices) {
-            if (!v || v->m_iIndex < 0 || static_cast<size_t>(v->m_iIndex) >= nv || e->m_vVertices[v->m_iIndex] != v)
-                return 0;
-            surface[v->m_iIndex] = 1;
+    const double inside = BoreCurrent(*this), r = m_dRadius, R = m_dRadius + m_dThickness;
+    const double bore = std::fabs(inside) / (kTwoPi * r), outer = std::fabs(inside + m_dSourceCurrent) / (kTwoPi * R);
+    return kMu0 * std::min(CFeaTriangle::PermeabilityAtField(material, bore),
+                           CFeaTriangle::PermeabilityAtField(material, outer));
+}
+
+CConduitSection::CFieldShape CConduitSection::FieldShape() const
+{
+    const int rings = m_cWallMesh.Layers(), columns = 2 * m_cWallMesh.slices;
+    CFieldShape shape;
+    if (rings < 1 || columns < 3 || m_vTriangles.size() != static_cast<size_t>(rings) * columns) return shape;
+    shape.resize(rings);
+    std::vector<double> h(columns), smooth(columns);
+    for (int l = 0; l < rings; l++) {
+        const CFeaTriangle* const* ring = m_vTriangles.data() + static_cast<size_t>(l) * columns;
+        for (int k = 0; k < columns; k++) {
+            double ax, ay;
+            ring[k]->PotentialGradient(ax, ay);
+            const double b = CFeaTriangle::FieldMagnitude(ax, ay);
+            h[k] = b * CFeaTriangle::Reluctivity(ring[k]->m_pMaterial, b) / kMu0;
         }
-    double least = 0;
-    for (const CFeaTriangle* t : e->m_vTriangles) {
-        if (t->m_pMaterial || t->m_pOwner) continue;  // the air of the bore and outside
-        for (int k = 0; k < 3; k++) {
-            const CFeaVertex* v = t->m_pVertex[k];
-            if (!surface[v->m_iIndex]) continue;
-            surface[v->m_iIndex] = 0;  // every air triangle there has the same corner field
-            const double hx = t->m_dCornerH[k], hy = t->m_dCornerH[3 + k];
-            const double ht = v->m_dTangent[0] * hx + v->m_dTangent[1] * hy;
-            const double bn = kMu0 * (v->m_dNormal[0] * hx + v->m_dNormal[1] * hy);
-            double mur = CFeaTriangle::PermeabilityAtField(material, std::fabs(ht));
-            mur = CFeaTriangle::PermeabilityAtField(material, std::hypot(ht, bn / (kMu0 * mur)));
-            if (least == 0 || mur * kMu0 < least) least = mur * kMu0;
+        double mean = 0;
+        for (int k = 0; k < columns; k++) {
+            smooth[k] = 0.25 * (h[(k + columns - 1) % columns] + 2 * h[k] + h[(k + 1) % columns]);
+            mean += smooth[k];
+        }
+        mean /= columns;
+        std::vector<std::pair<double, double>>& factors = shape[l];
+        if (!(mean > 0) || !std::isfinite(mean)) {
+            factors.assign(1, {1.0, 1.0});
+            continue;
+        }
+        // Factors within 1e-4 of each other are one: a centred conductor's ring holds only a few.
+        for (double& v : smooth) v /= mean;
+        std::sort(smooth.begin(), smooth.end());
+        for (const double v : smooth) {
+            if (factors.empty() || v > factors.back().first * (1 + 1e-4)) factors.push_back({v, 0.0});
+            factors.back().second += 1.0 / columns;
         }
     }
-    return least;
+    return shape;
+}
+
+namespace {
+
+// The integral of mu_r(H(r)) r dr over [r0, r1] where the field falls or rises linearly from h0 to h1: in H,
+// piece by piece of the curve (its knee and saturation split further at every factor of kFieldStep), where
+// the permeability is smooth however steeply the field changes across the step.
+double PermeabilityIntegral(const CMaterial* material, double r0, double r1, double h0, double h1)
+{
+    static constexpr double kNode = 0.7745966692414834, kWeights[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    static constexpr double kFieldStep = 1.25;
+    const double dr = r1 - r0, dh = h1 - h0;
+    const auto gauss = [&](double a, double b, auto&& integrand) {
+        const double m = 0.5 * (a + b), half = 0.5 * (b - a);
+        return half * (kWeights[0] * integrand(m - half * kNode) + kWeights[1] * integrand(m) +
+                       kWeights[2] * integrand(m + half * kNode));
+    };
+    if (!(std::fabs(dh) > 1e-9 * std::max(std::fabs(h0), std::fabs(h1))))
+        return gauss(
+            r0, r1, [&](double r) { return CFeaTriangle::PermeabilityAtField(material, h0 + dh * (r - r0) / dr) * r; });
+    const double lo = std::min(h0, h1), hi = std::max(h0, h1);
+    std::vector<double> cuts{lo};
+    const double* p = material && material->FollowsSaturationCurve() ? material->m_dSatPermParam : nullptr;
+    if (p) {
+        for (double h = std::max(lo, p[1]) * kFieldStep; h < hi; h *= kFieldStep)
+            if (h > cuts.back()) cuts.push_back(h);
+        for (const double knot : {p[1], p[2]})
+            if (knot > lo && knot < hi) cuts.push_back(knot);
+        std::sort(cuts.begin(), cuts.end());
+    }
+    cuts.push_back(hi);
+    const auto integrand = [&](double h) {
+        return CFeaTriangle::PermeabilityAtField(material, h) * (r0 + (h - h0) / dh * dr);
+    };
+    double sum = 0;
+    for (size_t k = 1; k < cuts.size(); k++)
+        if (cuts[k] > cuts[k - 1]) sum += gauss(cuts[k - 1], cuts[k], integrand);
+    return sum * std::fabs(dr / dh);
+}
+
+}  // namespace
+
+double CConduitSection::ProfileMeanPermeability(double p, const CFieldShape& shape) const
+{
+    const CConduitFEA* e = Engine();
+    const std::vector<double>& radii = m_cWallMesh.radii;
+    const int rings = m_cWallMesh.Layers();
+    if (!e || rings < 1 || m_vTriangles.empty() || (!shape.empty() && static_cast<int>(shape.size()) != rings))
+        return MeanWallPermeability();
+    const CMaterial* material = m_vTriangles.front()->m_pMaterial;
+    const double inside = BoreCurrent(*this), wall = m_dSourceCurrent;
+    double a, b;
+    ReturnShares(*this, a, b);
+    const double f = e->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
+    const CTubeCurrentDensity outward(r, R, f, p, m_dConductivity), inward(R, r, f, p, m_dConductivity);
+    // The enclosed current by the trapezoid rule on kIntervals steps across each ring, the field linear
+    // between them.
+    constexpr int kIntervals = 16;
+    const int n = rings * kIntervals + 1;
+    std::vector<double> rho(n), field(n);
+    double enclosed = 0, before = 0;
+    for (int j = 0; j < n; j++) {
+        const int l = std::min(j / kIntervals, rings - 1);
+        rho[j] = radii[l] + (radii[l + 1] - radii[l]) * (j - l * kIntervals) / kIntervals;
+        const double density = (a * outward.At(rho[j]) + b * inward.At(rho[j])) * rho[j];
+        if (j > 0) enclosed += 0.5 * (density + before) * (rho[j] - rho[j - 1]);
+        before = density;
+        field[j] = enclosed;
+    }
+    const double total = enclosed;
+    for (int j = 0; j < n; j++)
+        field[j] = std::fabs(inside + (total > 0 ? wall * field[j] / total : 0.0)) / (kTwoPi * rho[j]);
+    static const std::vector<std::pair<double, double>> kUniform{{1.0, 1.0}};
+    double muArea = 0;
+    for (int j = 0; j + 1 < n; j++)
+        for (const auto& [factor, share] : shape.empty() ? kUniform : shape[j / kIntervals])
+            muArea +=
+                share * PermeabilityIntegral(material, rho[j], rho[j + 1], factor * field[j], factor * field[j + 1]);
+    const double area = (R * R - r * r) / 2;
+    return std::isfinite(muArea) && muArea > 0 ? muArea / area : MeanWallPermeability();
+}
+
+double CConduitSection::ProfileRoot(const CFieldShape& shape) const
+{
+    const CMaterial* material = m_vTriangles.empty() ? m_pMaterial : m_vTriangles.front()->m_pMaterial;
+    // G(u) = ln M(e^u) - u, from the unsaturated permeability down in steps of a factor of kStep until it
+    // turns positive, then bisection and secant steps within that bracket (the Illinois rule).
+    const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u), shape)) - u; };
+    constexpr double kStep = 1.5, kLeast = 1;
+    const double unsaturated = CFeaTriangle::PermeabilityAtField(material, 0);
+    double hi = std::log(std::max(kLeast, unsaturated)), ghi = g(hi);
+    // A curve that rises above its initial permeability: up until M falls short of p.
+    for (int i = 0; i < 60 && ghi > 0; i++) {
+        hi += std::log(kStep);
+        ghi = g(hi);
+    }
+    if (!(ghi <= 0)) return std::exp(hi);
+    if (ghi == 0) return std::exp(hi);
+    double lo = hi, glo = ghi;
+    while (glo <= 0) {
+        if (lo <= std::log(kLeast)) return kLeast;
+        hi = lo;
+        ghi = glo;
+        lo = std::max(std::log(kLeast), lo - std::log(kStep));
+        glo = g(lo);
+        if (!std::isfinite(glo)) return std::exp(hi);
+    }
+    // G(lo) > 0 >= G(hi).
+    int side = 0;
+    for (int i = 0; i < 100 && hi - lo > 1e-12; i++) {
+        const double u = (lo * ghi - hi * glo) / (ghi - glo);
+        const double gu = g(u);
+        if (!std::isfinite(gu)) break;
+        if (gu > 0) {
+            lo = u;
+            glo = gu;
+            if (side == 1) ghi *= 0.5;
+            side = 1;
+        } else {
+            hi = u;
+            ghi = gu;
+            if (side == -1) glo *= 0.5;
+            side = -1;
+        }
+        if (std::fabs(gu) < 1e-13) return std::exp(u);
+    }
+    return std::exp(0.5 * (lo + hi));
+}
+
+void CConduitSection::FreezeProfile()
+{
+    const CConduitFEA* e = Engine();
+    CFrozenProfile& f = m_cFrozenProfile;
+    ReturnShares(*this, f.outside, f.inside);
+    // The profile the last solve found for its own field, as the solve finds it; a wall that does not look
+    // for it (a linear one, a fixed permeability) has the mean of its triangles.
+    const bool follows = e && e->m_bSourceFollowsPermeability && e->m_bVariablePermeability &&
+                         e->m_iCurrentDensity == kSkinEffectCurrent && !m_vTriangles.empty() &&
+                         m_vTriangles.front()->m_bNonlinear && std::fabs(m_dSourceCurrent) >= kLeastCurrent;
+    f.permeability = follows ? ProfileRoot(FieldShape()) : MeanWallPermeability();
+    f.frozen = true;
 }
 
 int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
@@ -310,9 +474,14 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
     if (model == kUniformCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = I / area;
     } else {
-        const double mur = m_dProfilePermeability > 0 ? m_dProfilePermeability : MeanWallPermeability();
+        double mur = m_dProfilePermeability > 0 ? m_dProfilePermeability : MeanWallPermeability();
         double a, b;
         ReturnShares(*this, a, b);
+        if (m_cFrozenProfile.frozen) {
+            mur = m_cFrozenProfile.permeability;
+            a = m_cFrozenProfile.outside;
+            b = m_cFrozenProfile.inside;
+        }
         const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
         const CTubeCurrentDensity outside(r, R, f, mur, m_dConductivity), inside(R, r, f, mur, m_dConductivity);

@@ -1,6 +1,7 @@
 // Every analysis mode on the default study with the finite-element engine and the shipped data library,
 // run from a temporary installation tree.
 #include "AppFixture.h"
+#include "TubeWallModel.h"
 #include "app/AppSettings.h"
 #include "app/CircuitFormulas.h"
 #include "app/SingleCircuitStudy.h"
@@ -26,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -631,64 +633,56 @@ TEST_F(ModesEngine, LoopInductanceDoesNotDependOnWhichComponentIsSolvedFirst)
     }
 }
 
-// Mode 4's matrix of three components: each of its excitations (a component alone at the magnitude of its
-// current, a pair at the geometric mean of theirs), solved afresh after all the others, holds the energy
-// i^T L i that the matrix gives it, within the Newton tolerance: no entry comes from the state another solve
-// left. And the matrix, at the same currents each and at the split the mode found, is the same whichever
-// component is listed first (the three rotations of the list put each pair in both orders).
-TEST_F(ModesEngine, SupplementaryGroundMatrixIsOneStateInEveryOrder)
+// Mode 4's matrix of three components holds the energy of the state it describes: at the phase current I
+// with a share a returning in the conduit and the rest in the ground conductor, a direct solve of those
+// currents stores the energy x^T L x of the matrix taken at them, within 1 % (a saturated field does not
+// superpose: entries from each component's own excitation missed it by up to 34 %). And the matrix at the
+// split the mode found is the same whichever component is listed first (the three rotations of the list
+// put each pair in both orders).
+TEST_F(ModesEngine, SupplementaryGroundMatrixHoldsTheEnergyOfItsSplit)
 {
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
     CConduitFEA& fea = *study->m_pFea;
-    const CMatrix matrix = fea.m_cMatrixL;
     std::complex<double> split[3];
     for (int i = 0; i < 3; i++) split[i] = fea.m_vActiveSections[i]->m_cPhasorCurrent;
-    for (int j = 2; j >= 0; j--)
-        for (int k = 2; k >= j; k--) {
-            SCOPED_TRACE(std::to_string(j) + "-" + std::to_string(k));
-            double i[3] = {0, 0, 0};
-            const double mj = std::max(1.0, std::abs(split[j])), mk = std::max(1.0, std::abs(split[k]));
-            if (k == j) {
-                i[j] = mj;
-            } else {
-                i[j] = std::sqrt(mj * mk);
-                i[k] = -i[j];
-            }
-            double expected = 0;
+    for (const double current : {150.0, 750.0, 3000.0})
+        for (const double share : {1.0, 0.95, 0.7, 0.5}) {
+            SCOPED_TRACE(std::to_string(current) + " A, " + std::to_string(share) + " in the conduit");
+            const double x[3] = {current, -share * current, -(1 - share) * current};
+            const std::complex<double> v[6] = {x[0], x[1], x[2], -x[0], -x[1], -x[2]};
+            ASSERT_EQ(fea.RunInductanceAnalysisPhasors(1.0, v), 1);
+            double energy = 0;
             for (int a = 0; a < 3; a++)
-                for (int b = 0; b < 3; b++) expected += i[a] * matrix[a][b] * i[b];
-            for (int a = 0; a < 3; a++) fea.m_vActiveSections[a]->m_dSourceCurrent = i[a];
+                for (int b = 0; b < 3; b++) energy += x[a] * fea.m_cMatrixL[a][b] * x[b];
+            for (int a = 0; a < 3; a++) fea.m_vActiveSections[a]->m_dSourceCurrent = x[a];
             int assemble = 0;
             ASSERT_EQ(fea.SolveFEM(assemble), 1);
-            EXPECT_NEAR(fea.GetTotalEnergy(), expected, 1e-3 * expected);
+            EXPECT_NEAR(fea.GetTotalEnergy(), energy, 0.01 * energy);
         }
 
-    std::vector<std::vector<double>> first[2];
+    std::vector<std::vector<double>> first;
     for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {1, 2, 0}, {2, 0, 1}}) {
         SCOPED_TRACE(::testing::PrintToString(order));
-        std::vector<std::vector<double>> l[2];
-        l[0] = InductanceInOrder(study->m_dFaultCurrent, order);
-        ASSERT_EQ(l[0].size(), 3u);
+        ASSERT_EQ(InductanceInOrder(study->m_dFaultCurrent, order).size(), 3u);
         std::complex<double> v[6];
         for (int a = 0; a < 3; a++) {
             v[a] = split[order[a]];
             v[3 + a] = -split[order[a]];
         }
         ASSERT_EQ(fea.RunInductanceAnalysisPhasors(1.0, v), 1);
-        l[1] = l[0];
+        std::vector<std::vector<double>> l(3, std::vector<double>(3));
         for (int a = 0; a < 3; a++)
-            for (int b = 0; b < 3; b++) l[1][order[a]][order[b]] = fea.m_cMatrixL[a][b];
-        for (int k : {0, 1}) {
-            if (first[k].empty()) first[k] = l[k];
-            for (int a = 0; a < 3; a++)
-                for (int b = 0; b < 3; b++) EXPECT_NEAR(l[k][a][b], first[k][a][b], 0.005 * first[k][a][b]) << k;
-        }
+            for (int b = 0; b < 3; b++) l[order[a]][order[b]] = fea.m_cMatrixL[a][b];
+        if (first.empty()) first = l;
+        for (int a = 0; a < 3; a++)
+            for (int b = 0; b < 3; b++) EXPECT_NEAR(l[a][b], first[a][b], 0.005 * first[a][b]);
     }
 }
 
-// After a run, the wall's current profile made again from the wall's final permeabilities is the one the
-// last solve used: within 1 % RMS over the wall triangles.
-TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalPermeability)
+// After a run, the wall's current profile made again from the last solve's field (the profile whose mean
+// permeability gives itself back, for the shape of that field) is the one that solve used: within 1 % RMS
+// over the wall triangles.
+TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalField)
 {
     const struct {
         int mode;
@@ -700,11 +694,13 @@ TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalPermeability)
         SCOPED_TRACE(std::to_string(run.current) + " A, mode " + std::to_string(run.mode));
         study->m_dFaultCurrent = run.current;
         ASSERT_TRUE(Run(run.mode));
-        CComponentSection& wall = *study->Conduit();
+        auto& wall = dynamic_cast<CConduitSection&>(*study->Conduit());
         std::vector<double> used;
         for (const CFeaTriangle* t : wall.m_vTriangles) used.push_back(t->m_dJ);
         std::vector<double> load(study->m_pFea->m_nFreeStates, 0.0);
+        wall.m_dProfilePermeability = wall.ProfileRoot(wall.FieldShape());
         ASSERT_EQ(wall.ApplyCurrentDensity(load), 1);
+        wall.m_dProfilePermeability = 0;
         double change = 0, size = 0;
         for (size_t k = 0; k < used.size(); k++) {
             const double j = wall.m_vTriangles[k]->m_dJ;
@@ -814,8 +810,8 @@ TEST_F(ModesEngine, WithoutConduitUsesTheClosedFormLoop)
 // Mode 0 on the default mesh lies within 2 % of the converged length (on the mesh whose next refinement moves it
 // by under 0.5 %, 6 conductor layers, 24 wall layers and 800 slices: bench_mesh_convergence) on thick walls and
 // thin: where three equal wall layers and the smallest permeability of their triangles fell short by 18 % (2 in
-// GRC), 24 % (6 in GRC) and 10 % (3/4 in GRC), on the default study, and where the graded layers are farthest
-// off (4 in EMT, 0.9 % long). The mesh settings come from a configuration file holding the counts it has always
+// GRC), 24 % (6 in GRC) and 10 % (3/4 in GRC), on the default study, and on 4 in EMT (the default mesh is
+// within 0.25 % on all five). The mesh settings come from a configuration file holding the counts it has always
 // stored. The conduit defaults centre the default conductor in a quarter of its radius of insulation and take
 // five times its rating.
 TEST_F(ModesEngine, DefaultMeshGivesTheConvergedLengthOnThickAndThinWalls)
@@ -836,9 +832,9 @@ TEST_F(ModesEngine, DefaultMeshGivesTheConvergedLengthOnThickAndThinWalls)
         bool defaults;
         double converged;  // m
     } cases[] = {
-        {"GRC", "2INCH(53)", "2/0", 750, false, 121.848},     {"GRC", "6INCH(155)", "1500KCM", 5000, true, 74.988},
-        {"GRC", "3/4INCH(21)", "#10", 150, true, 101.344},    {"EMT", "2INCH(53)", "2/0", 750, false, 111.072},
-        {"EMT", "4INCH(103)", "1000KCM", 3000, true, 81.249},
+        {"GRC", "2INCH(53)", "2/0", 750, false, 121.370},     {"GRC", "6INCH(155)", "1500KCM", 5000, true, 74.731},
+        {"GRC", "3/4INCH(21)", "#10", 150, true, 101.100},    {"EMT", "2INCH(53)", "2/0", 750, false, 110.970},
+        {"EMT", "4INCH(103)", "1000KCM", 3000, true, 81.166},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase);
@@ -857,9 +853,9 @@ TEST_F(ModesEngine, DefaultMeshGivesTheConvergedLengthOnThickAndThinWalls)
 
 // The skin-depth layers of the wall start no thinner than twice the vertex tolerance (0.1 mm), or than the
 // equal layers where those are thinner still, so that what the equal layers meshed still meshes: 24 wall
-// layers at 60 Hz (graded first layers of 0.041 mm in GRC, 0.049 mm in EMT, whose points two layers apart came
-// within the tolerance), the default three at 10 kHz (0.025 mm) and one at 100 kHz (0.024 mm). The default mesh
-// keeps its first layer of two skin depths over three wall layers (0.33 mm to 0.39 mm on the steels at 60 Hz),
+// layers at 60 Hz (graded first layers of 0.031 mm in GRC, 0.037 mm in EMT, whose points two layers apart came
+// within the tolerance), the default three at 10 kHz (0.019 mm to 0.023 mm) and one at 100 kHz (0.018 mm). The default
+// mesh keeps its first one and a half skin depths over three wall layers (0.25 mm to 0.29 mm on the steels at 60 Hz),
 // or a third of a thinner wall, on every shipped conduit.
 TEST_F(ModesEngine, GradedWallLayersKeepClearOfTheVertexTolerance)
 {
@@ -894,8 +890,31 @@ TEST_F(ModesEngine, GradedWallLayersKeepClearOfTheVertexTolerance)
         boxes.Clear();
     }
 
-    fea.m_nWallLayers = 3;
+    // Refinement studies mesh where equal layers would: 48 layers and 1600 slices on 3/4 in GRC, 96 and 3200
+    // on 2 in GRC, at a vertex tolerance of 0.01 mm (graded first layers of 0.015 mm and 0.008 mm would
+    // have triangles below the least area); the form says what was meshed.
     fea.m_dFrequency = 60;
+    fea.m_dVertexTolerance = 1e-5;
+    fea.m_nConductorLayers = 6;
+    for (const auto& [size, layers, slices] : {std::tuple{"3/4INCH(21)", 48, 1600}, {"2INCH(53)", 96, 3200}}) {
+        SCOPED_TRACE(size);
+        Use("GRC", size, "#10");
+        fea.m_nWallLayers = layers;
+        fea.m_nConduitSlices = slices;
+        status.clear();
+        EXPECT_EQ(study->Conduit()->CheckMeshSpacing(), 1) << (status.empty() ? "" : status.back());
+    }
+    fea.SetDefaultSettings();
+    Use("GRC", "2INCH(53)", "2/0");
+    study->CollectActiveComponents();
+    ASSERT_EQ(fea.PrepareModel(), 1);
+    const auto& meshed = dynamic_cast<const CConduitSection&>(*study->Conduit()).m_cWallMesh;
+    EXPECT_EQ(fea.m_sMeshSummary.str(), "Meshed: " + std::to_string(fea.m_vTriangles.size()) +
+                                            " triangles, the wall in " + std::to_string(meshed.Layers()) +
+                                            " layers and " + std::to_string(meshed.slices) + " slices");
+    EXPECT_GT(meshed.Layers(), 3);
+
+    fea.m_nWallLayers = 3;
     auto* wall = dynamic_cast<CConduitSection*>(study->Conduit());
     ASSERT_NE(wall, nullptr);
     int sizes = 0;
@@ -907,7 +926,8 @@ TEST_F(ModesEngine, GradedWallLayersKeepClearOfTheVertexTolerance)
             ASSERT_EQ(wall->UpdateFromLibrary(), 1);
             const CConduitSection::CWallLayout layout = wall->WallLayout();
             ASSERT_GE(layout.Layers(), 3);
-            const double expected = std::min(wall->m_dThickness, 2 * wall->SkinDepth()) / 3;
+            const double expected =
+                std::min(wall->m_dThickness, CConduitSection::kGradedWallDepths * wall->SkinDepth()) / 3;
             EXPECT_NEAR(layout.radii[1] - layout.radii[0], expected, 1e-12 * expected);
             sizes++;
         }
@@ -920,7 +940,8 @@ TEST_F(ModesEngine, GradedWallLayersKeepClearOfTheVertexTolerance)
 // of 52.50/55.80 mm, sigma 6.8224 MS/m: 2.0444462, where the ratio of a current returning outside is
 // 1.98266, 3 % less), and the saturable steel against the same ratio at the permeability its curve gives the
 // field at the bore, H = sqrt(2) I / (2 pi r) at the peak: the wall's smallest, which the permeability of its
-// thinnest layer approaches as the mesh is refined.
+// thinnest layer approaches as the mesh is refined (its least triangle within 5 %: the base of a triangle
+// pointing outward is a chord inside the bore circle, so that on a thin layer it sees a few percent more field).
 TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBore)
 {
     CComponentSection& wall = *study->Conduit();
@@ -956,13 +977,101 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
         if (linear) {
             EXPECT_NEAR(mu, 1000, 1e-9);
         } else {
-            EXPECT_LT(bore, mu);
+            EXPECT_NEAR(mu, bore, 0.05 * bore);
         }
         double own = 0, conductor = 0;
         ASSERT_EQ(wall.GetComponentResistance(own), 1);
         ASSERT_EQ(phase.GetComponentResistance(conductor), 1);
         EXPECT_NEAR(own, expected, 0.005 * expected);
         EXPECT_NEAR(Loop().r, conductor + expected, 0.005 * expected);
+    }
+}
+
+// A conductor centred in a steel conduit against the same model without a mesh (tests/support/
+// TubeWallModel.h): the wall's current in the tube profile of the permeability that profile leaves in the
+// wall on average, its field that of the current each circle encloses. From the linear steel to the steel
+// saturated through, the profile's permeability agrees within 0.2 %, the wall's resistance within 0.1 % and
+// the loop reactance within 2.5 % (the mesh's own error; 0.5 % on 12 wall layers and 400 slices).
+TEST_F(ModesEngine, CentredConductorMatchesTheTubeModelWithoutAMesh)
+{
+    const struct {
+        const char* type;
+        const char* size;
+        const char* phase;
+        std::vector<double> currents;
+    } cases[] = {
+        {"EMT", "2INCH(53)", "2/0", {50, 750, 3000, 20000}},
+        {"GRC", "2-1/2INCH(63)", "250KCM", {300, 3000, 12000, 30000}},
+        {"GRC", "3/4INCH(21)", "#10", {30, 150, 1800, 20000}},
+    };
+    CConduitFEA& fea = *study->m_pFea;
+    for (const auto& c : cases) {
+        Use(c.type, c.size, c.phase);
+        CComponentSection& phase = *study->PhaseConductor();
+        auto& wall = dynamic_cast<CConduitSection&>(*study->Conduit());
+        phase.m_dCenterX = wall.m_dCenterX;
+        phase.m_dCenterY = wall.m_dCenterY;
+        ASSERT_NE(wall.m_pMaterial, nullptr);
+        const tubewall::Geometry g{phase.m_dRadius, phase.m_dRelPermeability,           phase.m_dConductivity,
+                                   wall.m_dRadius,  wall.m_dRadius + wall.m_dThickness, wall.m_dConductivity,
+                                   fea.m_dFrequency};
+        const double sigmaT =
+            wall.m_pMaterial->m_dConductivity / (1 + wall.m_pMaterial->m_dResTempCoef * (wall.m_dTemperature - 25));
+        for (const double current : c.currents) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase + " at " + std::to_string(current) + " A");
+            study->m_dFaultCurrent = current;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+            const tubewall::FaultLoop model(g, *wall.m_pMaterial, current);
+            const double p = model.Root();
+            double own = 0;
+            ASSERT_EQ(wall.GetComponentResistance(own), 1);
+            EXPECT_NEAR(own, model.WallResistance(sigmaT), 1e-3 * own);
+            const double x = 2 * kPi * g_dBaseFrequency * model.Inductance(p);
+            EXPECT_NEAR(Loop().x, x, 0.025 * x);
+            // The fault loop's own solve, and the profile of its field.
+            for (CComponentSection* s : fea.m_vActiveSections) s->m_dSourceCurrent = 0;
+            phase.m_dSourceCurrent = current;
+            wall.m_dSourceCurrent = -current;
+            int assemble = 0;
+            ASSERT_EQ(fea.SolveFEM(assemble), 1);
+            EXPECT_NEAR(wall.ProfileRoot(wall.FieldShape()), p, 2e-3 * p);
+        }
+    }
+}
+
+// Far above the rating, where Newton once stalled against the wall profile, every current solves and the loop
+// moves smoothly: each centred default conductor at the currents that failed and 2 % either side.
+TEST_F(ModesEngine, HighCurrentsConvergeAndTheLoopMovesSmoothly)
+{
+    const struct {
+        const char* size;
+        const char* phase;
+        double current;
+    } cases[] = {
+        {"1INCH(27)", "#4", 22250},
+        {"6INCH(155)", "1500KCM", 21838},
+        {"3-1/2INCH(91)", "750KCM", 31800},
+        {"3-1/2INCH(91)", "750KCM", 38700},
+    };
+    for (const auto& c : cases) {
+        Use("GRC", c.size, c.phase);
+        CComponentSection& phase = *study->PhaseConductor();
+        phase.m_dCenterX = study->Conduit()->m_dCenterX;
+        phase.m_dCenterY = study->Conduit()->m_dCenterY;
+        phase.m_dThickness = 0.25 * phase.m_dRadius;
+        std::vector<LoopImpedance> loops;
+        for (const double step : {1 / 1.02, 1.0, 1.02}) {
+            SCOPED_TRACE(std::string("GRC ") + c.size + " " + c.phase + " at " + std::to_string(c.current * step) +
+                         " A");
+            study->m_dFaultCurrent = c.current * step;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+            EXPECT_TRUE(std::isfinite(study->m_dResult) && study->m_dResult > 0);
+            loops.push_back(Loop());
+        }
+        for (size_t k = 1; k < loops.size(); k++) {
+            EXPECT_NEAR(loops[k].x / loops[k - 1].x, 1, 0.05) << c.size << ", step " << k;
+            EXPECT_NEAR(loops[k].r / loops[k - 1].r, 1, 0.05) << c.size << ", step " << k;
+        }
     }
 }
 

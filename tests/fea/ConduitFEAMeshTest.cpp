@@ -476,6 +476,7 @@ TEST(ComponentMesh, ConduitWallAndLoops)
 {
     for (int layers : {3, 2, 1}) {
         Section s;
+        s.fea.m_bWallFollowsSkinDepth = 0;  // the equal layers set
         s.fea.m_nWallLayers = layers;
         ASSERT_EQ(s.conduit.TriangulateSolidArea(), 1);
         EXPECT_EQ(s.conduit.m_vTriangles.size(), 200u * layers);
@@ -511,8 +512,8 @@ double LargestAngle(const CFeaTriangle& t)
     return largest;
 }
 
-// Under the skin-effect model a wall thicker than two skin depths (steel of mu_r 1000 and 5 MS/m at 60 Hz:
-// 0.919 mm) starts at the bore with a layer of two skin depths over the wall layers, and its layers grow
+// Under the skin-effect model a wall thicker than one and a half skin depths (steel of mu_r 1000 and 5 MS/m at
+// 60 Hz: 0.919 mm) starts at the bore with a layer of that depth over the wall layers, and its layers grow
 // outward by one ratio of at most 1.5, as few as fill the wall; the slices rise so that no triangle of the
 // first layer is longer than five times its thickness. Thinner walls and the other models keep the equal
 // layers and the slices set.
@@ -526,10 +527,10 @@ TEST(ComponentMesh, ThickWallLayersFollowTheSkinDepth)
         int wallLayers, layers, slices;
     };
     const Case cases[] = {
-        {"4 mm, skin model", kSkinEffectCurrent, 4, 3, 4, 100},
-        // A first layer of 0.306 mm, whose triangles need 110 slices.
-        {"4 mm, skin model, 6 wall layers", kSkinEffectCurrent, 4, 6, 6, 110},
-        {"1.45 mm, skin model", kSkinEffectCurrent, 1.45, 3, 3, 100},
+        {"4 mm, skin model", kSkinEffectCurrent, 4, 3, 5, 100},
+        // A first layer of 0.230 mm, whose triangles need 146 slices.
+        {"4 mm, skin model, 6 wall layers", kSkinEffectCurrent, 4, 6, 6, 146},
+        {"1.3 mm, skin model", kSkinEffectCurrent, 1.3, 3, 3, 100},
         {"4 mm, uniform model", kUniformCurrent, 4, 3, 3, 100},
         {"4 mm, filament model", kFilamentCurrents, 4, 3, 3, 100},
     };
@@ -547,10 +548,11 @@ TEST(ComponentMesh, ThickWallLayersFollowTheSkinDepth)
         EXPECT_EQ(layout.slices, c.slices);
         EXPECT_EQ(layout.radii.front(), r);
         EXPECT_NEAR(layout.radii.back(), r + t, 1e-15);
-        const bool graded = c.model == kSkinEffectCurrent && t > 2 * depth;
+        const double spanned = CConduitSection::kGradedWallDepths * depth;
+        const bool graded = c.model == kSkinEffectCurrent && t > spanned;
         const double first = layout.radii[1] - layout.radii[0];
         if (graded) {
-            EXPECT_NEAR(first, 2 * depth / c.wallLayers, 1e-12);
+            EXPECT_NEAR(first, spanned / c.wallLayers, 1e-12);
             // One growth for all layers, the least count that reaches the outer surface at 1.5.
             const double growth = (layout.radii[2] - layout.radii[1]) / first;
             EXPECT_GT(growth, 1);
@@ -586,7 +588,7 @@ TEST(ComponentMesh, ThickWallLayersFollowTheSkinDepth)
     }
 }
 
-// A wall a little thicker than the graded layers need (here two skin depths of 0.919 mm over the wall layers)
+// A wall a little thicker than the graded layers need (one and a half skin depths of 0.919 mm over the wall layers)
 // takes a layer more, where layers as thick as the first already overfill it: they are then laid equal, none
 // thinner than the first, whose triangles the slices are set for, nor past the growth of its neighbour.
 TEST(ComponentMesh, WallJustThickerThanTheGradedLayersEndsInNoSliver)
@@ -594,20 +596,21 @@ TEST(ComponentMesh, WallJustThickerThanTheGradedLayersEndsInNoSliver)
     const double depth = 1 / std::sqrt(kPi * 60 * kMu0 * 1000 * 5e6);
     const struct {
         int wallLayers;
-        double depths;  // the wall's thickness
+        double graded;  // the wall's thickness over the depth the graded layers span
         int layers;
-    } cases[] = {{1, 2.2, 2}, {1, 5.5, 3}, {2, 2.6, 3}};
+    } cases[] = {{1, 1.1, 2}, {1, 2.75, 3}, {2, 1.3, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.wallLayers) + " wall layers, " + std::to_string(c.depths) + " skin depths");
+        const double spanned = CConduitSection::kGradedWallDepths * depth;
+        SCOPED_TRACE(std::to_string(c.wallLayers) + " wall layers, " + std::to_string(c.graded) + " graded depths");
         Section s;
         s.Use({&s.conduit});
         s.fea.m_nWallLayers = c.wallLayers;
-        s.conduit.m_dThickness = c.depths * depth;
+        s.conduit.m_dThickness = c.graded * spanned;
         const CConduitSection::CWallLayout layout = s.conduit.WallLayout();
         ASSERT_EQ(layout.Layers(), c.layers);
         EXPECT_NEAR(layout.radii.back(), s.conduit.m_dRadius + s.conduit.m_dThickness, 1e-15);
         const double first = layout.radii[1] - layout.radii[0];
-        EXPECT_LE(first, 2 * depth / c.wallLayers * (1 + 1e-12));
+        EXPECT_LE(first, spanned / c.wallLayers * (1 + 1e-12));
         for (int l = 1; l < c.layers; l++) {
             const double h = layout.radii[l + 1] - layout.radii[l], inner = layout.radii[l] - layout.radii[l - 1];
             EXPECT_GE(h, first * (1 - 1e-12)) << l;
@@ -1036,6 +1039,7 @@ TEST(BuildModel, StudyModelIsPinned)
     for (const Case& c : cases) {
         Section s;
         UseStudyLayout(s);
+        s.fea.m_bWallFollowsSkinDepth = 0;  // pinned on equal wall layers
         s.fea.m_nConductorLayers = c.conductorLayers;
         s.fea.m_nInsulationLayers = c.insulationLayers;
         s.fea.m_nWallLayers = c.wallLayers;

@@ -545,7 +545,7 @@ TEST_F(DevWindows, ShippedFormsHoldTheirItems)
     // One style per button id: 0 push, 1 check box, 2 radio starting a group, 3 radio, 4 OK.
     const Contract forms[] = {
         {GetConfigFolder() + CMatrixViewer::kFormName, 0, 7, 8, 1, "4123230"},
-        {g_sInstallRoot + "Apps\\Orva\\ORVA_ALG_CONTROL.qfm", 10, 16, 0, 0, "2311232304233112"},
+        {g_sInstallRoot + "Apps\\Orva\\ORVA_ALG_CONTROL.qfm", 10, 16, 1, 0, "2311232304233112"},
     };
     for (const Contract& c : forms) {
         CxDialog form;

@@ -173,10 +173,11 @@ TEST(CoaxSolution, HCirculatesWithThePositiveCurrent)
 }
 
 // The wall's smallest permeability as its layers thin is that of its more saturated surface: the curve's at
-// the tangential H of the air beside it, which the steel shares. Returning the conductor's current, the
-// bore's, I / (2 pi c); carrying a current of its own, the outer surface's, I / (2 pi b). The coarse wall's
-// triangles, whose field is their layer's mean, all lie above it. The curve's permeability at a field
-// intensity is the B / (mu0 H) of the curve in H.
+// the tangential H around it, that of the current it encloses. Returning the conductor's current, the
+// bore's, I / (2 pi c); carrying a current of its own, the outer surface's, I / (2 pi b); both whatever the
+// mesh, and the same wherever the conductor turns about the centre. The coarse wall's triangles, whose field
+// is their layer's mean, all lie above it. The curve's permeability at a field intensity is the B / (mu0 H)
+// of the curve in H.
 TEST(SaturableWall, SurfacePermeabilityOfTheMoreSaturatedSurface)
 {
     Section s(1000, true);
@@ -201,8 +202,7 @@ TEST(SaturableWall, SurfacePermeabilityOfTheMoreSaturatedSurface)
         ASSERT_EQ(s.fea.SolveFEM(first), 1) << s.AllMessages().GetString();
         const double expected = CFeaTriangle::PermeabilityAtField(&s.steel, c.field) * kMu0;
         EXPECT_LT(expected, 1000 * kMu0);  // in the knee
-        // From the air's corner field on the default mesh, 0.8 and 0.9 % from the permeability of Ampere's.
-        EXPECT_NEAR(s.conduit.SurfacePermeability(), expected, 0.015 * expected);
+        EXPECT_NEAR(s.conduit.SurfacePermeability(), expected, 1e-9 * expected);
         for (const CFeaTriangle* t : s.conduit.m_vTriangles) EXPECT_GT(t->m_dMu, expected);
     }
     // A wall held at its linear permeability has no curve to follow.

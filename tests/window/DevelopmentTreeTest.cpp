@@ -46,12 +46,18 @@ TEST_F(DevelopmentTree, MoreConductorLayersGrowTheViewersMatrix)
         ASSERT_NE(fea.m_pAlgControlForm, nullptr);
         CxDialog& control = *fea.m_pAlgControlForm;
         platform::ProcessEvents(50);
+        // The form says what the run meshed, and again after the next one.
+        const CString meshed = Text(control, 0);
+        EXPECT_EQ(meshed, fea.m_sMeshSummary);
+        EXPECT_EQ(meshed.str().rfind("Meshed: ", 0), 0u) << meshed.str();
         EXPECT_EQ(Edit(control, 2), "4");
         Type(control, 2, "6");
         Shot(control, "algorithm_control");
         pt::Click(f.m_vButtons[kButtonRun]);
         ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
         EXPECT_EQ(fea.m_nConductorLayers, 6);
+        EXPECT_EQ(Text(control, 0), fea.m_sMeshSummary);
+        EXPECT_NE(Text(control, 0), meshed);
         const int after = std::atoi(Text(viewer, CMatrixViewer::kDimensionText).GetString());
         EXPECT_GT(after, before);
         EXPECT_EQ(after, fea.m_cMatrixJ.nDimension);
