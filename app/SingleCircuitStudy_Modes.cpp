@@ -299,17 +299,44 @@ int CSingleCircuitStudy::ComputeSourceFaultCurrent()
     }
     CAnalysisEngine& e = Analysis();
     if (!e.RunInductanceAnalysis(0) || !e.BuildResistanceMatrix()) return 0;
-    constexpr int kIterations = 5;
+    // The current whose own loop impedance draws it back: g(I), the current the source drives through the
+    // impedance at I, is iterated from 0 A until it moves by under kSettled of itself. After two estimates
+    // the secant of g(I) - I takes the steps: within the bracket of currents that draw more and less than
+    // themselves (else the plain step, else the bracket's middle), and before there is one no farther than
+    // four plain steps.
+    constexpr int kIterations = 50;
+    constexpr double kSettled = 1e-6;
+    double at = 0, estimate = 0, lo = 0, hi = HUGE_VAL, beforeAt = 0, beforeGap = 0;
+    bool before = false;
     for (int k = 1; k <= kIterations; k++) {
-        SetStatusText(FormatString("Computing Fault Current. Iteration %d of %d (%.2f A)", k, kIterations, m_dResult));
+        // The current whose impedance the engine holds.
+        SetStatusText(FormatString("Computing Fault Current. Iteration %d of %d (%.2f A)", k, kIterations, at));
         LoopImpedance z;
         if (!LoopOf(*this, z)) return 0;
-        const double estimate =
+        estimate =
             FaultCurrentAtSource(m_dArcVoltage, m_dOperatingVoltage, z.r * length, z.x * length, m_bUsePhasorEquation);
         if (Refuse(*this, CheckResult(estimate))) return 0;
-        m_dResult = estimate;
-        if (!e.RunInductanceAnalysisAlternating(estimate) || !e.ComputeResistanceMatrix(estimate)) return 0;
+        if (k > 1 && std::fabs(estimate - at) <= kSettled * estimate) {
+            m_dResult = estimate;
+            SetStatusText(kCompletedText);
+            return 1;
+        }
+        const double gap = estimate - at;
+        (gap > 0 ? lo : hi) = at;
+        double next = estimate;
+        if (before && gap != beforeGap) next = at - gap * (at - beforeAt) / (gap - beforeGap);
+        // Not yet bracketed: no farther than four plain steps.
+        if (!std::isfinite(hi))
+            next = std::clamp(next, std::min(estimate, at + 4 * gap), std::max(estimate, at + 4 * gap));
+        const auto inside = [&](double i) { return i > lo && i < hi && std::isfinite(i); };
+        if (!inside(next)) next = inside(estimate) ? estimate : std::isfinite(hi) ? 0.5 * (lo + hi) : 2 * lo;
+        before = true;
+        beforeAt = at;
+        beforeGap = gap;
+        at = next;
+        if (!e.RunInductanceAnalysisAlternating(at) || !e.ComputeResistanceMatrix(at)) return 0;
     }
-    SetStatusText(kCompletedText);
-    return 1;
+    SetStatusText(FormatString("Fault current did not settle in %d iterations: %.2f A draws %.2f A", kIterations,
+                               beforeAt, beforeAt + beforeGap));
+    return 0;
 }

@@ -43,6 +43,8 @@ public:
     std::string failOn;                                        // the call that fails
     // The value or magnitude of a quantity at p.
     std::function<double(const double p[2], int quantity)> field;
+    // Called with the current of each alternating analysis, before it is recorded: may change L and R.
+    std::function<void(double current)> atCurrent;
 
     std::vector<double> CurrentsOf(const std::string& name) const
     {
@@ -61,6 +63,7 @@ public:
     int RunInductanceAnalysis(double current) override { return Record("RunInductanceAnalysis", current); }
     int RunInductanceAnalysisAlternating(double current) override
     {
+        if (atCurrent) atCurrent(current);
         return Record("RunInductanceAnalysisAlternating", current);
     }
     int RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v) override

@@ -250,24 +250,58 @@ TEST_F(ModesFake, SourceFaultCurrentIteratesOnTheWholeConduit)
         EXPECT_EQ(fake.calls[0].name, "RunInductanceAnalysis");
         EXPECT_EQ(fake.calls[0].current, 0);
         EXPECT_EQ(fake.calls[1].name, "BuildResistanceMatrix");
+        // An impedance that does not depend on the current gives its current back at once.
         const std::vector<double> solved = fake.CurrentsOf("RunInductanceAnalysisAlternating");
-        ASSERT_EQ(solved.size(), 5u);
-        for (double i : solved) EXPECT_NEAR(i, c.current, 5e-7);
+        ASSERT_EQ(solved.size(), 1u);
+        EXPECT_NEAR(solved[0], c.current, 5e-7);
         EXPECT_EQ(fake.CurrentsOf("ComputeResistanceMatrix"), solved);
     }
-    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 1 of 5 (0.00 A)"));
-    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 5 of 5 (240.00 A)"));
+    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 1 of 50 (0.00 A)"));
+    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 2 of 50 (240.00 A)"));
 
     study.m_bUsePhasorEquation = 1;
     study.m_dArcVoltage = 40;
     Run(CSingleCircuitStudy::kModeSourceFaultCurrent);
-    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 2 of 5 (183.31 A)"));
+    EXPECT_TRUE(Saw("Computing Fault Current. Iteration 2 of 50 (183.31 A)"));
 
     for (double length : {0.0, -100.0}) {
         study.m_dConduitLength = length;
         EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
         EXPECT_FALSE(Saw("Analysis Completed"));
     }
+}
+
+// With a reactance that falls as the current saturates the steel, the current shown is the one whose own
+// impedance draws it back (the fixed point, found here by bisection), not an iterate short of it; where the
+// reactance steps between two currents that each draw the other there is no such current, and the mode says
+// so.
+TEST_F(ModesFake, SourceFaultCurrentIsTheCurrentItsOwnImpedanceDraws)
+{
+    study.m_dConduitLength = 100;
+    study.m_bUsePhasorEquation = 0;
+    study.m_dArcVoltage = 0;
+    study.m_dOperatingVoltage = 120;
+    const double r = 0.002;
+    std::function<double(double)> reactance = [](double i) { return 0.006 / (1 + i / 300); };
+    fake.atCurrent = [&](double i) { LoopPerMetre(r, reactance(i)); };
+    const auto draws = [&](double i) { return 120 / (100 * std::hypot(r, reactance(i))); };
+    LoopPerMetre(r, reactance(0));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+    double lo = 0, hi = 1e5;
+    for (int k = 0; k < 200; k++) (draws(0.5 * (lo + hi)) > 0.5 * (lo + hi) ? lo : hi) = 0.5 * (lo + hi);
+    EXPECT_NEAR(study.m_dResult, lo, 2e-6 * lo);
+    EXPECT_NEAR(draws(study.m_dResult), study.m_dResult, 2e-6 * lo);
+    EXPECT_LT(fake.CurrentsOf("RunInductanceAnalysisAlternating").size(), 15u);
+    EXPECT_TRUE(Saw("Analysis Completed"));
+
+    reactance = [](double i) { return i < 400 ? 0.001 : 0.004; };  // draws 537 A below 400 A, 268 A above
+    LoopPerMetre(r, reactance(0));
+    fake.calls.clear();
+    EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+    EXPECT_FALSE(Saw("Analysis Completed"));
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back().rfind("Fault current did not settle in 50 iterations: ", 0), 0u) << status.back();
+    EXPECT_EQ(fake.CurrentsOf("RunInductanceAnalysisAlternating").size(), 50u);
 }
 
 TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent)
