@@ -4,13 +4,12 @@
 // the wall's layers equal and its resistance at the smallest permeability of its triangles (the engine's
 // switch cleared), as the program meshed walls before. The refined meshes take a vertex tolerance of 0.01 mm:
 // their thinnest layers come closer than the default 0.1 mm. Cases: 3/4 in and 2 in of each steel conduit
-// type with the conduit defaults (the default conductor centred, insulation a quarter of its radius, the
-// fault current five times the default rating), and 2/0 copper in 2 in at 750 A as in the default study.
+// type, 6 in GRC and 4 in EMT with the conduit defaults (the default conductor centred, insulation a quarter of its
+// radius, the fault current five times the default rating), and 2/0 copper in 2 in at 750 A as in the default study.
 // Run with --benchmark_counters_tabular=true for the table.
-#include "BenchInstallTree.h"
 #include "BenchmarkMain.h"
+#include "ConduitDefaults.h"
 #include "app/AppSettings.h"
-#include "app/MainWindow.h"
 #include "app/SingleCircuitStudy.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -19,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,9 +29,10 @@ struct Case {
     bool defaults;  // the conduit defaults; else the default study's 2/0 at 750 A
 };
 const Case kCases[] = {
-    {"EMT", "3/4INCH(21)", true}, {"EMT", "2INCH(53)", true}, {"EMT", "2INCH(53)", false},
-    {"IMC", "3/4INCH(21)", true}, {"IMC", "2INCH(53)", true}, {"IMC", "2INCH(53)", false},
-    {"GRC", "3/4INCH(21)", true}, {"GRC", "2INCH(53)", true}, {"GRC", "2INCH(53)", false},
+    {"EMT", "3/4INCH(21)", true}, {"EMT", "2INCH(53)", true},  {"EMT", "2INCH(53)", false},
+    {"IMC", "3/4INCH(21)", true}, {"IMC", "2INCH(53)", true},  {"IMC", "2INCH(53)", false},
+    {"GRC", "3/4INCH(21)", true}, {"GRC", "2INCH(53)", true},  {"GRC", "2INCH(53)", false},
+    {"GRC", "6INCH(155)", true},  {"EMT", "4INCH(103)", true},
 };
 
 struct Mesh {
@@ -45,13 +46,13 @@ const Mesh kMeshes[] = {
 // The study of a case; false (with the reason) when the data library lacks it.
 bool Prepare(benchmark::State& state, const Case& c, CSingleCircuitStudy& study)
 {
+    if (c.defaults) return UseConduitDefaults(state, study, c.type, c.size);
     if (!BenchInstallTree::Get().Ready()) {
         state.SkipWithError("no data library beside the build");
         return false;
     }
     for (CComponentSection* s : study.m_pComponents) s->UpdateFromLibrary();
     CComponentSection& conduit = *study.Conduit();
-    CComponentSection& phase = *study.PhaseConductor();
     conduit.m_sTypeName = c.type;
     conduit.m_sSizeName = c.size;
     if (!conduit.UpdateFromLibrary()) {
@@ -59,24 +60,10 @@ bool Prepare(benchmark::State& state, const Case& c, CSingleCircuitStudy& study)
         return false;
     }
     study.m_dFaultCurrent = 750;
-    if (c.defaults) {
-        double rating = 0;
-        CString phaseSize, groundSize;
-        phase.m_sTypeName = "COPPER";
-        if (!LookUpDefaultConductors(conduit.m_sTypeName, conduit.m_dRadius, rating, phaseSize, groundSize) ||
-            !(phase.m_sSizeName = phaseSize, phase.UpdateFromLibrary())) {
-            state.SkipWithError("default conductor not in the data library");
-            return false;
-        }
-        phase.m_dCenterX = 0;
-        phase.m_dCenterY = study.m_dOriginY;
-        phase.m_dThickness = 0.25 * phase.m_dRadius;
-        study.m_dFaultCurrent = 5 * rating;
-    }
     study.m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
     conduit.m_bActive = 1;
     study.GroundConductor()->m_bActive = 0;
-    state.SetLabel(std::string(c.type) + " " + c.size + " " + phase.m_sSizeName.str() + " at " +
+    state.SetLabel(std::string(c.type) + " " + c.size + " " + study.PhaseConductor()->m_sSizeName.str() + " at " +
                    std::to_string(static_cast<int>(study.m_dFaultCurrent)) + " A");
     return true;
 }
@@ -121,7 +108,7 @@ void BM_WallMeshConvergence(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_WallMeshConvergence)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WallMeshConvergence)->DenseRange(0, std::size(kCases) - 1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
