@@ -370,18 +370,6 @@ bool CStdioFile::WriteString(const CString& text)
     return Write(out.data(), static_cast<unsigned>(out.size()));
 }
 
-bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing)
-{
-    if (sourceMissing) *sourceMissing = false;
-    CFile in;
-    if (!in.Open(from, CFile::modeRead | CFile::typeBinary)) {
-        if (sourceMissing) *sourceMissing = in.OpenFoundNothing();
-        failure = in.GetOpenFailure();
-        return false;
-    }
-    return CopyOpenFile(in, to, failure);
-}
-
 bool CopyOpenFile(CFile& in, const CString& to, CString& failure)
 {
     if (in.Seek(0, CFile::begin) != 0) {

@@ -110,9 +110,6 @@ private:
     void SkipByteOrderMark();
 };
 
-// Copies a regular file whole, the copy replacing the target only when all of it was written; false with
-// the cause named in failure (the source missing, too, so that the caller can tell: OpenFoundNothing).
-bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing = nullptr);
 // Copies a file open for reading whole, from its start and within its reading limit, the copy replacing the
 // target only when all of it was written: the bytes that were read from it, whatever has since been put at
 // its path. False with the cause named in failure.
