@@ -17,9 +17,9 @@ CString CSettingRange::Describe() const
     return (aboveLo ? "above " : "from ") + Real(lo) + (belowHi ? ", below " : ", up to ") + Real(hi);
 }
 
-bool CSettingLine::Has(int values)
+bool CSettingLine::Has(int values, bool numbers)
 {
-    if (m_nFields - 1 > values && m_pText && m_pText->Find(',') >= 0) {
+    if (numbers && m_nFields - 1 > values && m_pText && m_pText->Find(',') >= 0) {
         // More values than the keyword takes, and a comma among them: "77,5" was meant as one value, not
         // as 77 and 5. The line is split at its blanks alone.
         CString words = *m_pText;

@@ -2,8 +2,9 @@
 // value is taken only when its field is one number, whole, within the range of its setting; otherwise the
 // value held stays and a finding names the line, the keyword, the text and the value kept. A line short of
 // its values is not used at all, and is named too; so is a line of no keyword, and values beyond those a
-// keyword takes. Commas separate values as blanks do, except on a line that then has more values than its
-// keyword takes: there a comma is taken as a decimal comma, and "77,5" is a value that is no number.
+// keyword takes. Commas separate values as blanks do, except on a line of numbers that then has more values
+// than its keyword takes: there a comma is taken as a decimal comma, and "77,5" is a value that is no
+// number. Between names ("ALUMINUM,4/0") a comma always separates.
 #pragma once
 
 #include "platform/CString.h"
@@ -29,8 +30,9 @@ public:
     {
     }
 
-    // Whether the line carries n values; a line that does not is named, as are values beyond n.
-    bool Has(int values);
+    // Whether the line carries n values; a line that does not is named, as are values beyond n. numbers:
+    // the values are numbers, in which a comma may be a decimal comma.
+    bool Has(int values, bool numbers = true);
     // Names a line whose first field is no keyword: the line is not used.
     void PassOver();
     // Value i (from 1) as text.

@@ -167,7 +167,7 @@ int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* l
         if (f[0] == "ELEMENT_TYPE") {
             // The class decides what a component is; a file that says otherwise is not followed.
         } else if (f[0] == "COND_TYPE_SIZE") {
-            if (values.Has(2)) {
+            if (values.Has(2, false)) {
                 m_sTypeName = values.Text(1);
                 m_sSizeName = values.Text(2);
             }
