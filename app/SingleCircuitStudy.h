@@ -6,6 +6,7 @@
 #include "AnalysisEngine.h"
 #include "fea/Viewport.h"
 #include "platform/CString.h"
+#include "platform/FileSystem.h"
 
 #include <cmath>
 #include <complex>
@@ -83,9 +84,13 @@ public:
     CString m_sConfigPath;
     // Signatures of the configuration file's findings already shown: it is read twice as the program starts.
     std::unordered_set<uint64_t> m_shownConfigDamage;
-    // The file as read was damaged or could not be read: a copy of it is kept (ConfigCopyPath) before the
-    // next save replaces it.
-    bool m_bKeepConfigCopy = false;
+    // The reading found damage and copied the file as read to ConfigCopyPath at once; when that copy
+    // failed, why: no save of this run then replaces the file.
+    CString m_sConfigCopyFailure;
+    // The file was too large to be read: the next save gives it the name ConfigCopyPath first, provided the
+    // path still leads to that file.
+    bool m_bMoveConfigAside = false;
+    platform::FileIdentity m_configAside;
     // The file is there but could not be opened, so no copy of it can be kept either: no save of this run
     // replaces it.
     bool m_bLeaveConfig = false;

@@ -70,37 +70,49 @@ CString CSingleCircuitStudy::ConfigCopyPath() const { return m_sConfigPath + ".b
 bool CSingleCircuitStudy::ReadConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
-    // A file that was there but could not be read whole is kept as it stands before a save replaces it.
-    const CString keptAs =
-        "\r\n\r\nThe file as it stands is kept as " + ConfigCopyPath() + " when the settings are next saved.";
-    auto showOnce = [this](const CString& text) {
-        // The file is read again when the main window opens: the same findings are shown once.
-        if (m_shownConfigDamage.insert(std::hash<std::string>()(text.str())).second) AfxMessageBox(text, MB_OK);
+    // The file is read again when the main window opens: the same findings are shown once.
+    auto isNew = [this](const CString& text) {
+        return m_shownConfigDamage.insert(std::hash<std::string>()(text.str())).second;
     };
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeRead | CFile::typeText)) {
         // A missing file is the first start: silent. Anything else is named, and the defaults stay.
         if (file.OpenFoundNothing()) return false;
-        // A file that is there but cannot be opened cannot be copied either: it is left as it stands.
-        const bool regular = platform::FileExists(m_sConfigPath);
-        if (regular) m_bLeaveConfig = true;
-        showOnce(file.GetOpenFailure() + ": the settings start from their defaults" +
-                 (regular ? "\r\n\r\nThe file is left as it is: the settings will not be saved over it." : ""));
+        // What is there but cannot be read (a pipe, a device, a link that leads nowhere it may go) cannot be
+        // copied either: it is left as it stands.
+        m_bLeaveConfig = true;
+        const CString text = file.GetOpenFailure() +
+                             ": the settings start from their defaults\r\n\r\nThe file is left as it is: the settings "
+                             "will not be saved over it.";
+        if (isNew(text)) AfxMessageBox(text, MB_OK);
         return false;
     }
     CString tooLarge;
     if (IsDataFileTooLarge(file, tooLarge)) {
-        m_bKeepConfigCopy = true;
-        showOnce(tooLarge + keptAs);
+        // Not copied (it may be gigabytes): the save renames it, provided it is still this file then.
+        m_bMoveConfigAside = file.GetIdentity(m_configAside);
+        const CString text = tooLarge + (m_bMoveConfigAside ? "\r\n\r\nThe file is kept as " + ConfigCopyPath() +
+                                                                  " when the settings are next saved."
+                                                            : CString());
+        if (isNew(text)) AfxMessageBox(text, MB_OK);
         return false;
     }
     CFindings findings;
     int lineNo = 0;
     // A conductor centre the drawing cannot show (beyond the largest model region about the conduit)
     // would leave every component invisible: the centre held before the block stays.
+    // A file that ends inside a block was cut short: what followed the block is missing.
+    auto readBlock = [&](CComponentSection* c, const char* block) {
+        const int from = lineNo;
+        bool closed = false;
+        c->ReadSection(file, &findings, &lineNo, &closed);
+        if (!closed)
+            findings.Add(FormatString("Line %d: the file ends inside the %s block of line %d: it is cut short", lineNo,
+                                      block, from));
+    };
     auto readConductor = [&](CComponentSection* c, const char* block) {
         const double x = c->m_dCenterX, y = c->m_dCenterY;
-        c->ReadSection(file, &findings, &lineNo);
+        readBlock(c, block);
         const double reach = CConduitFEA::kMaxUniverseRadius;
         if (std::fabs(c->m_dCenterX) <= reach && std::fabs(c->m_dCenterY - m_dOriginY) <= reach) return;
         findings.Add(
@@ -130,7 +142,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
         const CString& key = f[0];
         // A line short of its values is not used at all: each value is taken only when its setting can
         // have it, else the value held stays; either is named.
-        CSettingLine v(f, n, lineNo, &findings);
+        CSettingLine v(f, n, lineNo, &findings, &line);
         if (key == "END") {
             break;
         } else if (key == "UNIT_SYSTEM") {
@@ -216,17 +228,32 @@ bool CSingleCircuitStudy::ReadConfiguration()
         } else if (key == "GROUND_CONDUCTOR") {
             readConductor(GroundConductor(), "GROUND_CONDUCTOR");
         } else if (key == "CONDUIT") {
-            Conduit()->ReadSection(file, &findings, &lineNo);
+            readBlock(Conduit(), "CONDUIT");
+        } else if (key[0] != '!') {
+            // (A "!" after blanks is no comment line, but its writer meant one: it is passed over unnamed.)
+            v.PassOver();
         }
     }
     // Positions are shown relative to the conduit centre, which stays where the study puts it.
     Conduit()->m_dCenterX = 0;
     Conduit()->m_dCenterY = m_dOriginY;
-    file.Close();
-    if (!findings.IsEmpty()) {
-        m_bKeepConfigCopy = true;
-        showOnce("Configuration File " + m_sConfigPath + "\r\n\r\n" + findings.GetText() + keptAs.Mid(2));
+    if (findings.IsEmpty()) {
+        m_sConfigCopyFailure.Empty();
+    } else {
+        CString text = "Configuration File " + m_sConfigPath + "\r\n\r\n" + findings.GetText();
+        if (isNew(text)) {
+            // Kept now, from the bytes just read: a save of another instance of the program may replace
+            // the file before this one saves.
+            CString failure;
+            m_sConfigCopyFailure.Empty();
+            if (!CopyOpenFile(file, ConfigCopyPath(), failure)) m_sConfigCopyFailure = failure;
+            text += m_sConfigCopyFailure.IsEmpty()
+                        ? "\r\nThe file as it stands is kept as " + ConfigCopyPath() + "."
+                        : "\r\nThe file could not be kept: " + failure + "\r\nThe settings will not be saved over it.";
+            AfxMessageBox(text, MB_OK);
+        }
     }
+    file.Close();
     return true;
 }
 
@@ -234,24 +261,33 @@ void CSingleCircuitStudy::WriteConfiguration()
 {
     m_sConfigPath = GetConfigFolder() + kConfigFileName;
     // What the user saved is never replaced by what the reading made of it without a copy of it kept:
-    // when that copy cannot be made, or the file could not be opened at all, the file stays as it is. Each
-    // report that closes saves: the refusal is shown once.
+    // when that copy could not be made, the file could not be opened at all, or the user made it
+    // read-only, the file stays as it is. Each report that closes saves: the refusal is shown once.
     auto notSaved = [this](const CString& why) {
-        if (!m_bShownNotSaved) AfxMessageBox("The settings were not saved: " + m_sConfigPath + why, MB_OK);
+        if (!m_bShownNotSaved) AfxMessageBox("The settings were not saved: " + why, MB_OK);
         m_bShownNotSaved = true;
     };
-    if (m_bLeaveConfig) return notSaved(" could not be read and is left as it is");
-    if (m_bKeepConfigCopy) {
+    if (m_bLeaveConfig) return notSaved(m_sConfigPath + " could not be read and is left as it is");
+    if (!m_sConfigCopyFailure.IsEmpty())
+        return notSaved(m_sConfigPath + " could not be kept as " + ConfigCopyPath() + "\r\n\r\n" +
+                        m_sConfigCopyFailure);
+    if (m_bMoveConfigAside) {
+        // Renamed only while the path still leads to the file that was refused: another instance of the
+        // program may have moved it and saved its own file there since.
+        platform::FileIdentity now;
         CString failure;
-        bool gone = false;  // nothing left to keep
-        if (!CopyWholeFile(m_sConfigPath, ConfigCopyPath(), failure, &gone) && !gone)
-            return notSaved(" could not be kept as " + ConfigCopyPath() + "\r\n\r\n" + failure);
-        m_bKeepConfigCopy = false;
+        if (platform::GetFileIdentity(m_sConfigPath, now) && now == m_configAside &&
+            !platform::RenameFile(m_sConfigPath, ConfigCopyPath(), failure))
+            return notSaved(m_sConfigPath + " could not be kept as " + ConfigCopyPath() + "\r\n\r\n" + failure);
+        m_bMoveConfigAside = false;
     }
     // Written to a temporary file that replaces the old one only when all of it was written.
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
-        AfxMessageBox("Cannot Create Data File: " + m_sConfigPath, MB_OK);
+        if (file.RefusedToReplace())
+            notSaved(file.GetOpenFailure() + " and is left as it is");
+        else
+            AfxMessageBox("Cannot Create Data File: " + m_sConfigPath, MB_OK);
         return;
     }
     const CConduitFEA& fea = *m_pFea;

@@ -4,6 +4,8 @@
 #include "AppSettings.h"
 #include "fea/ConduitFEA.h"
 
+#include <new>
+
 CAnalysisEngine& CSingleCircuitStudy::Analysis()
 {
     if (m_pAnalysis) return *m_pAnalysis;
@@ -35,18 +37,25 @@ void CSingleCircuitStudy::RunAnalysis()
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(true);
 
     int ok = 0;
-    switch (m_iAnalysisMode) {
-    case kModeAllowableLength: ok = ComputeAllowableConduitLength(); break;
-    case kModeLengthVsArcVoltage: ok = ComputeLengthVsArcVoltage(); break;
-    case kModeImpedanceVsCurrent: ok = ComputeImpedanceVsCurrent(); break;
-    case kModeFieldProfile: ok = ComputeFieldProfile(); break;
-    case kModeSupplementaryGround: ok = ComputeWithSupplementaryGround(); break;
-    case kModeWithoutConduit: ok = ComputeLengthWithoutConduit(); break;
-    case kModeSourceFaultCurrent: ok = ComputeSourceFaultCurrent(); break;
-    default:
-        // Otherwise "Computing..." would stay on as if the run were still going.
-        SetStatusText("Invalid analysis mode");
-        break;
+    // A model whose memory the process cannot have (its own limit, ulimit -v, may be far below the
+    // machine's) fails the run, not the program: the inputs are as they were, and no result is shown.
+    try {
+        switch (m_iAnalysisMode) {
+        case kModeAllowableLength: ok = ComputeAllowableConduitLength(); break;
+        case kModeLengthVsArcVoltage: ok = ComputeLengthVsArcVoltage(); break;
+        case kModeImpedanceVsCurrent: ok = ComputeImpedanceVsCurrent(); break;
+        case kModeFieldProfile: ok = ComputeFieldProfile(); break;
+        case kModeSupplementaryGround: ok = ComputeWithSupplementaryGround(); break;
+        case kModeWithoutConduit: ok = ComputeLengthWithoutConduit(); break;
+        case kModeSourceFaultCurrent: ok = ComputeSourceFaultCurrent(); break;
+        default:
+            // Otherwise "Computing..." would stay on as if the run were still going.
+            SetStatusText("Invalid analysis mode");
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = 0;
+        SetStatusText("The run needs more memory than the program can have here: use a coarser mesh");
     }
 
     m_bRunErrorShown = ok ? 0 : 1;

@@ -54,6 +54,14 @@ bool HasNonTextBytes(const CString& line)
     return false;
 }
 
+CString QuoteStart(const CString& text, int maxChars)
+{
+    CString shown = text.GetLength() > maxChars ? text.Left(maxChars) + "\x85" : text;
+    for (char& c : shown.str())
+        if (static_cast<unsigned char>(c) < 32 && c != '\t') c = '?';
+    return shown;
+}
+
 CString FormatCount(size_t n)
 {
     CString digits = FormatString("%zu", n), out;
@@ -69,7 +77,7 @@ void CFindings::Add(const CString& text)
 {
     m_nSignature = (m_nSignature ^ std::hash<std::string>()(text.str())) * 1099511628211ull;
     ++m_nCount;
-    if (m_vLines.size() < kShown) m_vLines.push_back(text);
+    if (m_vLines.size() < kShown) m_vLines.push_back(QuoteStart(text, kLongestLine));
 }
 
 CString CFindings::GetText() const

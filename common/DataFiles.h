@@ -31,6 +31,12 @@ CString TooManyRecordsMessage(const CString& path);
 // A line holding control bytes other than tab: binary data or a damaged file.
 bool HasNonTextBytes(const CString& line);
 
+// The start of a text from a file as a message quotes it: at most maxChars characters, then "…" (the
+// character set's ellipsis) where the text goes on, and "?" for each control byte but the tab. A line of
+// a megabyte would otherwise make a message box taller than any screen.
+constexpr int kQuotedChars = 80;
+CString QuoteStart(const CString& text, int maxChars = kQuotedChars);
+
 // "4,400,000"
 CString FormatCount(size_t n);
 
@@ -38,7 +44,8 @@ CString FormatCount(size_t n);
 // every record costs no more than reading it.
 class CFindings {
 public:
-    static constexpr size_t kShown = 40;  // lines a message shows
+    static constexpr size_t kShown = 40;      // lines a message shows
+    static constexpr int kLongestLine = 240;  // characters of one finding shown, each reader's quotes within
 
     void Add(const CString& text);
     bool IsEmpty() const { return m_nCount == 0; }

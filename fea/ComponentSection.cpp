@@ -142,12 +142,13 @@ void CComponentSection::WriteSection(CStdioFile& file) const
     file.WriteString("\tEND_SECTION\r\n");
 }
 
-int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* lineNo)
+int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* lineNo, bool* closed)
 {
     CString line;
     CString f[8];
     int counted = 0;
     int& at = lineNo ? *lineNo : counted;
+    if (closed) *closed = false;
     while (file.ReadString(line)) {
         ++at;
         if (!line.IsEmpty() && line[0] == '!') continue;
@@ -158,14 +159,17 @@ int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* l
         // Only the first n fields belong to this line: a short line leaves its member as it was.
         const int n = SplitTokens(line, f, 8);
         if (n == 0) continue;
-        if (f[0] == "END_SECTION" || f[0] == "END") break;
-        CSettingLine values(f, n, at, findings);
+        if (f[0] == "END_SECTION" || f[0] == "END") {
+            if (closed) *closed = true;
+            break;
+        }
+        CSettingLine values(f, n, at, findings, &line);
         if (f[0] == "ELEMENT_TYPE") {
             // The class decides what a component is; a file that says otherwise is not followed.
         } else if (f[0] == "COND_TYPE_SIZE") {
-            if (values.Has(2)) {
-                m_sTypeName = f[1];
-                m_sSizeName = f[2];
+            if (values.Has(2, false)) {
+                m_sTypeName = values.Text(1);
+                m_sSizeName = values.Text(2);
             }
         } else if (f[0] == "CENTER_COORD") {
             if (values.Has(2)) {
@@ -180,6 +184,8 @@ int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* l
             if (!name.IsEmpty()) m_sInsulationName = name;
         } else if (f[0] == "TEMPERATURE") {
             if (values.Has(1)) values.TakeReal(1, nullptr, {kLowestTemperature, kHighestTemperature}, m_dTemperature);
+        } else {
+            values.PassOver();
         }
     }
     return 1;

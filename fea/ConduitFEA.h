@@ -287,8 +287,9 @@ public:
     int m_bFilamentPhasors = 0;
     double m_dFilamentPhaseAngle = 0;
     // The filament matrix of a mesh too fine for the machine is refused before it is made: the memory of
-    // the matrix and its inverse, which the inversion holds together, is bounded by m_dFilamentMemoryLimit
-    // (a quarter of the physical memory, set at construction; 0 bounds nothing), and the time of the
+    // the matrix and its inverse, which the inversion holds together, is bounded by FilamentMemoryBound
+    // (the smaller of m_dFilamentMemoryLimit, a quarter of the physical memory set at construction, 0
+    // bounding nothing, and the address space the process's own limit leaves it), and the time of the
     // inversion, about n³ complex multiply-adds for n filaments at the rate measured on the development
     // machine (bench_dense), by kFilamentTimeLimit.
     static constexpr double kFilamentTimeLimit = 60;         // seconds
@@ -298,12 +299,14 @@ public:
         double seconds;
     };
     static CFilamentMatrixCost FilamentMatrixCost(int filaments);
+    double FilamentMemoryBound() const;            // bytes, at the time of asking
     int MaxFilaments() const;                      // the most filaments within both bounds
     CString FilamentRefusal(int filaments) const;  // the message that refuses a mesh of more
     int PrepareCurrentDensityDistributionModel();
     // 1, or 0 after a message: among them the refusal of more filaments than MaxFilaments, with the
-    // matrices then freed and nothing large allocated.
+    // matrices then freed and nothing large allocated, and of matrices whose allocation failed.
     int ComputeFilamentImpedanceMatrix();
+    int BuildFilamentMatrices(int filaments);  // its steps from Z on, within the bounds; may throw bad_alloc
     int ApplyCurrentDensityDistributionModel();
     int ComputeFilamentCurrents();
 

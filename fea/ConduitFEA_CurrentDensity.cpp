@@ -6,10 +6,12 @@
 #include "FeaTriangle.h"
 #include "numerics/Constants.h"
 #include "numerics/Geometry.h"
+#include "platform/SystemMemory.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -58,14 +60,23 @@ CConduitFEA::CFilamentMatrixCost CConduitFEA::FilamentMatrixCost(int filaments)
     return {2 * n * (16 * n + 8), n * n * n / kFilamentInversionRate};
 }
 
+double CConduitFEA::FilamentMemoryBound() const
+{
+    // A process limit (ulimit -v) can leave less room than the machine has: the matrices would then fail
+    // to allocate, and the program end.
+    const double room = static_cast<double>(platform::AddressSpaceLeftBytes());
+    return m_dFilamentMemoryLimit > 0 ? std::min(m_dFilamentMemoryLimit, room) : room;
+}
+
 int CConduitFEA::MaxFilaments() const
 {
-    const auto fits = [this](int n) {
+    const double bound = FilamentMemoryBound();
+    const auto fits = [bound](int n) {
         const CFilamentMatrixCost c = FilamentMatrixCost(n);
-        return c.seconds <= kFilamentTimeLimit && (m_dFilamentMemoryLimit <= 0 || c.bytes <= m_dFilamentMemoryLimit);
+        return c.seconds <= kFilamentTimeLimit && c.bytes <= bound;
     };
     int n = static_cast<int>(std::cbrt(kFilamentTimeLimit * kFilamentInversionRate));
-    if (m_dFilamentMemoryLimit > 0) n = std::min(n, static_cast<int>(std::sqrt(m_dFilamentMemoryLimit / 32)));
+    n = static_cast<int>(std::min<double>(n, std::sqrt(bound / 32)));
     while (n > 0 && !fits(n)) n--;
     while (fits(n + 1)) n++;
     return n;
@@ -119,6 +130,25 @@ int CConduitFEA::ComputeFilamentImpedanceMatrix()
         m_cCompactMatrix.Free();
         return 0;
     }
+    // Within the bound the allocation can still fail (other work of the process took the room meanwhile):
+    // refused like a mesh beyond the bound, never an end of the program.
+    try {
+        return BuildFilamentMatrices(n);
+    } catch (const std::bad_alloc&) {
+        m_vFilaments.clear();
+        m_vFilamentEnds.clear();
+        m_cFilamentMatrix.Free();
+        m_cCompactMatrix.Free();
+        ShowMessage(
+            FormatString("Filament model: the memory for %d filaments (%s) could not be had. Use a coarser "
+                         "mesh or another current density",
+                         n, MemoryText(FilamentMatrixCost(n).bytes).GetString()));
+        return 0;
+    }
+}
+
+int CConduitFEA::BuildFilamentMatrices(int n)
+{
     m_cFilamentMatrix.SetSize(n);
     const double k = m_dFrequency * kMu0;
     for (int i = 0; i < n; i++) {

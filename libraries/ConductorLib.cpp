@@ -305,12 +305,31 @@ void CConductorLib::ReadSubstitutionFile()
     CString f[8];
     CTypeSubstitution* current = nullptr;
     size_t records = 0;
+    // What is passed over is named, in one message: a line of no keyword, one short of its two names, a
+    // SIZE line before any TYPE line.
+    CFindings findings;
+    auto passOver = [&](const CString& why) {
+        findings.Add(FormatString("Line %d: ", file.GetLinesRead()) + QuoteStart(f[0]) + " " + why);
+    };
     while (file.ReadString(line)) {
         line.Trim();
         line.MakeUpper();
         if (line.Left(2) == "//") continue;
-        if (SplitTokens(line, f, 8) < 3) continue;
-        if ((f[0] == "TYPE" || (f[0] == "SIZE" && current)) && ++records > kMaxDataFileRecords) {
+        const int n = SplitTokens(line, f, 8);
+        if (n == 0) continue;
+        if (f[0] != "TYPE" && f[0] != "SIZE") {
+            passOver("is no keyword: line not used");
+            continue;
+        }
+        if (n < 3) {
+            passOver("lacks the old or the new name: line not used");
+            continue;
+        }
+        if (f[0] == "SIZE" && !current) {
+            passOver("comes before any TYPE line: line not used");
+            continue;
+        }
+        if (++records > kMaxDataFileRecords) {
             ClearSubstitutions();
             AfxMessageBox(TooManyRecordsMessage(path));
             return;
@@ -325,6 +344,7 @@ void CConductorLib::ReadSubstitutionFile()
         }
     }
     file.Close();
+    if (!findings.IsEmpty()) AfxMessageBox("Conductor Substitution File " + path + "\r\n\r\n" + findings.GetText());
     std::sort(m_vpSubstitutions.begin(), m_vpSubstitutions.end(),
               [](const CTypeSubstitution* a, const CTypeSubstitution* b) { return a->m_sOld < b->m_sOld; });
     for (CTypeSubstitution* t : m_vpSubstitutions)

@@ -133,6 +133,9 @@ public:
     CString m_sName;
     int m_bUserProp = 0;
     int m_bNonTextLine = 0;  // set by ReadText: a line of the block held bytes that are no text
+    // Set by ReadText: each line of the block passed over (no keyword of the kind) with its line number, and
+    // each value the analysis needs that the block lacks; the type reader names them.
+    std::vector<CString> m_vsReadNotes;
     double m_dMainArea = 0;
     double m_dCoreArea = 0;
     double m_dRdc = 0;
@@ -152,9 +155,13 @@ public:
 protected:
     // Internal impedance of the model at f and its outer radius; false without a model or a conducting layer.
     bool ComputeInternalImpedance(double f, std::complex<double>& zi, double& rOuter) const;
-    // Shared block reading: calls handle(fields, count) for each keyword line; true at the closing brace.
+    // Shared block reading: calls handle(key, values) for each keyword line, which tells whether the key is
+    // one of the kind's; true at the closing brace.
     template <class Handler>
     bool ReadBlock(CStdioFile& file, CString* pendingLine, Handler handle);
+    // Notes the values the analysis takes that the block did not give: the radius (needsDiameter), the
+    // main metal and the DC resistance.
+    void NoteMissingValues(bool needsDiameter, double diameter);
     // Shared block writing of the header line.
     void WriteHeader(CStdioFile& file) const;
     // Fills empty material names from the type's defaults and looks the records up again.

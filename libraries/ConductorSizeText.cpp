@@ -126,6 +126,7 @@ bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler h
 {
     m_bUserProp = 0;
     m_bNonTextLine = 0;
+    m_vsReadNotes.clear();
     CString line;
     CString f[8];
     while (file.ReadString(line)) {
@@ -140,7 +141,9 @@ bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler h
             return false;
         }
         Values v{f, n};
-        if (key == "USER_PROP") {
+        if (key == "{") {
+            // The block's opening brace.
+        } else if (key == "USER_PROP") {
             if (g_bDevelopmentLayout) m_bUserProp = 1;
         } else if (key == "GAUGE") {
             v.Truncated(1, m_iGauge);
@@ -155,11 +158,20 @@ bool CConductorSize::ReadBlock(CStdioFile& file, CString* pendingLine, Handler h
             v.Real(3, m_dGMR);
         } else if (key == "WEIGHT") {
             v.Real(1, m_dWeight);
-        } else {
-            handle(key, v);
+        } else if (!handle(key, v)) {
+            // A misspelt keyword would lose its value without a word.
+            m_vsReadNotes.push_back(FormatString("line %d: ", file.GetLinesRead()) + QuoteStart(key) +
+                                    " is no keyword of this kind of size: not used");
         }
     }
     return false;
+}
+
+void CConductorSize::NoteMissingValues(bool needsDiameter, double diameter)
+{
+    if (needsDiameter && !(diameter > 0)) m_vsReadNotes.push_back("no DIAMETER above 0");
+    if (m_sMainMaterial.IsEmpty()) m_vsReadNotes.push_back("no main material in MATERIALS");
+    if (!(m_dRdc > 0)) m_vsReadNotes.push_back("no DC resistance above 0 in RESISTANCE");
 }
 
 void CConductorSize::WriteHeader(CStdioFile& file) const
@@ -292,8 +304,9 @@ bool CConductorSize_Strn::ReadText(CStdioFile& file, CString* pendingLine)
 {
     m_bCompacted = 0;
     bool closed = ReadBlock(file, pendingLine,
-                            [this](const CString& key, const Values& v) { ReadStrandedKeyword(*this, key, v); });
+                            [this](const CString& key, const Values& v) { return ReadStrandedKeyword(*this, key, v); });
     ApplyDefaultMaterials(true);
+    NoteMissingValues(true, m_dDiameter);
     return closed;
 }
 
@@ -301,9 +314,12 @@ bool CConductorSize_Bmtl::ReadText(CStdioFile& file, CString* pendingLine)
 {
     m_bCompacted = 0;
     bool closed = ReadBlock(file, pendingLine, [this](const CString& key, const Values& v) {
-        if (ReadStrandedKeyword(*this, key, v) && key == "STRAND_DIA") v.Real(3, m_dCladThickness);
+        if (!ReadStrandedKeyword(*this, key, v)) return false;
+        if (key == "STRAND_DIA") v.Real(3, m_dCladThickness);
+        return true;
     });
     ApplyDefaultMaterials(true);
+    NoteMissingValues(true, m_dDiameter);
     return closed;
 }
 
@@ -317,9 +333,13 @@ bool CConductorSize_Opgw::ReadText(CStdioFile& file, CString* pendingLine)
         } else if (key == "THICKNESS") {
             v.Real(1, m_dTubeWallThickness);
             v.Real(2, m_dCoreCladThickness);
+        } else {
+            return false;
         }
+        return true;
     });
     ApplyDefaultMaterials(true);
+    NoteMissingValues(true, m_dDiameter);
     return closed;
 }
 
@@ -361,13 +381,17 @@ bool CConductorSize_Pipe::ReadText(CStdioFile& file, CString* pendingLine)
             v.Real(1, m_dWallThickness);
         else if (key == "AREA")
             v.Real(1, m_dMainArea);
-        else if (key == "MATERIALS" && v.n > 1)
-            m_sMainMaterial = MaterialName(v.f[1]);
+        else if (key == "MATERIALS") {
+            if (v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
+        } else
+            return false;
+        return true;
     });
     if (m_sMainMaterial.IsEmpty())
         ApplyDefaultMaterials(false);
     else
         LookUpMaterials();
+    NoteMissingValues(true, m_dDiameter);
     if (m_dWallThickness <= 0) {
         // The wall of the tube of this area; an area that fills the whole circle makes a solid rod.
         double r = m_dDiameter / 2;
@@ -407,14 +431,19 @@ bool CConductorSize_Ncyl::ReadText(CStdioFile& file, CString* pendingLine)
             }
         } else if (key == "AREA") {
             v.Real(1, m_dMainArea);
-        } else if (key == "MATERIALS" && v.n > 1) {
-            m_sMainMaterial = MaterialName(v.f[1]);
+        } else if (key == "MATERIALS") {
+            if (v.n > 1) m_sMainMaterial = MaterialName(v.f[1]);
+        } else {
+            return false;
         }
+        return true;
     });
     if (m_sMainMaterial.IsEmpty())
         ApplyDefaultMaterials(false);
     else
         LookUpMaterials();
+    // Its radius comes from its outline, not from a diameter.
+    NoteMissingValues(false, 0);
     return closed;
 }
 

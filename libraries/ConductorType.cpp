@@ -288,13 +288,9 @@ bool CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
         if (!known) trimmed = CString(line).Trim();
         if (!known && trimmed.Left(2) != "//") {
             // A damaged block header (a NUL in the keyword) leaves its block here: its size is lost.
-            if (!unknownRun) {
-                CString shown = trimmed.Left(40);
-                for (char& c : shown.str())
-                    if (static_cast<unsigned char>(c) < 32) c = '?';
-                note("unrecognised line \"" + shown + "\"" +
+            if (!unknownRun)
+                note(FormatString("line %d: unrecognised line \"", file.GetLinesRead()) + QuoteStart(trimmed) + "\"" +
                      (HasNonTextBytes(line) ? " (bytes that are no text)" : ""));
-            }
             unknownRun = true;
             continue;
         }
@@ -307,14 +303,14 @@ bool CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
             const CString upper = UpperName(name), impossible = closed ? s->FindImpossibleDiameter() : CString();
             if (closed && s->m_bNonTextLine) {
                 // A damaged keyword inside the block would silently lose its value.
-                note(f[0] + " " + name + ": bytes that are no text: left out");
+                note(f[0] + " " + QuoteStart(name) + ": bytes that are no text: left out");
                 delete s;
             } else if (closed && !impossible.IsEmpty()) {
-                note(f[0] + " " + name + ": " + impossible + ": left out");
+                note(f[0] + " " + QuoteStart(name) + ": " + impossible + ": left out");
                 delete s;
             } else if (auto first = closed ? names.find(upper.str()) : names.end(); first != names.end()) {
-                note(f[0] + " " + name + ": the name of size " + m_vpSizes[first->second]->m_sName +
-                     " again: left out");
+                note(f[0] + " " + QuoteStart(name) + ": the name of size " +
+                     QuoteStart(m_vpSizes[first->second]->m_sName) + " again: left out");
                 delete s;
             } else if (closed && m_vpSizes.size() == kMaxDataFileRecords) {
                 delete s;
@@ -322,11 +318,13 @@ bool CConductorType::ReadFromFile(CStdioFile& file, CFindings* findings)
                 if (findings) findings->Add(TooManyRecordsMessage(file.GetFilePath()));
                 return false;
             } else if (closed) {
+                for (const CString& n : s->m_vsReadNotes) note(f[0] + " " + QuoteStart(name) + ": " + n);
+                s->m_vsReadNotes.clear();
                 s->m_sName = name;
                 names.emplace(upper.str(), m_vpSizes.size());
                 m_vpSizes.push_back(s);
             } else {
-                note(f[0] + " " + name + " has no closing \"}\": left out");
+                note(f[0] + " " + QuoteStart(name) + " has no closing \"}\": left out");
                 delete s;
             }
         } else if (f[0] == "TYPE_DESCRIPTION") {

@@ -51,6 +51,14 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
 {
     CString line;
     CString f[16];
+    bool sized = false, walled = false;  // a SIZE line, a MATERIAL line
+    // A record without them is kept, as the reader always kept it, and named: no study can name its size,
+    // and its wall has no metal.
+    auto lacks = [&] {
+        m_sMissing.Empty();
+        if (!sized) m_sMissing = "no SIZE line";
+        if (!walled) m_sMissing += CString(m_sMissing.IsEmpty() ? "" : " and ") + "no MATERIAL line";
+    };
     while (file.ReadString(line)) {
         if (lineCount) ++*lineCount;
         // A NUL or other control byte would only separate fields: the record's values cannot be trusted.
@@ -62,8 +70,10 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
         if (key == "{") continue;
         if (key == "SIZE") {
             m_sSize = n > 1 ? f[1] : CString();
+            sized = true;
         } else if (key == "MATERIAL") {
             m_sMaterial = n > 1 ? f[1] : CString();
+            walled = true;
         } else if (key == "NOMINAL_DIAMETER" || key == "INNER_DIAMETER" || key == "OUTER_DIAMETER" ||
                    key == "TOLERANCE") {
             if (n < 2) {
@@ -74,12 +84,12 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
             CString unit = n > 2 ? f[2] : CString();
             if (!ConduitDimensionFactor(unit, factor)) {
                 unit.MakeLower();
-                error = "Unrecognized dimension units in conduit data: " + unit;
+                error = "Unrecognized dimension units in conduit data: " + QuoteStart(unit);
                 return false;
             }
             double v = ReadLibraryReal(f[1]) * factor;
             if (!std::isfinite(StringToDouble(f[1])) && m_sDamage.IsEmpty())
-                m_sDamage = key + " " + f[1] + " is no number";
+                m_sDamage = key + " " + QuoteStart(f[1]) + " is no number";
             if (key == "NOMINAL_DIAMETER")
                 m_dNominalDiameter = v;
             else if (key == "INNER_DIAMETER")
@@ -104,7 +114,7 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
             else if (unit == "ohms/km")
                 factor = 0.001;
             else {
-                error = "Unrecognized resistance units in conduit data: " + unit;
+                error = "Unrecognized resistance units in conduit data: " + QuoteStart(unit);
                 return false;
             }
             m_dResistance = ReadLibraryReal(f[1]) * factor;
@@ -123,6 +133,7 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
                 if (inches > 0 && g_bDevelopmentLayout)
                     AfxMessageBox("Updated Conduit Niminal Diameters: " + m_sType + " " + m_sSize);
             }
+            lacks();
             return true;
         } else if (key == "CONDUIT") {
             // The record lacks its "}": this line starts the next one.
@@ -130,10 +141,11 @@ bool CConduitSize::Read(CStdioFile& file, CString& error, int* lineCount, bool* 
                 m_sDamage = lineCount ? FormatString("no closing \"}\" before line %d", *lineCount)
                                       : CString("no closing \"}\"");
             if (nextRecord) *nextRecord = true;
+            lacks();
             return true;
         } else if (m_sDamage.IsEmpty()) {
             // One damaged line costs its record, not the records after it.
-            m_sDamage = (lineCount ? FormatString("line %d, ", *lineCount) : CString()) + "\"" + line +
+            m_sDamage = (lineCount ? FormatString("line %d, ", *lineCount) : CString()) + "\"" + QuoteStart(line) +
                         "\", holds no keyword of a conduit record";
         }
     }
@@ -169,15 +181,29 @@ bool CConduitType::ReadFile(const CString& path)
     int lineNo = 0;
     bool anyRecord = false;
     bool nextRecord = false;
+    bool outsideRun = false;  // one finding for a run of lines outside the records
     while (nextRecord || file.ReadString(line)) {
         if (!nextRecord) {
             ++lineNo;
-            if (HasNonTextBytes(line)) findings.Add(FormatString("Line %d: bytes that are no text", lineNo));
+            const bool binary = HasNonTextBytes(line);
+            if (binary) findings.Add(FormatString("Line %d: bytes that are no text", lineNo));
             line.Trim();
-            if (SplitTokens(line, f, 16) == 0 || f[0] != "CONDUIT") continue;
+            if (SplitTokens(line, f, 16) == 0) continue;
+            if (f[0] != "CONDUIT") {
+                // Comments ("//" or "!") head the files; anything else might be a misspelt CONDUIT line,
+                // which would lose its whole record without a word.
+                const bool comment = line.Left(2) == "//" || line.Left(1) == "!";
+                if (!comment && !binary && !outsideRun)
+                    findings.Add(FormatString("Line %d: ", lineNo) + QuoteStart(f[0]) +
+                                 " is outside any conduit record: passed over up to the next CONDUIT line");
+                outsideRun = outsideRun || !comment;
+                continue;
+            }
         }
+        outsideRun = false;
         nextRecord = false;
         anyRecord = true;
+        const int recordLine = lineNo;
         auto* size = new CConduitSize;
         size->m_sType = m_sName;
         CString error;
@@ -190,7 +216,7 @@ bool CConduitType::ReadFile(const CString& path)
             return false;
         }
         if (!size->m_sDamage.IsEmpty()) {
-            findings.Add("Conduit " + size->m_sSize + ": " + size->m_sDamage + ": record left out");
+            findings.Add("Conduit " + QuoteStart(size->m_sSize) + ": " + size->m_sDamage + ": record left out");
             delete size;
             continue;
         }
@@ -198,11 +224,15 @@ bool CConduitType::ReadFile(const CString& path)
         key.MakeUpper();
         auto first = names.emplace(key, size->m_sSize);
         if (!first.second) {
-            findings.Add("Conduit " + size->m_sSize + ": the name of conduit " + first.first->second +
-                         " again: record left out");
+            findings.Add("Conduit " + QuoteStart(size->m_sSize) + ": the name of conduit " +
+                         QuoteStart(first.first->second) + " again: record left out");
             delete size;
             continue;
         }
+        if (!size->m_sMissing.IsEmpty())
+            findings.Add(FormatString("Line %d: the conduit record", recordLine) +
+                         (size->m_sSize.IsEmpty() ? CString() : " " + QuoteStart(size->m_sSize)) + " has " +
+                         size->m_sMissing);
         if (m_vpSizes.size() == kMaxDataFileRecords) {
             delete size;
             for (CConduitSize* s : m_vpSizes) delete s;
@@ -231,7 +261,7 @@ bool CConduitType::ResolveMaterials(CString& message)
     }
     if (missing.empty()) return true;
     CFindings names;
-    for (const CString& name : missing) names.Add("  *  " + name);
+    for (const CString& name : missing) names.Add("  *  " + QuoteStart(name));
     message = "Missing Material Data for Conduit Type " + m_sName + "\r\n\r\n" + names.GetText();
     return false;
 }

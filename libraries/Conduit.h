@@ -32,6 +32,8 @@ public:
     // Set by Read when the record was read whole but holds dimensions no conduit can have, or bytes that
     // are no text; the type leaves such a record out.
     CString m_sDamage;
+    // Set by Read: the lines a record needs that it lacks ("no SIZE line"); the record is kept, named.
+    CString m_sMissing;
 };
 
 class CConduitType {

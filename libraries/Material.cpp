@@ -104,6 +104,13 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
     auto note = [&](const CString& what) {
         if (log) log->notes.push_back(atLine(what));
     };
+    // A line of no keyword is passed over, named: a misspelt keyword would otherwise lose its value
+    // silently (a saturation curve, and with it the answer). The backup would lose it too.
+    auto passOver = [&](const CString& what) {
+        note(what);
+        if (log) log->dropped = true;
+    };
+    bool conductivity = false;  // a CONDUCTIVITY or RESISTIVITY line was read
     while (file.ReadString(line)) {
         if (log) ++log->line;
         if (IsComment(line)) continue;
@@ -119,11 +126,16 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             return false;
         }
         if (!inBlock) {
-            if (key == "{") inBlock = true;
+            if (key == "{")
+                inBlock = true;
+            else
+                passOver(QuoteStart(key) + " before the record's \"{\": not used");
             continue;
         }
         auto num = [&](int i) { return i < n ? ReadLibraryReal(f[i]) : 0.0; };
         if (key == "}") {
+            // Without a conductivity the material conducts nothing a run could use.
+            if (!conductivity && log) log->notes.push_back("no CONDUCTIVITY or RESISTIVITY line");
             SetDefaultTempCoefficient();
             return true;
         } else if (key == "CLASS") {
@@ -140,8 +152,9 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             // A conductivity that is no number is not used; one of 0 suits an insulation but would make
             // a conductor or a conduit wall of the material carry no current: both are named.
             double v;
+            conductivity = true;
             if (!ParseTypedNumber(value, v)) {
-                note(key + " " + value + " is no number: not used");
+                note(key + " " + QuoteStart(value) + " is no number: not used");
                 if (log) log->dropped = true;
                 continue;
             }
@@ -152,22 +165,23 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
                 if (!std::isfinite(m_dConductivity)) m_dConductivity = 0;
             }
             if (m_dConductivity < 0)
-                damage("negative " + key + " " + value);
+                damage("negative " + key + " " + QuoteStart(value));
             else if (m_dConductivity == 0)
-                note(key == "CONDUCTIVITY" ? "CONDUCTIVITY " + value + ": the material conducts nothing"
-                                           : "RESISTIVITY " + value + " gives a conductivity of 0");
+                note(key == "CONDUCTIVITY" ? "CONDUCTIVITY " + QuoteStart(value) + ": the material conducts nothing"
+                                           : "RESISTIVITY " + QuoteStart(value) + " gives a conductivity of 0");
         } else if (key == "PERMITTIVITY") {
             if (!std::isfinite(StringToDouble(value))) {
-                note("PERMITTIVITY " + value + " is no number: not used");
+                note("PERMITTIVITY " + QuoteStart(value) + " is no number: not used");
                 if (log) log->dropped = true;
                 continue;
             }
             m_dPermittivity = num(1);
             // A negative value stands for a permittivity not given, which the file would not say that way.
-            if (m_dPermittivity < 0) note("negative PERMITTIVITY " + value + ": taken as not given");
+            if (m_dPermittivity < 0) note("negative PERMITTIVITY " + QuoteStart(value) + ": taken as not given");
         } else if (key == "PERMEABILITY") {
             m_dPermeability = num(1);
-            if (!(m_dPermeability > 0)) damage("PERMEABILITY " + (n > 1 ? f[1] : CString()) + " is not positive");
+            if (!(m_dPermeability > 0))
+                damage("PERMEABILITY " + QuoteStart(n > 1 ? f[1] : CString()) + " is not positive");
         } else if (key == "MASS_DENSITY") {
             m_dMassDensity = num(1);
         } else if (key == "POISSON_RATIO") {
@@ -191,6 +205,8 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
         } else if (key == "COLOR") {
             auto c = [&](int i) { return static_cast<uint32_t>(i < n ? StringToInt(f[i]) : 0) & 0xFF; };
             m_crColor = c(1) | (c(2) << 8) | (c(3) << 16);
+        } else {
+            passOver(QuoteStart(key) + " is no keyword of a material: not used");
         }
     }
     return false;
@@ -281,8 +297,8 @@ void CMaterialLib::Load()
             }
             if (HasNonTextBytes(line)) {
                 note("Line " + CString(std::to_string(lineNo)) +
-                     (record.IsEmpty() ? CString() : " (in material " + record + ")") + ": bytes that are no text" +
-                     (record.IsEmpty() ? CString() : ": record left out"));
+                     (record.IsEmpty() ? CString() : " (in material " + QuoteStart(record) + ")") +
+                     ": bytes that are no text" + (record.IsEmpty() ? CString() : ": record left out"));
                 if (!record.IsEmpty()) damaged.back() = 1;
             }
             if (fields && f[0] == "}") record.Empty();
@@ -293,11 +309,24 @@ void CMaterialLib::Load()
     // Lookups ignore letter case: of names equal that way only the first in the file can be found.
     std::unordered_map<std::string, CString> names;  // upper-cased name, name as first given
     CMaterial::ReadLog log;
+    bool outsideRun = false;  // one finding for a run of lines outside the records
     while (file.ReadString(line)) {
         ++log.line;
         if (IsComment(line)) continue;
         int n = SplitTokens(line, f, 8);
-        if (n == 0 || f[0] != "MATERIAL") continue;
+        if (n == 0) continue;
+        if (f[0] != "MATERIAL") {
+            // A misspelt MATERIAL line would lose its whole record without a word. (Bytes that are no
+            // text are named already.)
+            if (!outsideRun && !HasNonTextBytes(line)) {
+                note("Line " + CString(std::to_string(log.line)) + ": " + QuoteStart(f[0]) +
+                     " is outside any material record: passed over up to the next MATERIAL line");
+                m_bLostRecords = true;  // the backup would lose what these lines hold
+            }
+            outsideRun = true;
+            continue;
+        }
+        outsideRun = false;
         CString name = n > 1 ? f[1] : CString();
         for (;;) {
             // Read into one record on the stack: a record left out costs no allocation.
@@ -315,10 +344,10 @@ void CMaterialLib::Load()
                 if (damagedRecord) {
                     m_bLostRecords = true;
                 } else if (!m.m_sDamage.IsEmpty()) {
-                    note("Material " + name + ": " + m.m_sDamage + ": record left out");
+                    note("Material " + QuoteStart(name) + ": " + m.m_sDamage + ": record left out");
                     m_bLostRecords = true;
                 } else if (auto first = names.emplace(upper.str(), name); !first.second) {
-                    note("Material " + name + ": the name of material " + first.first->second +
+                    note("Material " + QuoteStart(name) + ": the name of material " + QuoteStart(first.first->second) +
                          " again: record left out");
                     m_bLostRecords = true;
                 } else if (m_vpMaterials.size() == kMaxDataFileRecords) {
@@ -327,7 +356,7 @@ void CMaterialLib::Load()
                     AfxMessageBox(TooManyRecordsMessage(m_sLibraryPath));
                     return;
                 } else {
-                    for (const CString& n : log.notes) note("Material " + name + ": " + n);
+                    for (const CString& n : log.notes) note("Material " + QuoteStart(name) + ": " + n);
                     // The backup would keep the record without the value the file gave.
                     if (log.dropped) m_bLostRecords = true;
                     m_vpMaterials.push_back(new CMaterial(std::move(m)));
@@ -335,7 +364,7 @@ void CMaterialLib::Load()
                 break;
             }
             m_bLostRecords = true;
-            note("Material " + name + " has no closing \"}\": record skipped");
+            note("Material " + QuoteStart(name) + " has no closing \"}\": record skipped");
             if (!nextRecord) break;  // end of the file
             name = next;
         }
@@ -349,10 +378,12 @@ void CMaterialLib::Load()
             // The field engine would divide by zero or invert a falling knee: treat the steel as linear.
             for (double& p : m->m_dSatPermParam) p = 0;
             m_bLostRecords = true;  // the backup would keep the material without its curve
-            note("Material " + m->m_sName + ": invalid SAT_PERM_PARAM curve ignored (material taken as linear)");
+            note("Material " + QuoteStart(m->m_sName) +
+                 ": invalid SAT_PERM_PARAM curve ignored (material taken as linear)");
         }
         if (m->m_dConductivity > 1000 && m->m_dResTempCoef <= -1)
-            note("Material " + m->m_sName + ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
+            note("Material " + QuoteStart(m->m_sName) +
+                 ": no RES_TEMP_COEF (its resistance will not follow the temperature)");
     }
     if (!findings.IsEmpty()) AfxMessageBox("Material Library File " + m_sLibraryPath + "\r\n\r\n" + findings.GetText());
 }

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -90,6 +93,21 @@ bool FileExists(const CString& path)
 bool FolderExists(const CString& path) { return IsDir(ResolvePath(path)); }
 
 bool DeleteFile(const CString& path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
+
+bool GetFileIdentity(const CString& path, FileIdentity& id)
+{
+    struct stat st;
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) return false;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
+bool RenameFile(const CString& from, const CString& to, CString& failure)
+{
+    if (std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0) return true;
+    failure = to + ": " + std::strerror(errno);
+    return false;
+}
 
 bool CreateFolder(const CString& path)
 {

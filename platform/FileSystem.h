@@ -6,9 +6,17 @@
 
 #include "CString.h"
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
+
+// Which file a name leads to: two names of the same file give the same identity.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // The real disk path of a program path.
 std::string ResolvePath(const CString& path);
@@ -16,6 +24,11 @@ std::string ResolvePath(const CString& path);
 bool FileExists(const CString& path);    // a regular file
 bool FolderExists(const CString& path);  // a directory
 bool DeleteFile(const CString& path);
+// The identity of what the path leads to, links followed; false when nothing is there.
+bool GetFileIdentity(const CString& path, FileIdentity& id);
+// Gives what stands at from (a link itself, not what it leads to) the name to, replacing what was there;
+// false with the cause in failure.
+bool RenameFile(const CString& from, const CString& to, CString& failure);
 bool CreateFolder(const CString& path);  // with its parents; true when it exists afterwards
 
 // The running program's own path, as a program path (backslashes), with no length limit.

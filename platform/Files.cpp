@@ -62,6 +62,46 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The file that a write to path replaces: symbolic links followed to their end (a relative link counts
+// from its own folder), so that a link stays a link and the file it leads to gets the new contents. The
+// end need not exist. False, with errno set, for a loop or an unreadable link.
+bool FollowLinks(std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) >= to.size()) continue;  // the link changed meanwhile: read it again
+        to.resize(static_cast<size_t>(n));
+        if (to.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        const std::string dir = FolderOf(path);
+        path = to[0] == '/' || dir.empty() ? to : (dir == "/" ? dir : dir + "/") + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// What a write must not replace: the user's read-only file (its mode, which the system does not enforce
+// on a rename, nor for the superuser), or one the user cannot write.
+bool IsReadOnly(const std::string& path, const struct stat& st)
+{
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+const char* NotRegularKind(const struct stat& s)
+{
+    return S_ISDIR(s.st_mode)                         ? "a folder"
+           : S_ISFIFO(s.st_mode)                      ? "a named pipe"
+           : S_ISSOCK(s.st_mode)                      ? "a socket"
+           : S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode) ? "a device"
+                                                      : "not a file";
+}
+
 }  // namespace
 
 CFile::~CFile()
@@ -88,11 +128,32 @@ bool CFile::Open(const CString& path, unsigned flags)
     m_readLimit = -1;
     m_readCount = 0;
     m_written = 0;
+    m_linesRead = 0;
     m_textRead = !write && (flags & typeText);
     m_openErrno = 0;
     m_notRegular = nullptr;
+    m_readOnly = false;
     if (!write) return OpenForReading();
     if ((flags & modeCreate) && !(flags & modeNoTruncate) && !(flags & modeReadWrite)) {
+        if (!FollowLinks(m_target)) {
+            m_openErrno = errno;
+            return false;
+        }
+        // A rename would replace what stands there whatever it is: a pipe, a socket or a device is kept (a
+        // folder makes the rename fail), and so is a file the user may not write.
+        struct stat there;
+        if (::stat(m_target.c_str(), &there) == 0) {
+            if (!S_ISREG(there.st_mode) && !S_ISDIR(there.st_mode)) {
+                m_openErrno = EINVAL;
+                m_notRegular = NotRegularKind(there);
+                return false;
+            }
+            if (S_ISREG(there.st_mode) && IsReadOnly(m_target, there)) {
+                m_openErrno = EACCES;
+                m_readOnly = true;
+                return false;
+            }
+        }
         size_t slash = m_target.rfind('/');
         std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
@@ -135,11 +196,7 @@ bool CFile::OpenForReading()
     }
     auto notRegular = [this](const struct stat& s) {
         m_openErrno = EINVAL;
-        m_notRegular = S_ISDIR(s.st_mode)                         ? "a folder"
-                       : S_ISFIFO(s.st_mode)                      ? "a named pipe"
-                       : S_ISSOCK(s.st_mode)                      ? "a socket"
-                       : S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode) ? "a device"
-                                                                  : "not a file";
+        m_notRegular = NotRegularKind(s);
         return false;
     };
     if (!S_ISREG(st.st_mode)) return notRegular(st);
@@ -166,6 +223,7 @@ bool CFile::OpenForReading()
 CString CFile::GetOpenFailure() const
 {
     if (m_notRegular) return m_path + " is not a regular file (" + m_notRegular + ")";
+    if (m_readOnly) return m_path + " is read-only";
     return m_path + ": " + std::strerror(m_openErrno != 0 ? m_openErrno : EIO);
 }
 
@@ -236,12 +294,21 @@ int64_t CFile::GetLength() const
     return static_cast<int64_t>(st.st_size);
 }
 
+bool CFile::GetIdentity(platform::FileIdentity& id) const
+{
+    struct stat st;
+    if (!m_fp || ::fstat(::fileno(m_fp), &st) != 0) return false;
+    id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
 int64_t CFile::Seek(int64_t offset, SeekPosition from)
 {
     if (!m_fp || ::fseeko(m_fp, static_cast<off_t>(offset), from) != 0) return -1;
     const int64_t at = static_cast<int64_t>(::ftello(m_fp));
     // A device reports no position: a seek to the start counts from 0 all the same.
     m_readCount = from == begin ? offset : std::max<int64_t>(at, 0);
+    if (from == begin && offset == 0) m_linesRead = 0;
     return at;
 }
 
@@ -270,6 +337,7 @@ bool CStdioFile::ReadString(CString& line)
         }
         s += static_cast<char>(c);
     }
+    if (any) ++m_linesRead;
     return any;
 }
 
@@ -302,13 +370,10 @@ bool CStdioFile::WriteString(const CString& text)
     return Write(out.data(), static_cast<unsigned>(out.size()));
 }
 
-bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing)
+bool CopyOpenFile(CFile& in, const CString& to, CString& failure)
 {
-    if (sourceMissing) *sourceMissing = false;
-    CFile in;
-    if (!in.Open(from, CFile::modeRead | CFile::typeBinary)) {
-        if (sourceMissing) *sourceMissing = in.OpenFoundNothing();
-        failure = in.GetOpenFailure();
+    if (in.Seek(0, CFile::begin) != 0) {
+        failure = in.GetFilePath() + " cannot be read from its start";
         return false;
     }
     CFile out;

@@ -1,10 +1,13 @@
 // Text and binary files on program paths (see FileSystem.h for how a path finds its file).
 // A file opened for writing with modeCreate is written to a temporary file in the same folder and renamed
 // over the old one when it is closed with every write succeeded, so a failed or interrupted write leaves
-// the previous file intact. A file destroyed without Close drops what was written.
+// the previous file intact. A file destroyed without Close drops what was written. Such a write goes
+// through a symbolic link to the file it leads to, and never replaces a file that is read-only or what is
+// no regular file (a named pipe, a socket, a device).
 #pragma once
 
 #include "CString.h"
+#include "FileSystem.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -40,6 +43,8 @@ public:
     // naming the file and the cause ("<path> is not a regular file (a named pipe)", or the path and the
     // system's text for the error).
     bool OpenFoundNothing() const { return m_openErrno == ENOENT || m_openErrno == ENOTDIR; }
+    // The write was refused to keep what stands at the path: a read-only file, or no regular file.
+    bool RefusedToReplace() const { return m_readOnly || m_notRegular != nullptr; }
     CString GetOpenFailure() const;
     // Commits a write (rename over the target); false when any write, the flush or the rename failed.
     bool Close();
@@ -63,6 +68,8 @@ public:
     // A read stopped by an error of the device, not by the end of the file.
     bool ReadFailed() const { return m_fp && std::ferror(m_fp); }
     const CString& GetFilePath() const { return m_path; }
+    // The identity of the open file (FileSystem.h); false when none is open.
+    bool GetIdentity(platform::FileIdentity& id) const;
 
 protected:
     bool OpenForReading();
@@ -78,10 +85,12 @@ protected:
     int m_writeErrno = 0;                // of the first failed write
     int m_closeErrno = 0;                // of the last failed Close
     const char* m_notRegular = nullptr;  // what stood at the path when it was no regular file
+    bool m_readOnly = false;             // a write was refused: the file there is read-only
     char m_lastByte = 0;
     int64_t m_readLimit = -1;  // no limit
     int64_t m_readCount = 0;   // bytes delivered since the start of the file (or the last seek)
     int64_t m_written = 0;
+    int m_linesRead = 0;
 };
 
 class CStdioFile : public CFile {
@@ -91,6 +100,9 @@ public:
     // the file. In a file opened with typeText a UTF-8 byte-order mark at its start is passed over. False
     // at the end of the file.
     bool ReadString(CString& line);
+    // The lines ReadString has delivered since the file was opened or sought to its start: the number of
+    // the line read last.
+    int GetLinesRead() const { return m_linesRead; }
     // In a file opened with typeText a line feed not already after a carriage return is stored as CR LF.
     bool WriteString(const CString& text);
 
@@ -98,9 +110,10 @@ private:
     void SkipByteOrderMark();
 };
 
-// Copies a regular file whole, the copy replacing the target only when all of it was written; false with
-// the cause named in failure (the source missing, too, so that the caller can tell: OpenFoundNothing).
-bool CopyWholeFile(const CString& from, const CString& to, CString& failure, bool* sourceMissing = nullptr);
+// Copies a file open for reading whole, from its start and within its reading limit, the copy replacing the
+// target only when all of it was written: the bytes that were read from it, whatever has since been put at
+// its path. False with the cause named in failure.
+bool CopyOpenFile(CFile& in, const CString& to, CString& failure);
 
 // File search over one folder: names that match the pattern's last component (wildcards '*' and '?',
 // without regard to case), in sorted order without regard to case.

@@ -6,16 +6,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace platform::detail;
 
@@ -47,39 +56,136 @@ void InitGui(int* argc, char** argv)
     InstallGuiMessageBox();
 }
 
-void InstallGuiMessageBox()
+namespace {
+
+QMessageBox::Icon IconOf(unsigned type)
 {
-    SetFallbackMessageBoxHandler([](const CString& text, unsigned type) -> int {
-        CloseOpenPainters();
-        QMessageBox box;
-        box.setWindowTitle(
-            QString::fromStdString(GetProgramPath().str()).section('\\', -1).section('.', 0, 0).toUpper());
-        box.setText(ToQString(text));
-        unsigned t = type & MB_TYPEMASK;
-        if ((type & 0xF0) == MB_ICONERROR)
-            box.setIcon(QMessageBox::Critical);
-        else if ((type & 0xF0) == MB_ICONWARNING)
-            box.setIcon(QMessageBox::Warning);
-        else if ((type & 0xF0) == MB_ICONQUESTION)
-            box.setIcon(QMessageBox::Question);
-        else if ((type & 0xF0) == MB_ICONINFORMATION)
-            box.setIcon(QMessageBox::Information);
-        if (t == MB_YESNO)
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        else if (t == MB_YESNOCANCEL)
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        else if (t == MB_OKCANCEL)
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        else
-            box.setStandardButtons(QMessageBox::Ok);
-        switch (box.exec()) {
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
-        default: return IDOK;
-        }
-    });
+    switch (type & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
 }
+
+QDialogButtonBox::StandardButtons ButtonsOf(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO: return QDialogButtonBox::Yes | QDialogButtonBox::No;
+    case MB_YESNOCANCEL: return QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel;
+    case MB_OKCANCEL: return QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+    default: return QDialogButtonBox::Ok;
+    }
+}
+
+int AnswerOf(int button)
+{
+    switch (button) {
+    case QDialogButtonBox::Yes: return IDYES;
+    case QDialogButtonBox::No: return IDNO;
+    case QDialogButtonBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+// The width the toolkit's box wraps its text at, about.
+constexpr int kWrapWidth = 500;
+
+// Whether the toolkit's box would outgrow the screen: more rows, once wrapped, than fit in two thirds of its
+// height, or a word wider than the box wraps at (the box would widen past the screen for it).
+bool TooLargeForABox(const QString& text, const QRect& screen)
+{
+    const QFontMetrics metrics(QApplication::font());
+    qint64 rows = 0;
+    for (const QString& line : text.split('\n')) {
+        for (const QString& word : line.split(' '))
+            if (metrics.horizontalAdvance(word) > kWrapWidth) return true;
+        rows += 1 + metrics.horizontalAdvance(line) / kWrapWidth;
+    }
+    return rows * metrics.lineSpacing() > screen.height() * 2 / 3;
+}
+
+// A text too long for the toolkit's box: the same icon, buttons and answers, with the text in a scrolled
+// view sized within the screen, so that the buttons stay on it.
+int ShowScrolledBox(const QString& title, const QString& text, unsigned type, const QRect& screen)
+{
+    QDialog box;
+    box.setObjectName("messageBox");
+    box.setWindowTitle(title);
+    auto* layout = new QGridLayout(&box);
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    switch (IconOf(type)) {
+    case QMessageBox::Critical: icon = QStyle::SP_MessageBoxCritical; break;
+    case QMessageBox::Warning: icon = QStyle::SP_MessageBoxWarning; break;
+    case QMessageBox::Question: icon = QStyle::SP_MessageBoxQuestion; break;
+    case QMessageBox::Information: icon = QStyle::SP_MessageBoxInformation; break;
+    default: break;
+    }
+    if (icon != QStyle::SP_CustomBase) {
+        auto* picture = new QLabel;
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        picture->setPixmap(box.style()->standardIcon(icon, nullptr, &box).pixmap(size, size));
+        layout->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto* view = new QPlainTextEdit;
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setPlainText(text);
+    layout->addWidget(view, 0, 1);
+    auto* buttons = new QDialogButtonBox(ButtonsOf(type));
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    int answer = 0;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+        answer = AnswerOf(buttons->standardButton(b));
+        box.accept();
+    });
+    QPushButton* first = nullptr;
+    for (QAbstractButton* b : buttons->buttons())
+        if (!first && (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole ||
+                       buttons->buttonRole(b) == QDialogButtonBox::YesRole))
+            first = qobject_cast<QPushButton*>(b);
+    if (first) {
+        first->setDefault(true);
+        first->setFocus();
+    }
+    // About a hundred characters wide, the lines the text has high, both within the screen (its frame
+    // and caption about 60 pixels more).
+    const QFontMetrics metrics(view->font());
+    const int width = std::min(metrics.averageCharWidth() * 100 + 120, screen.width() * 9 / 10);
+    const int rows = static_cast<int>(text.count('\n')) + 1;
+    const int height = std::min(rows * metrics.lineSpacing() + 120, screen.height() * 3 / 4);
+    box.resize(width, height);
+    box.move(screen.center() - QPoint(width / 2, height / 2 + 30));
+    if (box.exec() == QDialog::Accepted && answer) return answer;
+    // Escape, or the close box: as the toolkit's box answers them.
+    const unsigned kind = type & MB_TYPEMASK;
+    if (kind == MB_YESNOCANCEL || kind == MB_OKCANCEL) return IDCANCEL;
+    if (kind == MB_YESNO) return IDNO;
+    return IDOK;
+}
+
+}  // namespace
+
+int ShowMessageBox(const CString& text, unsigned type)
+{
+    CloseOpenPainters();
+    const QString title = QString::fromStdString(GetProgramPath().str()).section('\\', -1).section('.', 0, 0).toUpper();
+    QString shown = ToQString(text);
+    shown.replace("\r\n", "\n");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (TooLargeForABox(shown, room)) return ShowScrolledBox(title, shown, type, room);
+    QMessageBox box;
+    box.setObjectName("messageBox");
+    box.setWindowTitle(title);
+    box.setText(ToQString(text));
+    box.setIcon(IconOf(type));
+    box.setStandardButtons(static_cast<QMessageBox::StandardButtons>(static_cast<int>(ButtonsOf(type))));
+    return AnswerOf(box.exec());
+}
+
+void InstallGuiMessageBox() { SetFallbackMessageBoxHandler(ShowMessageBox); }
 
 int RunEventLoop()
 {

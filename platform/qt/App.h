@@ -17,6 +17,9 @@ namespace platform {
 void InitGui(int* argc = nullptr, char** argv = nullptr);
 // Makes only the real message box the fallback (InitGui does it).
 void InstallGuiMessageBox();
+// The real message box: the toolkit's own, or, for a text that would make it outgrow the screen, a box
+// of the same icon, buttons and answers with the text in a scrolled view. IDOK, IDCANCEL, IDYES or IDNO.
+int ShowMessageBox(const CString& text, unsigned type);
 // Runs the application's event loop until the last window closes (the program's main loop).
 int RunEventLoop();
 // Processes pending events (tests): queued paints, posted messages, deferred deletions.

@@ -1,6 +1,7 @@
 #include "TestDriver.h"
 
 #include "QtInternal.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -450,6 +453,67 @@ bool PressPrintButton(bool print)
 bool GrabPrintDialog(CImage& out)
 {
     QPrintDialog* d = OpenPrintDialog();
+    if (!d) return false;
+    out.m_data->image = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !out.IsNull();
+}
+
+static QDialog* OpenMessageBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == "messageBox") return d;
+    return nullptr;
+}
+
+static RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+MessageBoxView ReadMessageBox()
+{
+    MessageBoxView v;
+    QDialog* d = OpenMessageBox();
+    if (!d) return v;
+    v.open = true;
+    const QRect frame = d->frameGeometry();
+    const QScreen* screen = d->screen();
+    const QRect room = screen ? screen->availableGeometry() : frame;
+    v.frame = ToRect(frame);
+    v.screen = ToRect(room);
+    const QList<QAbstractButton*> buttons = d->findChildren<QAbstractButton*>();
+    v.buttonsShown = !buttons.isEmpty();
+    for (QAbstractButton* b : buttons) {
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!b->isVisible() || !frame.contains(r) || !room.contains(r)) v.buttonsShown = false;
+    }
+    if (auto* view = d->findChild<QPlainTextEdit*>()) {
+        v.scrolled = true;
+        v.text = FromQString(view->toPlainText());
+    } else if (auto* box = qobject_cast<QMessageBox*>(d)) {
+        v.text = FromQString(box->text());
+    }
+    return v;
+}
+
+bool PressMessageBoxButton(int answer)
+{
+    QDialog* d = OpenMessageBox();
+    if (!d) return false;
+    const int standard = answer == IDYES      ? QDialogButtonBox::Yes
+                         : answer == IDNO     ? QDialogButtonBox::No
+                         : answer == IDCANCEL ? QDialogButtonBox::Cancel
+                                              : QDialogButtonBox::Ok;
+    QAbstractButton* b = nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(d))
+        b = box->button(static_cast<QMessageBox::StandardButton>(standard));
+    else if (auto* buttons = d->findChild<QDialogButtonBox*>())
+        b = buttons->button(static_cast<QDialogButtonBox::StandardButton>(standard));
+    if (!b) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+bool GrabMessageBox(CImage& out)
+{
+    QDialog* d = OpenMessageBox();
     if (!d) return false;
     out.m_data->image = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
     return !out.IsNull();

@@ -92,4 +92,21 @@ bool PressPrintButton(bool print = true);
 // A picture of the print dialog.
 bool GrabPrintDialog(CImage& out);
 
+// The real message box while it is open (to be called from a Later callback): its frame and the screen's
+// room for windows (screen pixels), whether its buttons lie within both, whether its text is in a scrolled
+// view, and the text it holds.
+struct MessageBoxView {
+    bool open = false;
+    RECT frame{};
+    RECT screen{};
+    bool buttonsShown = false;
+    bool scrolled = false;
+    CString text;
+};
+MessageBoxView ReadMessageBox();
+// Presses its button of that answer (IDOK, IDCANCEL, IDYES, IDNO) with the mouse; false without one.
+bool PressMessageBoxButton(int answer);
+// A picture of the message box.
+bool GrabMessageBox(CImage& out);
+
 }  // namespace platform::test

@@ -6,12 +6,17 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -20,8 +25,9 @@
 
 namespace {
 
-// Saves the study with a file-size limit of 200 bytes, which makes longer writes fail whoever runs the test.
-void WriteWithFilesOf200BytesAtMost(CSingleCircuitStudy& study)
+// Runs a step (a save, or a read that keeps a copy) with a file-size limit of 200 bytes, which makes longer
+// writes fail whoever runs the test.
+void WithFilesOf200BytesAtMost(const std::function<void()>& step)
 {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -29,9 +35,48 @@ void WriteWithFilesOf200BytesAtMost(CSingleCircuitStudy& study)
     small.rlim_cur = 200;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    study.WriteConfiguration();
+    step();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+}
+
+// The entries of a folder, names only, sorted.
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs body in a child process under the unprivileged user "nobody", so that the system refuses what
+// permissions refuse (it refuses nothing to the superuser): the child's findings, empty when all held, or
+// "skip: " and the reason when it cannot become that user.
+std::string AsAnOrdinaryUser(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return "skip: no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "skip: no fork";
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::geteuid() == 0)
+            out = "skip: this user cannot become the user nobody";
+        else
+            out = body();
+        if (!out.empty() && ::write(fds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child process ended abnormally)";
+    return out;
 }
 
 const std::string kDefaultFile =
@@ -200,7 +245,7 @@ std::string DamageMessage(const std::vector<std::string>& findings)
     const std::string path = std::string(g_sInstallRoot.GetString()) + "APPS\\ORVA\\SingleCircuitConfig.ORVA";
     std::string text = "Configuration File " + path + "\r\n\r\n";
     for (const std::string& f : findings) text += f + "\r\n";
-    return text + "\r\nThe file as it stands is kept as " + path + ".bak when the settings are next saved.";
+    return text + "\r\nThe file as it stands is kept as " + path + ".bak.";
 }
 
 TEST_F(Configuration, ReadingTable)
@@ -259,7 +304,33 @@ TEST_F(Configuration, ReadingTable)
          }},
         {"comment in column 1", "! SINGLE_CIRCUIT_MODE 3\n", mode(0)},
         {"'!' after a blank is no keyword", " ! SINGLE_CIRCUIT_MODE 3\n", mode(0)},
-        {"lower-case keyword", "single_circuit_mode 3\n", mode(0)},
+        {"lower-case keyword",
+         "single_circuit_mode 3\n",
+         mode(0),
+         {"Line 1: single_circuit_mode is no keyword: line not used"}},
+        // A misspelt keyword once kept the held value without a word, and the next save wrote it.
+        {"misspelt keyword",
+         "CONDUIT_LENTGH 77\nFEA_VAR_PERM 0\n",
+         [](const CSingleCircuitStudy& s) {
+             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
+             EXPECT_EQ(s.m_pFea->m_bVariablePermeability, 0);
+         },
+         {"Line 1: CONDUIT_LENTGH is no keyword: line not used"}},
+        // A decimal comma once read as 77 without a word: a line of more values than it takes has commas
+        // that are no separators.
+        {"decimal comma",
+         "CONDUIT_LENGTH 77,5\nCURRENT_RANGE 200,5 50\n",
+         range(100, 50),
+         {"Line 1: CONDUIT_LENGTH 77,5 is not a number: 100 kept",
+          "Line 2: CURRENT_RANGE start 200,5 is not a number: 100 kept"}},
+        {"decimal commas past the values",
+         "CURRENT_RANGE 1,5,2,5\n",
+         range(100, 50),
+         {"Line 1: CURRENT_RANGE has 1 of its 2 values: line not used"}},
+        {"values beyond those a keyword takes",
+         "OP_VOLTAGE 208 240\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_dOperatingVoltage, 208); },
+         {"Line 1: OP_VOLTAGE has 2 values where it takes 1: the others are not used"}},
         {"last occurrence wins", "SINGLE_CIRCUIT_MODE 3\nSINGLE_CIRCUIT_MODE 4\n", mode(4)},
         {"END stops reading", "END\nSINGLE_CIRCUIT_MODE 3\n", mode(0)},
         {"commas separate fields", "CURRENT_RANGE 200,25\n", range(200, 25)},
@@ -464,11 +535,20 @@ TEST_F(Configuration, ReadingTable)
              EXPECT_DOUBLE_EQ(s.Conduit()->m_dCenterY, 1.0);
          }},
         {"a kind in the file changes nothing",
-         "PHASE_CONDUCTOR\n\tELEMENT_TYPE 2\n\tEND_SECTION\nCONDUIT\n\tELEMENT_TYPE 1\n",
+         "PHASE_CONDUCTOR\n\tELEMENT_TYPE 2\n\tEND_SECTION\nCONDUIT\n\tELEMENT_TYPE 1\n\tEND_SECTION\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_EQ(s.PhaseConductor()->m_iElementType, 1);
              EXPECT_EQ(s.Conduit()->m_iElementType, 2);
          }},
+        // A file cut inside a block once read without a word, and no copy of it was kept.
+        {"file cut inside a block",
+         "UNIT_SYSTEM 0\nPHASE_CONDUCTOR\n\tELEMENT_TYPE 1\n\tCOND_TYPE_SIZE COPPER 4/0\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.PhaseConductor()->m_sSizeName, "4/0"); },
+         {"Line 4: the file ends inside the PHASE_CONDUCTOR block of line 2: it is cut short"}},
+        {"misspelt keyword in a block",
+         "GROUND_CONDUCTOR\n\tTEMPERATUR 90\n\tEND_SECTION\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.GroundConductor()->m_dTemperature, 25); },
+         {"Line 2: TEMPERATUR is no keyword: line not used"}},
         {"block without END_SECTION ends at END", "UNIT_SYSTEM 0\nPHASE_CONDUCTOR\n\tTEMPERATURE 90\nEND\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.PhaseConductor()->m_dTemperature, 90);
@@ -661,7 +741,7 @@ TEST_F(Configuration, DamageIsNamedOnceAndItsValuesNotUsed)
         {"a link to a device without end", "",
          std::string(g_sInstallRoot.GetString()) +
              "APPS\\ORVA\\SingleCircuitConfig.ORVA is not a regular file (a device): the settings start from "
-             "their defaults",
+             "their defaults\r\n\r\nThe file is left as it is: the settings will not be saved over it.",
          0, 1.0, 0, 0.982},
     };
     for (const Case& c : cases) {
@@ -728,9 +808,9 @@ TEST_F(Configuration, LinesEndingInCrAloneAndAByteOrderMarkReadTheSame)
     }
 }
 
-// A configuration whose reading found damage is kept as it stood beside the new one: copied once, before
-// the first save after that start, so that what the user saved is never lost to the defaults.
-TEST_F(Configuration, DamagedFileIsKeptBeforeTheFirstSave)
+// A configuration whose reading found damage is kept as it was read, beside it, at once: what the user
+// saved is never lost to the defaults, whatever saves after the reading.
+TEST_F(Configuration, DamagedFileIsKeptAsItWasRead)
 {
     const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\nARC_VOLTAGE 45\r\nEND\r\n";
     const std::string bak = std::string(kConfig) + ".bak";
@@ -739,15 +819,18 @@ TEST_F(Configuration, DamagedFileIsKeptBeforeTheFirstSave)
     CRecordingMessageBox box;
     CSingleCircuitStudy study;
     ASSERT_TRUE(study.ReadConfiguration());
-    study.ReadConfiguration();  // as the main window opens
+    EXPECT_EQ(tree.read(bak), damaged);
+    tree.write(bak, "changed since");
+    study.ReadConfiguration();  // as the main window opens: shown and kept once
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text.str(), DamageMessage({"Line 2: FEA_VAR_PERM x is not a number: 1 kept"}));
-    EXPECT_EQ(tree.read(bak), "an older copy") << "nothing is written before a save";
+    EXPECT_EQ(tree.read(bak), "changed since");
+    tree.write(bak, damaged);
     study.m_dConduitLength = 80;
     study.WriteConfiguration();
     EXPECT_EQ(tree.read(bak), damaged);
     EXPECT_NE(ReadConfig().find("\r\nCONDUIT_LENGTH 80.000\r\n"), std::string::npos);
-    // A second save of the same run (a report closing) keeps the copy of the file as it was read.
+    // A second save of the same run (a report closing) leaves the copy as it is.
     study.WriteConfiguration();
     EXPECT_EQ(tree.read(bak), damaged);
     EXPECT_TRUE(box.messages.size() == 1u);
@@ -758,6 +841,52 @@ TEST_F(Configuration, DamagedFileIsKeptBeforeTheFirstSave)
     next.WriteConfiguration();
     EXPECT_FALSE(std::filesystem::exists(tree.path() + "/" + bak));
     EXPECT_EQ(box.messages.size(), 1u);
+}
+
+// Two instances of the program start on one damaged configuration, both say they keep it, and both save at
+// their Exit, in either order. The copy once taken at the save was the first instance's save, and no file
+// held what the user had. The copy is now what the reading read; a file that cannot be read at all (the
+// settings in UTF-16) is kept the same way.
+TEST_F(Configuration, TwoInstancesKeepTheFileTheirMessageNamed)
+{
+    std::string damaged = kDefaultFile;
+    damaged.replace(damaged.find("CONDUIT_LENGTH 100.000"), 22, "CONDUIT_LENGTH 77.000");
+    damaged.replace(damaged.find("FEA_VAR_PERM 1"), 14, "FEA_VAR_PERM x");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : damaged) utf16 += std::string(1, c) + '\0';
+    struct Case {
+        const char* name;
+        std::string text;
+        bool secondReadsAfterFirstSaves;
+    };
+    const Case cases[] = {
+        {"damaged, both read before either saves", damaged, false},
+        {"damaged, the second starts after the first saved", damaged, true},
+        {"UTF-16, both read before either saves", utf16, false},
+    };
+    const std::string bak = std::string(kConfig) + ".bak";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        WriteConfig(c.text);
+        std::filesystem::remove(tree.path() + "/" + bak);
+        CRecordingMessageBox box;
+        CSingleCircuitStudy first, second;
+        first.ReadConfiguration();
+        if (!c.secondReadsAfterFirstSaves) second.ReadConfiguration();
+        first.m_dArcVoltage = 41;
+        first.WriteConfiguration();
+        if (c.secondReadsAfterFirstSaves) second.ReadConfiguration();
+        second.m_dArcVoltage = 42;
+        second.WriteConfiguration();
+        EXPECT_EQ(tree.read(bak), c.text) << "the copy is the file the start-up message named";
+        EXPECT_NE(ReadConfig().find("\r\nARC_VOLTAGE 42.000\r\n"), std::string::npos);
+        // Each start that found the damage said where the file is kept; no save was refused.
+        const size_t named = c.secondReadsAfterFirstSaves ? 1u : 2u;
+        ASSERT_EQ(box.messages.size(), named);
+        for (const auto& m : box.messages)
+            EXPECT_NE(m.text.Find("The file as it stands is kept as " + first.ConfigCopyPath() + "."), -1);
+    }
 }
 
 TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
@@ -773,6 +902,10 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     study.WriteConfiguration();  // a report closing: the refusal is not shown again
     ASSERT_EQ(box.messages.size(), 2u);
     const CString path = study.m_sConfigPath;
+    EXPECT_NE(box.messages[0].text.Find("\r\nThe file could not be kept: " + path +
+                                        ".bak: Is a directory\r\nThe settings will not be saved over it."),
+              -1)
+        << box.messages[0].text.str();
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
                                         ".bak\r\n\r\n" + path + ".bak: Is a directory");
     EXPECT_EQ(ReadConfig(), damaged);
@@ -783,42 +916,222 @@ TEST_F(Configuration, WithoutItsCopyTheDamagedFileIsNotReplaced)
     WriteConfig(longer);
     box.messages.clear();
     CSingleCircuitStudy next;
-    ASSERT_TRUE(next.ReadConfiguration());
-    ASSERT_NO_FATAL_FAILURE(WriteWithFilesOf200BytesAtMost(next));
+    ASSERT_NO_FATAL_FAILURE(WithFilesOf200BytesAtMost([&] { ASSERT_TRUE(next.ReadConfiguration()); }));
+    next.WriteConfiguration();
     ASSERT_EQ(box.messages.size(), 2u);
     EXPECT_EQ(box.messages[1].text, "The settings were not saved: " + path + " could not be kept as " + path +
                                         ".bak\r\n\r\n" + path + ".bak: File too large");
     EXPECT_EQ(ReadConfig(), longer);
-    EXPECT_FALSE(std::filesystem::exists(tree.path() + "/" + kConfig + ".bak"));
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(tree.path() + "/APPS/ORVA")) {
-        (void)e;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);  // no temporary file left behind
+    EXPECT_EQ(Entries(tree.path() + "/APPS/ORVA"), std::vector<std::string>{"SingleCircuitConfig.ORVA"})
+        << "no copy in part, no temporary file left behind";
 }
 
 // What stands in the file's place but is no regular file is named and read as no file: the start goes on
-// with the defaults (a named pipe once held it in the open for ever), and the next save puts the file there.
-TEST_F(Configuration, NoRegularFileInItsPlaceIsNamedAndLeavesTheDefaults)
+// with the defaults (a named pipe once held it in the open for ever). It is left as it is: a save once put a
+// file of defaults in its place.
+TEST_F(Configuration, WhatIsNoRegularFileIsNamedAndLeftAsItIs)
 {
     const std::string place = tree.path() + "/" + kConfig;
-    std::filesystem::remove(place);
-    ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        const char* what;  // the message's own words for it
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"named pipe", " is not a regular file (a named pipe)", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0); }},
+        {"socket", " is not a regular file (a socket)",
+         [&] {
+             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(sock, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(place.size(), sizeof addr.sun_path);
+             std::strcpy(addr.sun_path, place.c_str());
+             ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(sock);
+         }},
+        {"link to a device", " is not a regular file (a device)",
+         [&] { std::filesystem::create_symlink("/dev/zero", place); }},
+        {"link loop", ": Too many levels of symbolic links", [&] { std::filesystem::create_symlink(place, place); }},
+        {"folder", " is not a regular file (a folder)", [&] { std::filesystem::create_directory(place); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::filesystem::remove_all(place);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        const auto before = std::filesystem::symlink_status(place).type();
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        alarm(20);
+        EXPECT_FALSE(study.ReadConfiguration());
+        EXPECT_FALSE(study.ReadConfiguration());
+        alarm(0);
+        EXPECT_DOUBLE_EQ(study.m_dConduitLength, 100);
+        study.WriteConfiguration();
+        study.WriteConfiguration();  // a report closing
+        ASSERT_EQ(box.messages.size(), 2u);
+        EXPECT_EQ(box.messages[0].text, study.m_sConfigPath + c.what +
+                                            ": the settings start from their defaults\r\n\r\nThe file is left as it "
+                                            "is: the settings will not be saved over it.");
+        EXPECT_EQ(box.messages[1].text,
+                  "The settings were not saved: " + study.m_sConfigPath + " could not be read and is left as it is");
+        EXPECT_EQ(std::filesystem::symlink_status(place).type(), before);
+        EXPECT_EQ(Entries(tree.path() + "/APPS/ORVA"), std::vector<std::string>{"SingleCircuitConfig.ORVA"});
+        std::filesystem::remove_all(place);
+    }
+}
+
+// A configuration the user made read-only is never replaced (the save's rename would be let through by the
+// folder's permission, and the superuser's by any): the save says so once. As an ordinary user, a file
+// the user may not write and a link into a folder the user cannot enter are left alone too.
+TEST_F(Configuration, ReadOnlyFileIsLeftAsItIs)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    const std::string saved = "CONDUIT_LENGTH 77.000\r\nEND\r\n";
+    WriteConfig(saved);
+    std::filesystem::permissions(place, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    {
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        ASSERT_TRUE(study.ReadConfiguration());
+        EXPECT_DOUBLE_EQ(study.m_dConduitLength, 77);
+        study.m_dConduitLength = 80;
+        study.WriteConfiguration();
+        study.WriteConfiguration();
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0].text,
+                  "The settings were not saved: " + study.m_sConfigPath + " is read-only and is left as it is");
+        EXPECT_EQ(ReadConfig(), saved);
+        struct stat st;
+        ASSERT_EQ(::stat(place.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+    }
+
+    // An ordinary user: a file of another user, readable but not writable, in a folder the user may write;
+    // and a link into a folder the user cannot enter.
+    std::filesystem::permissions(place, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    const std::string hidden = tree.path() + "/hidden";
+    tree.write("hidden/SingleCircuitConfig.ORVA", saved);
+    std::filesystem::permissions(hidden, std::filesystem::perms::owner_all);
+    ASSERT_EQ(::chown(tree.path().c_str(), 65534, 65534), 0);
+    for (const char* folder : {"/APPS", "/APPS/ORVA"})
+        ASSERT_EQ(::chown((tree.path() + folder).c_str(), 65534, 65534), 0);
+    const std::string found = AsAnOrdinaryUser([&] {
+        std::string wrong;
+        auto expect = [&wrong](bool held, const std::string& what) {
+            if (!held) wrong += what + "; ";
+        };
+        CRecordingMessageBox box;
+        {
+            CSingleCircuitStudy study;
+            study.ReadConfiguration();
+            study.WriteConfiguration();
+            expect(box.messages.size() == 1 &&
+                       box.messages[0].text ==
+                           "The settings were not saved: " + study.m_sConfigPath + " is read-only and is left as it is",
+                   "a file of another user was not refused once");
+        }
+        box.Clear();
+        std::filesystem::remove(place);
+        std::filesystem::create_symlink(hidden + "/SingleCircuitConfig.ORVA", place);
+        {
+            CSingleCircuitStudy study;
+            study.ReadConfiguration();
+            study.WriteConfiguration();
+            expect(box.messages.size() == 2 &&
+                       box.messages[0].text.Find(": Permission denied: the settings start "
+                                                 "from their defaults") >= 0 &&
+                       box.messages[1].text.Find(" could not be read and is left as it is") >= 0,
+                   "a link into a folder the user cannot enter was not left alone");
+            expect(std::filesystem::is_symlink(place), "the link was replaced");
+        }
+        return wrong;
+    });
+    if (found.rfind("skip: ", 0) == 0) GTEST_SKIP() << found.substr(6);
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(tree.read("hidden/SingleCircuitConfig.ORVA"), saved);
+}
+
+// A configuration kept as a symbolic link (to a file elsewhere, relatively or not, through a second link, or
+// to a file not yet there) is saved through the link: the link stays, and the file it leads to gets the
+// settings, written the safe way beside it. It was once cut loose: the link became a file of its own.
+TEST_F(Configuration, SymbolicLinkIsSavedThroughTheLink)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    const std::string elsewhere = tree.path() + "/elsewhere";
+    struct Case {
+        const char* name;
+        std::string link;    // what the configuration's link says
+        std::string second;  // a second link it leads through, and what that one says; empty for none
+        std::string target;  // the file that gets the settings
+        bool targetThere;
+    };
+    const Case cases[] = {
+        {"absolute", elsewhere + "/cfg.txt", "", elsewhere + "/cfg.txt", true},
+        {"relative", "../../elsewhere/cfg.txt", "", elsewhere + "/cfg.txt", true},
+        {"through a second link", elsewhere + "/link", "cfg.txt", elsewhere + "/cfg.txt", true},
+        {"to a file not yet there", elsewhere + "/new.txt", "", elsewhere + "/new.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(elsewhere);
+        if (c.targetThere) tree.write("elsewhere/cfg.txt", "CONDUIT_LENGTH 77.000\r\nEND\r\n");
+        if (!c.second.empty()) std::filesystem::create_symlink(c.second, elsewhere + "/link");
+        std::filesystem::remove(place);
+        std::filesystem::create_symlink(c.link, place);
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        EXPECT_EQ(study.ReadConfiguration(), c.targetThere);
+        EXPECT_DOUBLE_EQ(study.m_dConduitLength, c.targetThere ? 77 : 100);
+        study.m_dConduitLength = 80;
+        study.WriteConfiguration();
+        EXPECT_TRUE(box.messages.empty()) << box.messages[0].text.str();
+        EXPECT_EQ(std::filesystem::read_symlink(place), c.link);
+        std::ifstream in(c.target, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(written.find("\r\nCONDUIT_LENGTH 80.000\r\n"), std::string::npos);
+        EXPECT_EQ(Entries(tree.path() + "/APPS/ORVA"), std::vector<std::string>{"SingleCircuitConfig.ORVA"});
+        EXPECT_EQ(Entries(elsewhere).size(), c.second.empty() ? 1u : 2u) << "no temporary file left behind";
+    }
+}
+
+// A file too large to read (2 GiB) is kept by a rename at the save, not copied: the copy once took 7 to 25
+// seconds. A second instance that refused it too then finds another file in its place and leaves the kept
+// one alone.
+TEST_F(Configuration, FileTooLargeToReadIsKeptByARename)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    const std::string bak = place + ".bak";
+    {
+        std::ofstream make(place);
+    }
+    ASSERT_EQ(::truncate(place.c_str(), 2LL << 30), 0);
+    struct stat big;
+    ASSERT_EQ(::stat(place.c_str(), &big), 0);
     CRecordingMessageBox box;
-    CSingleCircuitStudy study;
-    alarm(20);
-    EXPECT_FALSE(study.ReadConfiguration());
-    EXPECT_FALSE(study.ReadConfiguration());
-    alarm(0);
-    ASSERT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(box.messages[0].text,
-              study.m_sConfigPath + " is not a regular file (a named pipe): the settings start from their defaults");
-    EXPECT_DOUBLE_EQ(study.m_dConduitLength, 100);
-    study.WriteConfiguration();
-    EXPECT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(ReadConfig(), kDefaultFile);
-    EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
+    CSingleCircuitStudy first, second;
+    EXPECT_FALSE(first.ReadConfiguration());
+    EXPECT_FALSE(second.ReadConfiguration());
+    ASSERT_EQ(box.messages.size(), 2u);
+    for (const auto& m : box.messages)
+        EXPECT_EQ(m.text, first.m_sConfigPath + " is larger than 16 MB: not read\r\n\r\nThe file is kept as " +
+                              first.ConfigCopyPath() + " when the settings are next saved.");
+    const auto start = std::chrono::steady_clock::now();
+    first.WriteConfiguration();
+    second.m_dArcVoltage = 42;
+    second.WriteConfiguration();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "nothing of 2 GiB is copied";
+    EXPECT_EQ(box.messages.size(), 2u);
+    struct stat kept;
+    ASSERT_EQ(::stat(bak.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, big.st_ino);
+    EXPECT_EQ(kept.st_size, big.st_size);
+    EXPECT_NE(ReadConfig().find("\r\nARC_VOLTAGE 42.000\r\n"), std::string::npos);
 }
 
 // A file that is there but cannot be opened cannot be copied either: it is left as it is for the whole run,
@@ -950,7 +1263,7 @@ TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole)
     WriteConfig(previous);
     CSingleCircuitStudy study;
     CRecordingMessageBox box;
-    ASSERT_NO_FATAL_FAILURE(WriteWithFilesOf200BytesAtMost(study));
+    ASSERT_NO_FATAL_FAILURE(WithFilesOf200BytesAtMost([&] { study.WriteConfiguration(); }));
 
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);

@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -291,6 +295,92 @@ TEST_F(ModesEngine, FilamentMeshBeyondTheMachineIsRefusedAndTheStudyKept)
     fea.m_nConduitSlices = 100;
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
     EXPECT_EQ(study->m_dResult, length);
+}
+
+// Under a memory limit of the process's own (ulimit -v), a filament mesh within the machine's bounds (2,990
+// filaments: wall layers 7, conduit slices 209) once ended the program on an allocation that failed, two
+// seconds after Run. The bound now takes the room the limit leaves: the run is refused with the engine's
+// message and the inputs kept. With less room still, an allocation of the run that fails fails the run
+// only, and once the room is back the study runs. In a child process, whose limit ends with it.
+TEST_F(ModesEngine, FilamentMeshUnderAProcessMemoryLimitIsRefusedAndTheStudyKept)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps its shadow memory, which an address-space limit would not leave room for";
+#endif
+    CConduitFEA& fea = *study->m_pFea;
+    auto underALimit = [&] {
+        std::string wrong;
+        auto expect = [&wrong](bool held, const std::string& what) {
+            if (!held) wrong += what + "; ";
+        };
+        // Limits of room above what the process maps now.
+        auto limitTo = [](double room) {
+            FILE* statm = std::fopen("/proc/self/statm", "r");
+            unsigned long long pages = 0;
+            const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
+            if (statm) std::fclose(statm);
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = room > 0 ? static_cast<rlim_t>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) + room)
+                                      : RLIM_INFINITY;
+            return read && setrlimit(RLIMIT_AS, &limit) == 0;
+        };
+        study->m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
+        study->Conduit()->m_bActive = 1;
+        study->GroundConductor()->m_bActive = 0;
+        fea.m_iCurrentDensity = kFilamentCurrents;
+        fea.m_nWallLayers = 7;
+        fea.m_nConduitSlices = 209;
+        study->WriteConfiguration();
+        const std::string inputs = ReadConfig();
+        if (!limitTo(200e6)) return std::string("no limit could be set");
+        status.clear();
+        study->RunAnalysis();
+        size_t filaments = 0;
+        for (const CComponentSection* c : fea.m_vActiveSections) filaments += c->m_vTriangles.size();
+        expect(filaments == 2990, "the mesh has " + std::to_string(filaments) + " filaments");
+        expect(study->m_iShownMode == CSingleCircuitStudy::kModeNone, "a result is shown");
+        const std::string refused = FormatString("engine: Filament model: %zu filaments would need ", filaments).str();
+        expect(!status.empty() && status.back().rfind(refused, 0) == 0,
+               "the run was not refused by the bound: " + (status.empty() ? std::string() : status.back()));
+        expect(fea.m_cFilamentMatrix.pEntries == nullptr, "a filament matrix was made");
+        study->WriteConfiguration();
+        expect(ReadConfig() == inputs, "the inputs changed");
+        // A finer mesh of another model, and room for almost nothing: the allocation that fails first, which
+        // no bound foresaw, fails the run.
+        fea.m_iCurrentDensity = kUniformCurrent;
+        fea.m_nWallLayers = 20;
+        fea.m_nConduitSlices = 1000;
+        study->WriteConfiguration();
+        const std::string finer = ReadConfig();
+        status.clear();
+        if (!limitTo(1e6)) return wrong + "no tighter limit could be set";
+        study->RunAnalysis();
+        limitTo(0);
+        expect(study->m_iShownMode == CSingleCircuitStudy::kModeNone, "a result is shown after a failed allocation");
+        expect(!status.empty() && status.back() ==
+                                      "The run needs more memory than the program can have here: use a "
+                                      "coarser mesh",
+               "the failed run said: " + (status.empty() ? std::string() : status.back()));
+        study->WriteConfiguration();
+        expect(ReadConfig() == finer, "the inputs changed after a failed allocation");
+        // The room back, and the default mesh: the study runs.
+        fea.m_iCurrentDensity = kFilamentCurrents;
+        fea.m_nWallLayers = 3;
+        fea.m_nConduitSlices = 100;
+        study->RunAnalysis();
+        expect(study->m_iShownMode == CSingleCircuitStudy::kModeAllowableLength && study->m_dResult > 0,
+               "the study did not run once the room was back");
+        return wrong;
+    };
+    EXPECT_EXIT(
+        {
+            CRecordingMessageBox quiet;
+            const std::string wrong = underALimit();
+            std::fprintf(stderr, "%s", wrong.c_str());
+            std::exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Each worker of a threaded sweep solves a model of its own, with the current-density model's own state

@@ -206,7 +206,9 @@ TEST_F(Startup, NamedPipesInPlaceOfItsFilesAreNamedAndPassedOver)
             "Conductor_Substitution.txt" + pipe,
         "Conductor Type Files in " + root + "APPS\\ZUR\\DataLib\\\r\n\r\n" + root + "APPS\\ZUR\\DataLib\\" +
             "COPPER.conductor" + pipe + ": type left out\r\n",
-        root + "APPS\\ORVA\\SingleCircuitConfig.ORVA" + pipe + ": the settings start from their defaults",
+        root + "APPS\\ORVA\\SingleCircuitConfig.ORVA" + pipe +
+            ": the settings start from their defaults\r\n\r\nThe file is left as it is: the settings will not be "
+            "saved over it.",
     };
     ASSERT_EQ(boxes.messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(boxes.messages[i].text.str(), expected[i].str()) << i;

@@ -137,6 +137,9 @@ TEST(SectionBlock, ReadingTable)
              e.x = 0.01;
              e.y = 0.99;
          }},
+        // Decimal commas once moved the conductor to (0, 1 m) and took its insulation off without a word.
+        {"decimal commas in numbers separate nothing", "\tCENTER_COORD 0,01 0,99\n\tTHICKNESS 0,002\n",
+         [](SectionFields&) {}},
         {"insulation keeps its inner blanks", "\tINSUL_MATERIAL   XLPE  rubber \r\n",
          [](SectionFields& e) { e.insulation = "XLPE  rubber"; }},
         {"empty type name leaves no stale token", "\tCOND_TYPE_SIZE  2/0\n", [](SectionFields&) {}},

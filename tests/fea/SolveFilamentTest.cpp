@@ -9,9 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 using namespace solvetest;
 
@@ -206,6 +213,96 @@ TEST(FilamentMatrix, BoundsOfTheMachine)
     worker.CopySettingsFrom(fea);
     EXPECT_EQ(worker.m_dFilamentMemoryLimit, 1e6);
     EXPECT_EQ(worker.MaxFilaments(), 176);  // 2 n (16 n + 8) <= 1e6
+}
+
+namespace {
+
+// What the process maps now (the first field of statm, in pages); 0 when unknown.
+double MappedBytes()
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
+    if (statm) std::fclose(statm);
+    return read ? static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+}  // namespace
+
+// Under a limit of the process's own (ulimit -v), the memory bound is the address space that limit leaves,
+// when that is less than the machine's bound: 2,990 filaments under 1 GB once passed the bound and ended
+// the program on an allocation that failed. An allocation that fails within the bound all the same (the
+// room taken meanwhile, here by lowering the limit as the inversion begins) refuses the model with a
+// message; the program goes on, and the model is built once the room is back. Run in a child process,
+// whose limits end with it.
+TEST(FilamentMatrix, ProcessMemoryLimitBoundsTheMatrices)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps its shadow memory, which an address-space limit would not leave room for";
+#endif
+    auto underALimit = [] {
+        std::string wrong;
+        auto expect = [&wrong](bool held, const std::string& what) {
+            if (!held) wrong += what + "; ";
+        };
+        // 64 MB above what the process maps now.
+        const double room = 64e6;
+        const double mapped = MappedBytes();
+        if (mapped <= 0) return std::string("no /proc/self/statm");
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(mapped + room);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return std::string("setrlimit failed");
+        Filaments f;
+        f.fea.m_dFilamentMemoryLimit = 6e9;  // the machine's bound far above the process's
+        const double bound = f.fea.FilamentMemoryBound();
+        expect(bound > 0.9 * room && bound <= room, "the bound is the room under the limit: " + std::to_string(bound));
+        const int most = f.fea.MaxFilaments();
+        expect(CConduitFEA::FilamentMatrixCost(most).bytes <= bound &&
+                   CConduitFEA::FilamentMatrixCost(most + 1).bytes > bound,
+               "the most filaments fit the bound: " + std::to_string(most));
+        // Beyond the bound: refused before anything large is made.
+        CConductorSection& c = f.AddComponent();
+        f.AddFilaments(c, most + 1, 0);
+        expect(f.fea.ComputeFilamentImpedanceMatrix() == 0, "a mesh beyond the bound was built");
+        expect(!f.messages.empty() && f.messages.back() == f.fea.FilamentRefusal(most + 1),
+               "the refusal names the bound");
+        // Within it, the room taken as the inversion begins (1 MB left, where its inverse takes 8 MB): the
+        // inverse cannot be had.
+        c.m_vTriangles.clear();
+        f.AddFilaments(c, most / 2, 0);
+        f.messages.clear();
+        static bool squeeze = false;
+        squeeze = true;
+        f.fea.m_pfnMessage = [](void* owner, const char* text) {
+            static_cast<Filaments*>(owner)->messages.push_back(text);
+            if (squeeze && std::strcmp(text, "Inverting Z Matrix...") == 0) {
+                rlimit tight{};
+                getrlimit(RLIMIT_AS, &tight);
+                tight.rlim_cur = static_cast<rlim_t>(MappedBytes() + 1e6);
+                setrlimit(RLIMIT_AS, &tight);
+            }
+        };
+        const int built = f.fea.ComputeFilamentImpedanceMatrix();
+        squeeze = false;
+        setrlimit(RLIMIT_AS, &limit);
+        expect(built == 0, "the failed allocation was not refused");
+        const CString named = FormatString("Filament model: the memory for %d filaments (", most / 2);
+        expect(!f.messages.empty() && f.messages.back().Left(named.GetLength()) == named &&
+                   f.messages.back().Find(") could not be had. Use a coarser mesh or another current density") > 0,
+               "the failure is named: " + (f.messages.empty() ? std::string() : f.messages.back().str()));
+        expect(f.fea.m_cFilamentMatrix.pEntries == nullptr && f.fea.m_bFilamentMatrixValid == 0,
+               "the failed matrices were kept");
+        expect(f.fea.ComputeFilamentImpedanceMatrix() == 1, "with the room back the model was not built");
+        return wrong;
+    };
+    EXPECT_EXIT(
+        {
+            const std::string wrong = underALimit();
+            std::fprintf(stderr, "%s", wrong.c_str());
+            std::exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FilamentCurrents, EachComponentCarriesItsCurrent)

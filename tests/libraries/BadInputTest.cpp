@@ -145,10 +145,20 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
          nullptr, "NAN", true},
         {"MATERIAL TYPO\n{\n\tCONDUCTIVITY 5.8e7x\n}\n",
          "Material TYPO: line 8: CONDUCTIVITY 5.8e7x is no number: not used", nullptr, "TYPO", true},
-        {"MATERIAL NEGP\n{\n\tPERMITTIVITY -2\n}\n",
+        {"MATERIAL NEGP\n{\n\tPERMITTIVITY -2\n\tCONDUCTIVITY 1e-12\n}\n",
          "Material NEGP: line 8: negative PERMITTIVITY -2: taken as not given", nullptr, "NEGP"},
-        {"MATERIAL NANP\n{\n\tPERMITTIVITY 3\n\tPERMITTIVITY nan\n}\n",
+        {"MATERIAL NANP\n{\n\tPERMITTIVITY 3\n\tPERMITTIVITY nan\n\tCONDUCTIVITY 1e-12\n}\n",
          "Material NANP: line 9: PERMITTIVITY nan is no number: not used", nullptr, "NANP", true},
+        // A misspelt keyword, or a record without a conductivity, once loaded without a word.
+        {"MATERIAL TYPO\n{\n\tCONDUCTIVITY 5e6\n\tSAT_PERM_PARM 3 629 13727 -0.002 60 1e6 1.5e6\n\tRES_TEMP_COEF "
+         "0.005\n}\n",
+         "Material TYPO: line 9: SAT_PERM_PARM is no keyword of a material: not used", nullptr, "TYPO", true},
+        {"MATERIAL BARE\n{\n\tPERMEABILITY 1\n}\n", "Material BARE: no CONDUCTIVITY or RESISTIVITY line", nullptr,
+         "BARE"},
+        {"MATERAIL LOST\n{\n\tCONDUCTIVITY 5e6\n}\n",
+         "Line 6: MATERAIL is outside any material record: passed over up to the next MATERIAL line", nullptr},
+        {"MATERIAL EARLY\nCONDUCTIVITY 5\n{\n\tCONDUCTIVITY 4\n}\n",
+         "Material EARLY: line 7: CONDUCTIVITY before the record's \"{\": not used", nullptr, "EARLY", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -159,8 +169,9 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
                   ("Material Library File " + DataPath("Materials.MLB") + "\r\n\r\n" + c.message + "\r\n").str());
         if (c.leftOut) { EXPECT_EQ(FindMaterial(c.leftOut), nullptr); }
         if (c.kept) { EXPECT_NE(FindMaterial(c.kept), nullptr); }
-        EXPECT_EQ(g_cMaterialLib.LostRecords(),
-                  c.leftOut != nullptr || c.lost || c.damage.rfind("MATERIAL first", 0) == 0)
+        EXPECT_EQ(g_cMaterialLib.LostRecords(), c.leftOut != nullptr || c.lost ||
+                                                    c.damage.rfind("MATERIAL first", 0) == 0 ||
+                                                    c.damage.rfind("MATERAIL", 0) == 0)
             << "a library that lost a record or a value keeps the old backup";
         ASSERT_NE(FindMaterial("LAST"), nullptr);
         ASSERT_NE(FindMaterial("FIRST"), nullptr);
@@ -215,8 +226,9 @@ TEST_F(BadInput, EveryReaderTakesAnyLineEndAndAByteOrderMark)
         CConductorLib lib;
         ASSERT_TRUE(lib.LocateLibrary());
         WriteData("T.conductor", lines(head, end,
-                                       {"CONDUCTOR_SIZE_STRN A", "{", "\tDIAMETER 0.01", "}", "CONDUCTOR_SIZE_STRN B",
-                                        "{", "\tDIAMETER 0.02", "}"}));
+                                       {"CONDUCTOR_SIZE_STRN A", "{", "\tMATERIALS STEEL_CON", "\tDIAMETER 0.01",
+                                        "\tRESISTANCE 1e-3 1e-3", "}", "CONDUCTOR_SIZE_STRN B", "{",
+                                        "\tMATERIALS STEEL_CON", "\tDIAMETER 0.02", "\tRESISTANCE 1e-3 1e-3", "}"}));
         WriteData("Conductor_Substitution.txt", lines(head, end, {"TYPE A B", "SIZE 1 2"}));
         lib.ReadSubstitutionFile();
         lib.LoadTypes(".conductor", lib.m_vpTypes);
@@ -319,6 +331,19 @@ TEST_F(BadInput, ConduitDamageIsNamedAndTheRecordLeftOut)
     std::vector<CString> sizes;
     for (const CConduitSize* z : g_cConduitLib.m_vpTypes[0]->m_vpSizes) sizes.push_back(z->m_sSize);
     EXPECT_EQ(sizes, (std::vector<CString>{"A", "C"}));
+    // A line outside the records once lost a misspelt CONDUIT line's record without a word; comments are
+    // passed over unnamed. A record without its SIZE or MATERIAL line is kept, named.
+    boxes.Clear();
+    WriteData("T.conduit", "// heading\n! note\n" + good + "CONDUT\n{\n\tSIZE X\n}\nCONDUIT\n{\n\tSIZE Y\n" +
+                               "\tINNER_DIAMETER 1\n\tOUTER_DIAMETER 2\n}\n");
+    LoadConduitLibrary();
+    ASSERT_EQ(boxes.messages.size(), 2u);  // and the missing material of Y
+    EXPECT_EQ(boxes.messages[0].text.str(),
+              ("Conduit Data File " + DataPath("T.conduit") + "\r\n\r\n" +
+               "Line 10: CONDUT is outside any conduit record: passed over up to the next CONDUIT line\r\n"
+               "Line 14: the conduit record Y has no MATERIAL line\r\n")
+                  .str());
+    EXPECT_NE(FindConduitSize("T", "Y"), nullptr);
 }
 
 TEST_F(BadInput, ConduitFilesWithoutRecordsOrOfATypeAlreadyReadAreNamed)
@@ -358,7 +383,8 @@ TEST_F(BadInput, ConduitFilesWithoutRecordsOrOfATypeAlreadyReadAreNamed)
 TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
 {
     LoadMaterials(kBasicMaterials);
-    const std::string good = "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.01\n}\n";
+    const std::string good =
+        "CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER_CON\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n";
     struct Case {
         std::string text;
         const char* message;
@@ -369,12 +395,12 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
         {"CONDUCTOR_SIZE_STRN CUT\n{\n\tDIAMETER 0.01\n" + good,
          "T.conductor: CONDUCTOR_SIZE_STRN CUT has no closing \"}\": left out"},
         {"CONDUCTOR_SI" + std::string(1, '\0') + "ZE_STRN NUL\n{\n\tDIAMETER 0.01\n}\n" + good,
-         "T.conductor: unrecognised line \"CONDUCTOR_SI?ZE_STRN NUL\" (bytes that are no text)"},
+         "T.conductor: line 1: unrecognised line \"CONDUCTOR_SI?ZE_STRN NUL\" (bytes that are no text)"},
         {"CONDUCTOR_SIZE_STRN NUL\n{\n\tDIAM" + std::string(1, '\0') + "ETER 0.01\n}\n" + good,
          "T.conductor: CONDUCTOR_SIZE_STRN NUL: bytes that are no text: left out"},
         {"", "T.conductor: no conductor sizes: type left out"},
         {kBinary,
-         "T.conductor: unrecognised line \"??\xff\xfe{}\x80\x81MATERIAL?X\" (bytes that are no text)\r\n"
+         "T.conductor: line 1: unrecognised line \"??\xff\xfe{}\x80\x81MATERIAL?X\" (bytes that are no text)\r\n"
          "T.conductor: no conductor sizes: type left out"},
         {good + "CONDUCTOR_SIZE_STRN GOOD\n{\n\tDIAMETER 0.02\n}\n",
          "T.conductor: CONDUCTOR_SIZE_STRN GOOD: the name of size GOOD again: left out"},
@@ -420,8 +446,8 @@ TEST_F(BadInput, TypeFilesDifferingOnlyInCaseKeepTheFirst)
     LoadMaterials(kBasicMaterials);
     CConductorLib lib;
     ASSERT_TRUE(lib.LocateLibrary());
-    WriteData("COPPER.conductor", "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n}\n");
-    WriteData("copper.conductor", "CONDUCTOR_SIZE_STRN B\n{\n\tDIAMETER 0.01\n}\n");
+    WriteData("COPPER.conductor", "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n");
+    WriteData("copper.conductor", "CONDUCTOR_SIZE_STRN B\n{\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n");
     lib.LoadTypes(".conductor", lib.m_vpTypes);
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder +
@@ -507,12 +533,12 @@ TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
     };
     const int n = static_cast<int>(kMaxDataFileRecords);
     {
-        WriteData("Materials.MLB", many(n, "MATERIAL M%06d\n{\n}\n"));
+        WriteData("Materials.MLB", many(n, "MATERIAL M%06d\n{\n\tCONDUCTIVITY 1\n}\n"));
         LoadMaterialLibrary();  // as many as a reader keeps: read
         EXPECT_EQ(g_cMaterialLib.m_vpMaterials.size(), kMaxDataFileRecords);
         EXPECT_TRUE(boxes.messages.empty());
         std::filesystem::remove(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB");
-        WriteData("Materials.MLB", many(n + 1, "MATERIAL M%06d\n{\n}\n"));
+        WriteData("Materials.MLB", many(n + 1, "MATERIAL M%06d\n{\n\tCONDUCTIVITY 1\n}\n"));
         LoadMaterialLibrary();
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_EQ(boxes.messages[0].text, DataPath("Materials.MLB") + " holds more than 100,000 records: not read");
@@ -536,7 +562,8 @@ TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
         boxes.Clear();
         CConductorLib lib;
         ASSERT_TRUE(lib.LocateLibrary());
-        WriteData("T.conductor", many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n}\n"));
+        WriteData("T.conductor",
+                  many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n\tMATERIALS C\n\tDIAMETER 1\n\tRESISTANCE 1\n}\n"));
         lib.LoadTypes(".conductor", lib.m_vpTypes);
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +
@@ -679,7 +706,9 @@ TEST_F(BadInput, WhatIsNoRegularFileIsNamedAndNotRead)
             boxes.Clear();
             CConductorLib lib;
             ASSERT_TRUE(lib.LocateLibrary());
-            const std::string type = "CONDUCTOR_SIZE_STRN A\n{\n\tDIAMETER 0.01\n}\n";
+            const std::string type =
+                "CONDUCTOR_SIZE_STRN A\n{\n\tMATERIALS COPPER_CON\n\tDIAMETER 0.01\n"
+                "\tRESISTANCE 2e-4 2e-4\n}\n";
             w.make(WriteData("T.conductor", type));
             WriteData("U.conductor", type);
             w.make(WriteData("Conductor_Substitution.txt", "TYPE A B\n"));

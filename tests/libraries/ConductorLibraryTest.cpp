@@ -213,7 +213,8 @@ TEST_F(ConductorLibrary, NothingIsReplacedOrDeletedThatHoldsData)
 TEST_F(ConductorLibrary, MergesThatCannotBeWrittenAreNamedAndKeepTheLibraryFile)
 {
     std::string many;  // small blocks that the writer spells out in full: 20 MB as a type file
-    for (int i = 0; i < 50000; ++i) many += FormatString("CONDUCTOR_SIZE_STRN N%05d\n{\n}\n", i).str();
+    for (int i = 0; i < 50000; ++i)
+        many += FormatString("CONDUCTOR_SIZE_STRN N%05d\n{\n\tDIAMETER 1\n\tRESISTANCE 1 1\n}\n", i).str();
     struct Case {
         const char* what;
         std::string installation;
@@ -303,7 +304,15 @@ TEST_F(ConductorLibrary, SubstitutionFile)
     WriteData("Conductor_Substitution.txt",
               "size a b\n   // type x y\nTYPE zeta z2\nSIZE 9 nine\nSIZE 1 one\nSIZE 5\n"
               "type alpha a2\nBOGUS 1 2\nsize q r\n");
+    boxes.Clear();
     lib.ReadSubstitutionFile();
+    // What is passed over is named, with its line, in one message.
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text, "Conductor Substitution File " + lib.m_sDataFolder +
+                                          "Conductor_Substitution.txt\r\n\r\n"
+                                          "Line 1: SIZE comes before any TYPE line: line not used\r\n"
+                                          "Line 6: SIZE lacks the old or the new name: line not used\r\n"
+                                          "Line 8: BOGUS is no keyword: line not used\r\n");
     ASSERT_EQ(lib.m_vpSubstitutions.size(), 2u);
     EXPECT_EQ(lib.m_vpSubstitutions[0]->m_sOld, "ALPHA");
     EXPECT_EQ(lib.m_vpSubstitutions[0]->m_vpSizes.size(), 1u);

@@ -204,7 +204,7 @@ TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary)
 
 TEST_F(MaterialLibrary, FailedBackupNamesTheBackupAndKeepsTheOldOne)
 {
-    LoadMaterials("MATERIAL A\n{\n}\n");
+    LoadMaterials("MATERIAL A\n{\n\tCONDUCTIVITY 1\n}\n");
     // A folder in the backup's place makes the final rename fail after a complete write.
     std::filesystem::create_directories(root.path() + "/APPS/ZUR/DataLib/Materials_BACKUP.MLB/keep");
     CString path = DataPath("Materials_BACKUP.MLB");

@@ -1,5 +1,6 @@
 // Loads the data library the program ships, through the program's own loaders, and checks every record.
 #include "LibraryFixture.h"
+#include "ThreadCpuTime.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "numerics/Constants.h"
@@ -7,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -45,6 +48,92 @@ TEST_F(ShippedDataLibrary, StartsWithoutAMessage)
     EXPECT_FALSE(g_cMaterialLib.m_vpMaterials.empty());
     EXPECT_FALSE(g_cConduitLib.m_vpTypes.empty());
     EXPECT_FALSE(g_cConductorLib.m_vpTypes.empty());
+}
+
+// One misspelt keyword in a shipped file, or a megabyte added to one of its lines: the start names the
+// file, the line and the keyword in one message, reads on, and quotes no more than a line's start. The
+// misspelt curve of the EMT steel once made mode 0 give 49.977 m instead of 111.834 m without a word.
+TEST_F(ShippedDataLibrary, AnEditOfItsFilesIsNamedWithItsLine)
+{
+    auto lineOf = [](const std::string& text, size_t at) {
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    const std::string megabyte(1 << 20, 'x');
+    struct Case {
+        const char* file;
+        const char* after;  // the edit is made in the first line holding from, after this text
+        const char* from;
+        std::string to;
+        std::function<void(int line)> reload;
+        std::function<std::string(int line)> finding;
+        std::function<void()> check = [] {};
+    };
+    const Case cases[] = {
+        {"Materials.MLB", "MATERIAL STEEL_EMT", "SAT_PERM_PARAM", "SAT_PERM_PARM", [](int) { LoadMaterialLibrary(); },
+         [](int line) {
+             return FormatString("Material STEEL_EMT: line %d: SAT_PERM_PARM is no keyword of a material: not used",
+                                 line)
+                 .str();
+         },
+         [] {
+             ASSERT_NE(FindMaterial("STEEL_EMT"), nullptr);
+             EXPECT_FALSE(FindMaterial("STEEL_EMT")->FollowsSaturationCurve());
+             EXPECT_NE(FindMaterial("STEEL_RMC"), nullptr);
+         }},
+        {"Materials.MLB", "MATERIAL STEEL_RMC", "CONDUCTIVITY    6.8224458468e+06",
+         "CONDUCTIVITY    6.8224458468e+06" + megabyte, [](int) { LoadMaterialLibrary(); },
+         [](int line) {
+             return FormatString(
+                        "Material STEEL_RMC: line %d: CONDUCTIVITY 6.8224458468e+06%s\x85 is no number: not "
+                        "used",
+                        line, std::string(80 - 16, 'x').c_str())
+                 .str();
+         }},
+        {"EMT.conduit", "SIZE             2INCH(53)", "TOLERANCE", "TOLERANCE" + megabyte,
+         [](int) { LoadConduitLibrary(); },
+         [](int line) {
+             return FormatString(
+                        "Conduit 2INCH(53): line %d, \"TOLERANCE%s\x85\", holds no keyword of a conduit "
+                        "record: record left out",
+                        line, std::string(80 - 9, 'x').c_str())
+                 .str();
+         },
+         [] { EXPECT_EQ(FindConduitSize("EMT", "2INCH(53)"), nullptr); }},
+        {"COPPER.conductor", "CONDUCTOR_SIZE_STRN #1\n", "DIAMETER", "DIAMETR",
+         [](int) {
+             g_cConductorLib.ClearTypes();
+             g_cConductorLib.LoadTypes(g_cConductorLib.m_sConductorExt, g_cConductorLib.m_vpTypes);
+         },
+         [](int line) {
+             return FormatString(
+                        "COPPER.conductor: CONDUCTOR_SIZE_STRN #1: line %d: DIAMETR is no keyword of this "
+                        "kind of size: not used\r\nCOPPER.conductor: CONDUCTOR_SIZE_STRN #1: no DIAMETER "
+                        "above 0",
+                        line)
+                 .str();
+         }},
+        {"Conductor_Substitution.txt", "", "// The shipped library renames nothing.",
+         "// The shipped library renames nothing.\nTYPES OLD NEW", [](int) { g_cConductorLib.ReadSubstitutionFile(); },
+         [](int line) { return FormatString("Line %d: TYPES is no keyword: line not used", line + 1).str(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.from);
+        std::string text = ReadData(c.file);
+        const size_t at = text.find(c.from, text.find(c.after));
+        ASSERT_NE(at, std::string::npos);
+        const std::string original = text;
+        text.replace(at, std::strlen(c.from), c.to);
+        WriteData(c.file, text);
+        boxes.Clear();
+        const double seconds = ThreadCpuSeconds([&] { c.reload(lineOf(text, at)); });
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        const std::string shown = boxes.messages[0].text.str();
+        EXPECT_NE(shown.find("\r\n\r\n" + c.finding(lineOf(text, at)) + "\r\n"), std::string::npos) << shown;
+        EXPECT_LT(shown.size(), 1000u);
+        EXPECT_LT(seconds, 1.0);
+        c.check();
+        WriteData(c.file, original);
+    }
 }
 
 TEST_F(ShippedDataLibrary, NamesTheProgramLooksUp)

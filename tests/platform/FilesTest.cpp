@@ -240,6 +240,93 @@ TEST(TextFile, WriteReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(count, 1);
 }
 
+// A write goes through a symbolic link to the file it leads to (the link stays a link), and never replaces
+// what it must not: a named pipe, a socket, a device, a read-only file (by its mode, which a rename and
+// the superuser would pass over). What stands there is untouched, and no temporary file is left.
+TEST(TextFile, WriteGoesThroughLinksAndReplacesOnlyWritableFiles)
+{
+    TempDir t;
+    const std::string dir = t.path() + "/";
+    t.write("target.txt", "old\n");
+    std::filesystem::create_symlink("target.txt", dir + "link");
+    std::filesystem::create_symlink(dir + "link", dir + "link2");
+    t.write("locked.txt", "locked\n");
+    std::filesystem::permissions(dir + "locked.txt", std::filesystem::perms::owner_read);
+    ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir + "device");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT((dir + "socket").size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, (dir + "socket").c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    struct Case {
+        const char* name;
+        std::string failure;  // after the program path; empty: written
+    };
+    const Case cases[] = {
+        {"link", ""},
+        {"link2", ""},
+        {"locked.txt", " is read-only"},
+        {"pipe", " is not a regular file (a named pipe)"},
+        {"device", " is not a regular file (a device)"},
+        {"socket", " is not a regular file (a socket)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path = CString(t.programPath()) + c.name;
+        CStdioFile f;
+        const bool opened = f.Open(path, CFile::modeCreate | CFile::modeWrite);
+        EXPECT_EQ(opened, c.failure.empty());
+        if (opened) {
+            f.WriteString(CString(c.name));
+            EXPECT_TRUE(f.Close());
+            EXPECT_EQ(t.read("target.txt"), c.name);
+            EXPECT_TRUE(std::filesystem::is_symlink(dir + c.name));
+            continue;
+        }
+        EXPECT_TRUE(f.RefusedToReplace());
+        EXPECT_EQ(f.GetOpenFailure(), path + c.failure.c_str());
+    }
+    EXPECT_EQ(t.read("locked.txt"), "locked\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "pipe"));
+    EXPECT_TRUE(std::filesystem::is_socket(dir + "socket"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir + "device"), "/dev/null");
+    int count = 0;
+    for (auto& e : std::filesystem::directory_iterator(t.path())) {
+        (void)e;
+        ++count;
+    }
+    EXPECT_EQ(count, 7);  // no temporary file left behind
+    ::close(sock);
+}
+
+// A copy of an open file is what was read from it, whatever has been put at its path since (another
+// program's save renames its new file over it).
+TEST(TextFile, CopyOfAnOpenFileIsWhatWasRead)
+{
+    TempDir t;
+    t.write("cfg.txt", "first\nsecond\n");
+    CStdioFile in;
+    ASSERT_TRUE(in.Open(CString(t.programPath() + "cfg.txt"), CFile::modeRead | CFile::typeText));
+    CString line;
+    ASSERT_TRUE(in.ReadString(line));
+    ASSERT_TRUE(in.ReadString(line));
+    EXPECT_EQ(in.GetLinesRead(), 2);
+    {
+        CStdioFile other;
+        ASSERT_TRUE(other.Open(CString(t.programPath() + "cfg.txt"), CFile::modeCreate | CFile::modeWrite));
+        other.WriteString("replaced\n");
+        ASSERT_TRUE(other.Close());
+    }
+    CString failure;
+    ASSERT_TRUE(CopyOpenFile(in, CString(t.programPath() + "cfg.txt.bak"), failure)) << failure.str();
+    EXPECT_EQ(t.read("cfg.txt.bak"), "first\nsecond\n");
+    EXPECT_EQ(t.read("cfg.txt"), "replaced\n");
+    EXPECT_EQ(in.GetLinesRead(), 0);  // read from its start again
+}
+
 TEST(TextFile, TextModeStoresLineEndsAsCrLf)
 {
     TempDir t;

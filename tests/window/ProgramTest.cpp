@@ -3,6 +3,7 @@
 // are saved there as pictures.
 #include "WindowFixture.h"
 #include "app/MainWindow.h"
+#include "common/DataFiles.h"
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
@@ -22,6 +23,17 @@ namespace {
 POINT PixelOf(const CSingleCircuitStudy& s, const CComponentSection* c)
 {
     return POINT{s.m_cView.ToPixelX(c->m_dCenterX), s.m_cView.ToPixelY(c->m_dCenterY)};
+}
+
+// With ORVA_SCREENSHOT_DIR set, the message box open now as name.png: on the whole screen where there is
+// a real display.
+void ScreenShotOf(const char* name)
+{
+    const char* dir = std::getenv("ORVA_SCREENSHOT_DIR");
+    if (!dir) return;
+    platform::ProcessEvents(200);
+    CImage image;
+    if (pt::GrabScreen(image) || pt::GrabMessageBox(image)) image.Save(CString(dir) + "/" + name + ".png");
 }
 
 }  // namespace
@@ -364,5 +376,77 @@ TEST_F(WindowTest, DrawingMapsOntoThePageAndShowsMeshAndContoursOnlyWithResults)
         const size_t bare = count(0, 0);
         EXPECT_GT(count(1, 0), bare);
         EXPECT_GT(count(0, 1), bare);
+    });
+}
+
+// Library files edited by hand, a megabyte added to a material's value and to a keyword line of a conduit
+// file, and many lines of keywords a material does not have: the start-up messages once quoted the whole
+// lines, in a box 32,767 pixels high whose OK button was off the screen. Each message quotes the start of
+// a line, names at most its first lines and counts the rest, and the real box stays on the screen with its
+// buttons; a text too long for it is in a scrolled view, whole, and answers as the box does.
+TEST_F(WindowTest, StartUpMessagesOfEditedLibrariesStayOnTheScreen)
+{
+    const std::string materials = "APPS/ZUR/DataLib/Materials.MLB", conduits = "APPS/ZUR/DataLib/EMT.conduit";
+    const std::string megabyte(1 << 20, '7');
+    std::string library = tree.read(materials);
+    const std::string value = "CONDUCTIVITY    6.8224458468e+06";
+    const size_t at = library.find(value, library.find("MATERIAL STEEL_EMT"));
+    ASSERT_NE(at, std::string::npos);
+    std::string unknown;
+    for (int i = 0; i < 300; ++i) unknown += "\tSAT_PERM_PARM_" + std::to_string(i) + " 1\n";
+    library.insert(at + value.size(), megabyte + "\n" + unknown);
+    tree.write(materials, library);
+    std::string emt = tree.read(conduits);
+    const size_t keyword = emt.find("TOLERANCE");
+    ASSERT_NE(keyword, std::string::npos);
+    emt.insert(keyword + 9, megabyte);
+    tree.write(conduits, emt);
+    ExpectBox("Material Library File ");
+    ExpectBox("Conduit Data File ");
+
+    Run([&](CSingleCircuitStudy&, CxDialog&) {
+        std::vector<CRecordingMessageBox::Message> shown = boxes.messages;
+        ASSERT_GE(shown.size(), 2u);
+        for (const CRecordingMessageBox::Message& m : shown) {
+            SCOPED_TRACE(m.text.Left(60).str());
+            EXPECT_LT(m.text.GetLength(), int(CFindings::kShown * (CFindings::kLongestLine + 2) + 500));
+            EXPECT_EQ(m.text.Find(megabyte.substr(0, 100).c_str()), -1) << "a line quoted whole";
+        }
+        const CString& many = shown[0].text.Find("Material Library File ") == 0 ? shown[0].text : shown[1].text;
+        EXPECT_GE(many.Find("... and "), 0) << "the lines past the first are counted";
+        struct Case {
+            const char* what;
+            CString text;
+            unsigned type;
+            bool scrolled;
+            int press, answer;
+        };
+        const Case cases[] = {
+            {"the material library's message", many, MB_OK | MB_ICONWARNING, true, IDOK, IDOK},
+            {"a short question", "Save the study?", MB_YESNO | MB_ICONQUESTION, false, IDNO, IDNO},
+            {"a long question", many + "\r\nGo on?", MB_YESNO | MB_ICONQUESTION, true, IDNO, IDNO},
+            {"a path of 3000 characters", "File not found: /" + CString(std::string(3000, 'p').c_str()), MB_OK, true,
+             IDOK, IDOK},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            pt::MessageBoxView view;
+            pt::Later(300, [&] {
+                view = pt::ReadMessageBox();
+                if (c.scrolled && c.type == (MB_OK | MB_ICONWARNING)) ScreenShotOf("startup_message");
+                EXPECT_TRUE(pt::PressMessageBoxButton(c.press));
+            });
+            EXPECT_EQ(platform::ShowMessageBox(c.text, c.type), c.answer);
+            ASSERT_TRUE(view.open);
+            EXPECT_GE(view.frame.left, view.screen.left);
+            EXPECT_GE(view.frame.top, view.screen.top);
+            EXPECT_LE(view.frame.right, view.screen.right);
+            EXPECT_LE(view.frame.bottom, view.screen.bottom);
+            EXPECT_TRUE(view.buttonsShown);
+            EXPECT_EQ(view.scrolled, c.scrolled);
+            CString whole = c.text;
+            whole.Replace("\r\n", "\n");
+            if (c.scrolled) { EXPECT_EQ(view.text.str(), whole.str()); }
+        }
     });
 }
