@@ -51,7 +51,7 @@ std::string ResolvePath(const CString& path)
     std::string out;
     size_t i = 0;
     if (!p.empty() && p[0] == '/') {
-        out = "/";
+        out.push_back('/');
         i = 1;
     }
     bool resolving = true;  // once a component is missing, the rest cannot exist either
