@@ -7,10 +7,14 @@
 #include "forms/FormTypes.h"
 #include "numerics/Constants.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
 
 class CComponentSection;
 class CSingleCircuitStudy;
 class CxDialog;
+class CxObject;
 
 namespace mainwin {
 
@@ -149,6 +153,15 @@ void OnInputChanged(CxDialog* form, void* userData);
 void OnRangeChanged(CxDialog* form, void* userData);
 // Any edit left by the user: the numbers the edits hold are accepted.
 void OnEditLeft(CxDialog* form, void* userData);
+
+// Where an item of a form shows on the screen.
+RECT ItemOnScreen(CxDialog& form, const CxObject& item);
+// The main window's result on the screen: its title, value and unit, the currents beside it and the
+// buttons that run the analysis.
+RECT ResultOnScreen(CxDialog& main);
+// What a window beside the main window leaves in sight where it has room: the status line, the unit
+// radios, the ground conductor's Reset and the display check boxes.
+std::vector<RECT> KeptControlsOnScreen(CxDialog& main);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.
 void BindCallbacks(CxDialog& form);

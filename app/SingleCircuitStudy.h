@@ -162,6 +162,10 @@ public:
     // (SingleCircuitStudy_Placement.cpp): where the drawing stays in sight and the other such windows and
     // the reports stay uncovered.
     void PlaceSecondaryWindow(CxDialog& form, RECT& frame);
+    // The windows of the study and its engine open beside the main window.
+    std::vector<CxDialog*> SecondaryWindows() const;
+    // Whether one of them covers part of a rectangle of the screen.
+    bool CoveredBySecondaryWindow(const RECT& onScreen) const;
     void DrawIntegrationPath();
     void PlacePathAtFirstFit(double xmin, double ymin, double xmax, double ymax);
     int PathButtonDown(int x, int y);

@@ -72,7 +72,7 @@ TEST_F(OnARealDisplay, ARefilledReportComesInFrontOfTheMainWindow)
             report->MoveWindow(main.left + 40, main.top + 60, own.right - own.left, own.bottom - own.top);
             platform::ProcessEvents(100);
             const RECT moved = Frame(*report);
-            ASSERT_TRUE(Overlap(main, moved));
+            ASSERT_TRUE(RectsOverlap(main, moved));
             const int x = (std::max(main.left, moved.left) + std::min(main.right, moved.right)) / 2;
             const int y = (std::max(main.top, moved.top) + std::min(main.bottom, moved.bottom)) / 2;
 

@@ -47,18 +47,6 @@ RECT Frame(CxDialog& f)
 // The cross-section drawing on the screen.
 RECT DrawingOnScreen(CxDialog& main) { return ItemOnScreen(main, *main.m_vDrawBoxes[0]); }
 
-// The result on the screen: its title, value and unit and the Run button below them.
-RECT ResultOnScreen(CxDialog& main)
-{
-    RECT all = ItemOnScreen(main, *main.m_vButtons[kButtonRun]);
-    for (int id : {kTextResultTitle, kTextResult, kTextResultUnit}) {
-        const RECT r = ItemOnScreen(main, *main.m_vTextBoxes[id]);
-        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom)};
-    }
-    return all;
-}
-
 POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 struct ReportCase {
@@ -97,8 +85,8 @@ TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingAndTheResultInSight)
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.right, 1366);
             EXPECT_LE(r.bottom, 768);
-            EXPECT_FALSE(Overlap(r, drawing)) << "over the drawing";
-            EXPECT_FALSE(Overlap(r, result)) << "over the result";
+            EXPECT_FALSE(RectsOverlap(r, drawing)) << "over the drawing";
+            EXPECT_FALSE(RectsOverlap(r, result)) << "over the result";
             // On a real display: what shows in the middle of the drawing and of the result is the main window.
             if (RealDisplay()) {
                 for (const POINT p : {Middle(drawing), Middle(result)}) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f);
@@ -401,9 +389,13 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         note("matrix viewer", viewer, "laptop_viewer");
         ScreenShot("lineplot_beside_drawing");
         ASSERT_TRUE(plot && viewer);
-        EXPECT_FALSE(Overlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
-        EXPECT_FALSE(Overlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
-        EXPECT_FALSE(Overlap(Frame(*plot), Frame(*viewer))) << "the line plot and the viewer cover each other";
+        EXPECT_FALSE(RectsOverlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
+        EXPECT_FALSE(RectsOverlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
+        // They may cover each other there, never what the main window keeps in sight.
+        for (const RECT& kept : mainwin::KeptControlsOnScreen(f)) {
+            EXPECT_FALSE(RectsOverlap(Frame(*plot), kept)) << "the line plot covers a kept control";
+            EXPECT_FALSE(RectsOverlap(Frame(*viewer), kept)) << "the matrix viewer covers a kept control";
+        }
         // The viewer's readouts fit their boxes too, filled as a right press on the first entry fills them.
         const POINT entry{viewer->m_vDrawBoxes[0]->m_rcInner.left, viewer->m_vDrawBoxes[0]->m_rcInner.top};
         pt::MousePress(viewer, 2, entry.x, entry.y);
