@@ -97,10 +97,12 @@ const char* EditFieldName(int id);
 // Temperatures an input may have: those a component may have.
 constexpr double kLowestTemperature = CComponentSection::kLowestTemperature;
 constexpr double kHighestTemperature = CComponentSection::kHighestTemperature;
+// A metal's resistance follows 1 + alpha (T - 25 deg C), the engine's law: at and below 25 - 1/alpha it is
+// no longer positive and no run can be made. The lowest temperature the component's material allows, with
+// whether it is that bound (excluded) rather than absolute zero (included).
+double LowestTemperatureOf(const CComponentSection& c, bool* materialBound = nullptr);
 // Currents from here on the program cannot show (its current display ends below 1e15 A).
 constexpr double kLargestCurrent = 1e15;
-// A device carries its rating without tripping: the current that trips it is at least the rating.
-constexpr double kSmallestMultiplier = 1;
 // Beyond these no run has a meaning: the largest voltage (V), conduit length (m) and device multiplier an
 // input may have, typed or read from the configuration file.
 constexpr double kLargestVoltage = 1e6;
@@ -116,7 +118,9 @@ constexpr CSettingRange kConduitLengthRange{0, kLongestConduit, true};  // metre
 constexpr CSettingRange kRangeStartRange{0, kLargestCurrent, false, true};
 constexpr CSettingRange kRangeStepRange{0, kLargestCurrent, true, true};
 constexpr CSettingRange kRatingRange{0, kLargestCurrent, true, true};
-constexpr CSettingRange kMultiplierRange{kSmallestMultiplier, kLargestMultiplier};
+// A device carries its rating without tripping: a multiplier below 1 acts as 1 (the fault current is
+// max(1, multiplier) x rating), and is kept as typed or stored.
+constexpr CSettingRange kMultiplierRange{-kLargestMultiplier, kLargestMultiplier};
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);

@@ -173,12 +173,16 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         bool note;
     };
     const Case cases[] = {
-        {"200", "0.5", "200.00", "600.00", "100.00", false},  // max(1, M)
+        {"200", "0.5", "200.00", "600.00", "100.00", true},  // max(1, M): the note holds
         {"150", "5", "750.00", "450.00", "75.00", true},
-        // A text that is no number derives nothing: the edits show what the device derived before the
-        // typing, and the note, which tells what holds between numbers, goes.
+        // A text that is no number, or a value out of its range, derives nothing: the edits show what the
+        // device derived before the typing, and the note, which tells what holds between values the
+        // fields take, goes.
         {"abc", "5", "750.00", "450.00", "75.00", false},
         {"150", "x", "750.00", "450.00", "75.00", false},
+        {"-5", "5", "750.00", "450.00", "75.00", false},
+        {"1e15", "5", "750.00", "450.00", "75.00", false},
+        {"150", "1e7", "750.00", "450.00", "75.00", false},
     };
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         for (const Case& c : cases) {
@@ -197,6 +201,23 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         for (CxObject* o : f.m_vItems)
             if (o->m_iGroup == 12) { EXPECT_TRUE(o->m_bVisible); }
     });
+}
+
+// A stored multiplier below 1 acts as 1: the window opens with it as stored, the fault current the
+// rating, no finding; a run takes it and closing writes it back as it was.
+TEST_F(WindowTest, AStoredMultiplierBelowOneOpensAsStoredAndActsAsOne)
+{
+    WriteConfig("OVCUR_DEV_RAT 150 0.5\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        EXPECT_EQ(Edit(f, kEditMultiplier), "0.500");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_EQ(f.m_vEditBoxes[kEditMultiplier]->m_bHighlight, 0);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dFaultCurrent, 150);
+        EXPECT_EQ(s.m_dDeviceMultiplier, 0.5);
+    });
+    EXPECT_NE(ReadConfig().find("OVCUR_DEV_RAT 150.000 0.50000"), std::string::npos) << ReadConfig();
 }
 
 TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
