@@ -39,6 +39,7 @@ static Qt::KeyboardModifiers Mods(UINT m)
     Qt::KeyboardModifiers k;
     if (m & MK_SHIFT) k |= Qt::ShiftModifier;
     if (m & MK_CONTROL) k |= Qt::ControlModifier;
+    if (m & MK_ALT) k |= Qt::AltModifier;
     return k;
 }
 // The keys the tests press; Key_unknown for any other.
@@ -56,7 +57,13 @@ static Qt::Key QtKey(UINT vk)
     case VK_F1: return Qt::Key_F1;
     case VK_F5: return Qt::Key_F5;
     case VK_F6: return Qt::Key_F6;
-    default: return Qt::Key_unknown;
+    case VK_F10: return Qt::Key_F10;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    default:
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<Qt::Key>(vk);
+        return Qt::Key_unknown;
     }
 }
 static Qt::MouseButton B(int b)
