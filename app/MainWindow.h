@@ -92,6 +92,9 @@ double SmallLengthFactor(int unitSystem);
 const char* LengthUnitName(int unitSystem);
 const char* SmallLengthUnitName(int unitSystem);
 
+// The characters an edit of the window shows whole: a value the program sets takes no more.
+constexpr int kShownCharacters = 16;
+
 // The name an edit's field goes by in messages, as the window labels it.
 const char* EditFieldName(int id);
 // Temperatures an input may have: those a component may have.

@@ -400,7 +400,10 @@ void BindCallbacks(CxDialog& form)
     change({5, 7}, OnDeviceRatingChanged);
     change({8}, OnFaultCurrentChanged);
     change({9, 11}, OnRangeChanged);
-    for (CxEditBox* e : form.m_vEditBoxes) e->m_pOnKillFocus = OnEditLeft;
+    for (CxEditBox* e : form.m_vEditBoxes) {
+        e->m_pOnKillFocus = OnEditLeft;
+        e->m_sFieldName = EditFieldName(e->m_iId);
+    }
     BindDrawingCallbacks(form);
 }
 

@@ -235,8 +235,7 @@ const char* CSingleCircuitStudy::EditFormat(int id)
 void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
 {
     const double shown = (value - offset) * factor;
-    const CxEditBox* e = Edit(m_pMainWindow, id);
-    const CString text = e ? FormatForEdit(shown, format, e->m_iMaxChars) : FormatString(format, shown);
+    const CString text = FormatForEdit(shown, format, kShownCharacters);
     // Known before the text goes in: the edit's change callback may read it at once.
     m_mShownValues[id] = ShownValue{text, value};
     SetEditText(id, text);
@@ -586,9 +585,10 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
     double typed;
     const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
     auto refuse = [&](const CString& why) {
+        const CString quoted = QuoteTyped(text);
         if (rounded)
-            return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why.GetString());
-        return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why.GetString());
+            return FormatString("%s: %s (%.15g) %s", EditFieldName(id), quoted.GetString(), v, why.GetString());
+        return FormatString("%s: %s %s", EditFieldName(id), quoted.GetString(), why.GetString());
     };
     if (!taken) return refuse("is not a number");
     switch (id) {
@@ -690,10 +690,10 @@ bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
     }
     if (largest < kLargestCurrent) return false;
     const CString first = GetEditText(edits[0]), second = GetEditText(edits[1]);
-    why = length ? FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current", first.GetString(),
-                                second.GetString())
-                 : FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current", first.GetString(),
-                                second.GetString());
+    const CString a1 = QuoteTyped(first), b1 = QuoteTyped(second);
+    why = length
+              ? FormatString("Device rating %s x multiplier %s: the largest current", a1.GetString(), b1.GetString())
+              : FormatString("Range start %s + 11 x range step %s: the last current", a1.GetString(), b1.GetString());
     why += " must be below " + LimitText(kLargestCurrent) + " A";
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 using namespace mainwin;
 
@@ -242,8 +243,8 @@ TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
     });
 }
 
-// Limits of 16 characters bind typing only: a value the program sets shows in a form that fits and
-// reads back as it is, and the result box shows its number whole.
+// A value the program sets shows in a form that fits the edit and reads back as it is, and the result box
+// shows its number whole.
 TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
 {
     WriteConfig("UNIT_SYSTEM 0\r\nEND\r\n");
@@ -267,20 +268,14 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_EQ(v, 2.7e15);
         Type(f, kEditRating, "150");
 
-        // A text the program sets longer than the limit stays whole; the user may shorten it but types
-        // nothing into it while it is longer than the limit, and no more than the limit into a short one.
+        // A text the program sets longer than the edit shows stays whole, and the user may lengthen it.
         CxEditBox* arc = f.m_vEditBoxes[kEditArcVoltage];
         s.SetEditText(kEditArcVoltage, "12345678901234567890");
         EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
         arc->SetFocus();
         pt::KeyPress(arc, VK_END);
         pt::TypeText(arc, "1");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
-        pt::KeyPress(arc, VK_BACK);
-        pt::TypeText(arc, "9");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456789");
-        Type(f, kEditArcVoltage, "12345678901234567890");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "123456789012345678901");
         Type(f, kEditArcVoltage, "40");
 
         // A fault current of 1e-13 A gives some 3.7e17 m: the box shows it whole.
@@ -303,6 +298,62 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
     const size_t at = config.find("CONDUIT_LENGTH ");
     ASSERT_NE(at, std::string::npos) << config;
     EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
+}
+
+// What is typed or pasted is held whole, as the edit shows it: a long number is taken as it stands, a
+// paste longer than any edit takes is refused with the field named, the edit kept as it was.
+TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
+{
+    const CString exact = "1.2000000000000002e+03";
+    const CString huge = "1" + CString(std::string(300, '0').c_str());
+    const CString tooLong = CString(std::string(CEdit::kLongestLine + 1, '5').c_str());
+    ExpectBox("does not fit: the field takes at most");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        CxEditBox* rating = f.m_vEditBoxes[kEditRating];
+        auto paste = [&](CxEditBox* e, const CString& text) {
+            e->SetFocus();
+            e->SetSel(0, -1);
+            ASSERT_TRUE(platform::SetClipboardText(text));
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+        };
+        // Typed key by key and pasted: held whole, and a run takes it exactly.
+        for (bool pasted : {false, true}) {
+            SCOPED_TRACE(pasted ? "pasted" : "typed");
+            TypeOver(f, kEditRating, "150");
+            if (pasted)
+                paste(rating, exact);
+            else
+                TypeOver(f, kEditRating, exact);
+            EXPECT_EQ(Edit(f, kEditRating), exact);
+            pt::KeyPress(rating, VK_TAB);
+            EXPECT_EQ(rating->m_bHighlight, 0);
+            EXPECT_EQ(Edit(f, kEditFaultCurrent), "6000.00");
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+            EXPECT_EQ(s.m_dDeviceRating, 1200.0000000000002);
+        }
+        // A number of 301 digits is held whole and refused as it stands, quoted by its beginning.
+        paste(rating, huge);
+        EXPECT_EQ(Edit(f, kEditRating), huge);
+        pt::KeyPress(rating, VK_TAB);
+        EXPECT_EQ(rating->m_bHighlight, 1);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  "Device rating: \"10000000000000000000000000000000...\" (301 characters) must be below 1e15 A");
+        // Longer than any edit takes: refused whole, the field named, the text kept as it was.
+        paste(rating, tooLong);
+        EXPECT_EQ(Edit(f, kEditRating), huge);
+        EXPECT_TRUE(
+            boxes.Contains(FormatString("Device rating: \"55555555555555555555555555555555...\" (%d "
+                                        "characters) does not fit: the field takes at most %d characters",
+                                        CEdit::kLongestLine + 1, CEdit::kLongestLine)));
+        Type(f, kEditRating, "150");
+        // A pasted line break shows as a blank, and the refusal quotes the text as it shows.
+        paste(f.m_vEditBoxes[kEditArcVoltage], "1\n20");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "1 20");
+        EXPECT_EQ(Text(f, kTextStatus), "Arc voltage: \"1 20\" is not a number");
+        Type(f, kEditArcVoltage, "40");
+    });
 }
 
 // As it is typed, a text that is no number marks its edit on the keystroke that makes it so, with the
