@@ -53,7 +53,9 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     if (!form || typeButton >= form->m_nButtons || sizeButton >= form->m_nButtons) return;
     const int units = g_iUnitSystem;
     CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
-    const int chosen = c->SelectTypeAndSize(&type, &size);
+    const CString oldType = c->m_sTypeName, oldSize = c->m_sSizeName;
+    // OK on the type and size the component has changes nothing: the result shown stays.
+    const int chosen = c->SelectTypeAndSize(&type, &size) && (c->m_sTypeName != oldType || c->m_sSizeName != oldSize);
     if (chosen) s->ForgetContacts();
     if (g_iUnitSystem != units) {
         // The window follows, or stays in its units where the switch is refused.

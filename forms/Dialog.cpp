@@ -1,6 +1,7 @@
 // The form window's life, layout and painting.
 #include "Dialog.h"
 
+#include "Button.h"
 #include "DrawingHelpers.h"
 #include "Speech.h"
 
@@ -222,6 +223,20 @@ void CxDialog::OrderTabStops()
         for (size_t k : ReadingOrder(memberBoxes)) ordered.push_back(controls[members[k]]);
     }
     SetTabOrder(ordered);
+    // Enter right after opening must not run a side command: where Tab would first come to a push button
+    // other than OK, the form opens with the focus on OK.
+    CxButton* ok = nullptr;
+    for (CxButton* b : m_vButtons)
+        if (b->m_bValid && b->m_bVisible && b->m_bEnabled && b->m_iStyle == 4 && b->IsWindow()) ok = b;
+    for (CWnd* w : ordered) {
+        auto* o = dynamic_cast<CxObject*>(w);
+        if (!o || !o->m_bVisible ||
+            !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
+            continue;
+        auto* b = dynamic_cast<CxButton*>(w);
+        if (ok && b && b != ok && b->m_iStyle == 0) ok->SetFocus();
+        break;
+    }
 }
 
 void CxDialog::PlaceWindow(BOOL bFinal)
