@@ -6,8 +6,11 @@
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 using namespace mainwin;
@@ -218,6 +221,27 @@ TEST_F(WindowTest, AStoredMultiplierBelowOneOpensAsStoredAndActsAsOne)
         EXPECT_EQ(s.m_dDeviceMultiplier, 0.5);
     });
     EXPECT_NE(ReadConfig().find("OVCUR_DEV_RAT 150.000 0.50000"), std::string::npos) << ReadConfig();
+}
+
+// A conduit whose file could not be read is not in the library: a run that models it says so, rather
+// than that the conductors lie outside any conduit; a mode without the conduit still runs.
+TEST_F(WindowTest, ARunNamesAConduitThatIsNotInTheLibrary)
+{
+    const std::string file = tree.path() + "/APPS/ZUR/DataLib/EMT.conduit";
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ExpectBox("EMT.conduit is not a regular file (a named pipe)");
+    ExpectBox("Conduit EMT 2INCH(53) not found");  // as the study looks it up
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ASSERT_EQ(s.Conduit()->m_sTypeName, "EMT");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  "The conduit EMT " + s.Conduit()->m_sSizeName + " is not in the conduit library");
+        EXPECT_EQ(s.m_iShownMode, -1);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeWithoutConduit}]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+    });
 }
 
 TEST_F(WindowTest, EachModeShowsItsGroupsAndComponents)
