@@ -18,11 +18,12 @@ CxDialog::ModelessPlacer CxDialog::s_fnPlaceModeless;
 
 CxDialog::CxDialog() : CDialog(102, nullptr)
 {
-    AddMenuCommand(ID_FORM_COPY, "Copy");
-    AddMenuCommand(ID_FORM_PRINT, "Print");
-    AddMenuCommand(ID_FORM_HELP, "Help");
-    AddMenuCommand(ID_FORM_OPTIONS, "Options");
-    AddMenuCommand(ID_FORM_ABOUT, "About");
+    // Each with its mnemonic: Alt and the letter, or F10 or Alt and the arrows, reach it from the keyboard.
+    AddMenuCommand(ID_FORM_COPY, "&Copy");
+    AddMenuCommand(ID_FORM_PRINT, "&Print");
+    AddMenuCommand(ID_FORM_HELP, "&Help");
+    AddMenuCommand(ID_FORM_OPTIONS, "&Options");
+    AddMenuCommand(ID_FORM_ABOUT, "&About");
 }
 
 CxDialog::~CxDialog()

@@ -207,7 +207,13 @@ std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {
     std::vector<std::pair<int, CString>> items;
     if (f && f->m_d && f->m_d->menu)
-        for (QAction* a : f->m_d->menu->actions()) items.push_back({a->data().toInt(), FromQString(a->text())});
+        for (QAction* a : f->m_d->menu->actions()) {
+            // As the bar shows it: the mnemonic's mark is no character of the text.
+            QString shown = a->text();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown[i] == '&') shown.remove(i, 1);
+            items.push_back({a->data().toInt(), FromQString(shown)});
+        }
     return items;
 }
 void WatchForStrayDialogs(int graceMs, std::function<void(const CString& text)> onStray)
@@ -374,6 +380,12 @@ void PressKey(UINT vk, UINT modifiers)
     if (!w || k == Qt::Key_unknown) return;
     // Shift+Tab comes as its own key, as from a keyboard.
     if (k == Qt::Key_Tab && (modifiers & MK_SHIFT)) k = Qt::Key_Backtab;
+    if (k == Qt::Key_Alt) {
+        // Alt alone, as a keyboard gives it: pressed with its own modifier on, released with it off.
+        QTest::sendKeyEvent(QTest::Press, w, k, QString(), Mods(modifiers) | Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, QString(), Mods(modifiers));
+        return;
+    }
     QTest::keyClick(w, k, Mods(modifiers));
 }
 

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -154,6 +155,19 @@ void FormWindow::resizeEvent(QResizeEvent*)
     if (dlg) LayoutForm(dlg);
 }
 
+// F10 opens the menu bar for the keyboard, as Alt pressed and released alone does: the toolkit's menu bar
+// watches for exactly that, so it is what F10 gives it.
+static void OpenMenuBarFromKeyboard(QWidget* target)
+{
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    over.ignore();
+    QApplication::sendEvent(target, &over);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 // Keys reach the form before its controls, as the dialog's message pre-translation does.
 class KeyFilter : public QObject {
 public:
@@ -166,7 +180,14 @@ public:
         if (!top || !top->dlg) return false;
         // A form that a modal form blocks takes no keys: this filter runs before the toolkit's own check.
         if (!top->isEnabled()) return true;
+        // The menu bar, opened from the keyboard, takes its own keys (the arrows, Enter, Esc).
+        if (qobject_cast<QMenuBar*>(QApplication::focusWidget())) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ke->key() == Qt::Key_F10 && ke->modifiers() == Qt::NoModifier) {
+            if (w != QApplication::focusWidget() && QApplication::focusWidget()) return false;
+            OpenMenuBarFromKeyboard(w);
+            return true;
+        }
         UINT vk = 0;
         switch (ke->key()) {
         case Qt::Key_Tab:

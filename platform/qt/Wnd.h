@@ -115,6 +115,7 @@ public:
     BOOL KillTimer(UINT_PTR id);
     // Queued delivery of a private message to OnMessage.
     BOOL PostMessage(UINT message, WPARAM w = 0, LPARAM l = 0);
+    // A command of the window's menu bar; an '&' in the text marks its mnemonic letter.
     void AddMenuCommand(int id, const CString& text);
     void SetCaption(const CString& text) { SetWindowText(text); }
     // Deletes this object once no handler of this window is running any more (at once when none is).
