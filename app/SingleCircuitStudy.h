@@ -106,6 +106,7 @@ public:
     struct CHooks {
         std::function<void(const CString&)> status;    // the main window's status line, repainted at once
         std::function<CString()> refusedInputs;        // why the window's edits cannot be the inputs; empty: they can
+        std::function<void()> failed;                  // a run was refused or failed: its message is on the status line
         std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
         std::function<void()> clearResults;
         std::function<void()> showResults;
@@ -216,6 +217,15 @@ public:
     void ShowRefusals(const std::vector<CString>& refusals, const CString& lead = CString());
     // The text the status line would show for these refusals.
     CString RefusalStatusText(const std::vector<CString>& refusals, const CString& lead) const;
+    // A failure or refusal the status line shows: where it shows it only in part (too long for the line,
+    // or the line covered by a window beside the main window), a message box shows it whole as well,
+    // listed (each refusal on its own line). whole: the status line's text in full.
+    void MakeReadable(const CString& whole, const CString& listed);
+    // Sets the status line to a failure, made readable.
+    void ShowFailure(const CString& text);
+    // The last refusals shown: in full as the status line would show them, and listed.
+    CString m_sWholeRefusal, m_sListedRefusal;
+    void KeepWholeRefusal(const std::vector<CString>& refusals, const CString& lead);
     // Why the value an edit gives a run (TakeEditValue's) cannot be its field's (empty when it can); the
     // text is quoted, with the value where the text rounds it.
     CString CheckTypedEdit(int id) const;

@@ -183,7 +183,7 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     else
         s->TransferDataToControls();
     s->ClearResults();
-    if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
+    if (!placed) s->ShowFailure("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();
     s->m_bUpdatingControls = 0;
 }
@@ -241,7 +241,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
     double rating = 0;
     CString phaseSize, groundSize;
     if (!LookUpDefaultConductors(conduit->m_sTypeName, conduit->m_dRadius, rating, phaseSize, groundSize)) {
-        s->SetStatusText("Error: Default settings not found for selected conduit");
+        s->ShowFailure("Error: Default settings not found for selected conduit");
         s->FitView();
         s->RepaintDrawing();
         return;
@@ -267,8 +267,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
         ground->m_sSizeName = oldGroundSize;
         phase->UpdateFromLibrary();
         ground->UpdateFromLibrary();
-        s->SetStatusText("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) +
-                         " not in library");
+        s->ShowFailure("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) + " not in library");
         s->m_bUpdatingControls = 0;
         return;
     }

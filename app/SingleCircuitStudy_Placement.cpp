@@ -17,10 +17,11 @@
 #include <algorithm>
 
 namespace {
-// The smallest share of its own size at which a window's texts still read: the reports' texts, 12 pixels
-// and more at their own size, down to 0.9 of it; the engine's windows, whose smallest texts are larger on
-// a laptop's screen, down to 0.6.
+// The smallest share of its own size at which a window's texts still read (11 pixels): the reports'
+// texts, 12 pixels and more at their own size, down to 0.9 of it; the impedance table's, 15 pixels and
+// more, and the engine's windows', larger still on a laptop's screen, down to 0.75 and 0.6.
 constexpr double kReportSmallestScale = 0.9;
+constexpr double kTableSmallestScale = 0.75;
 constexpr double kEngineWindowSmallestScale = 0.6;
 
 RECT Union(const RECT& a, const RECT& b)
@@ -58,8 +59,16 @@ std::vector<RECT> KeptControlsOnScreen(CxDialog& main)
 {
     std::vector<RECT> kept;
     if (kTextStatus < main.m_nTextBoxes) kept.push_back(ItemOnScreen(main, *main.m_vTextBoxes[kTextStatus]));
+    // Of a button, its middle third across its whole height: a window over its sides leaves it to be read
+    // and clicked. A few pixels more above and below, where a window manager's border may lie outside the
+    // frame the toolkit tells.
+    constexpr int kBorder = 4;
     for (int id : {kButtonMetric, kButtonEnglish, kButtonResetGround, kButtonFieldMap, kButtonContours, kButtonMesh})
-        if (id < main.m_nButtons) kept.push_back(ItemOnScreen(main, *main.m_vButtons[id]));
+        if (id < main.m_nButtons) {
+            RECT r = ItemOnScreen(main, *main.m_vButtons[id]);
+            const int dx = (r.right - r.left) / 3;
+            kept.push_back(RECT{r.left + dx, r.top - kBorder, r.right - dx, r.bottom + kBorder});
+        }
     return kept;
 }
 
@@ -97,7 +106,9 @@ void CSingleCircuitStudy::PlaceSecondaryWindow(CxDialog& form, RECT& frame)
     CWindowPlacement place;
     const bool report =
         &form == m_pLengthReport || &form == m_pImpedanceTable || &form == m_pImpedancePlot || &form == m_pFieldReport;
-    place.m_dSmallestScale = report ? kReportSmallestScale : kEngineWindowSmallestScale;
+    place.m_dSmallestScale = &form == m_pImpedanceTable ? kTableSmallestScale
+                             : report                   ? kReportSmallestScale
+                                                        : kEngineWindowSmallestScale;
     const SIZE screen = platform::GetScreenSize();
     // The room a form's own placement leaves free at the screen's edges.
     place.m_rcScreen = RECT{0, 0, screen.cx - 4, screen.cy - 14};

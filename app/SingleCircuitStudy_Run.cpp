@@ -64,6 +64,7 @@ void CSingleCircuitStudy::RunAnalysis()
     if (!refused.IsEmpty()) {
         SetStatusText(refused);
         if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        if (m_cHooks.failed) m_cHooks.failed();
         return;
     }
     if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
@@ -72,6 +73,7 @@ void CSingleCircuitStudy::RunAnalysis()
         m_bRunErrorShown = 1;
         SetStatusText(missing);
         if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        if (m_cHooks.failed) m_cHooks.failed();
         return;
     }
     SetStatusText("Computing...");
@@ -102,4 +104,5 @@ void CSingleCircuitStudy::RunAnalysis()
     }
     if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak(ok ? "Done" : "Error!");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(false);
+    if (!ok && m_cHooks.failed) m_cHooks.failed();
 }

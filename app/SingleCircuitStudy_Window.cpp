@@ -364,7 +364,16 @@ void CSingleCircuitStudy::ShowMainWindow()
     m_cHooks.refusedInputs = [this] {
         const std::vector<CString> refused = CheckTypedInputs();
         m_sShownRefusal = refused.empty() ? CString() : RefusalStatusText(refused, CString());
+        KeepWholeRefusal(refused, CString());
         return m_sShownRefusal;
+    };
+    m_cHooks.failed = [this] {
+        const CxTextBox* status = TextBox(m_pMainWindow, kTextStatus);
+        const CString shown = status ? status->m_sText : CString();
+        if (!m_sShownRefusal.IsEmpty() && shown == m_sShownRefusal)
+            MakeReadable(m_sWholeRefusal, m_sListedRefusal);
+        else
+            MakeReadable(shown, shown);
     };
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
@@ -669,6 +678,39 @@ void CSingleCircuitStudy::ShowRefusals(const std::vector<CString>& refusals, con
 {
     m_sShownRefusal = RefusalStatusText(refusals, lead);
     SetStatusText(m_sShownRefusal);
+    KeepWholeRefusal(refusals, lead);
+    MakeReadable(m_sWholeRefusal, m_sListedRefusal);
+}
+
+void CSingleCircuitStudy::KeepWholeRefusal(const std::vector<CString>& refusals, const CString& lead)
+{
+    m_sWholeRefusal = m_sListedRefusal = lead;
+    m_sListedRefusal.TrimRight();
+    for (size_t k = 0; k < refusals.size(); ++k) {
+        m_sWholeRefusal += (k ? "; " : "") + refusals[k];
+        m_sListedRefusal += (k || !lead.IsEmpty() ? "\r\n" : "") + refusals[k];
+    }
+}
+
+void CSingleCircuitStudy::MakeReadable(const CString& whole, const CString& listed)
+{
+    CxDialog* f = m_pMainWindow;
+    CxTextBox* status = TextBox(f, kTextStatus);
+    if (!f || !status || whole.IsEmpty()) return;
+    bool readable = status->m_sText == whole;
+    if (readable && status->m_bHaveBox) {
+        CDC* dc = f->GetDC();
+        readable = status->TextFits(dc);
+        f->ReleaseDC(dc);
+    }
+    if (readable && CoveredBySecondaryWindow(ItemOnScreen(*f, *status))) readable = false;
+    if (!readable) AfxMessageBox(listed, MB_OK | MB_ICONWARNING);
+}
+
+void CSingleCircuitStudy::ShowFailure(const CString& text)
+{
+    SetStatusText(text);
+    MakeReadable(text, text);
 }
 
 bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const

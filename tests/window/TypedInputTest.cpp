@@ -517,6 +517,7 @@ TEST_F(WindowTest, AValueOutOfRangeIsMarkedAsTheEditIsLeft)
 TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
 {
     platform::SetScreenSizeOverride(1366, 768);
+    ExpectBox("Phase conductor centre x: \"0,1\" is not a number\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSupplementaryGround}]);
         struct Typed {
@@ -552,6 +553,13 @@ TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
         EXPECT_EQ(shown.Right(CString(FormatString("; and %d more", 5 - named)).GetLength()),
                   FormatString("; and %d more", 5 - named))
             << shown.GetString();
+        // A message lists them all, one a line, in the order the window shows them.
+        CString listed;
+        for (const Typed& t : typed)
+            listed += (listed.IsEmpty() ? "" : "\r\n") +
+                      FormatString("%s: \"%s\" is not a number", EditFieldName(t.edit), t.text);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, listed);
         Shot(f, "refusal_of_many_edits");
         CImage screen;
         if (const char* dir = std::getenv("ORVA_SCREENSHOT_DIR"); dir && pt::GrabScreen(screen))
