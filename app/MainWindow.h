@@ -7,10 +7,14 @@
 #include "forms/FormTypes.h"
 #include "numerics/Constants.h"
 #include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
 
 class CComponentSection;
 class CSingleCircuitStudy;
 class CxDialog;
+class CxObject;
 
 namespace mainwin {
 
@@ -88,15 +92,20 @@ double SmallLengthFactor(int unitSystem);
 const char* LengthUnitName(int unitSystem);
 const char* SmallLengthUnitName(int unitSystem);
 
+// The characters an edit of the window shows whole: a value the program sets takes no more.
+constexpr int kShownCharacters = 16;
+
 // The name an edit's field goes by in messages, as the window labels it.
 const char* EditFieldName(int id);
 // Temperatures an input may have: those a component may have.
 constexpr double kLowestTemperature = CComponentSection::kLowestTemperature;
 constexpr double kHighestTemperature = CComponentSection::kHighestTemperature;
+// A metal's resistance follows 1 + alpha (T - 25 deg C), the engine's law: at and below 25 - 1/alpha it is
+// no longer positive and no run can be made. The lowest temperature the component's material allows, with
+// whether it is that bound (excluded) rather than absolute zero (included).
+double LowestTemperatureOf(const CComponentSection& c, bool* materialBound = nullptr);
 // Currents from here on the program cannot show (its current display ends below 1e15 A).
 constexpr double kLargestCurrent = 1e15;
-// A device carries its rating without tripping: the current that trips it is at least the rating.
-constexpr double kSmallestMultiplier = 1;
 // Beyond these no run has a meaning: the largest voltage (V), conduit length (m) and device multiplier an
 // input may have, typed or read from the configuration file.
 constexpr double kLargestVoltage = 1e6;
@@ -112,7 +121,9 @@ constexpr CSettingRange kConduitLengthRange{0, kLongestConduit, true};  // metre
 constexpr CSettingRange kRangeStartRange{0, kLargestCurrent, false, true};
 constexpr CSettingRange kRangeStepRange{0, kLargestCurrent, true, true};
 constexpr CSettingRange kRatingRange{0, kLargestCurrent, true, true};
-constexpr CSettingRange kMultiplierRange{kSmallestMultiplier, kLargestMultiplier};
+// A device carries its rating without tripping: a multiplier below 1 acts as 1 (the fault current is
+// max(1, multiplier) x rating), and is kept as typed or stored.
+constexpr CSettingRange kMultiplierRange{-kLargestMultiplier, kLargestMultiplier};
 
 // Position of the button that is on among count buttons from first; -1 when none is.
 int RadioPosition(CxDialog* form, int first, int count);
@@ -149,6 +160,16 @@ void OnInputChanged(CxDialog* form, void* userData);
 void OnRangeChanged(CxDialog* form, void* userData);
 // Any edit left by the user: the numbers the edits hold are accepted.
 void OnEditLeft(CxDialog* form, void* userData);
+
+// Where an item of a form shows on the screen.
+RECT ItemOnScreen(CxDialog& form, const CxObject& item);
+// The main window's result on the screen: its title, value and unit, the currents beside it and the
+// buttons that run the analysis.
+RECT ResultOnScreen(CxDialog& main);
+// What a window beside the main window leaves in sight where it has room: the status line whole, and the
+// middle third of the unit radios, the ground conductor's Reset and the display check boxes, so that each
+// can be read and clicked.
+std::vector<RECT> KeptControlsOnScreen(CxDialog& main);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.
 void BindCallbacks(CxDialog& form);

@@ -98,15 +98,14 @@ void CORVAApp::OnHelpManual()
     // A Help that shows nothing would look as if it had worked: when the manual cannot be shown, the status
     // line and a message say so, with the file's path as it is on the disk.
     const CString file(platform::ResolvePath(path).c_str());
-    CString status, message;
+    CString status, message, why;
     if (!platform::FileExists(path)) {
         status = "Manual not found: " + file;
         message = status;
-    } else if (!platform::OpenDocument(path)) {
+    } else if (!platform::OpenDocument(path, &why)) {
         status = "Manual could not be opened: " + file;
-        message = "The manual " + file +
-                  " could not be opened: the desktop has no program set up to show PDF files.\r\n"
-                  "Open the file with a PDF viewer.";
+        message = "The manual " + file + " could not be opened" + (why.IsEmpty() ? CString() : ": " + why) +
+                  ".\r\nOpen the file with a PDF viewer.";
     }
     if (status.IsEmpty()) return;
     if (m_pStudy) m_pStudy->SetStatusText(status);

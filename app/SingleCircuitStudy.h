@@ -111,6 +111,7 @@ public:
     struct CHooks {
         std::function<void(const CString&)> status;    // the main window's status line, repainted at once
         std::function<CString()> refusedInputs;        // why the window's edits cannot be the inputs; empty: they can
+        std::function<void()> failed;                  // a run was refused or failed: its message is on the status line
         std::function<void()> transferControlsToData;  // the main window's controls become the inputs (SI)
         std::function<void()> clearResults;
         std::function<void()> showResults;
@@ -167,6 +168,10 @@ public:
     // (SingleCircuitStudy_Placement.cpp): where the drawing stays in sight and the other such windows and
     // the reports stay uncovered.
     void PlaceSecondaryWindow(CxDialog& form, RECT& frame);
+    // The windows of the study and its engine open beside the main window.
+    std::vector<CxDialog*> SecondaryWindows() const;
+    // Whether one of them covers part of a rectangle of the screen.
+    bool CoveredBySecondaryWindow(const RECT& onScreen) const;
     void DrawIntegrationPath();
     void PlacePathAtFirstFit(double xmin, double ymin, double xmax, double ymax);
     int PathButtonDown(int x, int y);
@@ -188,7 +193,10 @@ public:
     // The study into the controls. An edit whose text is no number keeps it (and its mark): nothing the
     // user did not type takes its place, except in the edits listed, whose value the caller sets.
     // Rewriting the edits changes no input: no result is cleared and nothing derived from the device.
-    void TransferDataToControls(std::initializer_list<int> replaced = {});
+    // shownInstead: values (SI) shown in place of the study's, as a refused number carried through a unit
+    // switch.
+    void TransferDataToControls(std::initializer_list<int> replaced = {},
+                                const std::map<int, double>& shownInstead = {});
     void TransferControlsToData();
     // Switches the window and the open reports to another unit system, the result shown kept in the new
     // unit. Refused (false, the units kept) while an edit holds text that is no number: that text was
@@ -214,6 +222,15 @@ public:
     void ShowRefusals(const std::vector<CString>& refusals, const CString& lead = CString());
     // The text the status line would show for these refusals.
     CString RefusalStatusText(const std::vector<CString>& refusals, const CString& lead) const;
+    // A failure or refusal the status line shows: where it shows it only in part (too long for the line,
+    // or the line covered by a window beside the main window), a message box shows it whole as well,
+    // listed (each refusal on its own line). whole: the status line's text in full.
+    void MakeReadable(const CString& whole, const CString& listed);
+    // Sets the status line to a failure, made readable.
+    void ShowFailure(const CString& text);
+    // The last refusals shown: in full as the status line would show them, and listed.
+    CString m_sWholeRefusal, m_sListedRefusal;
+    void KeepWholeRefusal(const std::vector<CString>& refusals, const CString& lead);
     // Why the value an edit gives a run (TakeEditValue's) cannot be its field's (empty when it can); the
     // text is quoted, with the value where the text rounds it.
     CString CheckTypedEdit(int id) const;
@@ -222,7 +239,8 @@ public:
     // (why empty: its own check names it).
     bool CheckSweepCurrents(int edits[2], CString& why) const;
     // A refused edit stays marked until its refusal, its own or a sweep's, is corrected; an edit turns
-    // marked as soon as its text is no number. The status line follows the refusals of the marked edits.
+    // marked as soon as its text is no number, and as the user leaves it with a value out of its range
+    // (CheckLeftEdits). The status line follows the refusals of the marked edits.
     void MarkRefusedEdit(int id, bool refused);
     void RefreshRefusedEdits();
     // Set while TransferDataToControls rewrites the edits.
@@ -268,14 +286,23 @@ public:
     // showed while the text is still the one shown, else the text where it is wholly a number
     // (ParseTypedNumber), divided by the factor, plus the offset; false (member kept) where it is not.
     bool TakeEditValue(int id, double& member, double factor = 1, double offset = 0) const;
+    // How an edit shows its input in a unit system: (value - offset) x factor, in its format.
+    void EditScale(int id, int unitSystem, double& factor, double& offset) const;
+    static const char* EditFormat(int id);
+    // An edit's value (SI) where its field can take it: a number within its range (CheckTypedEdit finds
+    // nothing); false (member kept) where not.
+    bool TakeUsableValue(int id, double& member, int unitSystem) const;
     // An edit's value for what is derived from it as it is typed (the drawing, the fill, the device's fault
-    // current and range) and for the inputs read from the window: its number (TakeEditValue), or, while
-    // its text is no number, the value it was last accepted with, never a beginning typed on the way;
-    // false (member kept) where it never held a number.
-    bool TakeAcceptedValue(int id, double& member, double factor = 1, double offset = 0) const;
-    // The edits' texts that are numbers become their accepted values: when the user leaves an edit, and
-    // at a run (SetEditText accepts the text it sets).
-    void AcceptEditTexts();
+    // current and range) and for the inputs read from the window: its usable value (TakeUsableValue), or,
+    // while its text is no number or out of range, the value it was last accepted with, never a beginning
+    // typed on the way; false (member kept) where it never held a usable value.
+    bool TakeAcceptedValue(int id, double& member, int unitSystem) const;
+    // The edits' usable values become their accepted values: when the user leaves an edit, and at a run
+    // (SetEditText accepts the text it sets).
+    void AcceptEditValue(int id);
+    void AcceptEditValues();
+    // The user left an edit: the values accepted, and the edits out of range marked and named.
+    void CheckLeftEdits();
     // The rating and multiplier the device's derived edits were last written from.
     double m_dDeviceDerivedFrom[2] = {NAN, NAN};
     // An edit's text as the window shows it (its kept text while it has no window).
@@ -316,8 +343,9 @@ private:
         double value;
     };
     std::map<int, ShownValue> m_mShownValues;
-    // The text each edit held when its value was last accepted: what it gives while its text is no number.
-    std::map<int, CString> m_mAcceptedTexts;
+    // The value (SI) each edit was last accepted with: what it gives while its text is no number or out of
+    // range. In SI, so that a hidden edit's kept text gives the same value after a unit switch.
+    std::map<int, double> m_mAcceptedValues;
     // An edit's text read by TakeEditValue's rule.
     bool ReadEditText(int id, const CString& text, double& member, double factor = 1, double offset = 0) const;
     // The refusal text the status line was given, so that it is cleared once it no longer holds.

@@ -53,7 +53,9 @@ void SelectComponent(CxDialog* form, CSingleCircuitStudy* s, CComponentSection* 
     if (!form || typeButton >= form->m_nButtons || sizeButton >= form->m_nButtons) return;
     const int units = g_iUnitSystem;
     CString type = form->m_vButtons[typeButton]->m_sCaption, size = form->m_vButtons[sizeButton]->m_sCaption;
-    const int chosen = c->SelectTypeAndSize(&type, &size);
+    const CString oldType = c->m_sTypeName, oldSize = c->m_sSizeName;
+    // OK on the type and size the component has changes nothing: the result shown stays.
+    const int chosen = c->SelectTypeAndSize(&type, &size) && (c->m_sTypeName != oldType || c->m_sSizeName != oldSize);
     if (chosen) s->ForgetContacts();
     if (g_iUnitSystem != units) {
         // The window follows, or stays in its units where the switch is refused.
@@ -76,7 +78,7 @@ void RunWithReport(void* userData, int kind)
     CSingleCircuitStudy* s = Study(userData);
     if (!s) return;
     s->m_iReportKind = kind;
-    s->AcceptEditTexts();
+    s->AcceptEditValues();
     // The algorithm-control form would be read back here; without it the engine's settings stand.
     s->RunAnalysis();
 }
@@ -181,7 +183,7 @@ void OnResetGroundClicked(CxDialog*, void* userData)
     else
         s->TransferDataToControls();
     s->ClearResults();
-    if (!placed) s->SetStatusText("The ground conductor fits nowhere beside the phase conductor");
+    if (!placed) s->ShowFailure("The ground conductor fits nowhere beside the phase conductor");
     s->RepaintDrawing();
     s->m_bUpdatingControls = 0;
 }
@@ -239,7 +241,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
     double rating = 0;
     CString phaseSize, groundSize;
     if (!LookUpDefaultConductors(conduit->m_sTypeName, conduit->m_dRadius, rating, phaseSize, groundSize)) {
-        s->SetStatusText("Error: Default settings not found for selected conduit");
+        s->ShowFailure("Error: Default settings not found for selected conduit");
         s->FitView();
         s->RepaintDrawing();
         return;
@@ -265,8 +267,7 @@ void OnConduitDefaultsClicked(CxDialog*, void* userData)
         ground->m_sSizeName = oldGroundSize;
         phase->UpdateFromLibrary();
         ground->UpdateFromLibrary();
-        s->SetStatusText("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) +
-                         " not in library");
+        s->ShowFailure("Error: Default conductor COPPER " + (phaseFound ? groundSize : phaseSize) + " not in library");
         s->m_bUpdatingControls = 0;
         return;
     }
@@ -294,16 +295,15 @@ void OnPositionChanged(CxDialog*, void* userData)
     if (!s) return;
     s->RefreshRefusedEdits();
     if (s->m_bUpdatingControls) return;
-    const double sf = SmallLengthFactor(g_iUnitSystem);
     // The edits not typed into keep their values, only their display is rounded. A text that is no number
     // ("-", "1e", "0,") puts back the value the edit was accepted with, whatever number came on the way.
-    auto take = [s, sf](int id, double& member, double offset = 0) { s->TakeAcceptedValue(id, member, sf, offset); };
+    auto take = [s](int id, double& member) { s->TakeAcceptedValue(id, member, g_iUnitSystem); };
     CComponentSection* phase = s->PhaseConductor();
     CComponentSection* ground = s->GroundConductor();
     take(kEditPhaseX, phase->m_dCenterX);
-    take(kEditPhaseY, phase->m_dCenterY, s->m_dOriginY);
+    take(kEditPhaseY, phase->m_dCenterY);
     take(kEditGroundX, ground->m_dCenterX);
-    take(kEditGroundY, ground->m_dCenterY, s->m_dOriginY);
+    take(kEditGroundY, ground->m_dCenterY);
     take(kEditPhaseThickness, phase->m_dThickness);
     take(kEditGroundThickness, ground->m_dThickness);
     s->ForgetContacts();
@@ -321,13 +321,15 @@ void OnDeviceRatingChanged(CxDialog*, void* userData)
         s->RefreshRefusedEdits();
         return;
     }
-    // Derived as the user types. While either holds no number (a run refuses it by name) the device is the
-    // one they were accepted with, and derives only where that differs from the one last derived from: the
-    // keystroke that makes a text no number derives nothing, and one that takes back a number typed on the
-    // way brings back what was derived before it.
+    // Derived as the user types. While either holds no number or one out of its range (a run refuses it by
+    // name) the device is the one they were accepted with, and derives only where that differs from the one
+    // last derived from: the keystroke that makes a text refused derives nothing, and one that takes back a
+    // number typed on the way brings back what was derived before it.
     double rating, m, typed;
-    const bool numbers = s->TakeEditValue(kEditRating, typed) && s->TakeEditValue(kEditMultiplier, typed);
-    if (s->TakeAcceptedValue(kEditRating, rating) && s->TakeAcceptedValue(kEditMultiplier, m) &&
+    const bool numbers = s->TakeUsableValue(kEditRating, typed, g_iUnitSystem) &&
+                         s->TakeUsableValue(kEditMultiplier, typed, g_iUnitSystem);
+    if (s->TakeAcceptedValue(kEditRating, rating, g_iUnitSystem) &&
+        s->TakeAcceptedValue(kEditMultiplier, m, g_iUnitSystem) &&
         (numbers || rating != s->m_dDeviceDerivedFrom[0] || m != s->m_dDeviceDerivedFrom[1])) {
         s->m_dDeviceDerivedFrom[0] = rating;
         s->m_dDeviceDerivedFrom[1] = m;
@@ -365,7 +367,7 @@ void OnRangeChanged(CxDialog*, void* userData)
 
 void OnEditLeft(CxDialog*, void* userData)
 {
-    if (CSingleCircuitStudy* s = Study(userData)) s->AcceptEditTexts();
+    if (CSingleCircuitStudy* s = Study(userData)) s->CheckLeftEdits();
 }
 
 void BindCallbacks(CxDialog& form)
@@ -399,7 +401,10 @@ void BindCallbacks(CxDialog& form)
     change({5, 7}, OnDeviceRatingChanged);
     change({8}, OnFaultCurrentChanged);
     change({9, 11}, OnRangeChanged);
-    for (CxEditBox* e : form.m_vEditBoxes) e->m_pOnKillFocus = OnEditLeft;
+    for (CxEditBox* e : form.m_vEditBoxes) {
+        e->m_pOnKillFocus = OnEditLeft;
+        e->m_sFieldName = EditFieldName(e->m_iId);
+    }
     BindDrawingCallbacks(form);
 }
 

@@ -1,6 +1,7 @@
 // The places of the windows that open beside the main window: the reports and the engine's line plot,
 // matrix viewer and algorithm control go where the cross-section drawing, in which the user drags the
-// integration path, and the result stay in sight, and not over each other.
+// integration path, the result and the controls a user needs beside them stay in sight, and not over each
+// other.
 #include "MainWindow.h"
 #include "SingleCircuitStudy.h"
 #include "WindowPlacement.h"
@@ -16,67 +17,107 @@
 #include <algorithm>
 
 namespace {
+// The smallest share of its own size at which a window's texts still read (11 pixels): the reports'
+// texts, 12 pixels and more at their own size, down to 0.9 of it; the impedance table's, 15 pixels and
+// more, and the engine's windows', larger still on a laptop's screen, down to 0.75 and 0.6.
 constexpr double kReportSmallestScale = 0.9;
+constexpr double kTableSmallestScale = 0.75;
+constexpr double kEngineWindowSmallestScale = 0.6;
 
-// An item's box on the screen.
-RECT OnScreen(CxDialog& main, const CxObject& item)
+RECT Union(const RECT& a, const RECT& b)
 {
-    CRect box = item.PixelBox(main.m_cTransform);
+    if (IsRectEmpty(a)) return b;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+}  // namespace
+
+namespace mainwin {
+
+RECT ItemOnScreen(CxDialog& form, const CxObject& item)
+{
+    CRect box = item.PixelBox(form.m_cTransform);
     box.NormalizeRect();
     POINT a{box.left, box.top}, b{box.right, box.bottom};
-    main.ClientToScreen(&a);
-    main.ClientToScreen(&b);
+    form.ClientToScreen(&a);
+    form.ClientToScreen(&b);
     return RECT{a.x, a.y, b.x, b.y};
 }
 
-// The result on the screen: its title, value and unit, the currents beside it and the buttons that run
-// the analysis, whichever of them the mode shows.
 RECT ResultOnScreen(CxDialog& main)
 {
-    using namespace mainwin;
     RECT all{};
-    auto add = [&](const CxObject& item) {
-        const RECT r = OnScreen(main, item);
-        if (IsRectEmpty(all))
-            all = r;
-        else
-            all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                       std::max(all.bottom, r.bottom)};
-    };
     for (int id :
          {kTextResultTitle, kTextResult, kTextResultUnit, kTextPhaseCurrent, kTextConduitCurrent, kTextGroundCurrent})
-        if (id < main.m_nTextBoxes) add(*main.m_vTextBoxes[id]);
+        if (id < main.m_nTextBoxes) all = Union(all, ItemOnScreen(main, *main.m_vTextBoxes[id]));
     for (int id : {kButtonRun, kButtonImpedanceTable, kButtonImpedancePlot})
-        if (id < main.m_nButtons) add(*main.m_vButtons[id]);
+        if (id < main.m_nButtons) all = Union(all, ItemOnScreen(main, *main.m_vButtons[id]));
     return all;
 }
-}  // namespace
+
+std::vector<RECT> KeptControlsOnScreen(CxDialog& main)
+{
+    std::vector<RECT> kept;
+    if (kTextStatus < main.m_nTextBoxes) kept.push_back(ItemOnScreen(main, *main.m_vTextBoxes[kTextStatus]));
+    // Of a button, its middle third across its whole height: a window over its sides leaves it to be read
+    // and clicked. A few pixels more above and below, where a window manager's border may lie outside the
+    // frame the toolkit tells.
+    constexpr int kBorder = 4;
+    for (int id : {kButtonMetric, kButtonEnglish, kButtonResetGround, kButtonFieldMap, kButtonContours, kButtonMesh})
+        if (id < main.m_nButtons) {
+            RECT r = ItemOnScreen(main, *main.m_vButtons[id]);
+            const int dx = (r.right - r.left) / 3;
+            kept.push_back(RECT{r.left + dx, r.top - kBorder, r.right - dx, r.bottom + kBorder});
+        }
+    return kept;
+}
+
+}  // namespace mainwin
+
+std::vector<CxDialog*> CSingleCircuitStudy::SecondaryWindows() const
+{
+    CConduitFEA& fea = *m_pFea;
+    CxDialog* viewer = fea.m_pMatrixViewer ? fea.m_pMatrixViewer->m_pForm : nullptr;
+    std::vector<CxDialog*> open;
+    for (CxDialog* w : {fea.m_pLinePlotForm, viewer, fea.m_pAlgControlForm, m_pLengthReport, m_pImpedanceTable,
+                        m_pImpedancePlot, m_pFieldReport})
+        if (w) open.push_back(w);
+    return open;
+}
+
+bool CSingleCircuitStudy::CoveredBySecondaryWindow(const RECT& onScreen) const
+{
+    for (CxDialog* w : SecondaryWindows()) {
+        if (!w->IsWindow() || !w->IsWindowVisible()) continue;
+        RECT r;
+        w->GetWindowRect(&r);
+        if (RectsOverlap(r, onScreen)) return true;
+    }
+    return false;
+}
 
 void CSingleCircuitStudy::PlaceSecondaryWindow(CxDialog& form, RECT& frame)
 {
     CxDialog* main = m_pMainWindow;
     if (!main || !main->IsWindow() || main->m_vDrawBoxes.empty()) return;
-    CConduitFEA& fea = *m_pFea;
-    CxDialog* viewer = fea.m_pMatrixViewer ? fea.m_pMatrixViewer->m_pForm : nullptr;
-    bool known = false;
-    for (CxDialog* w : {fea.m_pLinePlotForm, viewer, fea.m_pAlgControlForm, m_pLengthReport, m_pImpedanceTable,
-                        m_pImpedancePlot, m_pFieldReport})
-        known = known || w == &form;
-    if (!known) return;
+    const std::vector<CxDialog*> open = SecondaryWindows();
+    if (std::find(open.begin(), open.end(), &form) == open.end()) return;
 
     CWindowPlacement place;
-    // The reports' texts, 12 pixels and more at their own size, stay readable down to 0.9 of it.
-    if (&form == m_pLengthReport || &form == m_pImpedanceTable || &form == m_pImpedancePlot || &form == m_pFieldReport)
-        place.m_dSmallestScale = kReportSmallestScale;
+    const bool report =
+        &form == m_pLengthReport || &form == m_pImpedanceTable || &form == m_pImpedancePlot || &form == m_pFieldReport;
+    place.m_dSmallestScale = &form == m_pImpedanceTable ? kTableSmallestScale
+                             : report                   ? kReportSmallestScale
+                                                        : kEngineWindowSmallestScale;
     const SIZE screen = platform::GetScreenSize();
     // The room a form's own placement leaves free at the screen's edges.
     place.m_rcScreen = RECT{0, 0, screen.cx - 4, screen.cy - 14};
     main->GetWindowRect(&place.m_rcMain);
-    place.m_rcDrawing = OnScreen(*main, *main->m_vDrawBoxes[0]);
-    place.m_rcResult = ResultOnScreen(*main);
-    for (CxDialog* other : {fea.m_pLinePlotForm, viewer, fea.m_pAlgControlForm, m_pLengthReport, m_pImpedanceTable,
-                            m_pImpedancePlot, m_pFieldReport})
-        if (other && other != &form && other->IsWindow()) {
+    place.m_rcDrawing = mainwin::ItemOnScreen(*main, *main->m_vDrawBoxes[0]);
+    place.m_rcResult = mainwin::ResultOnScreen(*main);
+    place.m_vrcKeep = mainwin::KeptControlsOnScreen(*main);
+    for (CxDialog* other : open)
+        if (other != &form && other->IsWindow()) {
             RECT r;
             other->GetWindowRect(&r);
             place.m_vrcOpen.push_back(r);

@@ -2,6 +2,8 @@
 // plot over the current sweep, and the field profile.
 #include "SingleCircuitStudy.h"
 
+#include "MainWindow.h"
+
 #include "common/NumberFormat.h"
 #include "common/ProgramSettings.h"
 #include "common/ProgramUtilities.h"
@@ -35,18 +37,25 @@ void SetText(CxDialog* form, int id, const CString& text)
 
 CxPlot* Plot0(CxDialog* form) { return form->m_nPlots > 0 ? form->m_vPlots[0] : nullptr; }
 
-// The reports' units by unit system. Lengths of report 1 in feet or metres, from metres.
-double LengthFactor(int units) { return units == 1 ? 3.28083989501312 : 1; }
-const char* LengthUnit(int units) { return units == 1 ? "(feet)" : "(meters)"; }
+// The reports' units by unit system, from the main window's factors. Lengths of report 1 in feet or metres.
+double LengthFactor(int units) { return mainwin::LengthFactor(units); }
+CString LengthUnit(int units) { return CString("(") + mainwin::LengthUnitName(units) + ")"; }
 // Milliohms per 100 feet or per 30 metres, from ohms per metre.
-double ImpedanceFactor(int units = g_iUnitSystem) { return units == 1 ? 30480.000000000033 : 30000; }
+double ImpedanceFactor(int units = g_iUnitSystem)
+{
+    const bool metric = units == 0;
+    return 1000 * (metric ? 30 : 100 / mainwin::LengthFactor(units));
+}
 const char* ImpedanceTitle(int units = g_iUnitSystem)
 {
-    return units == 1 ? "100 foot Circuit Impedance" : "30 meter Circuit Impedance";
+    return units == 0 ? "30 meter Circuit Impedance" : "100 foot Circuit Impedance";
 }
 // Distances of report 4 in inches or millimetres, from metres.
-double DistanceFactor(int units) { return units == 1 ? 39.37007874015747 : 1000; }
-CString DistanceTitle(int units) { return CString("Distance from Center") + (units == 1 ? " (inches)" : " (mm)"); }
+double DistanceFactor(int units) { return mainwin::SmallLengthFactor(units); }
+CString DistanceTitle(int units)
+{
+    return CString("Distance from Center (") + mainwin::SmallLengthUnitName(units) + ")";
+}
 
 // A plot's x or y values shown in other units: times the new factor over the old.
 void ConvertPlot(CxPlot* plot, bool y, double from, double to)

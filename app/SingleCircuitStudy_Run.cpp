@@ -2,7 +2,43 @@
 #include "SingleCircuitStudy.h"
 
 #include "AppSettings.h"
+#include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
+#include "libraries/ConductorLib.h"
+#include "libraries/ConductorType.h"
+#include "libraries/Conduit.h"
+
+namespace {
+
+// Whether the library holds a conduit of the type and size, asked without the message of a lookup.
+bool InConduitLibrary(const CString& type, const CString& size)
+{
+    for (const CConduitType* t : g_cConduitLib.m_vpTypes)
+        if (t->m_sName == type)
+            for (const CConduitSize* s : t->m_vpSizes)
+                if (s->m_sSize == size) return true;
+    return false;
+}
+
+// Why the finite-element engine cannot model the active components: one that is not in its library (its
+// file could not be read, or does not hold it) has no radius or materials; empty when every one is there.
+CString MissingFromLibrary(CSingleCircuitStudy& s)
+{
+    const CComponentSection* conduit = s.Conduit();
+    if (conduit->m_bActive && !InConduitLibrary(conduit->m_sTypeName, conduit->m_sSizeName))
+        return "The conduit " + conduit->m_sTypeName + " " + conduit->m_sSizeName + " is not in the conduit library";
+    const std::pair<const CComponentSection*, const char*> conductors[] = {{s.PhaseConductor(), "phase"},
+                                                                           {s.GroundConductor(), "ground"}};
+    for (const auto& [c, name] : conductors) {
+        const CConductorType* type = g_cConductorLib.FindType(c->m_sTypeName);
+        if (c->m_bActive && !(type && type->FindSize(c->m_sSizeName)))
+            return CString("The ") + name + " conductor " + c->m_sTypeName + " " + c->m_sSizeName +
+                   " is not in the conductor library";
+    }
+    return CString();
+}
+
+}  // namespace
 
 #include <new>
 
@@ -30,9 +66,18 @@ void CSingleCircuitStudy::RunAnalysis()
     if (!refused.IsEmpty()) {
         SetStatusText(refused);
         if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        if (m_cHooks.failed) m_cHooks.failed();
         return;
     }
     if (m_cHooks.transferControlsToData) m_cHooks.transferControlsToData();
+    // Only the engine of the program models the section from the libraries (a test's engine has its own).
+    if (const CString missing = m_pAnalysis ? CString() : MissingFromLibrary(*this); !missing.IsEmpty()) {
+        m_bRunErrorShown = 1;
+        SetStatusText(missing);
+        if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak("Error!");
+        if (m_cHooks.failed) m_cHooks.failed();
+        return;
+    }
     SetStatusText("Computing...");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(true);
 
@@ -68,4 +113,5 @@ void CSingleCircuitStudy::RunAnalysis()
     }
     if (g_iSpeechVoice != 0 && m_cHooks.speak) m_cHooks.speak(ok ? "Done" : "Error!");
     if (m_cHooks.waitCursor) m_cHooks.waitCursor(false);
+    if (!ok && m_cHooks.failed) m_cHooks.failed();
 }

@@ -14,6 +14,7 @@
 #include "forms/EditBox.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
+#include "libraries/Material.h"
 #include "numerics/Constants.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/App.h"
@@ -54,6 +55,14 @@ const char* EditFieldName(int id)
         "Ground conductor insulation",
     };
     return id >= 0 && id < static_cast<int>(std::size(kNames)) ? kNames[id] : "Value";
+}
+
+double LowestTemperatureOf(const CComponentSection& c, bool* materialBound)
+{
+    const double alpha = c.m_pMaterial ? c.m_pMaterial->m_dResTempCoef : 0;
+    const double bound = alpha > 0 ? 25 - 1 / alpha : kLowestTemperature;
+    if (materialBound) *materialBound = bound > kLowestTemperature;
+    return std::max(bound, kLowestTemperature);
 }
 
 }  // namespace mainwin
@@ -154,6 +163,31 @@ void SetButtonEnabled(CxDialog* f, int id, bool enabled)
 
 }  // namespace mainwin
 
+namespace {
+
+// The edits in the order the window shows them: the components from the top, then the circuit.
+const int kEditsInOrder[] = {
+    kEditConduitTemperature, kEditPhaseTemperature, kEditPhaseX,     kEditPhaseY,          kEditPhaseThickness,
+    kEditGroundTemperature,  kEditGroundX,          kEditGroundY,    kEditGroundThickness, kEditRating,
+    kEditConduitLength,      kEditMultiplier,       kEditRangeStart, kEditFaultCurrent,    kEditRangeStep,
+    kEditOperatingVoltage,   kEditArcVoltage,
+};
+
+// A limit as the messages name it, from its constant: "-273.15", "1000", "1e15".
+CString LimitText(double limit)
+{
+    CString text = FormatString("%g", limit);
+    text.Replace("e+", "e");
+    text.Replace("e0", "e");
+    text.Replace("e-0", "e-");
+    return text;
+}
+
+// Whether an edit takes part in the run of the mode shown: a hidden or disabled edit keeps its input.
+bool TakesPart(const CxEditBox* e) { return e && e->m_bVisible && e->m_bEditEnabled; }
+
+}  // namespace
+
 void CSingleCircuitStudy::SetEditText(int id, const CString& text)
 {
     CxEditBox* e = Edit(m_pMainWindow, id);
@@ -162,15 +196,46 @@ void CSingleCircuitStudy::SetEditText(int id, const CString& text)
         m_mShownValues.erase(it);
     e->m_sText = text;
     e->SetWindowText(text);
-    double v;
-    if (ReadEditText(id, text, v)) m_mAcceptedTexts[id] = text;
+    // The study's own value, accepted whatever its range: only what is typed must be usable.
+    double v, factor, offset;
+    EditScale(id, g_iUnitSystem, factor, offset);
+    if (TakeEditValue(id, v, factor, offset)) m_mAcceptedValues[id] = v;
+}
+
+void CSingleCircuitStudy::EditScale(int id, int unitSystem, double& factor, double& offset) const
+{
+    factor = 1;
+    offset = 0;
+    switch (id) {
+    case kEditConduitLength: factor = LengthFactor(unitSystem); break;
+    case kEditPhaseY:
+    case kEditGroundY: offset = m_dOriginY; [[fallthrough]];
+    case kEditPhaseX:
+    case kEditGroundX:
+    case kEditPhaseThickness:
+    case kEditGroundThickness: factor = SmallLengthFactor(unitSystem); break;
+    default: break;
+    }
+}
+
+const char* CSingleCircuitStudy::EditFormat(int id)
+{
+    switch (id) {
+    case kEditMultiplier:
+    case kEditPhaseX:
+    case kEditPhaseY:
+    case kEditPhaseThickness:
+    case kEditGroundX:
+    case kEditGroundY:
+    case kEditGroundThickness: return "%.3f";
+    default: return "%.2f";
+    }
 }
 
 void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
 {
     const double shown = (value - offset) * factor;
-    const CxEditBox* e = Edit(m_pMainWindow, id);
-    const CString text = e ? FormatForEdit(shown, format, e->m_iMaxChars) : FormatString(format, shown);
+    const CString text = FormatForEdit(shown, format, kShownCharacters);
     // Known before the text goes in: the edit's change callback may read it at once.
     m_mShownValues[id] = ShownValue{text, value};
     SetEditText(id, text);
@@ -181,22 +246,47 @@ bool CSingleCircuitStudy::TakeEditValue(int id, double& member, double factor, d
     return ReadEditText(id, GetEditText(id), member, factor, offset);
 }
 
-bool CSingleCircuitStudy::TakeAcceptedValue(int id, double& member, double factor, double offset) const
+bool CSingleCircuitStudy::TakeUsableValue(int id, double& member, int unitSystem) const
 {
-    if (TakeEditValue(id, member, factor, offset)) return true;
-    const auto it = m_mAcceptedTexts.find(id);
-    return it != m_mAcceptedTexts.end() && ReadEditText(id, it->second, member, factor, offset);
+    double factor, offset;
+    EditScale(id, unitSystem, factor, offset);
+    double v;
+    if (!TakeEditValue(id, v, factor, offset) || !CheckTypedEdit(id).IsEmpty()) return false;
+    member = v;
+    return true;
 }
 
-void CSingleCircuitStudy::AcceptEditTexts()
+bool CSingleCircuitStudy::TakeAcceptedValue(int id, double& member, int unitSystem) const
+{
+    if (TakeUsableValue(id, member, unitSystem)) return true;
+    const auto it = m_mAcceptedValues.find(id);
+    if (it == m_mAcceptedValues.end()) return false;
+    member = it->second;
+    return true;
+}
+
+void CSingleCircuitStudy::AcceptEditValue(int id)
+{
+    double v;
+    if (TakeUsableValue(id, v, g_iUnitSystem)) m_mAcceptedValues[id] = v;
+}
+
+void CSingleCircuitStudy::AcceptEditValues()
+{
+    if (CxDialog* f = m_pMainWindow)
+        for (int id = 0; id < f->m_nEditBoxes; ++id) AcceptEditValue(id);
+}
+
+void CSingleCircuitStudy::CheckLeftEdits()
 {
     CxDialog* f = m_pMainWindow;
     if (!f) return;
-    for (int id = 0; id < f->m_nEditBoxes; ++id) {
-        const CString text = GetEditText(id);
-        double v;
-        if (ReadEditText(id, text, v)) m_mAcceptedTexts[id] = text;
-    }
+    AcceptEditValues();
+    // A value outside its field's range is marked as the user leaves it, as text that is no number is as
+    // it is typed.
+    for (int id : kEditsInOrder)
+        if (TakesPart(Edit(f, id)) && !CheckTypedEdit(id).IsEmpty()) MarkRefusedEdit(id, true);
+    RefreshRefusedEdits();
 }
 
 bool CSingleCircuitStudy::ReadEditText(int id, const CString& text, double& member, double factor, double offset) const
@@ -274,7 +364,16 @@ void CSingleCircuitStudy::ShowMainWindow()
     m_cHooks.refusedInputs = [this] {
         const std::vector<CString> refused = CheckTypedInputs();
         m_sShownRefusal = refused.empty() ? CString() : RefusalStatusText(refused, CString());
+        KeepWholeRefusal(refused, CString());
         return m_sShownRefusal;
+    };
+    m_cHooks.failed = [this] {
+        const CxTextBox* status = TextBox(m_pMainWindow, kTextStatus);
+        const CString shown = status ? status->m_sText : CString();
+        if (!m_sShownRefusal.IsEmpty() && shown == m_sShownRefusal)
+            MakeReadable(m_sWholeRefusal, m_sListedRefusal);
+        else
+            MakeReadable(shown, shown);
     };
     m_cHooks.transferControlsToData = [this] { TransferControlsToData(); };
     m_cHooks.clearResults = [this] { ClearShownResult(); };
@@ -305,13 +404,13 @@ void CSingleCircuitStudy::ShowMainWindow()
     delete form;
 }
 
-void CSingleCircuitStudy::TransferDataToControls(std::initializer_list<int> replaced)
+void CSingleCircuitStudy::TransferDataToControls(std::initializer_list<int> replaced,
+                                                 const std::map<int, double>& shownInstead)
 {
     CxDialog* f = m_pMainWindow;
     if (!f) return;
     const int refilling = m_bRefilling;
     m_bRefilling = 1;
-    const double lf = LengthFactor(g_iUnitSystem), sf = SmallLengthFactor(g_iUnitSystem);
 
     static const int kUnitRadios[] = {kButtonMetric, kButtonEnglish, -1};
     static const int kModeRadios[] = {2, 3, 4, 5, 6, 7, 8, -1};
@@ -325,29 +424,33 @@ void CSingleCircuitStudy::TransferDataToControls(std::initializer_list<int> repl
     CComponentSection* ground = GroundConductor();
     CComponentSection* conduit = Conduit();
     // A text that is no number stays for the user to correct (the study kept the value before it).
-    auto put = [&](int id, const char* format, double value, double factor = 1, double offset = 0) {
+    auto put = [&](int id, double value) {
         double typed;
         const CxEditBox* e = Edit(f, id);
         const bool kept = e && e->m_hWnd && !TakeEditValue(id, typed) &&
                           std::find(replaced.begin(), replaced.end(), id) == replaced.end();
-        if (!kept) SetEditValue(id, format, value, factor, offset);
+        if (kept) return;
+        if (auto it = shownInstead.find(id); it != shownInstead.end()) value = it->second;
+        double factor, offset;
+        EditScale(id, g_iUnitSystem, factor, offset);
+        SetEditValue(id, EditFormat(id), value, factor, offset);
     };
-    put(kEditArcVoltage, "%.2f", m_dArcVoltage);
-    put(kEditOperatingVoltage, "%.2f", m_dOperatingVoltage);
-    put(kEditConduitLength, "%.2f", m_dConduitLength, lf);
-    put(kEditRangeStart, "%.2f", m_dCurrentStart);
-    put(kEditRangeStep, "%.2f", m_dCurrentStep);
-    put(kEditRating, "%.2f", m_dDeviceRating);
-    put(kEditMultiplier, "%.3f", m_dDeviceMultiplier);
-    put(kEditConduitTemperature, "%.2f", conduit->m_dTemperature);
-    put(kEditPhaseTemperature, "%.2f", phase->m_dTemperature);
-    put(kEditPhaseX, "%.3f", phase->m_dCenterX, sf);
-    put(kEditPhaseY, "%.3f", phase->m_dCenterY, sf, m_dOriginY);
-    put(kEditPhaseThickness, "%.3f", phase->m_dThickness, sf);
-    put(kEditGroundTemperature, "%.2f", ground->m_dTemperature);
-    put(kEditGroundX, "%.3f", ground->m_dCenterX, sf);
-    put(kEditGroundY, "%.3f", ground->m_dCenterY, sf, m_dOriginY);
-    put(kEditGroundThickness, "%.3f", ground->m_dThickness, sf);
+    put(kEditArcVoltage, m_dArcVoltage);
+    put(kEditOperatingVoltage, m_dOperatingVoltage);
+    put(kEditConduitLength, m_dConduitLength);
+    put(kEditRangeStart, m_dCurrentStart);
+    put(kEditRangeStep, m_dCurrentStep);
+    put(kEditRating, m_dDeviceRating);
+    put(kEditMultiplier, m_dDeviceMultiplier);
+    put(kEditConduitTemperature, conduit->m_dTemperature);
+    put(kEditPhaseTemperature, phase->m_dTemperature);
+    put(kEditPhaseX, phase->m_dCenterX);
+    put(kEditPhaseY, phase->m_dCenterY);
+    put(kEditPhaseThickness, phase->m_dThickness);
+    put(kEditGroundTemperature, ground->m_dTemperature);
+    put(kEditGroundX, ground->m_dCenterX);
+    put(kEditGroundY, ground->m_dCenterY);
+    put(kEditGroundThickness, ground->m_dThickness);
     m_bRefilling = refilling;
 
     SetCaption(f, kButtonConduitType, conduit->m_sTypeName);
@@ -379,12 +482,9 @@ void CSingleCircuitStudy::TransferControlsToData()
 void CSingleCircuitStudy::ReadEditValues(int unitSystem)
 {
     if (!m_pMainWindow) return;
-    const double lf = LengthFactor(unitSystem), sf = SmallLengthFactor(unitSystem);
-    // An edit that holds no number gives the value it was accepted with: it never becomes 0. A run refuses
-    // it first.
-    auto take = [this](int id, double& member, double factor = 1, double offset = 0) {
-        TakeAcceptedValue(id, member, factor, offset);
-    };
+    // An edit that holds no number, or one its field cannot take, gives the value it was accepted with: it
+    // never becomes 0, nor a value the configuration file would refuse. A run refuses it first.
+    auto take = [this, unitSystem](int id, double& member) { TakeAcceptedValue(id, member, unitSystem); };
     take(kEditArcVoltage, m_dArcVoltage);
     take(kEditOperatingVoltage, m_dOperatingVoltage);
     take(kEditRating, m_dDeviceRating);
@@ -392,41 +492,19 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
     take(kEditFaultCurrent, m_dFaultCurrent);
     take(kEditRangeStart, m_dCurrentStart);
     take(kEditRangeStep, m_dCurrentStep);
-    take(kEditConduitLength, m_dConduitLength, lf);
+    take(kEditConduitLength, m_dConduitLength);
     CComponentSection* phase = PhaseConductor();
     CComponentSection* ground = GroundConductor();
-    take(kEditPhaseX, phase->m_dCenterX, sf);
-    take(kEditPhaseY, phase->m_dCenterY, sf, m_dOriginY);
-    take(kEditGroundX, ground->m_dCenterX, sf);
-    take(kEditGroundY, ground->m_dCenterY, sf, m_dOriginY);
-    take(kEditPhaseThickness, phase->m_dThickness, sf);
-    take(kEditGroundThickness, ground->m_dThickness, sf);
+    take(kEditPhaseX, phase->m_dCenterX);
+    take(kEditPhaseY, phase->m_dCenterY);
+    take(kEditGroundX, ground->m_dCenterX);
+    take(kEditGroundY, ground->m_dCenterY);
+    take(kEditPhaseThickness, phase->m_dThickness);
+    take(kEditGroundThickness, ground->m_dThickness);
     take(kEditConduitTemperature, Conduit()->m_dTemperature);
     take(kEditPhaseTemperature, phase->m_dTemperature);
     take(kEditGroundTemperature, ground->m_dTemperature);
 }
-
-namespace {
-
-// The edits in the order the window shows them: the components from the top, then the circuit.
-const int kEditsInOrder[] = {
-    kEditConduitTemperature, kEditPhaseTemperature, kEditPhaseX,     kEditPhaseY,          kEditPhaseThickness,
-    kEditGroundTemperature,  kEditGroundX,          kEditGroundY,    kEditGroundThickness, kEditRating,
-    kEditConduitLength,      kEditMultiplier,       kEditRangeStart, kEditFaultCurrent,    kEditRangeStep,
-    kEditOperatingVoltage,   kEditArcVoltage,
-};
-
-// A limit as the messages name it, from its constant: "-273.15", "1000", "1e15".
-CString LimitText(double limit)
-{
-    CString text = FormatString("%g", limit);
-    text.Replace("e+", "e");
-    text.Replace("e0", "e");
-    text.Replace("e-0", "e-");
-    return text;
-}
-
-}  // namespace
 
 bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
 {
@@ -434,12 +512,21 @@ bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
     const int from = g_iUnitSystem;
     static const int kUnitRadios[] = {kButtonMetric, kButtonEnglish, -1};
     if (!f) return false;
+    // A text that is no number has no value in the other unit: shown, it refuses the switch; hidden (the
+    // mode does not use it) it stays as typed, for a run of a mode that uses it to refuse. A number its
+    // field cannot take is shown converted, still refused.
     std::vector<CString> refused;
+    std::map<int, double> outside;
     for (int id : kEditsInOrder) {
-        double v;
-        if (TakeEditValue(id, v)) continue;
-        refused.push_back(CheckTypedEdit(id));
-        MarkRefusedEdit(id, true);
+        double factor, offset, v;
+        EditScale(id, from, factor, offset);
+        if (!TakeEditValue(id, v, factor, offset)) {
+            if (!TakesPart(Edit(f, id))) continue;
+            refused.push_back(CheckTypedEdit(id));
+            MarkRefusedEdit(id, true);
+        } else if (!CheckTypedEdit(id).IsEmpty()) {
+            outside[id] = v;
+        }
     }
     if (!refused.empty()) {
         f->SetRadioGroup(kUnitRadios, from);
@@ -451,7 +538,8 @@ bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
     // What was typed since the last run is read in the unit it was typed in.
     ReadEditValues(from);
     g_iUnitSystem = unitSystem;
-    TransferDataToControls();
+    TransferDataToControls({}, outside);
+    for (const auto& [id, v] : outside) MarkRefusedEdit(id, true);
     ShowResults();
     RefreshReportUnits();
     m_bUpdatingControls = updating;
@@ -506,18 +594,28 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
     double typed;
     const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
     auto refuse = [&](const CString& why) {
+        const CString quoted = QuoteTyped(text);
         if (rounded)
-            return FormatString("%s: \"%s\" (%.15g) %s", EditFieldName(id), text.GetString(), v, why.GetString());
-        return FormatString("%s: \"%s\" %s", EditFieldName(id), text.GetString(), why.GetString());
+            return FormatString("%s: %s (%.15g) %s", EditFieldName(id), quoted.GetString(), v, why.GetString());
+        return FormatString("%s: %s %s", EditFieldName(id), quoted.GetString(), why.GetString());
     };
     if (!taken) return refuse("is not a number");
     switch (id) {
     case kEditPhaseTemperature:
     case kEditConduitTemperature:
-    case kEditGroundTemperature:
+    case kEditGroundTemperature: {
+        const CComponentSection& c = id == kEditConduitTemperature ? *Conduit()
+                                     : id == kEditPhaseTemperature ? *PhaseConductor()
+                                                                   : *GroundConductor();
+        bool material = false;
+        const double lowest = LowestTemperatureOf(c, &material);
+        if (material && !(v > lowest))
+            return refuse("must be above " + LimitText(lowest) + " deg C, where the resistance of " +
+                          c.m_pMaterial->m_sName + " falls to zero");
         if (v < kLowestTemperature) return refuse("is below " + LimitText(kLowestTemperature) + " deg C");
         if (v > kHighestTemperature) return refuse("is above " + LimitText(kHighestTemperature) + " deg C");
         break;
+    }
     case kEditFaultCurrent:
         if (!(v < kLargestCurrent)) return refuse("must be below " + LimitText(kLargestCurrent) + " A");
         break;
@@ -530,13 +628,6 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
     }
     return CString();
 }
-
-namespace {
-
-// Whether an edit takes part in the run of the mode shown: a hidden or disabled edit keeps its input.
-bool TakesPart(const CxEditBox* e) { return e && e->m_bVisible && e->m_bEditEnabled; }
-
-}  // namespace
 
 std::vector<CString> CSingleCircuitStudy::CheckTypedInputs()
 {
@@ -587,6 +678,39 @@ void CSingleCircuitStudy::ShowRefusals(const std::vector<CString>& refusals, con
 {
     m_sShownRefusal = RefusalStatusText(refusals, lead);
     SetStatusText(m_sShownRefusal);
+    KeepWholeRefusal(refusals, lead);
+    MakeReadable(m_sWholeRefusal, m_sListedRefusal);
+}
+
+void CSingleCircuitStudy::KeepWholeRefusal(const std::vector<CString>& refusals, const CString& lead)
+{
+    m_sWholeRefusal = m_sListedRefusal = lead;
+    m_sListedRefusal.TrimRight();
+    for (size_t k = 0; k < refusals.size(); ++k) {
+        m_sWholeRefusal += (k ? "; " : "") + refusals[k];
+        m_sListedRefusal += (k || !lead.IsEmpty() ? "\r\n" : "") + refusals[k];
+    }
+}
+
+void CSingleCircuitStudy::MakeReadable(const CString& whole, const CString& listed)
+{
+    CxDialog* f = m_pMainWindow;
+    CxTextBox* status = TextBox(f, kTextStatus);
+    if (!f || !status || whole.IsEmpty()) return;
+    bool readable = status->m_sText == whole;
+    if (readable && status->m_bHaveBox) {
+        CDC* dc = f->GetDC();
+        readable = status->TextFits(dc);
+        f->ReleaseDC(dc);
+    }
+    if (readable && CoveredBySecondaryWindow(ItemOnScreen(*f, *status))) readable = false;
+    if (!readable) AfxMessageBox(listed, MB_OK | MB_ICONWARNING);
+}
+
+void CSingleCircuitStudy::ShowFailure(const CString& text)
+{
+    SetStatusText(text);
+    MakeReadable(text, text);
 }
 
 bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
@@ -599,7 +723,7 @@ bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
     edits[0] = length ? kEditRating : kEditRangeStart;
     edits[1] = length ? kEditMultiplier : kEditRangeStep;
     double a, b;
-    if (!TakeEditValue(edits[0], a) || !TakeEditValue(edits[1], b)) return true;
+    if (!TakeUsableValue(edits[0], a, g_iUnitSystem) || !TakeUsableValue(edits[1], b, g_iUnitSystem)) return true;
     double largest = a + 11 * b;
     if (length) {
         double currents[4];
@@ -608,10 +732,10 @@ bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
     }
     if (largest < kLargestCurrent) return false;
     const CString first = GetEditText(edits[0]), second = GetEditText(edits[1]);
-    why = length ? FormatString("Device rating \"%s\" x multiplier \"%s\": the largest current", first.GetString(),
-                                second.GetString())
-                 : FormatString("Range start \"%s\" + 11 x range step \"%s\": the last current", first.GetString(),
-                                second.GetString());
+    const CString a1 = QuoteTyped(first), b1 = QuoteTyped(second);
+    why = length
+              ? FormatString("Device rating %s x multiplier %s: the largest current", a1.GetString(), b1.GetString())
+              : FormatString("Range start %s + 11 x range step %s: the last current", a1.GetString(), b1.GetString());
     why += " must be below " + LimitText(kLargestCurrent) + " A";
     return true;
 }
@@ -641,7 +765,8 @@ void CSingleCircuitStudy::RefreshRefusedEdits()
         CxEditBox* e = Edit(f, id);
         if (!e) continue;
         double v;
-        // A text that is no number is marked as it is typed; other refusals wait for a run.
+        // A text that is no number is marked as it is typed; a value out of range as the edit is left
+        // (CheckLeftEdits), other refusals at a run.
         if (e->m_hWnd && !TakeEditValue(id, v)) MarkRefusedEdit(id, true);
         if (!e->m_bHighlight) continue;
         const CString why = CheckTypedEdit(id);
@@ -766,11 +891,13 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
     CxEditBox* multiplier = Edit(f, kEditMultiplier);
     bool equal = false;
     double rating, current, m;
-    // The note tells what holds between three numbers: with any of them no number it does not show.
+    // The note tells what holds between three values their fields take: with any of them refused it does
+    // not show. A multiplier below 1 acts as 1.
     if (m_iAnalysisMode != kModeImpedanceVsCurrent && m_iAnalysisMode != kModeSourceFaultCurrent &&
-        TakeEditValue(kEditRating, rating) && TakeEditValue(kEditFaultCurrent, current) &&
-        TakeEditValue(kEditMultiplier, m))
-        equal = std::fabs(current - m * rating) < 0.001;
+        TakeUsableValue(kEditRating, rating, g_iUnitSystem) &&
+        TakeUsableValue(kEditFaultCurrent, current, g_iUnitSystem) &&
+        TakeUsableValue(kEditMultiplier, m, g_iUnitSystem))
+        equal = std::fabs(current - DeviceCurrents(rating, m).fault) < 0.001;
     ShowGroup(f, 12, equal);
     if (multiplier) multiplier->m_crBackground = equal ? kWhite : kGrey;
     f->RedrawGroup(12);
@@ -783,8 +910,11 @@ void CSingleCircuitStudy::ShowSelectedPosition()
                            : m_iSelectedComponent == kGroundConductor ? GroundConductor()
                                                                       : nullptr;
     if (!c || !m_pMainWindow) return;
-    const double sf = SmallLengthFactor(g_iUnitSystem);
     const bool phase = m_iSelectedComponent == kPhaseConductor;
-    SetEditValue(phase ? kEditPhaseX : kEditGroundX, "%.3f", c->m_dCenterX, sf);
-    SetEditValue(phase ? kEditPhaseY : kEditGroundY, "%.3f", c->m_dCenterY, sf, m_dOriginY);
+    for (const auto& [id, value] : {std::pair{phase ? kEditPhaseX : kEditGroundX, c->m_dCenterX},
+                                    std::pair{phase ? kEditPhaseY : kEditGroundY, c->m_dCenterY}}) {
+        double factor, offset;
+        EditScale(id, g_iUnitSystem, factor, offset);
+        SetEditValue(id, EditFormat(id), value, factor, offset);
+    }
 }

@@ -130,6 +130,13 @@ bool ParseTypedNumber(const CString& text, double& value)
     return true;
 }
 
+CString QuoteTyped(const CString& text)
+{
+    constexpr int kWhole = 40, kShown = 32;
+    if (text.GetLength() <= kWhole) return "\"" + text + "\"";
+    return FormatString("\"%s...\" (%d characters)", text.Left(kShown).GetString(), text.GetLength());
+}
+
 CString FormatRoundTrip(double value, int decimals)
 {
     const CString fixed = FormatString("%.*f", decimals, value);

@@ -15,6 +15,9 @@ CString FormatSIPrefixed(double x);
 // so that a decimal comma, a stray letter or an empty edit is no number. False as well for a number too
 // large for a double. (Data files keep their lenient reading.)
 bool ParseTypedNumber(const CString& text, double& value);
+// What a person typed, in double quotes, as a message quotes it: whole up to 40 characters; a longer text
+// by its first 32 and its length, `"1000000000000000000000000000000..." (300 characters)`.
+CString QuoteTyped(const CString& text);
 // A value as a settings file stores it: the fixed form with the given number of decimals when that reads
 // back as the same double; else the fewest digits that do, as a fixed form with more decimals or, for
 // magnitudes below 1e-5 or from 1e15 on, in exponent form.

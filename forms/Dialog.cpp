@@ -1,6 +1,7 @@
 // The form window's life, layout and painting.
 #include "Dialog.h"
 
+#include "Button.h"
 #include "DrawingHelpers.h"
 #include "Speech.h"
 
@@ -17,11 +18,12 @@ CxDialog::ModelessPlacer CxDialog::s_fnPlaceModeless;
 
 CxDialog::CxDialog() : CDialog(102, nullptr)
 {
-    AddMenuCommand(ID_FORM_COPY, "Copy");
-    AddMenuCommand(ID_FORM_PRINT, "Print");
-    AddMenuCommand(ID_FORM_HELP, "Help");
-    AddMenuCommand(ID_FORM_OPTIONS, "Options");
-    AddMenuCommand(ID_FORM_ABOUT, "About");
+    // Each with its mnemonic: Alt and the letter, or F10 or Alt and the arrows, reach it from the keyboard.
+    AddMenuCommand(ID_FORM_COPY, "&Copy");
+    AddMenuCommand(ID_FORM_PRINT, "&Print");
+    AddMenuCommand(ID_FORM_HELP, "&Help");
+    AddMenuCommand(ID_FORM_OPTIONS, "&Options");
+    AddMenuCommand(ID_FORM_ABOUT, "&About");
 }
 
 CxDialog::~CxDialog()
@@ -222,6 +224,20 @@ void CxDialog::OrderTabStops()
         for (size_t k : ReadingOrder(memberBoxes)) ordered.push_back(controls[members[k]]);
     }
     SetTabOrder(ordered);
+    // Enter right after opening must not run a side command: where Tab would first come to a push button
+    // other than OK, the form opens with the focus on OK.
+    CxButton* ok = nullptr;
+    for (CxButton* b : m_vButtons)
+        if (b->m_bValid && b->m_bVisible && b->m_bEnabled && b->m_iStyle == 4 && b->IsWindow()) ok = b;
+    for (CWnd* w : ordered) {
+        auto* o = dynamic_cast<CxObject*>(w);
+        if (!o || !o->m_bVisible ||
+            !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
+            continue;
+        auto* b = dynamic_cast<CxButton*>(w);
+        if (ok && b && b != ok && b->m_iStyle == 0) ok->SetFocus();
+        break;
+    }
 }
 
 void CxDialog::PlaceWindow(BOOL bFinal)

@@ -3,8 +3,12 @@
 #include "Dialog.h"
 #include "DrawingHelpers.h"
 #include "RecordReader.h"
+#include "TextBox.h"
+#include "common/NumberFormat.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool CxEditBox::ReadRecord(const short* rec)
 {
@@ -140,4 +144,38 @@ void CxEditBox::OnChange()
 void CxEditBox::OnKillFocus()
 {
     if (m_pDialog) m_pDialog->OnEditKillFocus(kControlIdBase + m_iId);
+}
+
+CString CxEditBox::FieldName() const
+{
+    if (!m_sFieldName.IsEmpty()) return m_sFieldName;
+    // The fixed text nearest to the left of the edit on its line.
+    const CxStatBox* label = nullptr;
+    const double mid = (m_dY1 + m_dY2) / 2, left = std::min(m_dX1, m_dX2);
+    double nearest = 0;
+    if (m_pDialog) {
+        for (const CxObject* o : m_pDialog->m_vItems) {
+            const auto* s = dynamic_cast<const CxStatBox*>(o);
+            if (!s || s->m_sText.IsEmpty() || mid < std::min(s->m_dY1, s->m_dY2) || mid > std::max(s->m_dY1, s->m_dY2))
+                continue;
+            const double gap = left - std::max(s->m_dX1, s->m_dX2);
+            if (gap >= -2 && (!label || gap < nearest)) {
+                label = s;
+                nearest = gap;
+            }
+        }
+    }
+    if (!label) return "Field";
+    CString name = label->m_sText;
+    name.Trim();
+    name.TrimRight(":");
+    name.Trim();
+    return name;
+}
+
+void CxEditBox::OnTextRefused(const CString& text, int limit)
+{
+    AfxMessageBox(FormatString("%s: %s does not fit: the field takes at most %d characters", FieldName().GetString(),
+                               QuoteTyped(text).GetString(), limit),
+                  MB_OK | MB_ICONWARNING);
 }

@@ -27,6 +27,10 @@ public:
     // Called when the user leaves the edit, whatever its text (not when only the window loses the
     // activation): an opener that derives figures while the text is typed takes it as accepted here.
     CxNotifyCallback m_pOnKillFocus = nullptr;
+    // The name messages give the field, set by the opener; without one, the form's fixed text that labels
+    // the edit (FieldName).
+    CString m_sFieldName;
+    CString FieldName() const;
     // The mark of a highlighted edit (a refused value): a pale red field, legible under dark text, in a
     // red frame in place of its edge.
     static constexpr COLORREF kHighlightBackground = RGB(255, 204, 204);
@@ -37,6 +41,8 @@ public:
     bool Draw(CDC* dc, CxTransform* t) override;
     void OnChange() override;
     void OnKillFocus() override;
+    // Says in a message box, with the field named, that what was typed or pasted does not fit.
+    void OnTextRefused(const CString& text, int limit) override;
     // The colour query: text colour and the background the window shows.
     void CtlColor(COLORREF& text, COLORREF& background) const;
 };

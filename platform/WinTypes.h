@@ -157,7 +157,7 @@ enum { FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, F
 enum { ANSI_CHARSET = 0, OUT_TT_PRECIS = 4, CLIP_DEFAULT_PRECIS = 0, PROOF_QUALITY = 2, ANTIALIASED_QUALITY = 4 };
 
 // Mouse flags
-enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10, MK_ALT = 0x20 };
 
 // Window styles used by the forms engine
 enum : DWORD {
@@ -205,14 +205,18 @@ enum : UINT {
     VK_END = 0x23,
     VK_TAB = 0x09,
     VK_RETURN = 0x0D,
+    VK_MENU = 0x12,  // Alt
     VK_ESCAPE = 0x1B,
+    VK_LEFT = 0x25,
     VK_UP = 0x26,
+    VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
     VK_F5 = 0x74,
-    VK_F6 = 0x75
-};
+    VK_F6 = 0x75,
+    VK_F10 = 0x79
+};  // letters and digits are their upper-case characters, 'A' to 'Z' and '0' to '9'
 
 // Messages the engine names
 enum : UINT { WM_USER = 0x0400, WM_LBUTTONUP = 0x0202 };

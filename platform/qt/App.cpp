@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -203,37 +202,58 @@ void ProcessEvents(int milliseconds)
     QApplication::processEvents();
 }
 
-bool DesktopLacksViewer(const CString& path)
+bool OpenDocument(const CString& path, CString* why)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (QStandardPaths::findExecutable("xdg-open").isEmpty()) return false;
-    const QString query = QStandardPaths::findExecutable("xdg-mime");
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(ResolvePath(path)));
-    if (query.isEmpty() || !type.isValid() || type.isDefault()) return false;
-    // The program and its arguments as a list, no shell: only the type's name goes to it.
-    constexpr int kQueryMs = 3000;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(query, {"query", "default", type.name()});
-    if (!p.waitForFinished(kQueryMs)) {
-        p.kill();
-        p.waitForFinished(kQueryMs);
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty();
-#else
-    (void)path;
-    return false;
-#endif
-}
-
-bool OpenDocument(const CString& path)
-{
+    if (why) why->Empty();
     if (g_openHook) return g_openHook(path);
     InitGui();
-    if (DesktopLacksViewer(path)) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ResolvePath(path))));
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ResolvePath(path)));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty()) {
+        // No desktop opener: the toolkit's own search for one says whether it found any.
+        if (QDesktopServices::openUrl(url)) return true;
+        if (why) *why = "the desktop has no program that opens documents (xdg-open is not installed)";
+        return false;
+    }
+    // The opener is started and given a moment: one that fails (no program for the document's type) says
+    // so at once with its exit status; one still running then has handed the document on, or shows it
+    // itself. It lives on with the program until it ends.
+    constexpr int kStartMs = 3000, kAnswerMs = 1500;
+    auto* p = new QProcess(qApp);
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->start(opener, {url.toString()});
+    if (!p->waitForStarted(kStartMs)) {
+        if (why) *why = "the desktop's opener " + FromQString(opener) + " could not be started";
+        p->deleteLater();
+        return false;
+    }
+    if (!p->waitForFinished(kAnswerMs)) {
+        // Still running: its error output is of no one's concern any more.
+        QObject::connect(p, &QProcess::readyReadStandardError, p, [p] { p->readAllStandardError(); });
+        return true;
+    }
+    if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) return true;
+    if (why) {
+        QString said;
+        for (const QString& line : QString::fromLocal8Bit(p->readAllStandardError()).split('\n'))
+            if (!line.trimmed().isEmpty()) {
+                said = line.trimmed();
+                break;
+            }
+        *why = p->exitStatus() == QProcess::NormalExit ? FormatString("the desktop's opener %s failed (exit status %d)",
+                                                                      FromQString(opener).GetString(), p->exitCode())
+                                                       : "the desktop's opener " + FromQString(opener) + " crashed";
+        if (!said.isEmpty()) *why += ": " + FromQString(said);
+    }
+    return false;
+#else
+    if (QDesktopServices::openUrl(url)) return true;
+    if (why) *why = "the desktop has no program that opens documents";
+    return false;
+#endif
 }
 
 void SetOpenDocumentHook(OpenDocumentHook hook) { g_openHook = std::move(hook); }

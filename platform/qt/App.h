@@ -43,16 +43,11 @@ void EndWaitCursor();
 enum CursorShape { kCursorArrow, kCursorCross, kCursorHand, kCursorOpenHand, kCursorClosedHand, kCursorSizeAll };
 void SetWindowCursor(CWnd* wnd, CursorShape shape);
 
-// The desktop's "open" of a document (a PDF, ...) in the program the user has for it; false when the desktop
-// refused, or is known to have no program for it (DesktopLacksViewer). Tests replace it with a hook that
-// records the path (an empty hook restores the desktop).
-bool OpenDocument(const CString& path);
-// Whether the desktop is known to have no program that shows the document. Where the opener is xdg-open,
-// it starts whether or not it then finds a viewer, and its start is all the toolkit reports: so its own
-// database is asked first (xdg-mime query default, for the document's type), and an empty answer means
-// that the opener will fail. False when that is not known: no xdg-open (the toolkit then looks for
-// another opener and says itself whether it found one), no answer within a few seconds, or a failed query.
-bool DesktopLacksViewer(const CString& path);
+// The desktop's "open" of a document (a PDF, ...) in the program the user has for it. The desktop's opener
+// is started and waited for a moment: false when it is missing, cannot start or reports a failure in that
+// time, with why in words (what the opener said, where it said anything). Tests replace it with a hook
+// that records the path (an empty hook restores the desktop); a hook's false comes without a why.
+bool OpenDocument(const CString& path, CString* why = nullptr);
 using OpenDocumentHook = std::function<bool(const CString& path)>;
 void SetOpenDocumentHook(OpenDocumentHook hook);
 

@@ -30,6 +30,7 @@ struct CWnd::Impl {
     CDialog* form = nullptr;  // the form window a control belongs to (the form itself for a dialog)
     RECT outer{};             // the outer rectangle last requested
     bool platformColours = false;
+    QString keptText;  // an edit's text before the user's change (a multi-line one with bare line breaks)
 };
 
 // What making any control starts with: a parent that has a window, the earlier window dropped, and the

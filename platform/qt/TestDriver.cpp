@@ -42,6 +42,7 @@ static Qt::KeyboardModifiers Mods(UINT m)
     Qt::KeyboardModifiers k;
     if (m & MK_SHIFT) k |= Qt::ShiftModifier;
     if (m & MK_CONTROL) k |= Qt::ControlModifier;
+    if (m & MK_ALT) k |= Qt::AltModifier;
     return k;
 }
 // The keys the tests press; Key_unknown for any other.
@@ -59,7 +60,13 @@ static Qt::Key QtKey(UINT vk)
     case VK_F1: return Qt::Key_F1;
     case VK_F5: return Qt::Key_F5;
     case VK_F6: return Qt::Key_F6;
-    default: return Qt::Key_unknown;
+    case VK_F10: return Qt::Key_F10;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    default:
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<Qt::Key>(vk);
+        return Qt::Key_unknown;
     }
 }
 static Qt::MouseButton B(int b)
@@ -203,7 +210,13 @@ std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {
     std::vector<std::pair<int, CString>> items;
     if (f && f->m_d && f->m_d->menu)
-        for (QAction* a : f->m_d->menu->actions()) items.push_back({a->data().toInt(), FromQString(a->text())});
+        for (QAction* a : f->m_d->menu->actions()) {
+            // As the bar shows it: the mnemonic's mark is no character of the text.
+            QString shown = a->text();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown[i] == '&') shown.remove(i, 1);
+            items.push_back({a->data().toInt(), FromQString(shown)});
+        }
     return items;
 }
 void WatchForStrayDialogs(int graceMs, std::function<void(const CString& text)> onStray)
@@ -370,6 +383,12 @@ void PressKey(UINT vk, UINT modifiers)
     if (!w || k == Qt::Key_unknown) return;
     // Shift+Tab comes as its own key, as from a keyboard.
     if (k == Qt::Key_Tab && (modifiers & MK_SHIFT)) k = Qt::Key_Backtab;
+    if (k == Qt::Key_Alt) {
+        // Alt alone, as a keyboard gives it: pressed with its own modifier on, released with it off.
+        QTest::sendKeyEvent(QTest::Press, w, k, QString(), Mods(modifiers) | Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, QString(), Mods(modifiers));
+        return;
+    }
     QTest::keyClick(w, k, Mods(modifiers));
 }
 

@@ -33,7 +33,7 @@ void CloseBox(CDialog* form);             // the window's close box
 void MenuCommand(CDialog* form, int id);  // a menu item chosen
 // A menu item clicked with the mouse on the window's menu bar.
 void ClickMenu(CDialog* form, int id);
-// The menu bar's items in their order: command id and text.
+// The menu bar's items in their order: command id and text as the bar shows it (without the mnemonic's mark).
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);

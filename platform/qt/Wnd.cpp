@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -19,6 +21,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -152,6 +155,19 @@ void FormWindow::resizeEvent(QResizeEvent*)
     if (dlg) LayoutForm(dlg);
 }
 
+// F10 opens the menu bar for the keyboard, as Alt pressed and released alone does: the toolkit's menu bar
+// watches for exactly that, so it is what F10 gives it.
+static void OpenMenuBarFromKeyboard(QWidget* target)
+{
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    over.ignore();
+    QApplication::sendEvent(target, &over);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 // Keys reach the form before its controls, as the dialog's message pre-translation does.
 class KeyFilter : public QObject {
 public:
@@ -164,7 +180,14 @@ public:
         if (!top || !top->dlg) return false;
         // A form that a modal form blocks takes no keys: this filter runs before the toolkit's own check.
         if (!top->isEnabled()) return true;
+        // The menu bar, opened from the keyboard, takes its own keys (the arrows, Enter, Esc).
+        if (qobject_cast<QMenuBar*>(QApplication::focusWidget())) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
+        if (ke->key() == Qt::Key_F10 && ke->modifiers() == Qt::NoModifier) {
+            if (w != QApplication::focusWidget() && QApplication::focusWidget()) return false;
+            OpenMenuBarFromKeyboard(w);
+            return true;
+        }
         UINT vk = 0;
         switch (ke->key()) {
         case Qt::Key_Tab:
@@ -914,23 +937,32 @@ void CButton::SetWindowText(const CString& text)
 // Characters of a multi-line text as the limit counts them (a line break two).
 static int LimitedLength(const QString& text) { return static_cast<int>(text.size() + text.count('\n')); }
 
-// What the user typed into a multi-line edit: upper case when asked, and the characters beyond the limit
-// (those just before the cursor, the ones typed or pasted last) taken out again. The limit binds typing
-// only: a longer text the program set may be shortened but not lengthened.
-static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, int allowed)
+// What the user typed or pasted into an edit: the part of after that is not in before (the change lies
+// between their common beginning and end); at is where it starts.
+static QString Inserted(const QString& before, const QString& after, int* at = nullptr)
 {
-    QString text = e->toPlainText();
-    QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
-    if (edit->m_iTextLimit > 0) {
-        int excess = LimitedLength(kept) - std::max(edit->m_iTextLimit, allowed);
-        int end = std::min(e->textCursor().position(), static_cast<int>(kept.size()));
-        for (int i = end - 1; excess > 0 && i >= 0; --i) {
-            excess -= kept[i] == '\n' ? 2 : 1;
-            kept.remove(i, 1);
-        }
-    }
-    if (kept == text) return;
-    // Only the part that differs is replaced, so the view, the undo steps and the caret stay as they were.
+    const int n = static_cast<int>(before.size()), k = static_cast<int>(after.size());
+    int pre = 0, suf = 0;
+    while (pre < n && pre < k && before[pre] == after[pre]) ++pre;
+    while (suf < n - pre && suf < k - pre && before[n - 1 - suf] == after[k - 1 - suf]) ++suf;
+    if (at) *at = pre;
+    return after.mid(pre, k - suf - pre);
+}
+
+// A text too long for the edit is taken back whole: the owner hears what was typed or pasted once the key
+// or the paste is done (a paste the toolkit cut to its own limit is told as the clipboard holds it).
+static void TellRefused(CEdit* edit, QWidget* w, QString inserted, int limit)
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.size() > inserted.size() && !inserted.isEmpty() && clip.startsWith(inserted)) inserted = clip;
+    const CString text = FromQString(inserted);
+    QTimer::singleShot(0, w, [edit, text, limit] { edit->OnTextRefused(text, limit); });
+}
+
+// Replaces the part of a multi-line edit's text that differs from kept, so that the view, the undo steps
+// and the caret stay as they were.
+static void ReplaceChangedPart(QPlainTextEdit* e, const QString& text, const QString& kept)
+{
     int n = static_cast<int>(text.size()), k = static_cast<int>(kept.size()), pre = 0, suf = 0;
     while (pre < n && pre < k && text[pre] == kept[pre]) ++pre;
     while (suf < n - pre && suf < k - pre && text[n - 1 - suf] == kept[k - 1 - suf]) ++suf;
@@ -941,12 +973,57 @@ static void KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, int allowed)
     c.insertText(kept.mid(pre, k - suf - pre));
 }
 
-// The typing limit of a single-line edit: the toolkit's maximum length would cut a longer text the program
-// set, so it follows the text's length, which the user may then shorten but not lengthen.
-static void KeepTypingLimit(const CEdit* edit, QLineEdit* e)
+// What the user typed into a multi-line edit: upper case when asked; a change that would leave more than
+// the limit is taken back whole. The limit binds typing only: a longer text the program set may be
+// shortened but not lengthened. False when the change was taken back.
+static bool KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, const QString& before)
 {
-    const int n = edit->m_iTextLimit;
-    e->setMaxLength(n > 0 ? std::max(n, static_cast<int>(e->text().size())) : 32767);
+    QString text = e->toPlainText();
+    QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
+    const int limit = edit->m_iTextLimit;
+    if (limit > 0 && LimitedLength(kept) > std::max(limit, LimitedLength(before))) {
+        int at = 0;
+        const QString inserted = Inserted(before, kept, &at);
+        ReplaceChangedPart(e, text, before);
+        QTextCursor c = e->textCursor();
+        c.setPosition(std::min(at, static_cast<int>(before.size())));
+        e->setTextCursor(c);
+        TellRefused(edit, e, inserted, limit);
+        return false;
+    }
+    if (kept != text) ReplaceChangedPart(e, text, kept);
+    return true;
+}
+
+// What the user typed into a single-line edit: control characters (a pasted line break, a tab) become
+// the blanks the edit shows for them, so that the text held is the text shown; upper case when asked. A
+// change that would leave more than the limit (or the longest line, without one) is taken back whole: the
+// toolkit's own maximum stays far above it, so that it never cuts a text. False when taken back.
+static bool KeepSingleLineRules(CEdit* edit, QLineEdit* e, const QString& before)
+{
+    const QString typed = e->text();
+    QString text = typed;
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = ' ';
+    if (edit->m_dwStyle & ES_UPPERCASE) text = text.toUpper();
+    const int limit = edit->m_iTextLimit > 0 ? std::min(edit->m_iTextLimit, CEdit::kLongestLine) : CEdit::kLongestLine;
+    int at = 0;
+    if (text.size() > std::max<qsizetype>(limit, before.size())) {
+        const QString inserted = Inserted(before, text, &at);
+        QSignalBlocker b(e);
+        e->setText(before);
+        e->setCursorPosition(std::min(at, static_cast<int>(before.size())));
+        TellRefused(edit, e, inserted, limit);
+        return false;
+    }
+    if (text != typed) {
+        const int c = e->cursorPosition();
+        QSignalBlocker b(e);
+        e->setText(text);
+        e->setCursorPosition(c);
+    }
+    return true;
 }
 
 namespace {
@@ -989,8 +1066,8 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         e->setFrameShape(QFrame::NoFrame);
         e->setTabChangesFocus(true);
         QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, e] {
-            KeepMultiLineRules(this, e, m_iLengthAllowed);
-            m_iLengthAllowed = LimitedLength(e->toPlainText());
+            if (!KeepMultiLineRules(this, e, m_p->keptText)) return;
+            m_p->keptText = e->toPlainText();
             CDialog* f = m_p->form;
             Dispatch g(f);
             OnChange();
@@ -1000,17 +1077,10 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         auto* e = new QLineEdit(pw);
         e->setAlignment(align | Qt::AlignVCenter);
         e->setFrame(false);
-        QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString& t) {
-            if (m_dwStyle & ES_UPPERCASE) {
-                QString u = t.toUpper();
-                if (u != t) {
-                    int c = e->cursorPosition();
-                    QSignalBlocker b(e);
-                    e->setText(u);
-                    e->setCursorPosition(c);
-                }
-            }
-            KeepTypingLimit(this, e);
+        e->setMaxLength(32767);
+        QObject::connect(e, &QLineEdit::textEdited, e, [this, e] {
+            if (!KeepSingleLineRules(this, e, m_p->keptText)) return;
+            m_p->keptText = e->text();
             CDialog* f = m_p->form;
             Dispatch g(f);
             OnChange();
@@ -1032,10 +1102,10 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QSignalBlocker b(w);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
-            KeepTypingLimit(this, le);
+            m_p->keptText = le->text();
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
             pe->setPlainText(s.replace("\r\n", "\n"));
-            m_iLengthAllowed = LimitedLength(pe->toPlainText());
+            m_p->keptText = pe->toPlainText();
         }
     }
     return TRUE;
@@ -1054,9 +1124,8 @@ void CEdit::SetWindowText(const CString& text)
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         {
             QSignalBlocker b(e);
-            e->setMaxLength(32767);
             e->setText((m_dwStyle & ES_UPPERCASE) ? s.toUpper() : s);
-            KeepTypingLimit(this, e);
+            m_p->keptText = e->text();
         }
         CDialog* f = m_p->form;
         Dispatch g(f);
@@ -1065,7 +1134,7 @@ void CEdit::SetWindowText(const CString& text)
         QSignalBlocker b(pe);
         s.replace("\r\n", "\n");
         pe->setPlainText(s);
-        m_iLengthAllowed = LimitedLength(pe->toPlainText());
+        m_p->keptText = pe->toPlainText();
     }
 }
 CString CEdit::GetWindowText() const
@@ -1080,11 +1149,7 @@ CString CEdit::GetWindowText() const
     }
     return CString();
 }
-void CEdit::LimitText(int n)
-{
-    m_iTextLimit = n > 0 ? n : 0;
-    if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) KeepTypingLimit(this, e);
-}
+void CEdit::LimitText(int n) { m_iTextLimit = n > 0 ? n : 0; }
 void CEdit::SetSel(int start, int end)
 {
     if (auto* e = qobject_cast<QLineEdit*>(m_p->widget.data())) {

@@ -115,6 +115,7 @@ public:
     BOOL KillTimer(UINT_PTR id);
     // Queued delivery of a private message to OnMessage.
     BOOL PostMessage(UINT message, WPARAM w = 0, LPARAM l = 0);
+    // A command of the window's menu bar; an '&' in the text marks its mnemonic letter.
     void AddMenuCommand(int id, const CString& text);
     void SetCaption(const CString& text) { SetWindowText(text); }
     // Deletes this object once no handler of this window is running any more (at once when none is).
@@ -167,6 +168,8 @@ public:
     bool HasPendingText() const { return m_bPendingText; }
     // The most characters the user may type; a text the program sets is never cut to it.
     void LimitText(int n);
+    // The longest text a single-line edit takes from the user, where its limit is none or longer.
+    static constexpr int kLongestLine = 30000;
     // Selects characters start to end (-1: to the end) and scrolls the caret into view.
     void SetSel(int start, int end);
     void ShowScrollBar(int bar, BOOL show = TRUE);
@@ -175,13 +178,16 @@ public:
     // Not raised while only its window loses the activation or a menu takes the keys: the caret comes back
     // to the edit then, and the typing goes on.
     virtual void OnKillFocus() {}
+    // What the user typed or pasted would have left more than limit characters: it was taken back whole,
+    // the edit holds its text as before. Told once the key or the paste is done; text as the edit would
+    // show it.
+    virtual void OnTextRefused(const CString& text, int limit) {}
     DWORD m_dwStyle = 0;
     int m_iTextLimit = 0;  // most characters the user may type (a line break counts two); 0 = no limit
 
 private:
     CString m_sPendingText;
     bool m_bPendingText = false;
-    int m_iLengthAllowed = 0;  // a multi-line text's length before the user's change
 };
 
 // A scroll bar that, like the platform's, does not move its own thumb: each user action arrives at OnScroll

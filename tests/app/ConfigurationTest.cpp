@@ -460,7 +460,7 @@ TEST_F(Configuration, ReadingTable)
          [](const CSingleCircuitStudy& s) { EXPECT_EQ(s.m_pFea->m_bVariablePermeability, 1); },
          {"Line 1: FEA_VAR_PERM x is not a number: 1 kept"}},
         {"values no input can take",
-         "CONDUIT_LENGTH -5\nARC_VOLTAGE 1e308\nOP_VOLTAGE 0\nOVCUR_DEV_RAT 0 -1\nCURRENT_RANGE -1 0\n"
+         "CONDUIT_LENGTH -5\nARC_VOLTAGE 1e308\nOP_VOLTAGE 0\nOVCUR_DEV_RAT 0 2e6\nCURRENT_RANGE -1 0\n"
          "FEA_EXC_CURRENT 1e15\n",
          [](const CSingleCircuitStudy& s) {
              EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
@@ -476,19 +476,23 @@ TEST_F(Configuration, ReadingTable)
           "Line 2: ARC_VOLTAGE 1e308 lies outside its range (0 to 1000000): 40 kept",
           "Line 3: OP_VOLTAGE 0 lies outside its range (above 0, up to 1000000): 120 kept",
           "Line 4: OVCUR_DEV_RAT rating 0 lies outside its range (above 0, below 1e+15): 150 kept",
-          "Line 4: OVCUR_DEV_RAT multiplier -1 lies outside its range (1 to 1000000): 5 kept",
+          "Line 4: OVCUR_DEV_RAT multiplier 2e6 lies outside its range (-1000000 to 1000000): 5 kept",
           "Line 5: CURRENT_RANGE start -1 lies outside its range (from 0, below 1e+15): 100 kept",
           "Line 5: CURRENT_RANGE step 0 lies outside its range (above 0, below 1e+15): 50 kept",
           "Line 6: FEA_EXC_CURRENT 1e15 lies outside its range (above 0, below 1e+15): 1000 kept"}},
         // At the ends of the ranges of typed input: the file takes what a run takes and names what it refuses.
         {"values a run refuses",
-         "CONDUIT_LENGTH 0\nOVCUR_DEV_RAT 150 0.5\n",
+         "CONDUIT_LENGTH 0\n",
+         [](const CSingleCircuitStudy& s) { EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100); },
+         {"Line 1: CONDUIT_LENGTH 0 lies outside its range (above 0, up to 1000000): 100 kept"}},
+        // A multiplier below 1 acts as 1 (the fault current is the rating) and is kept as stored.
+        {"a multiplier below 1",
+         "OVCUR_DEV_RAT 150 0.5\n",
          [](const CSingleCircuitStudy& s) {
-             EXPECT_DOUBLE_EQ(s.m_dConduitLength, 100);
-             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 5);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceRating, 150);
+             EXPECT_DOUBLE_EQ(s.m_dDeviceMultiplier, 0.5);
          },
-         {"Line 1: CONDUIT_LENGTH 0 lies outside its range (above 0, up to 1000000): 100 kept",
-          "Line 2: OVCUR_DEV_RAT multiplier 0.5 lies outside its range (1 to 1000000): 5 kept"}},
+         {}},
         {"values a run takes",
          "CONDUIT_LENGTH 1e-3\nARC_VOLTAGE 0\nOP_VOLTAGE 1e6\nOVCUR_DEV_RAT 1e-3 1\nCURRENT_RANGE 0 1e-3\n",
          [](const CSingleCircuitStudy& s) {

@@ -158,25 +158,35 @@ TEST_F(FormWindowTest, EditChangeNotificationsFromUserAndProgram)
 
 TEST_F(FormWindowTest, MultiLineEditsKeepTheirCharacterLimitAndUpperCase)
 {
-    // Six characters, a line break counting two; what is typed beyond them is refused.
+    // Six characters, a line break counting two; what is typed beyond them is refused, with the field named
+    // by its label.
     ASSERT_TRUE(
-        Load(FormSource("edit id=0 box=0,0,300,120 lines=3 maxchars=6 upper=1 vscroll=1\n"
-                        "edit id=1 box=0,130,300,250 lines=3 maxchars=0\n"
+        Load(FormSource("static id=0 box=0,0,100,120 text=\"Notes:\"\n"
+                        "edit id=0 box=110,0,300,120 lines=3 maxchars=6 upper=1 vscroll=1\n"
+                        "edit id=1 box=110,130,300,250 lines=3 maxchars=0\n"
                         "button id=0 box=0,260,100,300 style=4 caption=\"OK\"")));
     RunModal(m_form, [&] {
         pt::TypeText(m_form->m_vEditBoxes[0], "abcdefgh");
+        platform::ProcessEvents(20);
         EXPECT_EQ(m_form->m_vEditBoxes[0]->GetWindowText(), "ABCDEF");
+        EXPECT_EQ(m_boxes->messages.size(), 2u);
+        const char* refused[] = {"Notes: \"G\" does not fit: the field takes at most 6 characters",
+                                 "Notes: \"H\" does not fit: the field takes at most 6 characters"};
+        for (size_t i = 0; i < 2 && i < m_boxes->messages.size(); ++i) EXPECT_EQ(m_boxes->messages[i].text, refused[i]);
         m_form->m_vEditBoxes[0]->SetWindowText("12\r\n34");
         pt::TypeText(m_form->m_vEditBoxes[0], "xyz");
         EXPECT_EQ(m_form->m_vEditBoxes[0]->GetWindowText(), "12\r\n34");
         pt::TypeText(m_form->m_vEditBoxes[1], "no limit here");
         EXPECT_EQ(m_form->m_vEditBoxes[1]->GetWindowText(), "no limit here");
+        platform::ProcessEvents(20);
+        EXPECT_EQ(m_boxes->messages.size(), 5u);
         pt::Click(m_form->m_vButtons[0]);
     });
 }
 
 // The character limit binds typing only: a longer text the program sets stays whole; the user may
-// shorten it, but types nothing into it while it is longer than the limit.
+// shorten it, but types nothing into it while it is longer than the limit. What is typed or pasted is
+// taken whole or not at all: a paste that does not fit is refused, the text kept as it was.
 TEST_F(FormWindowTest, CharacterLimitsBindTypingNotTheProgramsText)
 {
     ASSERT_TRUE(
@@ -188,6 +198,7 @@ TEST_F(FormWindowTest, CharacterLimitsBindTypingNotTheProgramsText)
         for (int id : {0, 1}) {
             SCOPED_TRACE(id);
             CxEditBox* e = m_form->m_vEditBoxes[id];
+            e->m_sFieldName = "Name";
             if (id == 1) e->SetWindowText("1234567890");
             EXPECT_EQ(e->GetWindowText(), "1234567890");
             e->SetFocus();
@@ -200,6 +211,22 @@ TEST_F(FormWindowTest, CharacterLimitsBindTypingNotTheProgramsText)
             e->SetSel(0, -1);
             pt::TypeText(e, "abcdefgh");
             EXPECT_EQ(e->GetWindowText(), "abcdef");
+
+            platform::ProcessEvents(20);
+            m_boxes->Clear();
+            e->SetSel(0, -1);
+            pt::TypeText(e, "abc");
+            EXPECT_TRUE(platform::SetClipboardText("defgh"));
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+            EXPECT_EQ(e->GetWindowText(), "abc");
+            EXPECT_EQ(m_boxes->messages.size(), 1u);
+            EXPECT_TRUE(m_boxes->Contains("Name: \"defgh\" does not fit: the field takes at most 6 characters"));
+            EXPECT_TRUE(platform::SetClipboardText("def"));
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+            EXPECT_EQ(e->GetWindowText(), "abcdef");
+            EXPECT_EQ(m_boxes->messages.size(), 1u);
         }
         pt::Click(m_form->m_vButtons[0]);
     });

@@ -1,8 +1,10 @@
 // A desktop's document opener and MIME database for a test: shell scripts named xdg-open and xdg-mime in a
-// folder that is the whole PATH while the object lives, answering as xdg-utils do. Where no program shows
-// PDF files, "xdg-mime query default application/pdf" prints nothing and succeeds, and xdg-open fails with
-// "no method available" after it has started. Each script notes its arguments in a file of the folder.
-// The folder is the same for the whole test program: the toolkit keeps the opener's path it found first.
+// folder that is the whole PATH while the object lives, answering as xdg-utils do. Where no program shows the document,
+// it fails with "no method available" (exit status 3); where one does, or a generic opener (run-mailcap, mimeopen,
+// $BROWSER) takes the document although the desktop's database names none, it succeeds; where the viewer
+// it starts runs in the foreground, it keeps running. Each script notes its arguments in a file of the
+// folder. The folder is the same for the whole test program: the toolkit keeps the opener's path it found
+// first.
 #pragma once
 
 #include "TempDir.h"
@@ -17,11 +19,11 @@
 class FakeDesktop {
 public:
     enum Answer {
-        kNoViewer,    // the database names no program: the opener fails
-        kViewer,      // the database names a program: the opener shows the document
-        kQueryFails,  // the database cannot be asked (a broken desktop tool)
-        kQueryHangs,  // the database does not answer
-        kNoOpener,    // neither tool exists
+        kNoViewer,     // no program for the document: the opener fails
+        kViewer,       // a program shows the document: the opener succeeds
+        kGeneric,      // the database names none, a generic opener takes it: the opener succeeds
+        kViewerStays,  // the opener shows the document itself until it is closed: it keeps running
+        kNoOpener,     // no opener at all
     };
 
     explicit FakeDesktop(Answer answer)
@@ -30,20 +32,16 @@ public:
         if (path) m_savedPath = path;
         for (const char* file : {"xdg-mime", "xdg-open", "xdg-mime.args", "xdg-open.args"})
             std::filesystem::remove(std::filesystem::path(Dir().path()) / file);
+        // The database, as "xdg-mime query default application/pdf" answers: a program's entry, or nothing.
+        std::string query = "#!/bin/sh\n" + Note("xdg-mime");
+        if (answer == kViewer || answer == kViewerStays) query += "echo org.example.Viewer.desktop\n";
+        std::string open = "#!/bin/sh\n" + Note("xdg-open");
+        switch (answer) {
+        case kNoViewer: open += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"; break;
+        case kViewerStays: open += "exec /bin/sleep 30\n"; break;
+        default: break;
+        }
         if (answer != kNoOpener) {
-            std::string query = "#!/bin/sh\n" + Note("xdg-mime") + "[ \"$1 $2\" = \"query default\" ] || exit 1\n";
-            switch (answer) {
-            case kViewer: query += "echo org.example.Viewer.desktop\n"; break;
-            case kQueryFails:
-                query +=
-                    "echo \"xdg-mime: no method available for quering default application for '$3'\" >&2\n"
-                    "exit 3\n";
-                break;
-            case kQueryHangs: query += "exec /bin/sleep 30\n"; break;
-            default: break;
-            }
-            std::string open = "#!/bin/sh\n" + Note("xdg-open");
-            if (answer != kViewer) open += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
             Script("xdg-mime", query);
             Script("xdg-open", open);
         }

@@ -1,5 +1,6 @@
-// Printing a form as a user does: Print clicked on the form's menu bar, then, in the toolkit's own print
-// dialog, "Print to File (PDF)" chosen with the keys, the file's path typed and Print pressed with the mouse.
+// Printing a form as a user does: Print clicked on the form's menu bar (or chosen as open says), then, in
+// the toolkit's own print dialog, "Print to File (PDF)" chosen with the keys, the file's path typed and
+// Print pressed with the mouse.
 #pragma once
 
 #include "forms/FormTypes.h"
@@ -15,7 +16,8 @@
 // Returns the dialog as it showed when it opened. With shot and ORVA_SCREENSHOT_DIR set, the dialog is
 // saved there as it opens (shot.png) and once the file is chosen (shot_file.png).
 inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const std::string& pdf,
-                                                          const char* shot = nullptr)
+                                                          const char* shot = nullptr,
+                                                          const std::function<void()>& open = {})
 {
     namespace pt = platform::test;
     struct State {
@@ -55,7 +57,10 @@ inline platform::test::PrintDialogView PrintThroughDialog(CDialog& form, const s
     pt::Later(100, [weak] {
         if (auto s = weak.lock()) s->drive();
     });
-    pt::ClickMenu(&form, ID_FORM_PRINT);
+    if (open)
+        open();
+    else
+        pt::ClickMenu(&form, ID_FORM_PRINT);
     state->done = true;
     EXPECT_TRUE(state->seen.open) << "no print dialog came up";
     return state->seen;

@@ -75,6 +75,50 @@ TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength)
     EXPECT_LT(aluminum, 0.95 * copper);
 }
 
+// The conductor form opens with the focus on OK: Enter right after opening closes it as OK does. OK on
+// the size the conductor has changes nothing: the result shown stays.
+TEST_F(WindowTest, OkOnTheSizeTheConductorHasKeepsTheResult)
+{
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        const CString result = Text(f, kTextResult), size = s.PhaseConductor()->m_sSizeName;
+        for (bool enter : {true, false}) {
+            SCOPED_TRACE(enter ? "Enter on opening" : "the size's row, then OK");
+            bool closed = false;  // by OK
+            pt::Later(40, [&] {
+                platform::ProcessEvents(30);
+                auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+                ASSERT_NE(sel, nullptr);
+                if (enter) {
+                    EXPECT_EQ(pt::FocusedControl(), sel->m_vButtons[13]) << "the focus is not on OK";
+                    pt::PressKey(VK_RETURN);
+                } else {
+                    CxPinax* sizes = sel->m_vPinaxes[1];
+                    int row = 0;
+                    while (row < sizes->m_nRows && sizes->m_vCell[static_cast<size_t>(row * sizes->m_nColumns)] != size)
+                        ++row;
+                    CRect r;
+                    ASSERT_TRUE(sizes->CellRect(row, 0, r));
+                    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+                    pt::MousePress(sel, 1, x, y);
+                    pt::MouseRelease(sel, 1, x, y);
+                    pt::Click(sel->m_vButtons[13]);
+                }
+                platform::ProcessEvents(30);
+                closed = !sel->IsModal() && sel->m_iModalResult == IDOK;
+                if (sel->IsModal()) sel->EndDialog(IDCANCEL);
+            });
+            pt::Click(f.m_vButtons[kButtonPhaseSize]);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(s.PhaseConductor()->m_sSizeName, size);
+            EXPECT_EQ(s.m_iShownMode, 0);
+            EXPECT_EQ(Text(f, kTextResult), result);
+            EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        }
+    });
+}
+
 TEST_F(WindowTest, UnitsSwitchedInTheConductorSelectionReachTheMainWindow)
 {
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {

@@ -77,6 +77,7 @@ TEST_F(WindowTest, TheDefaultStudyRunsEveryModeAndShowsWhatTheDriversGive)
 TEST_F(WindowTest, ResetPlacesTheGroundConductorWhereItFitsAndMeetingComponentsAreNamed)
 {
     using Study = CSingleCircuitStudy;
+    ExpectBox("ERROR: Conductors/Conduits overlapping at 2 location(s)");
     Run([&](Study& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeSupplementaryGround}]);
         CComponentSection* ground = s.GroundConductor();
@@ -127,9 +128,12 @@ TEST_F(WindowTest, ResetPlacesTheGroundConductorWhereItFitsAndMeetingComponentsA
         Type(f, kEditPhaseThickness, "2.03");
         EXPECT_GT(std::atof(Text(f, kTextFill).GetString()), 400);
         pt::Click(f.m_vButtons[kButtonRun]);
-        EXPECT_EQ(Text(f, kTextStatus),
-                  "ERROR: Conductors/Conduits overlapping at 2 location(s): conductor COPPER 2/0 (Phase) and conduit "
-                  "EMT 2INCH(53); conductor COPPER 2/0 (Phase) and conductor COPPER 2/0 (Ground)");
+        const CString overlapping =
+            "ERROR: Conductors/Conduits overlapping at 2 location(s): conductor COPPER 2/0 (Phase) and conduit "
+            "EMT 2INCH(53); conductor COPPER 2/0 (Phase) and conductor COPPER 2/0 (Ground)";
+        EXPECT_EQ(Text(f, kTextStatus), overlapping);
+        // Longer than the status line: a message shows it whole as well.
+        EXPECT_TRUE(boxes.Contains(overlapping));
         EXPECT_TRUE(phase->m_bSelected && conduit->m_bSelected);
 
         // A ground conductor too large for the bore fits nowhere: said so, and nothing moves.

@@ -147,6 +147,7 @@ TEST_F(DevelopmentTree, ARefusedAlgorithmControlValueStopsTheRunAndStaysShown)
 // frame and title, the main window's frame and the drawing's rectangle on the screen.
 struct EngineWindows {
     RECT main{}, drawing{};
+    std::vector<RECT> kept;                         // what the main window keeps in sight
     std::vector<std::pair<CString, RECT>> windows;  // title, frame
     std::vector<SIZE> natural;                      // each window's own size on this screen
     std::vector<std::string> faults;                // what keeps their texts from being read, by title
@@ -163,11 +164,8 @@ protected:
             pt::Click(f.m_vButtons[kButtonRun]);
             ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
             f.GetWindowRect(&seen.main);
-            const CRect& box = f.m_vDrawBoxes[0]->m_rcPixel;
-            POINT a{box.left, box.top}, b{box.right, box.bottom};
-            f.ClientToScreen(&a);
-            f.ClientToScreen(&b);
-            seen.drawing = RECT{a.x, a.y, b.x, b.y};
+            seen.drawing = ItemOnScreen(f, *f.m_vDrawBoxes[0]);
+            seen.kept = mainwin::KeptControlsOnScreen(f);
             pt::Click(f.m_vButtons[kButtonLinePlot]);
             pt::Click(f.m_vButtons[kButtonMatrixViewer]);
             pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
@@ -200,8 +198,8 @@ protected:
         });
         return seen;
     }
-    // Every window on the screen and off the drawing, each titled with what it is; the first apart of
-    // them off each other.
+    // Every window on the screen, off the drawing and off the controls the main window keeps in sight,
+    // each titled with what it is; the first apart of them off each other.
     static void ExpectClearOfTheDrawing(const EngineWindows& seen, int width, int height, size_t apart)
     {
         ASSERT_EQ(seen.windows.size(), 3u);
@@ -214,9 +212,10 @@ protected:
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.right, width);
             EXPECT_LE(r.bottom, height);
-            EXPECT_FALSE(Overlap(r, seen.drawing)) << "over the drawing";
+            EXPECT_FALSE(RectsOverlap(r, seen.drawing)) << "over the drawing";
+            for (const RECT& kept : seen.kept) EXPECT_FALSE(RectsOverlap(r, kept)) << "over a kept control";
             for (size_t j = 0; j < i && i < apart; ++j)
-                EXPECT_FALSE(Overlap(r, seen.windows[j].second)) << "over " << names[j];
+                EXPECT_FALSE(RectsOverlap(r, seen.windows[j].second)) << "over " << names[j];
         }
     }
 };
@@ -230,7 +229,7 @@ TEST_F(EngineWindowPlaces, OnAWideScreenBesideOrBelowTheMainWindowAtTheirOwnSize
     ASSERT_EQ(seen.natural.size(), 3u);
     for (size_t i = 0; i < seen.windows.size(); ++i) {
         const RECT& r = seen.windows[i].second;
-        EXPECT_FALSE(Overlap(r, seen.main)) << i;
+        EXPECT_FALSE(RectsOverlap(r, seen.main)) << i;
         EXPECT_EQ(r.right - r.left, seen.natural[i].cx) << i;
         EXPECT_EQ(r.bottom - r.top, seen.natural[i].cy) << i;
     }
@@ -238,10 +237,10 @@ TEST_F(EngineWindowPlaces, OnAWideScreenBesideOrBelowTheMainWindowAtTheirOwnSize
 
 TEST_F(EngineWindowPlaces, OnALaptopScreenOverTheLeftPanelsMadeSmaller)
 {
-    // The left panels have room for the line plot and the viewer side by side in height; the development
-    // form that comes third may cover them, never the drawing. All three can be read there.
+    // Above the status line, units, Reset and display boxes the left panels hold one window at a time: the
+    // later ones cover the earlier, never the drawing or those controls. All three can be read there.
     const EngineWindows seen = Open(1366, 768);
-    ExpectClearOfTheDrawing(seen, 1366, 768, 2);
+    ExpectClearOfTheDrawing(seen, 1366, 768, 1);
     for (const std::string& fault : seen.faults) ADD_FAILURE() << fault;
     for (size_t i = 0; i < 2; ++i) {
         const RECT& r = seen.windows[i].second;

@@ -6,8 +6,11 @@
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 using namespace mainwin;
@@ -173,12 +176,16 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         bool note;
     };
     const Case cases[] = {
-        {"200", "0.5", "200.00", "600.00", "100.00", false},  // max(1, M)
+        {"200", "0.5", "200.00", "600.00", "100.00", true},  // max(1, M): the note holds
         {"150", "5", "750.00", "450.00", "75.00", true},
-        // A text that is no number derives nothing: the edits show what the device derived before the
-        // typing, and the note, which tells what holds between numbers, goes.
+        // A text that is no number, or a value out of its range, derives nothing: the edits show what the
+        // device derived before the typing, and the note, which tells what holds between values the
+        // fields take, goes.
         {"abc", "5", "750.00", "450.00", "75.00", false},
         {"150", "x", "750.00", "450.00", "75.00", false},
+        {"-5", "5", "750.00", "450.00", "75.00", false},
+        {"1e15", "5", "750.00", "450.00", "75.00", false},
+        {"150", "1e7", "750.00", "450.00", "75.00", false},
     };
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         for (const Case& c : cases) {
@@ -196,6 +203,44 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         Type(f, kEditFaultCurrent, "750.0005");
         for (CxObject* o : f.m_vItems)
             if (o->m_iGroup == 12) { EXPECT_TRUE(o->m_bVisible); }
+    });
+}
+
+// A stored multiplier below 1 acts as 1: the window opens with it as stored, the fault current the
+// rating, no finding; a run takes it and closing writes it back as it was.
+TEST_F(WindowTest, AStoredMultiplierBelowOneOpensAsStoredAndActsAsOne)
+{
+    WriteConfig("OVCUR_DEV_RAT 150 0.5\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        EXPECT_EQ(Edit(f, kEditMultiplier), "0.500");
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
+        EXPECT_EQ(f.m_vEditBoxes[kEditMultiplier]->m_bHighlight, 0);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dFaultCurrent, 150);
+        EXPECT_EQ(s.m_dDeviceMultiplier, 0.5);
+    });
+    EXPECT_NE(ReadConfig().find("OVCUR_DEV_RAT 150.000 0.50000"), std::string::npos) << ReadConfig();
+}
+
+// A conduit whose file could not be read is not in the library: a run that models it says so, rather
+// than that the conductors lie outside any conduit; a mode without the conduit still runs.
+TEST_F(WindowTest, ARunNamesAConduitThatIsNotInTheLibrary)
+{
+    const std::string file = tree.path() + "/APPS/ZUR/DataLib/EMT.conduit";
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ExpectBox("EMT.conduit is not a regular file (a named pipe)");
+    ExpectBox("Conduit EMT 2INCH(53) not found");  // as the study looks it up
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        ASSERT_EQ(s.Conduit()->m_sTypeName, "EMT");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  "The conduit EMT " + s.Conduit()->m_sSizeName + " is not in the conduit library");
+        EXPECT_EQ(s.m_iShownMode, -1);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeWithoutConduit}]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
     });
 }
 

@@ -86,6 +86,44 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
     EXPECT_LT(page.ColouredPixels(0, drawing.y1 + 0.02, 1, 1), 0.02 * page.width * page.height);
 }
 
+// The menu bar from the keyboard: F10 or Alt alone opens it, the arrows go along it and Enter chooses;
+// Alt and an item's letter choose it at once. Each road here prints through the print dialog.
+TEST_F(WindowTest, PrintIsReachedFromTheKeyboard)
+{
+    struct Road {
+        const char* name;
+        std::vector<std::pair<UINT, UINT>> keys;  // key, modifiers
+    };
+    const Road roads[] = {
+        {"F10, Right, Enter", {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}}},
+        {"Alt, Right, Enter", {{VK_MENU, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}}},
+        {"Alt+P", {{'P', MK_ALT}}},
+    };
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            const std::string pdf = PdfPath(tree, "keyboard print.pdf");
+            // The keys go to the active window, as when the user types.
+            pt::ActivateWindow(&f);
+            for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
+            ASSERT_TRUE(pt::IsActiveWindow(&f));
+            f.m_vEditBoxes[kEditRating]->SetFocus();
+            platform::ProcessEvents(20);
+            const pt::PrintDialogView seen = PrintThroughDialog(f, pdf, nullptr, [&] {
+                for (const auto& [key, modifiers] : road.keys) {
+                    pt::PressKey(key, modifiers);
+                    platform::ProcessEvents(20);
+                }
+            });
+            EXPECT_TRUE(seen.open);
+            EXPECT_TRUE(std::filesystem::exists(pdf));
+            if (std::filesystem::exists(pdf)) EXPECT_EQ(CountPdfPages(pdf), 1);
+            // The keys went to the menu, not to the edit that had the focus.
+            EXPECT_EQ(Edit(f, kEditRating), "150.00");
+        }
+    });
+}
+
 TEST_F(WindowTest, SelectionFormPrintsItsSizesAsAFullListingOnTheNextPages)
 {
     const std::string pdf = PdfPath(tree, "conductor sizes.pdf");

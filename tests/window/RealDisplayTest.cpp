@@ -72,7 +72,7 @@ TEST_F(OnARealDisplay, ARefilledReportComesInFrontOfTheMainWindow)
             report->MoveWindow(main.left + 40, main.top + 60, own.right - own.left, own.bottom - own.top);
             platform::ProcessEvents(100);
             const RECT moved = Frame(*report);
-            ASSERT_TRUE(Overlap(main, moved));
+            ASSERT_TRUE(RectsOverlap(main, moved));
             const int x = (std::max(main.left, moved.left) + std::min(main.right, moved.right)) / 2;
             const int y = (std::max(main.top, moved.top) + std::min(main.bottom, moved.bottom)) / 2;
 
@@ -89,26 +89,33 @@ TEST_F(OnARealDisplay, ARefilledReportComesInFrontOfTheMainWindow)
     });
 }
 
-// Help through the desktop's opener, as it answers on a desktop without a program for PDF files and on one
-// with such a program: the opener's start alone does not count as the manual shown.
+// Help through the desktop's opener, as it answers on a desktop without a program for PDF files, on one
+// with such a program and on one whose database names none but whose opener takes the file all the same:
+// Help says why only where the opener fails, with the file named and what the opener said.
 TEST_F(OnARealDisplay, HelpSaysSoWhereTheDesktopHasNoProgramForPdfFiles)
 {
     const CString manual((tree.path() + "/ORVA_Manual.pdf").c_str());
-    ExpectBox("The manual " + manual + " could not be opened: the desktop has no program set up to show PDF files");
+    const std::string url = "file://" + tree.path() + "/ORVA_Manual.pdf\n";
+    ExpectBox("The manual " + manual + " could not be opened: the desktop's opener ");
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         platform::SetOpenDocumentHook(nullptr);
         {
             FakeDesktop desktop(FakeDesktop::kNoViewer);
             pt::ClickMenu(&f, ID_FORM_HELP);
             EXPECT_EQ(Text(f, kTextStatus).str(), ("Manual could not be opened: " + manual).str());
-            EXPECT_EQ(boxes.messages.size(), 1u);
-            EXPECT_EQ(desktop.Arguments("xdg-open", 500), "") << "an opener that would fail is not started";
+            ASSERT_EQ(boxes.messages.size(), 1u);
+            EXPECT_NE(boxes.messages[0].text.Find("failed (exit status 3): xdg-open: no method available for "
+                                                  "opening"),
+                      -1)
+                << boxes.messages[0].text.str();
+            EXPECT_EQ(desktop.Arguments("xdg-open", 500), url);
         }
-        boxes.Clear();
-        {
-            FakeDesktop desktop(FakeDesktop::kViewer);
+        for (FakeDesktop::Answer answer : {FakeDesktop::kViewer, FakeDesktop::kGeneric}) {
+            SCOPED_TRACE(answer);
+            boxes.Clear();
+            FakeDesktop desktop(answer);
             pt::ClickMenu(&f, ID_FORM_HELP);
-            EXPECT_EQ(desktop.Arguments("xdg-open", 5000), "file://" + tree.path() + "/ORVA_Manual.pdf\n");
+            EXPECT_EQ(desktop.Arguments("xdg-open", 5000), url);
             EXPECT_TRUE(boxes.messages.empty());
         }
     });

@@ -35,7 +35,7 @@ TEST_F(WindowTest, ModeOneReportClearOfTheDrawingKeptAcrossRunsAndClosedWithIt)
         ASSERT_TRUE(report->IsWindow());
         RECT placed;
         report->GetWindowRect(&placed);
-        EXPECT_FALSE(Overlap(placed, ItemOnScreen(f, *f.m_vDrawBoxes[0])));
+        EXPECT_FALSE(RectsOverlap(placed, ItemOnScreen(f, *f.m_vDrawBoxes[0])));
         const CxPlot* plot = report->m_vPlots[0];
         ASSERT_EQ(plot->m_nCurves, 4);
         for (int i = 0; i < 4; i++) EXPECT_EQ(plot->m_nPoints[i], 20);

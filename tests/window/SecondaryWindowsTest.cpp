@@ -9,8 +9,10 @@
 #include "fea/ConduitFEA.h"
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
+#include "forms/TextBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -47,18 +49,6 @@ RECT Frame(CxDialog& f)
 // The cross-section drawing on the screen.
 RECT DrawingOnScreen(CxDialog& main) { return ItemOnScreen(main, *main.m_vDrawBoxes[0]); }
 
-// The result on the screen: its title, value and unit and the Run button below them.
-RECT ResultOnScreen(CxDialog& main)
-{
-    RECT all = ItemOnScreen(main, *main.m_vButtons[kButtonRun]);
-    for (int id : {kTextResultTitle, kTextResult, kTextResultUnit}) {
-        const RECT r = ItemOnScreen(main, *main.m_vTextBoxes[id]);
-        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom)};
-    }
-    return all;
-}
-
 POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 struct ReportCase {
@@ -86,22 +76,30 @@ CxDialog* OpenReport(CSingleCircuitStudy& s, CxDialog& f, const ReportCase& c)
 
 }  // namespace
 
-TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingAndTheResultInSight)
+// The reports lie over the input panels, never over the drawing, the result or the controls a user needs
+// with a report open (the status line, the unit radios, the ground conductor's Reset, the display boxes);
+// a failure with all four open is read whole, on the status line or in a message as well.
+TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingTheResultAndTheControlsInSight)
 {
     platform::SetScreenSizeOverride(1366, 768);
+    ExpectBox("ERROR: Conductors/Conduits ");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         const RECT drawing = DrawingOnScreen(f), result = ResultOnScreen(f);
+        const std::vector<RECT> kept = KeptControlsOnScreen(f);
         auto expectInSight = [&](CxDialog& report) {
             const RECT r = Frame(report);
             EXPECT_GE(r.left, 0);
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.right, 1366);
             EXPECT_LE(r.bottom, 768);
-            EXPECT_FALSE(Overlap(r, drawing)) << "over the drawing";
-            EXPECT_FALSE(Overlap(r, result)) << "over the result";
-            // On a real display: what shows in the middle of the drawing and of the result is the main window.
+            EXPECT_FALSE(RectsOverlap(r, drawing)) << "over the drawing";
+            EXPECT_FALSE(RectsOverlap(r, result)) << "over the result";
+            for (const RECT& k : kept) EXPECT_FALSE(RectsOverlap(r, k)) << "over a control kept in sight";
+            // On a real display: what shows in the middle of the drawing, the result and each kept control
+            // is the main window.
             if (RealDisplay()) {
                 for (const POINT p : {Middle(drawing), Middle(result)}) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f);
+                for (const RECT& k : kept) EXPECT_EQ(pt::WindowAt(Middle(k).x, Middle(k).y), &f);
             }
         };
         // Each report on its own, where it can be read, ...
@@ -115,12 +113,31 @@ TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingAndTheResultInSight)
             pt::CloseBox(report);
             ASSERT_EQ(s.*c.report, nullptr);
         }
-        // ... and all four at once: over each other where they must, never over the drawing or the result.
+        // ... and all four at once: over each other where they must, never over the drawing, the result or
+        // the kept controls.
         for (const ReportCase& c : kReports) ASSERT_NE(OpenReport(s, f, c), nullptr) << c.name;
         for (const ReportCase& c : kReports) {
             SCOPED_TRACE(c.name);
             expectInSight(*(s.*c.report));
         }
+        // The ground conductor against the bore: the failure, longer than the status line, is read whole.
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSupplementaryGround}]);
+        const double touching =
+            -(s.Conduit()->m_dRadius - s.GroundConductor()->GetOuterRadius()) * SmallLengthFactor(g_iUnitSystem);
+        Type(f, kEditGroundX, "0");
+        Type(f, kEditGroundY, FormatString("%.3f", touching));
+        pt::Click(f.m_vButtons[kButtonRun]);
+        const CString failure = Text(f, kTextStatus);
+        ASSERT_EQ(failure.Find("ERROR: Conductors/Conduits "), 0) << failure.GetString();
+        CxTextBox* status = f.m_vTextBoxes[kTextStatus];
+        platform::ProcessEvents(50);
+        CDC* dc = f.GetDC();
+        const bool fits = status->TextFits(dc);
+        f.ReleaseDC(dc);
+        bool covered = false;
+        for (const ReportCase& c : kReports) covered = covered || RectsOverlap(Frame(*(s.*c.report)), kept[0]);
+        EXPECT_TRUE((fits && !covered) || boxes.Contains(failure)) << failure.GetString();
+        ScreenShot("laptop_reports_and_failure");
     });
 }
 
@@ -401,9 +418,13 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         note("matrix viewer", viewer, "laptop_viewer");
         ScreenShot("lineplot_beside_drawing");
         ASSERT_TRUE(plot && viewer);
-        EXPECT_FALSE(Overlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
-        EXPECT_FALSE(Overlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
-        EXPECT_FALSE(Overlap(Frame(*plot), Frame(*viewer))) << "the line plot and the viewer cover each other";
+        EXPECT_FALSE(RectsOverlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
+        EXPECT_FALSE(RectsOverlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
+        // They may cover each other there, never what the main window keeps in sight.
+        for (const RECT& kept : mainwin::KeptControlsOnScreen(f)) {
+            EXPECT_FALSE(RectsOverlap(Frame(*plot), kept)) << "the line plot covers a kept control";
+            EXPECT_FALSE(RectsOverlap(Frame(*viewer), kept)) << "the matrix viewer covers a kept control";
+        }
         // The viewer's readouts fit their boxes too, filled as a right press on the first entry fills them.
         const POINT entry{viewer->m_vDrawBoxes[0]->m_rcInner.left, viewer->m_vDrawBoxes[0]->m_rcInner.top};
         pt::MousePress(viewer, 2, entry.x, entry.y);

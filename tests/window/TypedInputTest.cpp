@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 using namespace mainwin;
 
@@ -67,7 +68,15 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         {0, kEditOperatingVoltage, "120.", nullptr, 120},
         {0, kEditPhaseTemperature, "5000", "Phase conductor temperature: \"5000\" is above 1000 deg C", 0},
         {0, kEditConduitTemperature, "1e6", "Conduit temperature: \"1e6\" is above 1000 deg C", 0},
-        {0, kEditConduitTemperature, "-300", "Conduit temperature: \"-300\" is below -273.15 deg C", 0},
+        // Below 25 - 1/alpha of its material a metal's resistance is no longer positive: no run is made there.
+        {0, kEditConduitTemperature, "-300",
+         "Conduit temperature: \"-300\" must be above -180 deg C, where the resistance of STEEL_EMT falls to zero", 0},
+        {0, kEditConduitTemperature, "-190",
+         "Conduit temperature: \"-190\" must be above -180 deg C, where the resistance of STEEL_EMT falls to zero", 0},
+        {0, kEditPhaseTemperature, "-240",
+         "Phase conductor temperature: \"-240\" must be above -234.453 deg C, where the resistance of COPPER_CON "
+         "falls to zero",
+         0},
         {0, kEditPhaseTemperature, "-40", nullptr, -40},
         {0, kEditPhaseTemperature, "1000", nullptr, 1000},
         {4, kEditGroundTemperature, "1001", "Ground conductor temperature: \"1001\" is above 1000 deg C", 0},
@@ -79,9 +88,8 @@ TEST_F(WindowTest, TypedTextsAreRefusedWithTheFieldNamedOrTakenExactly)
         {4, kEditGroundY, "-.", "Ground conductor centre y: \"-.\" is not a number", 0},
         {4, kEditGroundThickness, "thin", "Ground conductor insulation: \"thin\" is not a number", 0},
         {0, kEditMultiplier, "five", "Multiplier: \"five\" is not a number", 0},
-        // The range start derived from it is named with it: it is refused as the configuration file refuses it.
-        {2, kEditRating, "1e15",
-         "Device rating: \"1e15\" must be below 1e15 A; Range start: \"3e+15\" must be below 1e15 A", 0},
+        // Nothing is derived from it: the range start stays the one of the rating before.
+        {2, kEditRating, "1e15", "Device rating: \"1e15\" must be below 1e15 A", 0},
         {2, kEditRangeStart, "low", "Range start: \"low\" is not a number", 0},
         {2, kEditRangeStep, "0", "Range step: \"0\" must be greater than zero", 0},
         {2, kEditRangeStep, "-50", "Range step: \"-50\" must be greater than zero", 0},
@@ -235,8 +243,8 @@ TEST_F(WindowTest, ValuesFromTheFileAreCheckedAsTakenNotAsShown)
     });
 }
 
-// Limits of 16 characters bind typing only: a value the program sets shows in a form that fits and
-// reads back as it is, and the result box shows its number whole.
+// A value the program sets shows in a form that fits the edit and reads back as it is, and the result box
+// shows its number whole.
 TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
 {
     WriteConfig("UNIT_SYSTEM 0\r\nEND\r\n");
@@ -252,28 +260,22 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
         EXPECT_EQ(v, 1e300) << length.GetString();
         pt::Click(f.m_vButtons[kButtonFirstMode]);
 
-        // A rating typed as 1e16 derives a fault current of 5e16 A, shown as such (not cut to 5e15).
-        Type(f, kEditRating, "1e16");
+        // A rating typed as 9e14 derives a fault current of 4.5e15 A, shown as such (not cut to 4.5e14).
+        Type(f, kEditRating, "9e14");
         EXPECT_TRUE(WholeNumber(Edit(f, kEditFaultCurrent), v));
-        EXPECT_EQ(v, 5e16);
+        EXPECT_EQ(v, 4.5e15);
         EXPECT_TRUE(WholeNumber(Edit(f, kEditRangeStart), v));
-        EXPECT_EQ(v, 3e16);
+        EXPECT_EQ(v, 2.7e15);
         Type(f, kEditRating, "150");
 
-        // A text the program sets longer than the limit stays whole; the user may shorten it but types
-        // nothing into it while it is longer than the limit, and no more than the limit into a short one.
+        // A text the program sets longer than the edit shows stays whole, and the user may lengthen it.
         CxEditBox* arc = f.m_vEditBoxes[kEditArcVoltage];
         s.SetEditText(kEditArcVoltage, "12345678901234567890");
         EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
         arc->SetFocus();
         pt::KeyPress(arc, VK_END);
         pt::TypeText(arc, "1");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "12345678901234567890");
-        pt::KeyPress(arc, VK_BACK);
-        pt::TypeText(arc, "9");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456789");
-        Type(f, kEditArcVoltage, "12345678901234567890");
-        EXPECT_EQ(Edit(f, kEditArcVoltage), "1234567890123456");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "123456789012345678901");
         Type(f, kEditArcVoltage, "40");
 
         // A fault current of 1e-13 A gives some 3.7e17 m: the box shows it whole.
@@ -296,6 +298,62 @@ TEST_F(WindowTest, ValuesTheProgramSetsShowWholeAndReadBackUnchanged)
     const size_t at = config.find("CONDUIT_LENGTH ");
     ASSERT_NE(at, std::string::npos) << config;
     EXPECT_EQ(std::strtod(config.c_str() + at + 15, nullptr), 1e300) << config;
+}
+
+// What is typed or pasted is held whole, as the edit shows it: a long number is taken as it stands, a
+// paste longer than any edit takes is refused with the field named, the edit kept as it was.
+TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
+{
+    const CString exact = "1.2000000000000002e+03";
+    const CString huge = "1" + CString(std::string(300, '0').c_str());
+    const CString tooLong = CString(std::string(CEdit::kLongestLine + 1, '5').c_str());
+    ExpectBox("does not fit: the field takes at most");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        CxEditBox* rating = f.m_vEditBoxes[kEditRating];
+        auto paste = [&](CxEditBox* e, const CString& text) {
+            e->SetFocus();
+            e->SetSel(0, -1);
+            ASSERT_TRUE(platform::SetClipboardText(text));
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+        };
+        // Typed key by key and pasted: held whole, and a run takes it exactly.
+        for (bool pasted : {false, true}) {
+            SCOPED_TRACE(pasted ? "pasted" : "typed");
+            TypeOver(f, kEditRating, "150");
+            if (pasted)
+                paste(rating, exact);
+            else
+                TypeOver(f, kEditRating, exact);
+            EXPECT_EQ(Edit(f, kEditRating), exact);
+            pt::KeyPress(rating, VK_TAB);
+            EXPECT_EQ(rating->m_bHighlight, 0);
+            EXPECT_EQ(Edit(f, kEditFaultCurrent), "6000.00");
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+            EXPECT_EQ(s.m_dDeviceRating, 1200.0000000000002);
+        }
+        // A number of 301 digits is held whole and refused as it stands, quoted by its beginning.
+        paste(rating, huge);
+        EXPECT_EQ(Edit(f, kEditRating), huge);
+        pt::KeyPress(rating, VK_TAB);
+        EXPECT_EQ(rating->m_bHighlight, 1);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  "Device rating: \"10000000000000000000000000000000...\" (301 characters) must be below 1e15 A");
+        // Longer than any edit takes: refused whole, the field named, the text kept as it was.
+        paste(rating, tooLong);
+        EXPECT_EQ(Edit(f, kEditRating), huge);
+        EXPECT_TRUE(
+            boxes.Contains(FormatString("Device rating: \"55555555555555555555555555555555...\" (%d "
+                                        "characters) does not fit: the field takes at most %d characters",
+                                        CEdit::kLongestLine + 1, CEdit::kLongestLine)));
+        Type(f, kEditRating, "150");
+        // A pasted line break shows as a blank, and the refusal quotes the text as it shows.
+        paste(f.m_vEditBoxes[kEditArcVoltage], "1\n20");
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "1 20");
+        EXPECT_EQ(Text(f, kTextStatus), "Arc voltage: \"1 20\" is not a number");
+        Type(f, kEditArcVoltage, "40");
+    });
 }
 
 // As it is typed, a text that is no number marks its edit on the keystroke that makes it so, with the
@@ -417,12 +475,49 @@ TEST_F(WindowTest, TheDeviceDerivesNothingFromTextThatIsNoNumber)
     });
 }
 
+// A number outside its field's range is marked as the user leaves the edit, with the status line naming it,
+// and the device derives nothing from it; typed back in range the mark and the text go.
+TEST_F(WindowTest, AValueOutOfRangeIsMarkedAsTheEditIsLeft)
+{
+    struct Case {
+        int edit;
+        const char* typed;  // no text on its way is no number: nothing marks it while typed
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {kEditRating, "2000000000000000", "Device rating: \"2000000000000000\" must be below 1e15 A"},
+        {kEditMultiplier, "2000000", "Multiplier: \"2000000\" is above 1e6"},
+        {kEditPhaseTemperature, "1001", "Phase conductor temperature: \"1001\" is above 1000 deg C"},
+        {kEditOperatingVoltage, "0", "Operating voltage: \"0\" must be greater than zero"},
+    };
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            CxEditBox* e = f.m_vEditBoxes[c.edit];
+            const CString before = Edit(f, c.edit);
+            TypeOver(f, c.edit, c.typed);
+            EXPECT_EQ(e->m_bHighlight, 0);
+            EXPECT_EQ(Text(f, kTextStatus), "");
+            pt::KeyPress(e, VK_TAB);
+            EXPECT_EQ(e->m_bHighlight, 1);
+            EXPECT_EQ(pt::Background(e), kRefusedMark);
+            EXPECT_EQ(Text(f, kTextStatus), c.refusal);
+            EXPECT_EQ(Edit(f, kEditFaultCurrent), "750.00");
+            EXPECT_EQ(Edit(f, kEditRangeStart), "450.00");
+            Type(f, c.edit, before);
+            EXPECT_EQ(e->m_bHighlight, 0);
+            EXPECT_EQ(Text(f, kTextStatus), "");
+        }
+    });
+}
+
 // On a laptop's screen a refusal naming more edits than the status line holds shows as many as fit whole
-// and how many more there are; it goes once every edit it named holds a number. A multiplier below 1, with
-// which the device would trip below its rating, is refused by name.
+// and how many more there are; it goes once every edit it named holds a number. A multiplier below 1 is
+// taken: the device trips at no less than its rating.
 TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
 {
     platform::SetScreenSizeOverride(1366, 768);
+    ExpectBox("Phase conductor centre x: \"0,1\" is not a number\r\n");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeSupplementaryGround}]);
         struct Typed {
@@ -458,6 +553,13 @@ TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
         EXPECT_EQ(shown.Right(CString(FormatString("; and %d more", 5 - named)).GetLength()),
                   FormatString("; and %d more", 5 - named))
             << shown.GetString();
+        // A message lists them all, one a line, in the order the window shows them.
+        CString listed;
+        for (const Typed& t : typed)
+            listed += (listed.IsEmpty() ? "" : "\r\n") +
+                      FormatString("%s: \"%s\" is not a number", EditFieldName(t.edit), t.text);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text, listed);
         Shot(f, "refusal_of_many_edits");
         CImage screen;
         if (const char* dir = std::getenv("ORVA_SCREENSHOT_DIR"); dir && pt::GrabScreen(screen))
@@ -474,18 +576,18 @@ TEST_F(WindowTest, ARefusalOfManyEditsShowsWholeAndGoesOnceEachHoldsANumber)
         }
         EXPECT_EQ(Text(f, kTextStatus), "");
 
+        // A multiplier below 1 acts as 1: taken as typed, unmarked, the fault current the rating.
         pt::Click(f.m_vButtons[kButtonFirstMode]);
-        for (const char* m : {"0", "0.5", "0.999"}) {
-            Type(f, kEditMultiplier, m);
+        for (double m : {0.0, 0.5, 0.999, -1.0, 1.0}) {
+            SCOPED_TRACE(m);
+            Type(f, kEditMultiplier, FormatString("%g", m));
+            pt::KeyPress(f.m_vEditBoxes[kEditMultiplier], VK_TAB);
+            EXPECT_EQ(f.m_vEditBoxes[kEditMultiplier]->m_bHighlight, 0);
+            EXPECT_EQ(Edit(f, kEditFaultCurrent), "150.00");
             pt::Click(f.m_vButtons[kButtonRun]);
-            EXPECT_EQ(Text(f, kTextStatus), FormatString("Multiplier: \"%s\" must be at least 1", m));
-            EXPECT_EQ(f.m_vEditBoxes[kEditMultiplier]->m_bHighlight, 1);
-            EXPECT_EQ(s.m_iShownMode, -1);
+            EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+            EXPECT_EQ(s.m_dFaultCurrent, 150);
+            EXPECT_EQ(s.m_dDeviceMultiplier, m);
         }
-        Type(f, kEditMultiplier, "1");
-        EXPECT_EQ(Text(f, kTextStatus), "");
-        pt::Click(f.m_vButtons[kButtonRun]);
-        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
-        EXPECT_EQ(s.m_dFaultCurrent, 150);
     });
 }

@@ -94,6 +94,47 @@ TEST_F(WindowTest, AUnitSwitchIsRefusedWhileAnEditHoldsNoNumber)
     });
 }
 
+// An edit the mode hides cannot be mended where it stands: its text that is no number does not refuse the
+// switch, it stays as typed and a run of a mode that shows it refuses it. A number its field cannot take
+// switches with the rest, converted, and stays marked.
+TEST_F(WindowTest, AUnitSwitchPassesOverHiddenEditsAndConvertsRefusedNumbers)
+{
+    WriteConfig("UNIT_SYSTEM 0\r\nEND\r\n");
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        using Study = CSingleCircuitStudy;
+        CxEditBox* arc = f.m_vEditBoxes[kEditArcVoltage];
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeAllowableLength}]);
+        ASSERT_TRUE(arc->m_bVisible);
+        Type(f, kEditArcVoltage, "4o");
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeImpedanceVsCurrent}]);
+        ASSERT_FALSE(arc->m_bVisible);
+        pt::ClickAt(f.m_vButtons[kButtonEnglish], 8, 10);
+        EXPECT_EQ(g_iUnitSystem, 1);
+        EXPECT_EQ(Edit(f, kEditArcVoltage), "4o");
+        pt::Click(f.m_vButtons[kButtonImpedanceTable]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dArcVoltage, 40);
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeAllowableLength}]);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Arc voltage: \"4o\" is not a number");
+        EXPECT_EQ(s.m_iShownMode, -1);
+        Type(f, kEditArcVoltage, "40");
+
+        // -3 ft of conduit is -0.9144 m: shown so, marked, refused by a run.
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{Study::kModeSourceFaultCurrent}]);
+        Type(f, kEditConduitLength, "-3");
+        pt::KeyPress(f.m_vEditBoxes[kEditConduitLength], VK_TAB);
+        pt::ClickAt(f.m_vButtons[kButtonMetric], 8, 10);
+        EXPECT_EQ(g_iUnitSystem, 0);
+        EXPECT_EQ(Edit(f, kEditConduitLength), "-0.91");
+        EXPECT_EQ(f.m_vEditBoxes[kEditConduitLength]->m_bHighlight, 1);
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus),
+                  FormatString("Conduit length: \"-0.91\" (%.15g) must be greater than zero", -3 / LengthFactor(1)));
+        EXPECT_EQ(s.m_dConduitLength, 100);
+    });
+}
+
 // Defaults sets the device and the conductors' places, the ground conductor's reset its place: an edit
 // neither sets keeps a text that is no number, marked, and a run then refuses it.
 TEST_F(WindowTest, DefaultsAndTheGroundResetKeepATextThatIsNoNumber)

@@ -4,8 +4,10 @@
 
 #include "TempDir.h"
 #include "app/AppSettings.h"
+#include "app/MainWindow.h"
 #include "app/ORVAApp.h"
 #include "app/SingleCircuitStudy.h"
+#include "app/WindowPlacement.h"
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
@@ -66,23 +68,6 @@ inline std::vector<std::string> LegibilityFaults(CxDialog& form)
     for (CxStatBox* b : form.m_vStatBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
     for (CxTextBox* b : form.m_vTextBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
     return faults;
-}
-
-// Whether two screen rectangles share any pixel.
-inline bool Overlap(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// Where an item of a form shows on the screen.
-inline RECT ItemOnScreen(CxDialog& form, const CxObject& item)
-{
-    CRect box = item.PixelBox(form.m_cTransform);
-    box.NormalizeRect();
-    POINT a{box.left, box.top}, b{box.right, box.bottom};
-    form.ClientToScreen(&a);
-    form.ClientToScreen(&b);
-    return RECT{a.x, a.y, b.x, b.y};
 }
 
 // What the speech service was asked.

@@ -162,14 +162,18 @@ void Run(CSingleCircuitStudy& s, CxDialog& f)
     pt::Click(b[kButtonRun]);
     expectCompleted("Length vs Arc Voltage");
     SaveWithCursor(s.m_pLengthReport, "report_length", 0.5);
+    // Each report is pictured on its own, at the size it opens with beside the main window alone.
+    if (s.m_pLengthReport) pt::CloseBox(s.m_pLengthReport);
 
     pt::Click(b[kButtonFirstMode + 2]);
     pt::Click(b[kButtonImpedanceTable]);
     expectCompleted("Impedance Table");
     Save(s.m_pImpedanceTable, "report_impedance_table");
+    if (s.m_pImpedanceTable) pt::CloseBox(s.m_pImpedanceTable);
     pt::Click(b[kButtonImpedancePlot]);
     expectCompleted("Impedance Plot");
     SaveWithCursor(s.m_pImpedancePlot, "report_impedance_plot", 0.5);
+    if (s.m_pImpedancePlot) pt::CloseBox(s.m_pImpedancePlot);
 
     pt::Click(b[kButtonFirstMode + 3]);
     pt::Click(b[kButtonRun]);
