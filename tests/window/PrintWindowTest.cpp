@@ -117,7 +117,7 @@ TEST_F(WindowTest, PrintIsReachedFromTheKeyboard)
             });
             EXPECT_TRUE(seen.open);
             EXPECT_TRUE(std::filesystem::exists(pdf));
-            if (std::filesystem::exists(pdf)) EXPECT_EQ(CountPdfPages(pdf), 1);
+            if (std::filesystem::exists(pdf)) { EXPECT_EQ(CountPdfPages(pdf), 1); }
             // The keys went to the menu, not to the edit that had the focus.
             EXPECT_EQ(Edit(f, kEditRating), "150.00");
         }
