@@ -289,6 +289,8 @@ public:
     // How an edit shows its input in a unit system: (value - offset) x factor, in its format.
     void EditScale(int id, int unitSystem, double& factor, double& offset) const;
     static const char* EditFormat(int id);
+    // The study's value an edit shows and reads into; null for an edit that holds none.
+    double* EditMember(int id);
     // An edit's value (SI) where its field can take it: a number within its range (CheckTypedEdit finds
     // nothing); false (member kept) where not.
     bool TakeUsableValue(int id, double& member, int unitSystem) const;

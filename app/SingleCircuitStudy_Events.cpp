@@ -297,15 +297,8 @@ void OnPositionChanged(CxDialog*, void* userData)
     if (s->m_bUpdatingControls) return;
     // The edits not typed into keep their values, only their display is rounded. A text that is no number
     // ("-", "1e", "0,") puts back the value the edit was accepted with, whatever number came on the way.
-    auto take = [s](int id, double& member) { s->TakeAcceptedValue(id, member, g_iUnitSystem); };
-    CComponentSection* phase = s->PhaseConductor();
-    CComponentSection* ground = s->GroundConductor();
-    take(kEditPhaseX, phase->m_dCenterX);
-    take(kEditPhaseY, phase->m_dCenterY);
-    take(kEditGroundX, ground->m_dCenterX);
-    take(kEditGroundY, ground->m_dCenterY);
-    take(kEditPhaseThickness, phase->m_dThickness);
-    take(kEditGroundThickness, ground->m_dThickness);
+    for (int id : {kEditPhaseX, kEditPhaseY, kEditGroundX, kEditGroundY, kEditPhaseThickness, kEditGroundThickness})
+        s->TakeAcceptedValue(id, *s->EditMember(id), g_iUnitSystem);
     s->ForgetContacts();
     s->ComputeConduitFill();
     s->ClearResults();

@@ -232,6 +232,32 @@ const char* CSingleCircuitStudy::EditFormat(int id)
     }
 }
 
+double* CSingleCircuitStudy::EditMember(int id)
+{
+    CComponentSection* phase = PhaseConductor();
+    CComponentSection* ground = GroundConductor();
+    switch (id) {
+    case kEditArcVoltage: return &m_dArcVoltage;
+    case kEditOperatingVoltage: return &m_dOperatingVoltage;
+    case kEditConduitLength: return &m_dConduitLength;
+    case kEditRangeStart: return &m_dCurrentStart;
+    case kEditRangeStep: return &m_dCurrentStep;
+    case kEditRating: return &m_dDeviceRating;
+    case kEditMultiplier: return &m_dDeviceMultiplier;
+    case kEditFaultCurrent: return &m_dFaultCurrent;
+    case kEditConduitTemperature: return &Conduit()->m_dTemperature;
+    case kEditPhaseTemperature: return &phase->m_dTemperature;
+    case kEditPhaseX: return &phase->m_dCenterX;
+    case kEditPhaseY: return &phase->m_dCenterY;
+    case kEditPhaseThickness: return &phase->m_dThickness;
+    case kEditGroundTemperature: return &ground->m_dTemperature;
+    case kEditGroundX: return &ground->m_dCenterX;
+    case kEditGroundY: return &ground->m_dCenterY;
+    case kEditGroundThickness: return &ground->m_dThickness;
+    default: return nullptr;
+    }
+}
+
 void CSingleCircuitStudy::SetEditValue(int id, const char* format, double value, double factor, double offset)
 {
     const double shown = (value - offset) * factor;
@@ -423,34 +449,23 @@ void CSingleCircuitStudy::TransferDataToControls(std::initializer_list<int> repl
     CComponentSection* phase = PhaseConductor();
     CComponentSection* ground = GroundConductor();
     CComponentSection* conduit = Conduit();
-    // A text that is no number stays for the user to correct (the study kept the value before it).
-    auto put = [&](int id, double value) {
+    // A text that is no number stays for the user to correct (the study kept the value before it). The
+    // fault current follows the device rating and multiplier, which set it.
+    for (int id :
+         {kEditArcVoltage, kEditOperatingVoltage, kEditConduitLength, kEditRangeStart, kEditRangeStep, kEditRating,
+          kEditMultiplier, kEditConduitTemperature, kEditPhaseTemperature, kEditPhaseX, kEditPhaseY,
+          kEditPhaseThickness, kEditGroundTemperature, kEditGroundX, kEditGroundY, kEditGroundThickness}) {
         double typed;
         const CxEditBox* e = Edit(f, id);
         const bool kept = e && e->m_hWnd && !TakeEditValue(id, typed) &&
                           std::find(replaced.begin(), replaced.end(), id) == replaced.end();
-        if (kept) return;
-        if (auto it = shownInstead.find(id); it != shownInstead.end()) value = it->second;
+        if (kept) continue;
+        const auto instead = shownInstead.find(id);
+        const double value = instead != shownInstead.end() ? instead->second : *EditMember(id);
         double factor, offset;
         EditScale(id, g_iUnitSystem, factor, offset);
         SetEditValue(id, EditFormat(id), value, factor, offset);
-    };
-    put(kEditArcVoltage, m_dArcVoltage);
-    put(kEditOperatingVoltage, m_dOperatingVoltage);
-    put(kEditConduitLength, m_dConduitLength);
-    put(kEditRangeStart, m_dCurrentStart);
-    put(kEditRangeStep, m_dCurrentStep);
-    put(kEditRating, m_dDeviceRating);
-    put(kEditMultiplier, m_dDeviceMultiplier);
-    put(kEditConduitTemperature, conduit->m_dTemperature);
-    put(kEditPhaseTemperature, phase->m_dTemperature);
-    put(kEditPhaseX, phase->m_dCenterX);
-    put(kEditPhaseY, phase->m_dCenterY);
-    put(kEditPhaseThickness, phase->m_dThickness);
-    put(kEditGroundTemperature, ground->m_dTemperature);
-    put(kEditGroundX, ground->m_dCenterX);
-    put(kEditGroundY, ground->m_dCenterY);
-    put(kEditGroundThickness, ground->m_dThickness);
+    }
     m_bRefilling = refilling;
 
     SetCaption(f, kButtonConduitType, conduit->m_sTypeName);
@@ -484,26 +499,7 @@ void CSingleCircuitStudy::ReadEditValues(int unitSystem)
     if (!m_pMainWindow) return;
     // An edit that holds no number, or one its field cannot take, gives the value it was accepted with: it
     // never becomes 0, nor a value the configuration file would refuse. A run refuses it first.
-    auto take = [this, unitSystem](int id, double& member) { TakeAcceptedValue(id, member, unitSystem); };
-    take(kEditArcVoltage, m_dArcVoltage);
-    take(kEditOperatingVoltage, m_dOperatingVoltage);
-    take(kEditRating, m_dDeviceRating);
-    take(kEditMultiplier, m_dDeviceMultiplier);
-    take(kEditFaultCurrent, m_dFaultCurrent);
-    take(kEditRangeStart, m_dCurrentStart);
-    take(kEditRangeStep, m_dCurrentStep);
-    take(kEditConduitLength, m_dConduitLength);
-    CComponentSection* phase = PhaseConductor();
-    CComponentSection* ground = GroundConductor();
-    take(kEditPhaseX, phase->m_dCenterX);
-    take(kEditPhaseY, phase->m_dCenterY);
-    take(kEditGroundX, ground->m_dCenterX);
-    take(kEditGroundY, ground->m_dCenterY);
-    take(kEditPhaseThickness, phase->m_dThickness);
-    take(kEditGroundThickness, ground->m_dThickness);
-    take(kEditConduitTemperature, Conduit()->m_dTemperature);
-    take(kEditPhaseTemperature, phase->m_dTemperature);
-    take(kEditGroundTemperature, ground->m_dTemperature);
+    for (int id : kEditsInOrder) TakeAcceptedValue(id, *EditMember(id), unitSystem);
 }
 
 bool CSingleCircuitStudy::SwitchUnits(int unitSystem)
