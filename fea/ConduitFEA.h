@@ -260,6 +260,8 @@ public:
     // the first correction reuses the factors of the system matrix as they stand.
     int RunNewton(double& percent, double tolerance, int chord = 0);
     int FactorSystemMatrix();
+    // x from the factors at hand; 0 after the message when the system is singular (the factors then invalid).
+    int SolveWithFactors(const std::vector<double>& rhs, std::vector<double>& x);
     int ComputeFields();
     void ClearMatrixEntries();
     double GetTotalEnergy() const;  // sum of B.H x area: twice the stored energy per metre

@@ -110,6 +110,15 @@ int CConduitFEA::FactorSystemMatrix()
     return 1;
 }
 
+int CConduitFEA::SolveWithFactors(const std::vector<double>& rhs, std::vector<double>& x)
+{
+    m_cMatrixJ.SpatrixSolve(rhs, x);
+    if (AllFinite(x)) return 1;
+    m_bFactorValid = 0;
+    ShowMessage(kSingularMessage);
+    return 0;
+}
+
 void CConduitFEA::Speak(const CString& text) const
 {
     if (m_pfnSpeak) m_pfnSpeak(m_pOwner, text.GetString());
@@ -163,12 +172,7 @@ static int NewtonPass(CConduitFEA& e, double tolerance, int& converged, bool cho
         for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(1);
         if (!e.FactorSystemMatrix()) return 0;
     }
-    e.m_cMatrixJ.SpatrixSolve(e.m_vResidual, e.m_vCorrection);
-    if (!AllFinite(e.m_vCorrection)) {
-        e.m_bFactorValid = 0;
-        e.ShowMessage(kSingularMessage);
-        return 0;
-    }
+    if (!e.SolveWithFactors(e.m_vResidual, e.m_vCorrection)) return 0;
     for (int i = 0; i < e.m_nFreeStates; i++) e.m_vSolution[i] -= e.m_vCorrection[i];
     return 1;
 }
@@ -335,13 +339,7 @@ int CConduitFEA::SolveFEM(int& first)
     if (m_bFrozenPermeability) {
         if (!ApplyCurrentDensityDistributionModel()) return 0;
         m_vSolution.resize(m_nFreeStates, 0.0);
-        m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
-        if (!AllFinite(m_vSolution)) {
-            m_bFactorValid = 0;
-            ShowMessage(kSingularMessage);
-            return 0;
-        }
-        if (!ComputeFields()) return 0;
+        if (!SolveWithFactors(m_vSource, m_vSolution) || !ComputeFields()) return 0;
         m_bResultsValid = 1;
         return 1;
     }
@@ -426,12 +424,7 @@ int CConduitFEA::SolveFEM(int& first)
     }
 
     if (!solved) {
-        m_cMatrixJ.SpatrixSolve(m_vSource, m_vSolution);
-        if (!AllFinite(m_vSolution)) {
-            m_bFactorValid = 0;
-            ShowMessage(kSingularMessage);
-            return 0;
-        }
+        if (!SolveWithFactors(m_vSource, m_vSolution)) return 0;
         if (m_bVariablePermeability) {
             double percent = 0;
             const int newton =
