@@ -82,14 +82,18 @@ public:
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.
     double m_dProfilePermeability = 0;
-    // While the engine holds the permeabilities of one state (CConduitFEA::m_bFrozenPermeability), the
-    // wall's current keeps that state's profile whatever current the wall carries: the profile's
-    // permeability and the shares of its two parts, so that the source is linear in the currents.
-    struct CFrozenProfile {
-        bool frozen = false;
+    // A skin-effect profile of the wall's current: its permeability and the shares of its two parts.
+    struct CProfile {
+        bool set = false;
         double permeability = 0, outside = 0, inside = 1;
     };
-    CFrozenProfile m_cFrozenProfile;
+    // The profile of the last source the wall applied; unset when that source was no skin-effect profile.
+    CProfile m_cAppliedProfile;
+    // While the engine holds the permeabilities of one state (CConduitFEA::m_bFrozenPermeability), the
+    // wall's current keeps that state's profile whatever current the wall carries, so that the source is
+    // linear in the currents: FreezeProfile takes the one the state's solve applied (or, where it applied
+    // none, the mean of the wall's triangles and the shares of the present currents).
+    CProfile m_cFrozenProfile;
     void FreezeProfile();
     double GetFillArea() const override;
     double GetConductiveArea() const override;

@@ -446,16 +446,13 @@ double CConduitSection::ProfileRoot(const CFieldShape& shape) const
 
 void CConduitSection::FreezeProfile()
 {
-    const CConduitFEA* e = Engine();
-    CFrozenProfile& f = m_cFrozenProfile;
-    ReturnShares(*this, f.outside, f.inside);
-    // The profile the last solve found for its own field, as the solve finds it; a wall that does not look
-    // for it (a linear one, a fixed permeability) has the mean of its triangles.
-    const bool follows = e && e->m_bSourceFollowsPermeability && e->m_bVariablePermeability &&
-                         e->m_iCurrentDensity == kSkinEffectCurrent && !m_vTriangles.empty() &&
-                         m_vTriangles.front()->m_bNonlinear && std::fabs(m_dSourceCurrent) >= kLeastCurrent;
-    f.permeability = follows ? ProfileRoot(FieldShape()) : MeanWallPermeability();
-    f.frozen = true;
+    CProfile& f = m_cFrozenProfile;
+    f = m_cAppliedProfile;
+    if (!f.set) {
+        ReturnShares(*this, f.outside, f.inside);
+        f.permeability = MeanWallPermeability();
+    }
+    f.set = true;
 }
 
 int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
@@ -466,6 +463,7 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         return 0;
     }
     const double I = m_dSourceCurrent;
+    m_cAppliedProfile = {};
     if (std::fabs(I) < kLeastCurrent) {
         for (CFeaTriangle* t : m_vTriangles) t->m_dJ = 0;
         return 1;
@@ -477,11 +475,12 @@ int CConduitSection::ApplyCurrentDensity(std::vector<double>& load)
         double mur = m_dProfilePermeability > 0 ? m_dProfilePermeability : MeanWallPermeability();
         double a, b;
         ReturnShares(*this, a, b);
-        if (m_cFrozenProfile.frozen) {
+        if (m_cFrozenProfile.set) {
             mur = m_cFrozenProfile.permeability;
             a = m_cFrozenProfile.outside;
             b = m_cFrozenProfile.inside;
         }
+        m_cAppliedProfile = {true, mur, a, b};
         const double f = Engine()->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
         std::vector<double> p(m_vTriangles.size());
         const CTubeCurrentDensity outside(r, R, f, mur, m_dConductivity), inside(R, r, f, mur, m_dConductivity);
