@@ -469,13 +469,14 @@ bool PressPrintButton(bool print)
     return true;
 }
 
-bool GrabPrintDialog(CImage& out)
+static bool GrabDialog(QDialog* d, CImage& out)
 {
-    QPrintDialog* d = OpenPrintDialog();
     if (!d) return false;
     out.m_data->image = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
     return !out.IsNull();
 }
+
+bool GrabPrintDialog(CImage& out) { return GrabDialog(OpenPrintDialog(), out); }
 
 static QDialog* OpenMessageBox()
 {
@@ -530,12 +531,6 @@ bool PressMessageBoxButton(int answer)
     return true;
 }
 
-bool GrabMessageBox(CImage& out)
-{
-    QDialog* d = OpenMessageBox();
-    if (!d) return false;
-    out.m_data->image = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return !out.IsNull();
-}
+bool GrabMessageBox(CImage& out) { return GrabDialog(OpenMessageBox(), out); }
 
 }  // namespace platform::test
