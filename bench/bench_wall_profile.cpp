@@ -1,10 +1,12 @@
 // The loop reactance of mode 0 against the current, for every steel conduit trade size of the data library
-// with its conduit defaults (the default conductor centred); mode 0 runs on one thread:
+// with its conduit defaults, the default conductor centred (second argument 0) or resting on the bottom of
+// the bore with the clearance of the second argument in tenths of a millimetre; mode 0 runs on one thread:
 // - BM_CurrentSweep: from 50 A to 40 kA at currents 2 % apart on the default mesh: how many currents fail,
 //   the largest change of X between neighbours (worst_step_pct) and the current after it (worst_at_A).
 // - BM_DefaultAgainstFineMesh: at five currents from the linear steel to the saturated (100 A, 1 kA, 5 kA,
 //   15 kA, 40 kA), X on the default mesh over X on 6 conductor layers, 24 wall layers and 800 slices (vertex
 //   tolerance 0.01 mm), and the worst of the five (worst_pct).
+// - BM_SourceFaultCurrent: mode 6 at lengths from 1 m to 1 km (see there).
 // Run with --benchmark_counters_tabular=true for the tables.
 #include "BenchmarkMain.h"
 #include "ConduitDefaults.h"
@@ -57,11 +59,22 @@ double Reactance(CSingleCircuitStudy& study, double current)
     return ComputeLoopImpedance(study.m_pFea->m_cMatrixR, study.m_pFea->m_cMatrixL, g_dBaseFrequency).x;
 }
 
+// The phase conductor moved straight down from the centre until its insulation is `clearance` metres off
+// the bore: where a single conductor lies in a real conduit.
+void RestOnTheWall(CSingleCircuitStudy& study, double clearance)
+{
+    const CComponentSection& conduit = *study.Conduit();
+    CComponentSection& phase = *study.PhaseConductor();
+    phase.m_dCenterX = conduit.m_dCenterX;
+    phase.m_dCenterY = conduit.m_dCenterY - (conduit.m_dRadius - phase.GetOuterRadius() - clearance);
+}
+
 void BM_CurrentSweep(benchmark::State& state)
 {
     CRecordingMessageBox boxes;
     CSingleCircuitStudy study;
     if (!UseSteelSize(state, study)) return;
+    if (state.range(1) > 0) RestOnTheWall(study, 1e-4 * state.range(1));
     int currents = 0, failed = 0;
     double worst = 0, worstAt = 0;
     for (auto _ : state) {
@@ -90,6 +103,7 @@ void BM_DefaultAgainstFineMesh(benchmark::State& state)
     CRecordingMessageBox boxes;
     CSingleCircuitStudy study;
     if (!UseSteelSize(state, study)) return;
+    if (state.range(1) > 0) RestOnTheWall(study, 1e-4 * state.range(1));
     CConduitFEA& fea = *study.m_pFea;
     const double currents[5] = {100, 1000, 5000, 15000, 40000};
     double ratio[5] = {0, 0, 0, 0, 0};
@@ -116,10 +130,69 @@ void BM_DefaultAgainstFineMesh(benchmark::State& state)
     state.counters["worst_pct"] = 100 * worst;
 }
 
+// Mode 6 at 120 V and 40 V of arc at lengths from 1 m to 1 km: how many fail, and the worst gap between the
+// current found and the one its own loop impedance draws, that impedance solved anew (worst_gap_pct).
+void BM_SourceFaultCurrent(benchmark::State& state)
+{
+    CRecordingMessageBox boxes;
+    CSingleCircuitStudy study;
+    if (!UseSteelSize(state, study)) return;
+    if (state.range(1) > 0) RestOnTheWall(study, 1e-4 * state.range(1));
+    study.m_dOperatingVoltage = 120;
+    study.m_dArcVoltage = 40;
+    const double lengths[] = {1,  1.5, 2,  3,  5,  8,   10,  12,  13.2, 15,  15.7,
+                              20, 25,  30, 40, 60, 100, 150, 250, 400,  700, 1000};
+    int failed = 0, saturated = 0;
+    double worst = 0, worstAt = 0;
+    CString status;
+    study.m_cHooks.status = [&](const CString& text) { status = text; };
+    for (auto _ : state)
+        for (const double length : lengths) {
+            study.m_dConduitLength = length;
+            study.m_iAnalysisMode = CSingleCircuitStudy::kModeSourceFaultCurrent;
+            study.RunAnalysis();
+            if (study.m_iShownMode != CSingleCircuitStudy::kModeSourceFaultCurrent) {
+                failed++;
+                continue;
+            }
+            const double current = study.m_dResult;
+            CConduitFEA& fea = *study.m_pFea;
+            const bool branch = status.Find("saturated") >= 0;
+            saturated += branch;
+            fea.m_bSaturatedWallBranch = branch;
+            if (!fea.RunInductanceAnalysisAlternating(current) || !fea.ComputeResistanceMatrix(current)) {
+                failed++;
+                continue;
+            }
+            fea.m_bSaturatedWallBranch = 0;
+            const LoopImpedance z = ComputeLoopImpedance(fea.m_cMatrixR, fea.m_cMatrixL, g_dBaseFrequency);
+            const double drawn = FaultCurrentAtSource(study.m_dArcVoltage, study.m_dOperatingVoltage, z.r * length,
+                                                      z.x * length, study.m_bUsePhasorEquation);
+            if (std::fabs(drawn / current - 1) > worst) {
+                worst = std::fabs(drawn / current - 1);
+                worstAt = length;
+            }
+        }
+    state.counters["failed"] = failed;
+    state.counters["saturated_branch"] = saturated;
+    state.counters["worst_gap_pct"] = 100 * worst;
+    state.counters["worst_at_m"] = worstAt;
+}
+
 }  // namespace
 
-BENCHMARK(BM_CurrentSweep)->DenseRange(0, 31)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_DefaultAgainstFineMesh)->DenseRange(0, 31)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SourceFaultCurrent)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), {0, 2, 5, 20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_CurrentSweep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), {0, 2, 5, 20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_DefaultAgainstFineMesh)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), {0, 2, 5, 20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

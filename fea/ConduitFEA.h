@@ -241,6 +241,12 @@ public:
     // Set while the solves take the permeabilities of one state as they stand (the system matrix of that
     // state factored, each wall's profile frozen): each solve is then that state's linear problem.
     int m_bFrozenPermeability = 0;
+    // Set while a solve takes each wall's lowest self-consistent profile (the saturated branch where the
+    // profile folds) instead of the one continued from unsaturated steel.
+    int m_bSaturatedWallBranch = 0;
+    // Set by a solve under m_bSaturatedWallBranch whose wall's profile lies apart from the one continued from
+    // unsaturated steel (by more than the tolerance); the switch's owner clears it.
+    int m_bSolvedOnSaturatedWallBranch = 0;
     static constexpr double kWarmStartTolerance = 0.1;
     int m_iExcitation = -1;  // the excitation of the solve that runs; -1 none
     std::map<int, CWarmStart> m_mWarmStarts;
@@ -259,6 +265,10 @@ public:
     // after a message, -1 not converged (the final iterate's residual in percent, no message). With `chord`,
     // the first correction reuses the factors of the system matrix as they stand.
     int RunNewton(double& percent, double tolerance, int chord = 0);
+    // The same from m_vSolution with each step halved until the residual falls, for where the full steps
+    // overshoot: slower, and the start it is given is its own.
+    int RunDampedNewton(double& percent, double tolerance);
+    static constexpr int kMaxDampedNewtonPasses = 40, kMaxStepHalvings = 6;
     int FactorSystemMatrix();
     // x from the factors at hand; 0 after the message when the system is singular (the factors then invalid).
     int SolveWithFactors(const std::vector<double>& rhs, std::vector<double>& x);

@@ -231,6 +231,39 @@ static double WarmStartGuess(CConduitFEA& e)
     return at;
 }
 
+int CConduitFEA::RunDampedNewton(double& percent, double tolerance)
+{
+    percent = SecantResidualPercent(*this);
+    std::vector<double> from;
+    for (int pass = 0; pass < kMaxDampedNewtonPasses; pass++) {
+        if (std::isnan(percent)) {
+            ShowMessage(kSingularMessage);
+            return 0;
+        }
+        if (tolerance > percent) {
+            m_nNewtonIterations = pass;
+            return 1;
+        }
+        for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(1);
+        if (!FactorSystemMatrix() || !SolveWithFactors(m_vResidual, m_vCorrection)) return 0;
+        from = m_vSolution;
+        // The step halved until the residual falls (the last, the smallest, taken whatever it gives).
+        const double before = percent;
+        double step = 1;
+        for (int k = 0; k <= kMaxStepHalvings; k++, step *= 0.5) {
+            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = from[i] - step * m_vCorrection[i];
+            percent = SecantResidualPercent(*this);
+            if (percent < before) break;
+        }
+    }
+    m_nNewtonIterations = kMaxDampedNewtonPasses;
+    if (std::isnan(percent)) {
+        ShowMessage(kSingularMessage);
+        return 0;
+    }
+    return tolerance > percent ? 1 : -1;
+}
+
 void CConduitFEA::RestartSweep(const std::map<int, CWarmStart>& warm, const std::vector<double>& solution)
 {
     m_mWarmStarts = warm;
@@ -271,9 +304,11 @@ namespace {
 // the wall (FieldShape): across the wall the field follows from the current each circle encloses. So each
 // solve finds p = M(p) for the field shape at hand without solving (ProfileRoot: the root met first from
 // the unsaturated wall, whatever another solve or another current found), solves the field for that p,
-// and repeats with the shape of that field until p stays within the tolerance; a centred conductor's
-// field is the same all round, and its first p is its last. The walls get their means back (p = 0) when the
-// solve ends.
+// and looks for the p whose field's shape gives p back, T(p) = p, within the tolerance; a centred
+// conductor's field is the same all round, and its first p is its last. Off centre the shape depends on p
+// and the plain step p <- T(p) can cycle, so the search on ln p is bracketed: plain steps (at most four
+// times as far by the secant) until T(p) - p changes sign, then the Illinois rule within the bracket. The
+// walls get their means back (p = 0) when the solve ends.
 class CWallProfiles {
 public:
     explicit CWallProfiles(CConduitFEA& e) : m_cEngine(e)
@@ -299,34 +334,135 @@ public:
     // has moved it.
     void Start()
     {
-        for (CConduitSection* w : m_vWalls) w->m_dProfilePermeability = w->ProfileRoot({});
+        for (CConduitSection* w : m_vWalls) w->m_dProfilePermeability = w->ProfileRoot({}, Lowest());
     }
     // Newton for the present profiles; then, until each profile lies within tolerance / 100 (relative) of
     // the root for the shape of its field, the next profiles and Newton again, its first correction from
-    // the factors at hand. 1 when they agree, 0 after a message, -1 when Newton or the profiles do not
-    // converge (the last residual in percent).
+    // the factors at hand (from the field of zero current when that fails). 1 when they agree, 0 after a
+    // message, -1 when Newton does not converge (the last residual in percent), -2 when the profiles do not
+    // settle (m_dUnsettled... say where).
     int Solve(double tolerance, double& percent)
     {
         CConduitFEA& e = m_cEngine;
+        const size_t n = m_vWalls.size();
+        std::vector<CSearch> search(n);
         int newton = e.RunNewton(percent, tolerance);
+        if (newton < 0) newton = ColdNewton(tolerance, percent);
+        // Off centre the root moves steeply with the field's shape: once the profile has to move, each field
+        // is solved a hundred times closer, so that the root is that of the profile tried, not of the
+        // Newton start's.
+        double inner = tolerance;
         for (int pass = 0; newton == 1; pass++) {
             bool agreed = true;
-            std::vector<double> roots;
-            for (CConduitSection* w : m_vWalls) {
-                roots.push_back(w->ProfileRoot(w->FieldShape()));
-                agreed = agreed && std::fabs(std::log(roots.back() / w->m_dProfilePermeability)) <= tolerance / 100;
+            std::vector<double> next(n);
+            for (size_t i = 0; i < n; i++) {
+                CConduitSection* w = m_vWalls[i];
+                const double u = std::log(w->m_dProfilePermeability);
+                const double gap = std::log(w->ProfileRoot(w->FieldShape(), Lowest())) - u;
+                agreed = agreed && std::fabs(gap) <= tolerance / 100;
+                next[i] = search[i].Next(u, gap);
             }
-            if (agreed) return 1;
-            if (pass == kMaxProfilePasses) return -1;
-            for (size_t i = 0; i < m_vWalls.size(); i++) m_vWalls[i]->m_dProfilePermeability = roots[i];
+            if (agreed) {
+                if (Lowest())
+                    for (CConduitSection* w : m_vWalls)
+                        if (std::log(w->ProfileRoot(w->FieldShape()) / w->m_dProfilePermeability) > tolerance / 10)
+                            e.m_bSolvedOnSaturatedWallBranch = 1;
+                return 1;
+            }
+            if (inner == tolerance) {
+                inner = tolerance * kProfileFieldTolerance;
+                search.assign(n, CSearch());
+                newton = e.RunNewton(percent, inner, 1);
+                if (newton < 0) newton = ColdNewton(inner, percent);
+                continue;
+            }
+            // A bracket that closes without the gap: the profile jumps there, and no p gives itself back.
+            const bool closed = std::all_of(search.begin(), search.end(),
+                                            [](const CSearch& s) { return s.Bracketed() && s.Width() < 1e-9; });
+            if (pass == kMaxProfilePasses || closed) {
+                m_dUnsettledLow = m_dUnsettledHigh = m_dUnsettledCurrent = 0;
+                for (size_t i = 0; i < n; i++) {
+                    m_dUnsettledCurrent = std::max(m_dUnsettledCurrent, std::fabs(m_vWalls[i]->m_dSourceCurrent));
+                    if (search[i].Bracketed()) {
+                        m_dUnsettledLow = std::exp(std::min(search[i].pos, search[i].neg));
+                        m_dUnsettledHigh = std::exp(std::max(search[i].pos, search[i].neg));
+                    }
+                }
+                return -2;
+            }
+            for (size_t i = 0; i < n; i++) m_vWalls[i]->m_dProfilePermeability = std::exp(next[i]);
             if (!e.ApplyCurrentDensityDistributionModel()) return 0;
-            newton = e.RunNewton(percent, tolerance, 1);
+            newton = e.RunNewton(percent, inner, 1);
+            if (newton < 0) newton = ColdNewton(inner, percent);
         }
         return newton;
     }
+    // The two permeabilities between which the last unsettled search was left (0 without a bracket), and
+    // the current of its wall.
+    double m_dUnsettledLow = 0, m_dUnsettledHigh = 0, m_dUnsettledCurrent = 0;
 
 private:
+    // The bracketed search on u = ln p for T(e^u) = e^u, from gaps ln T - u at the profiles tried: the
+    // latest profile of each sign of the gap, which bracket a root once both are there, in either order.
+    struct CSearch {
+        double pos = 0, neg = 0, gpos = 0, gneg = 0;  // gpos > 0 >= gneg
+        bool hasPos = false, hasNeg = false;
+        double before = 0, beforeGap = 0;
+        bool started = false;
+        int side = 0;
+        bool Bracketed() const { return hasPos && hasNeg; }
+        double Width() const { return std::fabs(pos - neg); }
+        double Next(double u, double gap)
+        {
+            const bool was = Bracketed();
+            if (gap > 0) {
+                pos = u;
+                gpos = gap;
+                hasPos = true;
+                // Illinois: the end that stays has its value halved when the same end moves twice.
+                if (was && side == 1) gneg *= 0.5;
+                side = 1;
+            } else {
+                neg = u;
+                gneg = gap;
+                hasNeg = true;
+                if (was && side == -1) gpos *= 0.5;
+                side = -1;
+            }
+            double next = u + gap;
+            if (Bracketed()) {
+                next = (pos * gneg - neg * gpos) / (gneg - gpos);
+                if (!(next > std::min(pos, neg) && next < std::max(pos, neg))) next = 0.5 * (pos + neg);
+            } else if (started && gap != beforeGap) {
+                // The secant through the last two, no nearer than the plain step and no farther than four.
+                const double secant = u - gap * (u - before) / (gap - beforeGap);
+                next = std::clamp(secant, std::min(u + gap, u + 4 * gap), std::max(u + gap, u + 4 * gap));
+            }
+            started = true;
+            before = u;
+            beforeGap = gap;
+            return next;
+        }
+    };
+    // Newton for the present profiles from the field of zero current, damped when the full steps do not
+    // converge.
+    int ColdNewton(double tolerance, double& percent)
+    {
+        CConduitFEA& e = m_cEngine;
+        const auto cold = [&] {
+            std::fill(e.m_vSolution.begin(), e.m_vSolution.end(), 0.0);
+            for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
+            return e.FactorSystemMatrix() && e.SolveWithFactors(e.m_vSource, e.m_vSolution);
+        };
+        if (!cold()) return 0;
+        const int newton = e.RunNewton(percent, tolerance);
+        if (newton >= 0) return newton;
+        if (!cold()) return 0;
+        return e.RunDampedNewton(percent, tolerance);
+    }
+    bool Lowest() const { return m_cEngine.m_bSaturatedWallBranch != 0; }
     static constexpr int kMaxProfilePasses = 30;
+    static constexpr double kProfileFieldTolerance = 0.01;
     CConduitFEA& m_cEngine;
     std::vector<CConduitSection*> m_vWalls;
 };
@@ -430,6 +566,16 @@ int CConduitFEA::SolveFEM(int& first)
             const int newton =
                 walls.Empty() ? RunNewton(percent, m_dPermTolerance) : walls.Solve(m_dPermTolerance, percent);
             if (newton == 0) return 0;
+            if (newton == -2) {
+                ComputeFields();
+                ShowMessage(walls.m_dUnsettledLow > 0
+                                ? FormatString("The conduit wall's current profile did not settle at %.2f A: its "
+                                               "permeability alternates between %.4g and %.4g",
+                                               walls.m_dUnsettledCurrent, walls.m_dUnsettledLow, walls.m_dUnsettledHigh)
+                                : FormatString("The conduit wall's current profile did not settle at %.2f A",
+                                               walls.m_dUnsettledCurrent));
+                return 0;
+            }
             if (newton < 0) {
                 ComputeFields();
                 ShowMessage(FormatString("Newton iteration did not converge (residual %.3g %%)", percent));

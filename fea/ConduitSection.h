@@ -77,8 +77,12 @@ public:
     // is no wall mesh of rings.
     double ProfileMeanPermeability(double p, const CFieldShape& shape) const;
     // The largest relative permeability p that gives itself back, ProfileMeanPermeability(p, shape) = p:
-    // the root met first from the unsaturated wall, whatever the solves before it found.
-    double ProfileRoot(const CFieldShape& shape) const;
+    // the root met first from the unsaturated wall, whatever the solves before it found; with `lowest`, the
+    // smallest (met first from the saturated wall), which differs from the largest only where the profile
+    // folds. Roots closer than 1 % in p are not told apart.
+    double ProfileRoot(const CFieldShape& shape, bool lowest = false) const;
+    static constexpr double kStep = 1.1, kFine = 1.01, kMargin = 1.01;
+    static constexpr int kCurveSamples = 400;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.
     double m_dProfilePermeability = 0;

@@ -397,31 +397,91 @@ double CConduitSection::ProfileMeanPermeability(double p, const CFieldShape& sha
     return std::isfinite(muArea) && muArea > 0 ? muArea / area : MeanWallPermeability();
 }
 
-double CConduitSection::ProfileRoot(const CFieldShape& shape) const
+double CConduitSection::ProfileRoot(const CFieldShape& shape, bool lowest) const
 {
     const CMaterial* material = m_vTriangles.empty() ? m_pMaterial : m_vTriangles.front()->m_pMaterial;
-    // G(u) = ln M(e^u) - u, from the unsaturated permeability down in steps of a factor of kStep until it
-    // turns positive, then bisection and secant steps within that bracket (the Illinois rule).
+    // G(u) = ln M(e^u) - u. M is a mean of the curve's permeabilities at the fields the wall can hold
+    // (none above the whole current around the bore, times the shape's largest factor), so every root lies
+    // between the least and the largest of those permeabilities, where G >= 0 and G <= 0.
     const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u), shape)) - u; };
-    constexpr double kStep = 1.5, kLeast = 1;
-    const double unsaturated = CFeaTriangle::PermeabilityAtField(material, 0);
-    double hi = std::log(std::max(kLeast, unsaturated)), ghi = g(hi);
-    // A curve that rises above its initial permeability: up until M falls short of p.
-    for (int i = 0; i < 60 && ghi > 0; i++) {
-        hi += std::log(kStep);
-        ghi = g(hi);
+    double factor = 1;
+    for (const auto& ring : shape)
+        for (const auto& [f, share] : ring) factor = std::max(factor, f);
+    const double hmax = factor * (std::fabs(BoreCurrent(*this)) + std::fabs(m_dSourceCurrent)) / (kTwoPi * m_dRadius);
+    double least = CFeaTriangle::PermeabilityAtField(material, 0), most = least;
+    for (int k = 0; k <= kCurveSamples; k++) {
+        const double mu = CFeaTriangle::PermeabilityAtField(
+            material, hmax * std::pow(1e-8, 1.0 - static_cast<double>(k) / kCurveSamples));
+        least = std::min(least, mu);
+        most = std::max(most, mu);
     }
-    if (!(ghi <= 0)) return std::exp(hi);
+    constexpr double kLeast = 1;
+    const double bottom = std::log(std::max(kLeast, least / kMargin)), top = std::log(std::max(kLeast, most * kMargin));
+    if (!(top > bottom)) return std::exp(top);
+    // From the end of the search's side in steps of kStep until G changes sign. G moves toward the roots
+    // as the scan nears them, except across a fold's middle root: where it moves the other way, the steps
+    // since it last moved toward them are scanned again in steps of kFine, which finds a pair of roots that
+    // one step passed over. Then that step in steps of kFine, so that the bracket holds the first root met
+    // rather than the three of a fold; then bisection and secant steps within it (the Illinois rule).
+    const double direction = lowest ? 1 : -1, step = std::log(kStep), fine = std::log(kFine);
+    const double start = lowest ? bottom : top, end = lowest ? top : bottom;
+    const auto before = [&](double gu) { return lowest ? gu > 0 : gu <= 0; };  // not yet past the first root
+    const auto beyond = [&](double u) { return lowest ? u >= end : u <= end; };
+    double u0 = start, g0 = g(u0), turn = u0;
+    if (!std::isfinite(g0)) return std::exp(start);
+    if (!before(g0)) return std::exp(start);
+    double u1 = u0, g1 = g0;
+    bool found = false;
+    // Scans [from, to] (to beyond from) in steps of kFine for the first value past the root: into u1, g1.
+    const auto scanFinely = [&](double from, double to, double gfrom) {
+        double a = from, ga = gfrom;
+        for (double u = from + direction * fine; lowest ? u < to : u > to; u += direction * fine) {
+            const double gu = g(u);
+            if (!std::isfinite(gu)) return false;
+            if (!before(gu)) {
+                u0 = a;
+                g0 = ga;
+                u1 = u;
+                g1 = gu;
+                return true;
+            }
+            a = u;
+            ga = gu;
+        }
+        return false;
+    };
+    while (!found) {
+        if (beyond(u0)) return std::exp(end);
+        u1 = lowest ? std::min(end, u0 + step) : std::max(end, u0 - step);
+        g1 = g(u1);
+        if (!std::isfinite(g1)) return std::exp(u0);
+        if (!before(g1)) {
+            found = true;
+            break;
+        }
+        if ((lowest ? g1 > g0 : g1 < g0)) {
+            // Away from the roots: a pair may lie between `turn` and here.
+            const double from = turn;
+            if (scanFinely(from, u1, g(from))) {
+                found = true;
+                break;
+            }
+        } else {
+            turn = u1;
+        }
+        u0 = u1;
+        g0 = g1;
+    }
+    // G(u0) on the near side of the root, G(u1) past it: the first sign change within, finely.
+    {
+        const double far = u1, gfar = g1;
+        if (!scanFinely(u0, far, g0)) {
+            u1 = far;
+            g1 = gfar;
+        }
+    }
+    double lo = lowest ? u0 : u1, glo = lowest ? g0 : g1, hi = lowest ? u1 : u0, ghi = lowest ? g1 : g0;
     if (ghi == 0) return std::exp(hi);
-    double lo = hi, glo = ghi;
-    while (glo <= 0) {
-        if (lo <= std::log(kLeast)) return kLeast;
-        hi = lo;
-        ghi = glo;
-        lo = std::max(std::log(kLeast), lo - std::log(kStep));
-        glo = g(lo);
-        if (!std::isfinite(glo)) return std::exp(hi);
-    }
     // G(lo) > 0 >= G(hi).
     int side = 0;
     for (int i = 0; i < 100 && hi - lo > 1e-12; i++) {

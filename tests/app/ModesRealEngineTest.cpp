@@ -101,6 +101,17 @@ protected:
         study->PhaseConductor()->m_sSizeName = phaseSize;
         ASSERT_EQ(study->PhaseConductor()->UpdateFromLibrary(), 1);
     }
+    // The conduit and its default conductor, insulated a quarter of its radius, moved straight down from the
+    // centre until `clearance` metres are left between the insulation and the bore.
+    void RestOnTheWall(const char* conduitType, const char* conduitSize, const char* phaseSize, double clearance)
+    {
+        Use(conduitType, conduitSize, phaseSize);
+        const CComponentSection& conduit = *study->Conduit();
+        CComponentSection& phase = *study->PhaseConductor();
+        phase.m_dThickness = 0.25 * phase.m_dRadius;
+        phase.m_dCenterX = conduit.m_dCenterX;
+        phase.m_dCenterY = conduit.m_dCenterY - (conduit.m_dRadius - phase.GetOuterRadius() - clearance);
+    }
     // The inductance analysis of the listed components at `current` in the given order of the study's
     // components (0 phase, 1 conduit, 2 ground), its matrix back in that order; empty when it failed.
     std::vector<std::vector<double>> InductanceInOrder(double current, const std::vector<int>& order)
@@ -1129,6 +1140,51 @@ TEST_F(ModesEngine, CentredConductorMatchesTheTubeModelWithoutAMesh)
     }
 }
 
+// Where the wall's profile folds (250 kcmil centred in 2-1/2 in GRC near 15.9 kA, 50 times its rating), three
+// profiles give themselves back for one field: the search keeps the largest (met first from unsaturated
+// steel) and, asked for it, the smallest, each the root a fine scan of the same field finds first from its
+// side; and mode 0 solves there.
+TEST_F(ModesEngine, ProfileRootAtAFoldIsTheOneMetFirstFromEachSide)
+{
+    Use("GRC", "2-1/2INCH(63)", "250KCM");
+    CComponentSection& phase = *study->PhaseConductor();
+    auto& wall = dynamic_cast<CConduitSection&>(*study->Conduit());
+    phase.m_dCenterX = wall.m_dCenterX;
+    phase.m_dCenterY = wall.m_dCenterY;
+    CConduitFEA& fea = *study->m_pFea;
+    int folds = 0;
+    for (const double current : {15902.25, 15910.0, 15917.0}) {
+        SCOPED_TRACE(std::to_string(current) + " A");
+        study->m_dFaultCurrent = current;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        for (CComponentSection* s : fea.m_vActiveSections) s->m_dSourceCurrent = 0;
+        phase.m_dSourceCurrent = current;
+        wall.m_dSourceCurrent = -current;
+        int assemble = 0;
+        ASSERT_EQ(fea.SolveFEM(assemble), 1);
+        const CConduitSection::CFieldShape shape = wall.FieldShape();
+        const auto g = [&](double p) { return std::log(wall.ProfileMeanPermeability(p, shape) / p); };
+        // The first sign change of g from each end, in steps of 0.5 %, then halved to 1e-12.
+        const auto first = [&](double from, double factor) {
+            double a = from;
+            while (a >= 1 && a < 1e5 && (g(a) > 0) == (g(from) > 0)) a *= factor;
+            double b = a / factor;
+            for (int k = 0; k < 40; k++) {
+                const double m = std::sqrt(a * b);
+                ((g(m) > 0) == (g(from) > 0) ? b : a) = m;
+            }
+            return std::sqrt(a * b);
+        };
+        const double largest =
+            first(CFeaTriangle::PermeabilityAtField(wall.m_vTriangles.front()->m_pMaterial, 0), 1 / 1.005);
+        const double smallest = first(1, 1.005);
+        EXPECT_NEAR(wall.ProfileRoot(shape), largest, 1e-4 * largest);
+        EXPECT_NEAR(wall.ProfileRoot(shape, true), smallest, 1e-4 * smallest);
+        folds += largest > 1.1 * smallest;
+    }
+    EXPECT_GT(folds, 0) << "no current of the fold";
+}
+
 // Far above the rating, where Newton once stalled against the wall profile, every current solves and the loop
 // moves smoothly: each centred default conductor at the currents that failed and 2 % either side.
 TEST_F(ModesEngine, HighCurrentsConvergeAndTheLoopMovesSmoothly)
@@ -1163,6 +1219,75 @@ TEST_F(ModesEngine, HighCurrentsConvergeAndTheLoopMovesSmoothly)
             EXPECT_NEAR(loops[k].r / loops[k - 1].r, 1, 0.05) << c.size << ", step " << k;
         }
     }
+}
+
+// A single conductor resting on the bottom of the bore, where it lies in a real conduit: the field around the
+// wall depends on the wall's profile, and the profile on that field. At the currents where that search once
+// cycled or Newton failed under it, each current and 2 % either side solve and the loop moves smoothly; mode
+// 6 answers at its own fixed point and mode 2's table is whole.
+TEST_F(ModesEngine, ConductorRestingOnTheWallSolvesAndTheLoopMovesSmoothly)
+{
+    const struct {
+        const char* type;
+        const char* size;
+        const char* phase;
+        double clearance;  // metres between the insulation and the bore
+        double current;
+    } cases[] = {
+        {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 2730}, {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 11200},
+        {"GRC", "1-1/2INCH(41)", "#1", 2e-4, 2730}, {"GRC", "2INCH(53)", "3/0", 5e-4, 10500},
+        {"GRC", "2INCH(53)", "3/0", 5e-4, 19800},   {"IMC", "2INCH(53)", "3/0", 5e-4, 18300},
+        {"IMC", "2INCH(53)", "3/0", 5e-4, 25100},
+    };
+    for (const auto& c : cases) {
+        RestOnTheWall(c.type, c.size, c.phase, c.clearance);
+        std::vector<LoopImpedance> loops;
+        for (const double step : {1 / 1.02, 1.0, 1.02}) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase + " at " +
+                         std::to_string(c.current * step) + " A");
+            study->m_dFaultCurrent = c.current * step;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+            loops.push_back(Loop());
+        }
+        for (size_t k = 1; k < loops.size(); k++) {
+            EXPECT_NEAR(loops[k].x / loops[k - 1].x, 1, 0.05) << c.size << " at " << c.current << " A, step " << k;
+            EXPECT_NEAR(loops[k].r / loops[k - 1].r, 1, 0.05) << c.size << " at " << c.current << " A, step " << k;
+        }
+    }
+
+    // Mode 6 at the lengths that failed: the current is the one its own loop, solved anew, draws.
+    const struct {
+        const char* type;
+        const char* size;
+        const char* phase;
+        double length;
+    } sources[] = {
+        {"GRC", "1-1/2INCH(41)", "#1", 30},
+        {"GRC", "2INCH(53)", "3/0", 15},
+        {"IMC", "2INCH(53)", "3/0", 5},
+    };
+    for (const auto& c : sources) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.size + " at " + std::to_string(c.length) + " m");
+        RestOnTheWall(c.type, c.size, c.phase, 5e-4);
+        study->m_dConduitLength = c.length;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+        const double current = study->m_dResult;
+        study->m_dFaultCurrent = current;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        const LoopImpedance z = Loop();
+        EXPECT_NEAR(FaultCurrentAtSource(study->m_dArcVoltage, study->m_dOperatingVoltage, z.r * c.length,
+                                         z.x * c.length, study->m_bUsePhasorEquation),
+                    current, 1e-3 * current);
+    }
+
+    // Mode 2's table from 2000 A in steps of 250 A, which once stopped at 2750 A.
+    RestOnTheWall("GRC", "1-1/2INCH(41)", "#1", 5e-4);
+    study->m_iReportKind = 1;
+    study->m_dCurrentStart = 2000;
+    study->m_dCurrentStep = 250;
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
+    ASSERT_EQ(study->m_vzImpedances.size(), 12u);
+    for (const auto& z : study->m_vzImpedances) EXPECT_TRUE(z.real() > 0 && z.imag() > 0) << z;
 }
 
 TEST_F(ModesEngine, SourceFaultCurrentMatchesTheAllowableLength)
