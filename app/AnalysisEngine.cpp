@@ -18,6 +18,12 @@ int CFeaAnalysisEngine::RunInductanceAnalysisAlternating(double current)
 {
     return m_pFea->RunInductanceAnalysisAlternating(current);
 }
+void CFeaAnalysisEngine::UseSaturatedWallBranch(bool saturated)
+{
+    m_pFea->m_bSaturatedWallBranch = saturated ? 1 : 0;
+    m_pFea->m_bSolvedOnSaturatedWallBranch = 0;
+}
+bool CFeaAnalysisEngine::SolvedOnSaturatedWallBranch() const { return m_pFea->m_bSolvedOnSaturatedWallBranch != 0; }
 int CFeaAnalysisEngine::RunInductanceAnalysisPhasors(double scale, const std::complex<double>* v)
 {
     return m_pFea->RunInductanceAnalysisPhasors(scale, v);

@@ -32,6 +32,11 @@ public:
     // Inductance (H/m) and resistance (ohm/m) matrices of the listed components, in list order.
     virtual const CMatrix& InductanceMatrix() const = 0;
     virtual const CMatrix& ResistanceMatrix() const = 0;
+    // Where a conduit wall's current profile folds (three profiles agree with their own fields), the solves
+    // take the one continued from unsaturated steel; with `saturated`, the most saturated one. Whether a
+    // solve since the switch was last set found a wall on a saturated branch apart from the other.
+    virtual void UseSaturatedWallBranch(bool /*saturated*/) {}
+    virtual bool SolvedOnSaturatedWallBranch() const { return false; }
 
     // The loop impedance of the two listed components at each current of a sweep on one model analysed at
     // 0 A (each current: the alternating inductance analysis and the resistance solve), at the frequency.
@@ -59,6 +64,8 @@ public:
     void ShowPeakQuantity(int quantity) override;
     const CMatrix& InductanceMatrix() const override;
     const CMatrix& ResistanceMatrix() const override;
+    void UseSaturatedWallBranch(bool saturated) override;
+    bool SolvedOnSaturatedWallBranch() const override;
     // The sweep in chunks of consecutive currents, each chunk started from the state after the 0 A
     // analysis, so that the results do not depend on who runs which chunk: worker threads with engines
     // of their own and this engine take chunks in turn, this one keeping the last for its end.

@@ -300,43 +300,86 @@ int CSingleCircuitStudy::ComputeSourceFaultCurrent()
     CAnalysisEngine& e = Analysis();
     if (!e.RunInductanceAnalysis(0) || !e.BuildResistanceMatrix()) return 0;
     // The current whose own loop impedance draws it back: g(I), the current the source drives through the
-    // impedance at I, is iterated from 0 A until it moves by under kSettled of itself. After two estimates
-    // the secant of g(I) - I takes the steps: within the bracket of currents that draw more and less than
-    // themselves (else the plain step, else the bracket's middle), and before there is one no farther than
-    // four plain steps.
+    // impedance at I, is iterated from `at` (whose impedance the engine holds) until it moves by under
+    // kSettled of itself. After two estimates the secant of g(I) - I takes the steps: within the bracket of
+    // currents that draw more and less than themselves (else the plain step, else the bracket's middle), and
+    // before there is one no farther than four plain steps. 1 settled, 0 failed after its message, -1 not
+    // settled: the bracket closed on a current where g jumps (lo, hi its ends) or the iterations ran out.
     constexpr int kIterations = 50;
-    constexpr double kSettled = 1e-6;
-    double at = 0, estimate = 0, lo = 0, hi = HUGE_VAL, beforeAt = 0, beforeGap = 0;
-    bool before = false;
-    for (int k = 1; k <= kIterations; k++) {
-        // The current whose impedance the engine holds.
-        SetStatusText(FormatString("Computing Fault Current. Iteration %d of %d (%.2f A)", k, kIterations, at));
-        LoopImpedance z;
-        if (!LoopOf(*this, z)) return 0;
-        estimate =
-            FaultCurrentAtSource(m_dArcVoltage, m_dOperatingVoltage, z.r * length, z.x * length, m_bUsePhasorEquation);
-        if (Refuse(*this, CheckResult(estimate))) return 0;
-        if (k > 1 && std::fabs(estimate - at) <= kSettled * estimate) {
-            m_dResult = estimate;
-            SetStatusText(kCompletedText);
-            return 1;
+    constexpr double kSettled = 1e-6, kJump = 1e-5;
+    double lo = 0, hi = HUGE_VAL, drawnLo = 0, drawnHi = 0, beforeAt = 0, beforeGap = 0;
+    bool saturatedBranch = false;
+    // The impedance at the current, on the branch asked for (which also clears what the last solve found).
+    const auto solveAt = [&](double at) {
+        e.UseSaturatedWallBranch(saturatedBranch);
+        return e.RunInductanceAnalysisAlternating(at) && e.ComputeResistanceMatrix(at);
+    };
+    const auto settle = [&](double at) {
+        double estimate = 0;
+        bool before = false;
+        lo = 0;
+        hi = HUGE_VAL;
+        for (int k = 1; k <= kIterations; k++) {
+            SetStatusText(FormatString("Computing Fault Current. Iteration %d of %d (%.2f A)", k, kIterations, at));
+            LoopImpedance z;
+            if (!LoopOf(*this, z)) return 0;
+            estimate = FaultCurrentAtSource(m_dArcVoltage, m_dOperatingVoltage, z.r * length, z.x * length,
+                                            m_bUsePhasorEquation);
+            if (Refuse(*this, CheckResult(estimate))) return 0;
+            if (k > 1 && std::fabs(estimate - at) <= kSettled * estimate) {
+                m_dResult = estimate;
+                return 1;
+            }
+            const double gap = estimate - at;
+            (gap > 0 ? lo : hi) = at;
+            (gap > 0 ? drawnLo : drawnHi) = estimate;
+            // A bracket far narrower than the steps g takes across it: no current inside draws itself.
+            if (std::isfinite(hi) && hi - lo <= kJump * hi) return -1;
+            double next = estimate;
+            if (before && gap != beforeGap) next = at - gap * (at - beforeAt) / (gap - beforeGap);
+            // Not yet bracketed: no farther than four plain steps.
+            if (!std::isfinite(hi))
+                next = std::clamp(next, std::min(estimate, at + 4 * gap), std::max(estimate, at + 4 * gap));
+            const auto inside = [&](double i) { return i > lo && i < hi && std::isfinite(i); };
+            if (!inside(next)) next = inside(estimate) ? estimate : std::isfinite(hi) ? 0.5 * (lo + hi) : 2 * lo;
+            before = true;
+            beforeAt = at;
+            beforeGap = gap;
+            at = next;
+            if (!solveAt(at)) return 0;
         }
-        const double gap = estimate - at;
-        (gap > 0 ? lo : hi) = at;
-        double next = estimate;
-        if (before && gap != beforeGap) next = at - gap * (at - beforeAt) / (gap - beforeGap);
-        // Not yet bracketed: no farther than four plain steps.
-        if (!std::isfinite(hi))
-            next = std::clamp(next, std::min(estimate, at + 4 * gap), std::max(estimate, at + 4 * gap));
-        const auto inside = [&](double i) { return i > lo && i < hi && std::isfinite(i); };
-        if (!inside(next)) next = inside(estimate) ? estimate : std::isfinite(hi) ? 0.5 * (lo + hi) : 2 * lo;
-        before = true;
-        beforeAt = at;
-        beforeGap = gap;
-        at = next;
-        if (!e.RunInductanceAnalysisAlternating(at) || !e.ComputeResistanceMatrix(at)) return 0;
+        return -1;
+    };
+    const int settled = settle(0);
+    if (settled == 1) SetStatusText(kCompletedText);
+    if (settled >= 0) return settled;
+    if (!std::isfinite(hi) || hi - lo > kJump * hi) {
+        SetStatusText(FormatString("Fault current did not settle in %d iterations: %.2f A draws %.2f A", kIterations,
+                                   beforeAt, beforeAt + beforeGap));
+        return 0;
     }
-    SetStatusText(FormatString("Fault current did not settle in %d iterations: %.2f A draws %.2f A", kIterations,
-                               beforeAt, beforeAt + beforeGap));
+    // g jumps at a current where the wall's profile continued from unsaturated steel ends (a fold of the
+    // profile): a current that draws itself may lie on the fold's saturated branch, below the jump.
+    const double below = drawnLo, above = hi, aboveDraws = drawnHi;
+    struct CBranch {
+        CAnalysisEngine& e;
+        ~CBranch() { e.UseSaturatedWallBranch(false); }
+    } branch{e};
+    saturatedBranch = true;
+    if (!solveAt(above)) return 0;
+    const int saturated = settle(above);
+    if (saturated == 1) {
+        SetStatusText(
+            e.SolvedOnSaturatedWallBranch()
+                ? FormatString("%s: the conduit wall is on its saturated branch at %.2f A", kCompletedText, m_dResult)
+                : CString(kCompletedText));
+        return 1;
+    }
+    m_dResult = 0;
+    if (saturated == 0) return 0;
+    SetStatusText(
+        FormatString("No fault current draws itself: at %.2f A the current drawn jumps from %.2f A to %.2f "
+                     "A (the conduit wall's current profile folds there)",
+                     above, below, aboveDraws));
     return 0;
 }

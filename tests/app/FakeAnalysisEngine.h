@@ -46,6 +46,16 @@ public:
     // Called with the current of each alternating analysis, before it is recorded: may change L and R.
     std::function<void(double current)> atCurrent;
 
+    // The wall branch the study asks for, and whether the solves since found a saturated one (atCurrent may
+    // set it).
+    bool saturatedBranch = false, solvedOnSaturatedBranch = false;
+    void UseSaturatedWallBranch(bool saturated) override
+    {
+        saturatedBranch = saturated;
+        solvedOnSaturatedBranch = false;
+    }
+    bool SolvedOnSaturatedWallBranch() const override { return solvedOnSaturatedBranch; }
+
     std::vector<double> CurrentsOf(const std::string& name) const
     {
         std::vector<double> v;

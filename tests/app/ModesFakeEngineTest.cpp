@@ -294,14 +294,33 @@ TEST_F(ModesFake, SourceFaultCurrentIsTheCurrentItsOwnImpedanceDraws)
     EXPECT_LT(fake.CurrentsOf("RunInductanceAnalysisAlternating").size(), 15u);
     EXPECT_TRUE(Saw("Analysis Completed"));
 
-    reactance = [](double i) { return i < 400 ? 0.001 : 0.004; };  // draws 537 A below 400 A, 268 A above
+    // A loop whose impedance jumps at 400 A: 537 A drawn below, 268 A above, so no current on that branch draws
+    // itself. On a second branch from 300 A to the jump (a fold's saturated one) 348.7 A draws itself.
+    reactance = [](double i) { return i < 400 ? 0.001 : 0.004; };
+    fake.atCurrent = [&](double i) {
+        const bool second = fake.saturatedBranch && i >= 300 && i < 400;
+        fake.solvedOnSaturatedBranch = second;
+        LoopPerMetre(r, second ? 0.0028 : reactance(i));
+    };
+    LoopPerMetre(r, reactance(0));
+    fake.calls.clear();
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+    EXPECT_NEAR(study.m_dResult, 120 / (100 * std::hypot(r, 0.0028)), 1e-6 * study.m_dResult);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back(), "Analysis Completed: the conduit wall is on its saturated branch at 348.74 A");
+    EXPECT_FALSE(fake.saturatedBranch) << "the branch is the usual one again after the run";
+
+    // Without the second branch it says so and names the jump.
+    fake.atCurrent = [&](double i) { LoopPerMetre(r, reactance(i)); };
     LoopPerMetre(r, reactance(0));
     fake.calls.clear();
     EXPECT_FALSE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
     EXPECT_FALSE(Saw("Analysis Completed"));
     ASSERT_FALSE(status.empty());
-    EXPECT_EQ(status.back().rfind("Fault current did not settle in 50 iterations: ", 0), 0u) << status.back();
-    EXPECT_EQ(fake.CurrentsOf("RunInductanceAnalysisAlternating").size(), 50u);
+    EXPECT_EQ(status.back(),
+              "No fault current draws itself: at 400.00 A the current drawn jumps from 536.66 A to 268.33 A (the "
+              "conduit wall's current profile folds there)");
+    EXPECT_LT(fake.CurrentsOf("RunInductanceAnalysisAlternating").size(), 50u);
 }
 
 TEST_F(ModesFake, SupplementaryGroundDividesTheReturnCurrent)
