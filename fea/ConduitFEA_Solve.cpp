@@ -48,6 +48,11 @@ int CConduitFEA::PrepareModel()
     m_cMatrixJ.iPivotMethod = 2 * m_bSparsityPivoting;
     m_bFilamentMatrixValid = 0;
     m_mWarmStarts.clear();
+    // The permeabilities and wall profiles a frozen scope held go with the old model: a scope that missed its
+    // end would otherwise leave the new run solving that state's linear problem.
+    m_bFrozenPermeability = 0;
+    for (CComponentSection* c : m_vActiveSections)
+        if (auto* wall = dynamic_cast<CConduitSection*>(c)) wall->ClearProfiles();
     if (!BuildModel()) return 0;
     m_sMeshSummary = FormatString("Meshed: %zu triangles", m_vTriangles.size());
     for (const CComponentSection* c : m_vActiveSections)

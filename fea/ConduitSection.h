@@ -99,6 +99,8 @@ public:
     // none, the mean of the wall's triangles and the shares of the present currents).
     CProfile m_cFrozenProfile;
     void FreezeProfile();
+    // Both profiles unset: a new model holds no state of the one before.
+    void ClearProfiles() { m_cAppliedProfile = m_cFrozenProfile = {}; }
     double GetFillArea() const override;
     double GetConductiveArea() const override;
     int GetComponentResistance(double& r) override;

@@ -337,11 +337,10 @@ double PermeabilityIntegral(const CMaterial* material, double r0, double r1, dou
             r0, r1, [&](double r) { return CFeaTriangle::PermeabilityAtField(material, h0 + dh * (r - r0) / dr) * r; });
     const double lo = std::min(h0, h1), hi = std::max(h0, h1);
     std::vector<double> cuts{lo};
-    const double* p = material && material->FollowsSaturationCurve() ? material->m_dSatPermParam : nullptr;
-    if (p) {
-        for (double h = std::max(lo, p[1]) * kFieldStep; h < hi; h *= kFieldStep)
+    if (material && material->FollowsSaturationCurve()) {
+        for (double h = std::max(lo, material->KneeField()) * kFieldStep; h < hi; h *= kFieldStep)
             if (h > cuts.back()) cuts.push_back(h);
-        for (const double knot : {p[1], p[2]})
+        for (const double knot : {material->KneeField(), material->SaturationField()})
             if (knot > lo && knot < hi) cuts.push_back(knot);
         std::sort(cuts.begin(), cuts.end());
     }

@@ -112,7 +112,7 @@ int CFeaTriangle::SetupGeometry()
 
 int CFeaTriangle::IsNonlinearMaterial(const CMaterial* m)
 {
-    return m && m->m_dPermeability > 0 && m->m_dSatPermParam[1] > 0 && m->m_dSatPermParam[1] < m->m_dSatPermParam[2];
+    return m && m->m_dPermeability > 0 && m->KneeField() > 0 && m->KneeField() < m->SaturationField();
 }
 
 void CFeaTriangle::AddSourceLoad(std::vector<double>& load) const

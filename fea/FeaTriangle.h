@@ -89,12 +89,12 @@ public:
 
     // Magnetostatic element (FeaTriangle_Solve.cpp). The engine's solution vector gives the corner
     // potentials; B = curl(A z), so that H circulates counter-clockwise around a positive current.
-    // Relative reluctivity mu0/mu of a material at |B| = b teslas, with d(nu)/db in *dNu. An unusable
-    // saturation curve must have been refused before (IsSaturationCurveUsable); a material without a curve
-    // is linear.
+    // Relative reluctivity mu0/mu of a material at |B| = b teslas, with d(nu)/db in *dNu: a followed curve's
+    // (CMaterial::CurveReluctivity). An unusable saturation curve must have been refused before
+    // (IsSaturationCurveUsable); a material without a curve is linear, null is air.
     static double Reluctivity(const CMaterial* material, double b, double* dNu = nullptr);
-    // Relative permeability B / (mu0 H) of the same curve where the field intensity is h A/m: the flux
-    // density the curve gives that h (found by bisection, H rising with B).
+    // Relative permeability B / (mu0 H) of the same curve where the field intensity is h A/m
+    // (CMaterial::CurvePermeability).
     static double PermeabilityAtField(const CMaterial* material, double h);
     // |(x, y)| of a field vector, which the reluctivity follows: the square root of the sum of squares is
     // within an ulp of hypot at a fraction of its cost, once per element at every Newton pass; values

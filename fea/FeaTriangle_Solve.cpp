@@ -22,47 +22,15 @@ bool CFeaTriangle::IsSaturationCurveUsable(const CMaterial* material)
 
 double CFeaTriangle::Reluctivity(const CMaterial* material, double b, double* dNu)
 {
+    if (material && material->FollowsSaturationCurve()) return material->CurveReluctivity(b, dNu);
     if (dNu) *dNu = 0;
-    if (!material) return 1;
-    const double mr = material->m_dPermeability;
-    const double* p = material->m_dSatPermParam;
-    if (!material->FollowsSaturationCurve()) return 1 / material->RelPermeability();
-    if (kMu0 * mr * p[1] > b) return 1 / mr;
-    if (b < kMu0 * (p[0] * p[2] + p[6])) {
-        // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
-        const double s = std::sqrt(std::max(0.0, material->KneeRadicand(b / kMu0)));
-        const double h = (s - p[4]) / (2 * p[3]);
-        if (dNu && s > 0) *dNu = 1 / (s * b) + kMu0 * (p[4] - s) / (2 * p[3] * b * b);
-        return kMu0 * h / b;
-    }
-    if (dNu) *dNu = kMu0 * p[6] / (p[0] * b * b);
-    return (b - kMu0 * p[6]) / (p[0] * b);
+    return material ? 1 / material->RelPermeability() : 1;
 }
 
 double CFeaTriangle::PermeabilityAtField(const CMaterial* material, double h)
 {
-    const double linear = 1 / Reluctivity(material, 0);
-    if (!material || !material->FollowsSaturationCurve() || !(h > 0) || !std::isfinite(h)) return linear;
-    // H(b) = b nu(b) / mu0 rises with b; below the knee b = mu0 mu_r h.
-    const auto field = [material](double b) { return b * Reluctivity(material, b) / kMu0; };
-    // Each piece of the curve gives b in closed form; taken where the piece the reluctivity picks for that b
-    // gives h back (a curve whose pieces do not meet is searched as below).
-    const double* p = material->m_dSatPermParam;
-    const double pieces[3] = {kMu0 * linear * h, kMu0 * ((p[3] * h + p[4]) * h + p[5]), kMu0 * (p[0] * h + p[6])};
-    for (const double b : pieces)
-        if (b > 0 && std::isfinite(b) && std::fabs(field(b) - h) <= 1e-12 * h) return 1 / Reluctivity(material, b);
-    double lo = 0, hi = kMu0 * linear * h;
-    for (int i = 0; i < 64 && field(hi) < h; i++) {
-        lo = hi;
-        hi *= 2;
-    }
-    if (!(field(hi) >= h)) return linear;
-    for (int i = 0; i < 100 && hi - lo > 1e-15 * hi; i++) {
-        const double b = 0.5 * (lo + hi);
-        (field(b) < h ? lo : hi) = b;
-    }
-    const double b = 0.5 * (lo + hi);
-    return b > 0 ? 1 / Reluctivity(material, b) : linear;
+    if (!material || !material->FollowsSaturationCurve()) return 1 / Reluctivity(material, 0);
+    return material->CurvePermeability(h);
 }
 
 void CFeaTriangle::AssembleElement()

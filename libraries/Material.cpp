@@ -50,9 +50,8 @@ bool CMaterial::IsSaturationCurveValid() const
 {
     const double* p = m_dSatPermParam;
     if (!HasFiniteRisingKnee() || !(p[1] > 0 && p[1] < p[2])) return false;
-    const double mu = m_dPermeability;
-    auto knee = [p](double h) { return p[3] * h * h + p[4] * h + p[5]; };
-    return Meets(mu * p[1], knee(p[1])) && Meets(knee(p[2]), p[0] * p[2] + p[6]);
+    return Meets(Piece(kLinearPiece, p[1]), Piece(kKneePiece, p[1])) &&
+           Meets(Piece(kKneePiece, p[2]), Piece(kSaturatedPiece, p[2]));
 }
 
 bool CMaterial::IsSaturationCurveUsable() const
@@ -63,12 +62,38 @@ bool CMaterial::IsSaturationCurveUsable() const
     if (!std::isfinite(mr)) return false;
     // The knee applies for h = b/mu0 between the end of the linear part and the start of saturation; its
     // radicand is linear in h, so both ends decide whether its root is real throughout.
-    const double hLow = mr * p[1], hHigh = p[0] * p[2] + p[6];
+    const double hLow = Piece(kLinearPiece, KneeField()), hHigh = Piece(kSaturatedPiece, SaturationField());
     if (!(hHigh > hLow)) return false;
     if (KneeRadicand(hLow) < 0 || KneeRadicand(hHigh) < 0) return false;
     // The knee's H rises with h (dH/dh = 1/S), so a positive H where it starts keeps the reluctivity positive
     // throughout; a negative one would make the stiffness indefinite.
     return (std::sqrt(KneeRadicand(hLow)) - p[4]) / (2 * p[3]) > 0;
+}
+
+double CMaterial::CurvePermeability(double h) const
+{
+    const double linear = 1 / CurveReluctivity(0);
+    if (!(h > 0) || !std::isfinite(h)) return linear;
+    // H(b) = b nu(b) / mu0 rises with b; below the knee b = mu0 mu_r h.
+    const auto field = [this](double b) { return b * CurveReluctivity(b) / kMu0; };
+    // Each piece of the curve gives b in closed form; taken where the piece the reluctivity picks for that b
+    // gives h back (a curve whose pieces do not meet is searched as below).
+    for (const CurvePiece piece : {kLinearPiece, kKneePiece, kSaturatedPiece}) {
+        const double b = kMu0 * Piece(piece, h);
+        if (b > 0 && std::isfinite(b) && std::fabs(field(b) - h) <= 1e-12 * h) return 1 / CurveReluctivity(b);
+    }
+    double lo = 0, hi = kMu0 * linear * h;
+    for (int i = 0; i < 64 && field(hi) < h; i++) {
+        lo = hi;
+        hi *= 2;
+    }
+    if (!(field(hi) >= h)) return linear;
+    for (int i = 0; i < 100 && hi - lo > 1e-15 * hi; i++) {
+        const double b = 0.5 * (lo + hi);
+        (field(b) < h ? lo : hi) = b;
+    }
+    const double b = 0.5 * (lo + hi);
+    return b > 0 ? 1 / CurveReluctivity(b) : linear;
 }
 
 void CMaterial::SetDefaultTempCoefficient()

@@ -2,8 +2,11 @@
 // field engine look their materials up in by name.
 #pragma once
 
+#include "numerics/Constants.h"
 #include "platform/CString.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +53,46 @@ public:
         const double* p = m_dSatPermParam;
         return p[4] * p[4] + 4 * p[3] * (h - p[5]);
     }
+
+    // The followed curve, the one statement of it that the field engine evaluates: three pieces of B / mu0
+    // (A/m) over the field intensity h (A/m), linear (mu_r h) up to the knee's field p1, the knee
+    // (p3 h^2 + p4 h + p5) up to the saturation field p2, the saturated line (p0 h + p6) beyond it.
+    enum CurvePiece { kLinearPiece, kKneePiece, kSaturatedPiece };
+    double Piece(CurvePiece piece, double h) const
+    {
+        const double* p = m_dSatPermParam;
+        if (piece == kLinearPiece) return m_dPermeability * h;
+        if (piece == kKneePiece) return (p[3] * h + p[4]) * h + p[5];
+        return p[0] * h + p[6];
+    }
+    // The knots in field intensity (A/m), where the knee starts and where saturation starts.
+    double KneeField() const { return m_dSatPermParam[1]; }
+    double SaturationField() const { return m_dSatPermParam[2]; }
+    // The knots in flux density (T), where the linear piece ends and the saturated one starts: by flux
+    // density the curve changes piece there, the knee inverted between, so that pieces which meet only
+    // within the check's 1 % still give one H for each B.
+    double KneeFluxDensity() const { return kMu0 * Piece(kLinearPiece, KneeField()); }
+    double SaturationFluxDensity() const { return kMu0 * Piece(kSaturatedPiece, SaturationField()); }
+    // The relative reluctivity mu0 H / B at flux density b (T), with d(nu)/db in *dNu. Called for every
+    // saturable element at every Newton pass, hence here, to be inlined.
+    double CurveReluctivity(double b, double* dNu = nullptr) const
+    {
+        const double* p = m_dSatPermParam;
+        if (dNu) *dNu = 0;
+        if (KneeFluxDensity() > b) return 1 / m_dPermeability;
+        if (b < SaturationFluxDensity()) {
+            // Clamped: rounding at the top of a knee whose slope meets the saturated line can make it -0.
+            const double s = std::sqrt(std::max(0.0, KneeRadicand(b / kMu0)));
+            const double h = (s - p[4]) / (2 * p[3]);
+            if (dNu && s > 0) *dNu = 1 / (s * b) + kMu0 * (p[4] - s) / (2 * p[3] * b * b);
+            return kMu0 * h / b;
+        }
+        if (dNu) *dNu = kMu0 * p[6] / (p[0] * b * b);
+        return (b - kMu0 * p[6]) / (p[0] * b);
+    }
+    // The relative permeability B / (mu0 H) at field intensity h (A/m): that of the flux density whose H by
+    // CurveReluctivity is h (H rises with B), so that it agrees with the elements' reluctivity.
+    double CurvePermeability(double h) const;
 
     int m_bNonEditable = 0;
     CString m_sClass;

@@ -833,6 +833,19 @@ TEST_F(ModesEngine, SupplementaryGroundRunsUnderEveryCurrentDensityModel)
     }
 }
 
+// Mode 4 takes its matrix with the permeabilities and wall profile of its state held; the next run's model
+// starts without them, whatever the scope that held them left behind (the wall's profile held on lengthens
+// the default circuit by 2.8 %; the engine's switch left set has mode 0 solved with factors left from mode 4).
+TEST_F(ModesEngine, AllowableLengthAfterSupplementaryGroundIsThatOfItsOwn)
+{
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+    const double alone = study->m_dResult;
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSupplementaryGround));
+    ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+    EXPECT_NEAR(study->m_dResult, alone, 1e-9 * alone);
+    EXPECT_EQ(study->m_pFea->m_bFrozenPermeability, 0);
+}
+
 TEST_F(ModesEngine, SupplementaryGroundLengthensTheCircuit)
 {
     ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));

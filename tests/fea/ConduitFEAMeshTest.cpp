@@ -757,6 +757,58 @@ TEST(BuildModel, ThickWallOfALargeConduitKeepsEveryTriangleSound)
     }
 }
 
+// The wall's triangles lie in the order the field along each ring is read in: ring l and column k at
+// l 2 slices + k, each between the circles of its ring, its centroid at the angle k pi / slices and its corners
+// within the columns beside it. Off centre, where the field changes along the ring, another order would have
+// the wrong triangles averaged without a word. Equal and graded layers, the phase conductor resting 0.5 mm
+// off the bore.
+TEST(BuildModel, WallTrianglesLieByRingAndColumn)
+{
+    const struct {
+        const char* name;
+        double thickness;  // mm
+        int wallLayers;
+    } cases[] = {{"equal layers", 1.45, 3}, {"graded layers", 4, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section s;
+        s.fea.m_iCurrentDensity = kSkinEffectCurrent;
+        s.fea.m_nWallLayers = c.wallLayers;
+        s.conduit.m_dThickness = c.thickness * kMm;
+        s.phase.m_dCenterY = 1.0 - (s.conduit.m_dRadius - s.phase.GetOuterRadius() - 0.5 * kMm);
+        s.Use({&s.phase, &s.conduit});
+        ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
+        const CConduitSection::CWallLayout& mesh = s.conduit.m_cWallMesh;
+        const int rings = mesh.Layers(), columns = 2 * mesh.slices;
+        ASSERT_EQ(rings, c.wallLayers);
+        ASSERT_EQ(s.conduit.m_vTriangles.size(), static_cast<size_t>(rings) * columns);
+        const double column = kPi / mesh.slices;
+        // The distance from the conduit's centre and the angle past that of column k.
+        const auto polar = [&](double x, double y, int k) {
+            const double dx = x - s.conduit.m_dCenterX, dy = y - s.conduit.m_dCenterY;
+            return std::pair{std::hypot(dx, dy), std::remainder(std::atan2(dy, dx) - k * column, 2 * kPi)};
+        };
+        int misplaced = 0;
+        std::string first;
+        for (int l = 0; l < rings; l++)
+            for (int k = 0; k < columns; k++) {
+                const CFeaTriangle* t = s.conduit.m_vTriangles[static_cast<size_t>(l) * columns + k];
+                const double inner = mesh.radii[l], outer = mesh.radii[l + 1];
+                const auto [rho, angle] = polar(t->m_dCentroid[0], t->m_dCentroid[1], k);
+                bool placed = rho > inner && rho < outer && std::fabs(angle) < 1e-9;
+                for (const CFeaVertex* v : t->m_pVertex) {
+                    const auto [r, a] = polar(v->m_dX, v->m_dY, k);
+                    placed = placed && std::fabs(a) <= column * (1 + 1e-9) &&
+                             std::min(std::fabs(r - inner), std::fabs(r - outer)) <= 1e-9 * outer;
+                }
+                if (!placed && misplaced++ == 0)
+                    first = "ring " + std::to_string(l) + ", column " + std::to_string(k) + ": centroid at " +
+                            std::to_string(rho / kMm) + " mm, " + std::to_string(angle / column) + " columns off";
+            }
+        EXPECT_EQ(misplaced, 0) << "first " << first;
+    }
+}
+
 TEST(BuildModel, PhaseAndGroundAndRebuild)
 {
     Section s;

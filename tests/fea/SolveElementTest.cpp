@@ -54,8 +54,10 @@ TEST(Reluctivity, BranchesAndDerivativesOfTheTestCurve)
 {
     const CMaterial m = TestCurveMaterial();
     const double* p = m.m_dSatPermParam;
-    const double kneeStart = kMu0 * 1000 * p[1];         // 0.628 T
-    const double kneeEnd = kMu0 * (p[0] * p[2] + p[6]);  // 1.5 T
+    // Where the curve's linear piece ends and its saturated piece starts.
+    const double kneeStart = m.KneeFluxDensity(), kneeEnd = m.SaturationFluxDensity();
+    EXPECT_NEAR(kneeStart, CurveB(m, p[1]), 1e-15 * kneeStart);  // 0.628 T
+    EXPECT_NEAR(kneeEnd, CurveB(m, p[2]), 1e-15 * kneeEnd);      // 1.5 T
     enum Branch { kLinear, kKnee, kSaturated };
     struct Case {
         double b;

@@ -1,7 +1,9 @@
 #include "LibraryFixture.h"
+#include "SaturationCurve.h"
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -170,6 +172,37 @@ TEST_F(MaterialLibrary, DoubtfulValuesAreReportedAtLoad)
     EXPECT_TRUE(boxes.Contains("FLAT: invalid SAT_PERM_PARAM"));
     EXPECT_TRUE(boxes.Contains("BACKWARDS: invalid SAT_PERM_PARAM"));
     EXPECT_TRUE(boxes.Contains("METAL: no RES_TEMP_COEF"));
+}
+
+// The curve the field engine follows, by field intensity: on each piece its permeability is the B / (mu0 H)
+// of the pieces written out apart, and the reluctivity at that flux density gives the field intensity back;
+// at the knots, where pieces that meet within the check's 1 % leave a step, it keeps to that step. The
+// record's curve, whose pieces meet, and the shipped EMT steel's, whose knee starts 8 parts in a million
+// above its linear piece.
+TEST_F(MaterialLibrary, CurveByFieldIntensityIsItsPiecesAndInvertsItsReluctivity)
+{
+    LoadMaterials(std::string(kFullRecord) +
+                  "MATERIAL STEEL_EMT\n{\n\tPERMEABILITY 1.7849190847e+03\n\tSAT_PERM_PARAM 3.1754193399e+00 "
+                  "6.2946827083e+02 1.3727051272e+04 -2.0839876460e-03 6.0389429876e+01 1.0863624389e+06 "
+                  "1.4790522670e+06\n}\n");
+    for (const char* name : {"STEEL_TEST", "STEEL_EMT"}) {
+        SCOPED_TRACE(name);
+        const CMaterial* m = FindMaterial(name);
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(m->IsSaturationCurveUsable());
+        const double p1 = m->KneeField(), p2 = m->SaturationField();
+        for (const double h : {0.5 * p1, 1.001 * p1, std::sqrt(p1 * p2), 0.999 * p2, 1.001 * p2, 20 * p2}) {
+            const double b = m->CurvePermeability(h) * kMu0 * h;
+            EXPECT_NEAR(b, CurveB(*m, h), 1e-12 * b) << h << " A/m";
+            EXPECT_NEAR(b * m->CurveReluctivity(b) / kMu0, h, 1e-12 * h) << h << " A/m";
+        }
+        for (const double knot : {p1, p2}) {
+            const double step =
+                std::fabs(m->Piece(CMaterial::kKneePiece, knot) -
+                          m->Piece(knot == p1 ? CMaterial::kLinearPiece : CMaterial::kSaturatedPiece, knot));
+            EXPECT_NEAR(m->CurvePermeability(knot) * knot, CurveB(*m, knot) / kMu0, step + 1e-9 * knot) << knot;
+        }
+    }
 }
 
 TEST_F(MaterialLibrary, StartUpRefreshesTheBackupOnlyFromAGoodLibrary)

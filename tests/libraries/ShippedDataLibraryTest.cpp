@@ -1,5 +1,6 @@
 // Loads the data library the program ships, through the program's own loaders, and checks every record.
 #include "LibraryFixture.h"
+#include "SaturationCurve.h"
 #include "ThreadCpuTime.h"
 #include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
@@ -172,15 +173,6 @@ TEST_F(ShippedDataLibrary, EveryConduitSizeIsWhole)
         ASSERT_NE(m, nullptr) << steel;
         EXPECT_TRUE(m->IsSaturationCurveValid()) << steel;
     }
-}
-
-// B (T) of a material's three-piece magnetisation curve at H (A/m), as the field engine evaluates it.
-double CurveB(const CMaterial& m, double h)
-{
-    const double* p = m.m_dSatPermParam;
-    if (h < p[1]) return kMu0 * m.m_dPermeability * h;
-    if (h < p[2]) return kMu0 * (p[3] * h * h + p[4] * h + p[5]);
-    return kMu0 * (p[0] * h + p[6]);
 }
 
 // The published (H, B) points of one curve of the source table, in rising H.

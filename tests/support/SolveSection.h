@@ -2,6 +2,7 @@
 // (bore 26.45 mm, outer 27.90 mm), the wall linear or saturable, and a recorder of the engine's messages.
 #pragma once
 
+#include "SaturationCurve.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
@@ -26,15 +27,6 @@ inline void SetTestCurve(CMaterial& m)
     const double p[7] = {50, 500, 5000, -2.3143806083e-02, 2.8143806083e+02, 3.6506692110e+05, 9.4366207319e+05};
     m.m_dPermeability = 1000;
     for (int i = 0; i < 7; i++) m.m_dSatPermParam[i] = p[i];
-}
-
-// B(H) of the three-piece curve, teslas.
-inline double CurveB(const CMaterial& m, double h)
-{
-    const double* p = m.m_dSatPermParam;
-    if (h <= p[1]) return kMu0 * m.m_dPermeability * h;
-    if (h < p[2]) return kMu0 * (p[3] * h * h + p[4] * h + p[5]);
-    return kMu0 * (p[0] * h + p[6]);
 }
 
 // Closed-form loop inductance of the coax with a wall of linear mu_r, H/m.

@@ -8,6 +8,7 @@
 // field at the peak current). Fine quadratures in radius; the steel's curve from its pieces.
 #pragma once
 
+#include "SaturationCurve.h"
 #include "libraries/Material.h"
 #include "numerics/Constants.h"
 #include "numerics/SkinEffect.h"
@@ -25,15 +26,6 @@ struct Geometry {
     double wallSigma;  // S/m of the current profile
     double frequency;  // Hz
 };
-
-// The relative permeability B / (mu0 H) of the material's three-piece curve at field h (A/m).
-inline double CurvePermeability(const CMaterial& m, double h)
-{
-    const double* p = m.m_dSatPermParam;
-    if (!(h > p[1])) return m.m_dPermeability;
-    const double b = h < p[2] ? p[3] * h * h + p[4] * h + p[5] : p[0] * h + p[6];  // B / mu0
-    return b / h;
-}
 
 // Integral of f over [lo, hi] by Simpson's rule on n (even) intervals.
 inline double Simpson(const std::function<double(double)>& f, double lo, double hi, int n)
