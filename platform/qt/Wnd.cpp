@@ -1,11 +1,12 @@
 #include "QtInternal.h"
 
+#include "EditRules.h"
+
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -932,98 +933,6 @@ void CButton::SetWindowText(const CString& text)
         QString s = ToQString(text);
         if (b->text() != s) b->setText(s);
     }
-}
-
-// Characters of a multi-line text as the limit counts them (a line break two).
-static int LimitedLength(const QString& text) { return static_cast<int>(text.size() + text.count('\n')); }
-
-// What the user typed or pasted into an edit: the part of after that is not in before (the change lies
-// between their common beginning and end); at is where it starts.
-static QString Inserted(const QString& before, const QString& after, int* at = nullptr)
-{
-    const int n = static_cast<int>(before.size()), k = static_cast<int>(after.size());
-    int pre = 0, suf = 0;
-    while (pre < n && pre < k && before[pre] == after[pre]) ++pre;
-    while (suf < n - pre && suf < k - pre && before[n - 1 - suf] == after[k - 1 - suf]) ++suf;
-    if (at) *at = pre;
-    return after.mid(pre, k - suf - pre);
-}
-
-// A text too long for the edit is taken back whole: the owner hears what was typed or pasted once the key
-// or the paste is done (a paste the toolkit cut to its own limit is told as the clipboard holds it).
-static void TellRefused(CEdit* edit, QWidget* w, QString inserted, int limit)
-{
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.size() > inserted.size() && !inserted.isEmpty() && clip.startsWith(inserted)) inserted = clip;
-    const CString text = FromQString(inserted);
-    QTimer::singleShot(0, w, [edit, text, limit] { edit->OnTextRefused(text, limit); });
-}
-
-// Replaces the part of a multi-line edit's text that differs from kept, so that the view, the undo steps
-// and the caret stay as they were.
-static void ReplaceChangedPart(QPlainTextEdit* e, const QString& text, const QString& kept)
-{
-    int n = static_cast<int>(text.size()), k = static_cast<int>(kept.size()), pre = 0, suf = 0;
-    while (pre < n && pre < k && text[pre] == kept[pre]) ++pre;
-    while (suf < n - pre && suf < k - pre && text[n - 1 - suf] == kept[k - 1 - suf]) ++suf;
-    QSignalBlocker b(e);
-    QTextCursor c(e->document());
-    c.setPosition(pre);
-    c.setPosition(n - suf, QTextCursor::KeepAnchor);
-    c.insertText(kept.mid(pre, k - suf - pre));
-}
-
-// What the user typed into a multi-line edit: upper case when asked; a change that would leave more than
-// the limit is taken back whole. The limit binds typing only: a longer text the program set may be
-// shortened but not lengthened. False when the change was taken back.
-static bool KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, const QString& before)
-{
-    QString text = e->toPlainText();
-    QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
-    const int limit = edit->m_iTextLimit;
-    if (limit > 0 && LimitedLength(kept) > std::max(limit, LimitedLength(before))) {
-        int at = 0;
-        const QString inserted = Inserted(before, kept, &at);
-        ReplaceChangedPart(e, text, before);
-        QTextCursor c = e->textCursor();
-        c.setPosition(std::min(at, static_cast<int>(before.size())));
-        e->setTextCursor(c);
-        TellRefused(edit, e, inserted, limit);
-        return false;
-    }
-    if (kept != text) ReplaceChangedPart(e, text, kept);
-    return true;
-}
-
-// What the user typed into a single-line edit: control characters (a pasted line break, a tab) become
-// the blanks the edit shows for them, so that the text held is the text shown; upper case when asked. A
-// change that would leave more than the limit (or the longest line, without one) is taken back whole: the
-// toolkit's own maximum stays far above it, so that it never cuts a text. False when taken back.
-static bool KeepSingleLineRules(CEdit* edit, QLineEdit* e, const QString& before)
-{
-    const QString typed = e->text();
-    QString text = typed;
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = ' ';
-    if (edit->m_dwStyle & ES_UPPERCASE) text = text.toUpper();
-    const int limit = edit->m_iTextLimit > 0 ? std::min(edit->m_iTextLimit, CEdit::kLongestLine) : CEdit::kLongestLine;
-    int at = 0;
-    if (text.size() > std::max<qsizetype>(limit, before.size())) {
-        const QString inserted = Inserted(before, text, &at);
-        QSignalBlocker b(e);
-        e->setText(before);
-        e->setCursorPosition(std::min(at, static_cast<int>(before.size())));
-        TellRefused(edit, e, inserted, limit);
-        return false;
-    }
-    if (text != typed) {
-        const int c = e->cursorPosition();
-        QSignalBlocker b(e);
-        e->setText(text);
-        e->setCursorPosition(c);
-    }
-    return true;
 }
 
 namespace {
