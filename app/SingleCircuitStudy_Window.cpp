@@ -894,6 +894,12 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
         TakeUsableValue(kEditFaultCurrent, current, g_iUnitSystem) &&
         TakeUsableValue(kEditMultiplier, m, g_iUnitSystem))
         equal = std::fabs(current - DeviceCurrents(rating, m).fault) < 0.001;
+    // A multiplier below 1 counts as 1: the note then names the rating alone.
+    if (equal)
+        for (CxStatBox* note : f->m_vStatBoxes)
+            if (note->m_iGroup == 12)
+                note->m_sText =
+                    m < 1 ? "Fault current = rating (multiplier below 1)" : "Fault current = multiplier x rating";
     ShowGroup(f, 12, equal);
     if (multiplier) multiplier->m_crBackground = equal ? kWhite : kGrey;
     f->RedrawGroup(12);
