@@ -356,6 +356,27 @@ TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
     });
 }
 
+// A refused edit that the mode hides is not named while hidden; shown again, it is marked and named again.
+TEST_F(WindowTest, ARefusedEditShownAgainByTheModeIsNamedAgain)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        const int impedance = kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent};
+        pt::Click(f.m_vButtons[impedance]);
+        Type(f, kEditRangeStart, "low");
+        const CString refusal = "Range start: \"low\" is not a number";
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        EXPECT_FALSE(f.m_vEditBoxes[kEditRangeStart]->IsWindowVisible());
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        pt::Click(f.m_vButtons[impedance]);
+        platform::ProcessEvents(20);
+        EXPECT_EQ(pt::Background(f.m_vEditBoxes[kEditRangeStart]), kRefusedMark);
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        Type(f, kEditRangeStart, "450");
+        EXPECT_EQ(Text(f, kTextStatus), "");
+    });
+}
+
 // As it is typed, a text that is no number marks its edit on the keystroke that makes it so, with the
 // status line naming it, and nothing is derived from it: the drawing and the fill show the value the edit
 // held before the typing began, not the number that came on the way ("0" of "0,059", "-0" of "-0,4"),
