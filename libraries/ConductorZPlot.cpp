@@ -210,7 +210,11 @@ bool TakeTypedFrequency(CxDialog* form, int id, const char* name, double& freque
     double v;
     const bool taken = ParseTypedNumber(text, v);
     frequency = taken ? v : s_dAcceptedEnds[id];
-    if (!taken) why += (why.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" is not a number", name, text.GetString());
+    if (!taken) {
+        const CString typed = e->m_hWnd ? e->GetTypedText() : e->m_sText;
+        why +=
+            (why.IsEmpty() ? "" : "; ") + FormatString("%s: %s is not a number", name, QuoteTyped(typed).GetString());
+    }
     if ((e->m_bHighlight != 0) != !taken) {
         e->m_bHighlight = taken ? 0 : 1;
         e->Redraw(0);

@@ -3,13 +3,19 @@
 #include "QtInternal.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace platform::detail;
 
@@ -28,13 +34,76 @@ static QString Inserted(const QString& before, const QString& after, int* at = n
     return after.mid(pre, k - suf - pre);
 }
 
-// A text too long for the edit is taken back whole: the owner hears what was typed or pasted once the key
-// or the paste is done (a paste the toolkit cut to its own limit is told as the clipboard holds it).
-static void TellRefused(CEdit* edit, QWidget* w, QString inserted, int limit)
+namespace {
+// The text a paste or a drop inserts, while the toolkit inserts it; null otherwise. A refusal quotes it
+// whole: the part that changed may begin or end inside it (a paste of "123.4" over "120.0" changes
+// "3.4"), and the toolkit cuts a paste to its own maximum.
+const QString* g_inserting = nullptr;
+
+class Inserting {
+public:
+    explicit Inserting(QString text) : m_text(std::move(text)), m_outer(g_inserting) { g_inserting = &m_text; }
+    ~Inserting() { g_inserting = m_outer; }
+    Inserting(const Inserting&) = delete;
+    Inserting& operator=(const Inserting&) = delete;
+
+private:
+    QString m_text;
+    const QString* m_outer;
+};
+
+QString Clipboard(QClipboard::Mode mode = QClipboard::Clipboard) { return QGuiApplication::clipboard()->text(mode); }
+
+// A single-line edit that tells the rules what each paste or drop inserts: the keys of Paste, the context
+// menu's Paste, the middle button (the selection) and a drop.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!e->matches(QKeySequence::Paste)) return QLineEdit::keyPressEvent(e);
+        Inserting pasting(Clipboard());
+        QLineEdit::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        Inserting pasting(Clipboard());  // the menu runs here; of its items only Paste inserts a text
+        QLineEdit::contextMenuEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::MiddleButton) return QLineEdit::mouseReleaseEvent(e);
+        Inserting pasting(Clipboard(QClipboard::Selection));
+        QLineEdit::mouseReleaseEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        Inserting dropping(e->mimeData() ? e->mimeData()->text() : QString());
+        QLineEdit::dropEvent(e);
+    }
+};
+
+// A multi-line edit: every paste and drop comes through one call.
+class TextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        Inserting pasting(source ? source->text() : QString());
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+}  // namespace
+
+// A text too long for the edit is taken back whole: the owner hears what was typed or pasted, as it was,
+// once the key or the paste is done.
+static void TellRefused(CEdit* edit, QWidget* w, const QString& changed, int limit)
 {
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.size() > inserted.size() && !inserted.isEmpty() && clip.startsWith(inserted)) inserted = clip;
-    const CString text = FromQString(inserted);
+    const CString text = FromQStringAsTyped(g_inserting ? *g_inserting : changed);
     QTimer::singleShot(0, w, [edit, text, limit] { edit->OnTextRefused(text, limit); });
 }
 
@@ -53,6 +122,21 @@ static void ReplaceChangedPart(QPlainTextEdit* e, const QString& text, const QSt
 }
 
 namespace platform::detail {
+
+QLineEdit* MakeLineEdit(QWidget* parent) { return new LineEdit(parent); }
+
+QPlainTextEdit* MakeTextEdit(QWidget* parent) { return new TextEdit(parent); }
+
+CString LineTextAsRead(const QString& text)
+{
+    QString read = text;
+    for (QChar& c : read)
+        if (c == QChar(0x2212))
+            c = '-';
+        else if (c.category() == QChar::Separator_Space)
+            c = ' ';
+    return FromQString(read);
+}
 
 // What the user typed into a multi-line edit: upper case when asked; a change that would leave more than
 // the limit is taken back whole. The limit binds typing only: a longer text the program set may be

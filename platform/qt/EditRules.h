@@ -7,8 +7,18 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
+class QWidget;
 
 namespace platform::detail {
+
+// The widgets of a single-line and a multi-line edit, which tell the rules below what a paste inserts.
+QLineEdit* MakeLineEdit(QWidget* parent);
+QPlainTextEdit* MakeTextEdit(QWidget* parent);
+
+// A single-line edit's text as the program reads it: the minus sign (U+2212) is a minus and every blank
+// character (the no-break space copied from a web page among them) a blank, so that a number copied from
+// a document reads as typed; any other character Windows-1252 lacks reads as '?', which no number holds.
+CString LineTextAsRead(const QString& text);
 
 // False when the change was taken back (see the definitions for the rules).
 bool KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, const QString& before);

@@ -968,7 +968,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     QWidget* w = nullptr;
     Qt::Alignment align = (style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     if (style & ES_MULTILINE) {
-        auto* e = new QPlainTextEdit(pw);
+        auto* e = MakeTextEdit(pw);
         e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -983,7 +983,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         });
         w = e;
     } else {
-        auto* e = new QLineEdit(pw);
+        auto* e = MakeLineEdit(pw);
         e->setAlignment(align | Qt::AlignVCenter);
         e->setFrame(false);
         e->setMaxLength(32767);
@@ -1050,12 +1050,20 @@ CString CEdit::GetWindowText() const
 {
     QWidget* w = m_p->widget.data();
     if (!w) return m_bPendingText ? m_sPendingText : CString();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return LineTextAsRead(e->text());
     if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         QString s = pe->toPlainText();
         s.replace("\n", "\r\n");
         return FromQString(s);
     }
+    return CString();
+}
+CString CEdit::GetTypedText() const
+{
+    QWidget* w = m_p->widget.data();
+    if (!w) return GetWindowText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQStringAsTyped(e->text());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return FromQStringAsTyped(pe->toPlainText().replace("\n", "\r\n"));
     return CString();
 }
 void CEdit::LimitText(int n) { m_iTextLimit = n > 0 ? n : 0; }
