@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,8 +60,16 @@ QString Clipboard(QClipboard::Mode mode = QClipboard::Clipboard) { return QGuiAp
 class LineEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
+    int caretToCome = -1;  // where the caret goes with the focus, while the text shows from its start
 
 protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (caretToCome >= 0 && cursorPosition() == 0 && !hasSelectedText())
+            setCursorPosition(std::min(caretToCome, static_cast<int>(text().size())));
+        caretToCome = -1;
+        QLineEdit::focusInEvent(e);
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!e->matches(QKeySequence::Paste)) return QLineEdit::keyPressEvent(e);
@@ -125,6 +134,17 @@ namespace platform::detail {
 
 QLineEdit* MakeLineEdit(QWidget* parent) { return new LineEdit(parent); }
 
+void ShowLineStart(QLineEdit* e, int caret)
+{
+    auto* line = dynamic_cast<LineEdit*>(e);
+    if (!line) return;
+    line->setCursorPosition(0);
+    line->caretToCome = caret;
+}
+void KeepLineCaret(QLineEdit* e)
+{
+    if (auto* line = dynamic_cast<LineEdit*>(e)) line->caretToCome = -1;
+}
 QPlainTextEdit* MakeTextEdit(QWidget* parent) { return new TextEdit(parent); }
 
 CString LineTextAsRead(const QString& text)

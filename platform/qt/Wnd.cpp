@@ -948,6 +948,9 @@ public:
             return false;
         auto* edit = dynamic_cast<CEdit*>(reinterpret_cast<CWnd*>(obj->property("orva_cwnd").value<quintptr>()));
         if (!edit) return false;
+        // Left, it shows a long text's start, not the part about the caret.
+        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !(edit->m_dwStyle & ES_NOHIDESEL))
+            ShowLineStart(e, e->cursorPosition());
         Dispatch g(edit->m_p->form);
         edit->OnKillFocus();
         return false;
@@ -1011,6 +1014,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QSignalBlocker b(w);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
+            ShowLineStart(le, static_cast<int>(le->text().size()));
             m_p->keptText = le->text();
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
             pe->setPlainText(s.replace("\r\n", "\n"));
@@ -1034,6 +1038,8 @@ void CEdit::SetWindowText(const CString& text)
         {
             QSignalBlocker b(e);
             e->setText((m_dwStyle & ES_UPPERCASE) ? s.toUpper() : s);
+            // An edit without the focus shows a long text's start, as one the user left does.
+            if (!e->hasFocus()) ShowLineStart(e, static_cast<int>(e->text().size()));
             m_p->keptText = e->text();
         }
         CDialog* f = m_p->form;
@@ -1073,6 +1079,7 @@ void CEdit::SetSel(int start, int end)
         int n = static_cast<int>(e->text().size());
         int a = std::clamp(start, 0, n), b = end < 0 ? n : std::clamp(end, 0, n);
         e->setSelection(a, b - a);
+        KeepLineCaret(e);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_p->widget.data())) {
         QTextCursor c(pe->document());
         int n = pe->document()->characterCount() - 1;

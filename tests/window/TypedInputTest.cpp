@@ -332,6 +332,7 @@ TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
             EXPECT_EQ(Edit(f, kEditRating), exact);
             pt::KeyPress(rating, VK_TAB);
             EXPECT_EQ(rating->m_bHighlight, 0);
+            EXPECT_EQ(pt::CaretPosition(rating), 0) << "left, it shows its start";
             EXPECT_EQ(Edit(f, kEditFaultCurrent), "6000.00");
             pt::Click(f.m_vButtons[kButtonRun]);
             EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
@@ -453,6 +454,49 @@ TEST_F(WindowTest, ANumberCopiedFromADocumentReadsAsTyped)
         EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
         EXPECT_EQ(s.m_dDeviceRating, 200);
         EXPECT_EQ(s.m_dDeviceMultiplier, -1);
+    });
+}
+
+// A long number shows its start once the user left its edit, as a number the program puts in an edit
+// does: a rating of 7090.909090909 A and a step of 3545.4545454545 A, in Impedance vs Current, at a
+// laptop's size.
+TEST_F(WindowTest, ALongNumberShowsItsStart)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
+        Type(f, kEditRating, "7090.909090909");
+        pt::KeyPress(f.m_vEditBoxes[kEditRating], VK_TAB);
+        Type(f, kEditRangeStep, "3545.4545454545");
+        pt::KeyPress(f.m_vEditBoxes[kEditRangeStep], VK_TAB);
+        // Typed and left, and set by the program (the range start, from the rating).
+        for (int id : {kEditRating, kEditRangeStep, kEditRangeStart}) {
+            SCOPED_TRACE(EditFieldName(id));
+            EXPECT_FALSE(pt::HasFocus(f.m_vEditBoxes[id]));
+            EXPECT_EQ(pt::CaretPosition(f.m_vEditBoxes[id]), 0);
+        }
+        Shot(f, "long_numbers_show_their_start");
+    });
+}
+
+// A refused edit that the mode hides is not named while hidden; shown again, it is marked and named again.
+TEST_F(WindowTest, ARefusedEditShownAgainByTheModeIsNamedAgain)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        const int impedance = kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent};
+        pt::Click(f.m_vButtons[impedance]);
+        Type(f, kEditRangeStart, "low");
+        const CString refusal = "Range start: \"low\" is not a number";
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        EXPECT_FALSE(f.m_vEditBoxes[kEditRangeStart]->IsWindowVisible());
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        pt::Click(f.m_vButtons[impedance]);
+        platform::ProcessEvents(20);
+        EXPECT_EQ(pt::Background(f.m_vEditBoxes[kEditRangeStart]), kRefusedMark);
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        Type(f, kEditRangeStart, "450");
+        EXPECT_EQ(Text(f, kTextStatus), "");
     });
 }
 
