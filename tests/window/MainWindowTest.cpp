@@ -176,6 +176,7 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         const char* note;  // null: none shows
     };
     const char* product = "Fault current = multiplier x rating";
+    platform::SetScreenSizeOverride(1366, 768);  // the note fits at a laptop's size
     const Case cases[] = {
         // max(1, M): the note holds, with the rating alone, and whole.
         {"200", "0.5", "200.00", "600.00", "100.00", "Fault current = rating (multiplier below 1)"},
@@ -206,6 +207,7 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
                 CDC* dc = f.GetDC();
                 EXPECT_TRUE(note->TextFits(dc));
                 f.ReleaseDC(dc);
+                if (std::string(c.multiplier) == "0.5") Shot(f, "multiplier_note_below_one");
             }
         }
         // A typed fault current within 0.001 of multiplier x rating still counts as equal.

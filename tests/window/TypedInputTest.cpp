@@ -418,6 +418,7 @@ TEST_F(WindowTest, APasteTooLongIsQuotedAsPasted)
 TEST_F(WindowTest, ANumberCopiedFromADocumentReadsAsTyped)
 {
     const CString minus = Foreign(0x2212), blank = "\xA0", ohm = Foreign(0x03A9);
+    platform::SetScreenSizeOverride(1366, 768);
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
         auto paste = [&](int id, const CString& text) {
             CxEditBox* e = f.m_vEditBoxes[id];
@@ -446,6 +447,7 @@ TEST_F(WindowTest, ANumberCopiedFromADocumentReadsAsTyped)
             pt::KeyPress(f.m_vEditBoxes[c.edit], VK_TAB);
             EXPECT_EQ(f.m_vEditBoxes[c.edit]->m_bHighlight, *c.refusal ? 1 : 0);
             EXPECT_EQ(platform::ToUtf8(Text(f, kTextStatus)), c.refusal);
+            if (c.edit == kEditArcVoltage) Shot(f, "refusal_quotes_as_pasted");
             if (*c.refusal) Type(f, c.edit, c.edit == kEditRating ? "200" : "40");
         }
         // Taken as the numbers they are: a rating of 200 A, a multiplier of -1 that acts as 1.
