@@ -309,6 +309,8 @@ public:
     double m_dDeviceDerivedFrom[2] = {NAN, NAN};
     // An edit's text as the window shows it (its kept text while it has no window).
     CString GetEditText(int id) const;
+    // The edit's text as typed, quoted for a message (a character Windows-1252 lacks shown as typed).
+    CString QuotedEditText(int id) const;
     // Repaints the cross-section drawing at once.
     void RepaintDrawing();
 

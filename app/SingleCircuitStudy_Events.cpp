@@ -140,6 +140,8 @@ void OnModeChanged(CxDialog* form, void* userData)
     s->UpdateGroundControls();
     for (int g = 1; g <= 10; ++g) form->RedrawGroup(g);
     s->UpdateFaultCurrentHighlight();
+    // A refused edit the mode shows again is named again; one it hides is no longer.
+    s->RefreshRefusedEdits();
 }
 
 void OnConduitSelectClicked(CxDialog* form, void* userData)

@@ -334,6 +334,13 @@ CString CSingleCircuitStudy::GetEditText(int id) const
     return e->m_hWnd || e->HasPendingText() ? e->GetWindowText() : e->m_sText;
 }
 
+CString CSingleCircuitStudy::QuotedEditText(int id) const
+{
+    CxEditBox* e = Edit(m_pMainWindow, id);
+    if (!e) return QuoteTyped(CString());
+    return QuoteTyped(e->m_hWnd || e->HasPendingText() ? e->GetTypedText() : e->m_sText);
+}
+
 void CSingleCircuitStudy::RepaintDrawing()
 {
     if (m_pMainWindow && !m_pMainWindow->m_vDrawBoxes.empty()) m_pMainWindow->m_vDrawBoxes[0]->Redraw(0);
@@ -590,7 +597,7 @@ CString CSingleCircuitStudy::CheckTypedEdit(int id) const
     double typed;
     const bool rounded = taken && !(ParseTypedNumber(text, typed) && typed == v);
     auto refuse = [&](const CString& why) {
-        const CString quoted = QuoteTyped(text);
+        const CString quoted = QuotedEditText(id);
         if (rounded)
             return FormatString("%s: %s (%.15g) %s", EditFieldName(id), quoted.GetString(), v, why.GetString());
         return FormatString("%s: %s %s", EditFieldName(id), quoted.GetString(), why.GetString());
@@ -727,8 +734,7 @@ bool CSingleCircuitStudy::CheckSweepCurrents(int edits[2], CString& why) const
         largest = currents[3];
     }
     if (largest < kLargestCurrent) return false;
-    const CString first = GetEditText(edits[0]), second = GetEditText(edits[1]);
-    const CString a1 = QuoteTyped(first), b1 = QuoteTyped(second);
+    const CString a1 = QuotedEditText(edits[0]), b1 = QuotedEditText(edits[1]);
     why = length
               ? FormatString("Device rating %s x multiplier %s: the largest current", a1.GetString(), b1.GetString())
               : FormatString("Range start %s + 11 x range step %s: the last current", a1.GetString(), b1.GetString());
@@ -894,6 +900,12 @@ void CSingleCircuitStudy::UpdateFaultCurrentHighlight()
         TakeUsableValue(kEditFaultCurrent, current, g_iUnitSystem) &&
         TakeUsableValue(kEditMultiplier, m, g_iUnitSystem))
         equal = std::fabs(current - DeviceCurrents(rating, m).fault) < 0.001;
+    // A multiplier below 1 counts as 1: the note then names the rating alone.
+    if (equal)
+        for (CxStatBox* note : f->m_vStatBoxes)
+            if (note->m_iGroup == 12)
+                note->m_sText =
+                    m < 1 ? "Fault current = rating (multiplier below 1)" : "Fault current = multiplier x rating";
     ShowGroup(f, 12, equal);
     if (multiplier) multiplier->m_crBackground = equal ? kWhite : kGrey;
     f->RedrawGroup(12);

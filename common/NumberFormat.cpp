@@ -133,8 +133,13 @@ bool ParseTypedNumber(const CString& text, double& value)
 CString QuoteTyped(const CString& text)
 {
     constexpr int kWhole = 40, kShown = 32;
-    if (text.GetLength() <= kWhole) return "\"" + text + "\"";
-    return FormatString("\"%s...\" (%d characters)", text.Left(kShown).GetString(), text.GetLength());
+    // Characters as the user sees them: a character Windows-1252 lacks is one, never cut.
+    auto next = [&text](int at) { return at + (HoldsForeignAt(text, at) ? kForeignLength : 1); };
+    int characters = 0, shownEnd = 0;
+    for (int at = 0; at < text.GetLength(); at = next(at))
+        if (++characters == kShown) shownEnd = next(at);
+    if (characters <= kWhole) return "\"" + text + "\"";
+    return FormatString("\"%s...\" (%d characters)", text.Left(shownEnd).GetString(), characters);
 }
 
 CString FormatRoundTrip(double value, int decimals)

@@ -16,7 +16,8 @@ CString FormatSIPrefixed(double x);
 // large for a double. (Data files keep their lenient reading.)
 bool ParseTypedNumber(const CString& text, double& value);
 // What a person typed, in double quotes, as a message quotes it: whole up to 40 characters; a longer text
-// by its first 32 and its length, `"1000000000000000000000000000000..." (300 characters)`.
+// by its first 32 and its length, `"1000000000000000000000000000000..." (300 characters)`. A character
+// Windows-1252 lacks (kForeignMark) counts as one.
 CString QuoteTyped(const CString& text);
 // A value as a settings file stores it: the fixed form with the given number of decimals when that reads
 // back as the same double; else the fewest digits that do, as a fixed form with more decimals or, for

@@ -196,7 +196,7 @@ bool CxPlot::ComputeRanges()
     m_sMessage.Empty();
     const int n = CurveCount();
     if (n <= 0) {
-        m_sMessage = "No plot data defined...";
+        m_sMessage = m_sNoCurvesMessage;
         return false;
     }
     bool any = false;

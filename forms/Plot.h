@@ -102,6 +102,8 @@ public:
     double m_dZoomCentre = 0;  // offset of the visible window's centre from the x minimum
     CRect m_rcData;
     CString m_sMessage;  // the refusal shown by the last draw, empty when it drew curves
+    // What a draw without curves shows, where the owner knows why it has none.
+    CString m_sNoCurvesMessage = "No plot data defined...";
 
     // Cursor state
     int m_iCursorX = -1, m_iCursorY = -1;

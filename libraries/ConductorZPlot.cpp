@@ -210,7 +210,11 @@ bool TakeTypedFrequency(CxDialog* form, int id, const char* name, double& freque
     double v;
     const bool taken = ParseTypedNumber(text, v);
     frequency = taken ? v : s_dAcceptedEnds[id];
-    if (!taken) why += (why.IsEmpty() ? "" : "; ") + FormatString("%s: \"%s\" is not a number", name, text.GetString());
+    if (!taken) {
+        const CString typed = e->m_hWnd ? e->GetTypedText() : e->m_sText;
+        why +=
+            (why.IsEmpty() ? "" : "; ") + FormatString("%s: %s is not a number", name, QuoteTyped(typed).GetString());
+    }
     if ((e->m_bHighlight != 0) != !taken) {
         e->m_bHighlight = taken ? 0 : 1;
         e->Redraw(0);
@@ -313,9 +317,16 @@ void CConductorSize::ShowImpedancePlot()
 
 void CConductorSize::DrawImpedancePlot(CxDialog* form)
 {
-    const CZPlotSampling sampling = SampleZPlotFrequencies(g_dZPlotStartFrequency, g_dZPlotEndFrequency, g_iZPlotAxis);
-    const std::vector<CZPlotCurve> curves = ComputeZPlotCurves(*this, sampling, g_iZPlotQuantity, g_bZPlotExpanded != 0,
-                                                               g_bZPlotCompact != 0, g_bZPlotAdjusted != 0);
+    double start = g_dZPlotStartFrequency, end = g_dZPlotEndFrequency;
+    ClampZPlotRange(start, end);
+    // An end at or below the start leaves one frequency, no range an axis spans: no curves, and the plot
+    // says why.
+    const bool range = end > start;
+    const CZPlotSampling sampling = SampleZPlotFrequencies(start, end, g_iZPlotAxis);
+    const std::vector<CZPlotCurve> curves =
+        range ? ComputeZPlotCurves(*this, sampling, g_iZPlotQuantity, g_bZPlotExpanded != 0, g_bZPlotCompact != 0,
+                                   g_bZPlotAdjusted != 0)
+              : std::vector<CZPlotCurve>();
     for (int k = 0; kLabelBoxes[k] >= 0; ++k) {
         if (kLabelBoxes[k] >= form->m_nTextBoxes) continue;
         CxTextBox* box = form->m_vTextBoxes[kLabelBoxes[k]];
@@ -336,6 +347,8 @@ void CConductorSize::DrawImpedancePlot(CxDialog* form)
     {
         std::lock_guard<CCriticalSection> lock(g_csPlotLock);
         plot->m_sTitle = m_sName + " - " + (m_pType ? m_pType->m_sName : CString()) + kSuffix[q];
+        plot->m_sNoCurvesMessage =
+            FormatString("Nothing to plot: the end frequency must be above the start, %g Hz", start);
         plot->m_sYTitle = unit.yTitle;
         plot->m_sXTitle = sampling.xTitle;
         plot->m_nCurves = static_cast<int>(curves.size());

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -253,4 +254,12 @@ int StringToInt(const CString& s)
     if (v > 2147483647L) return 2147483647;
     if (v < -2147483647L - 1) return -2147483647 - 1;
     return static_cast<int>(v);
+}
+
+bool HoldsForeignAt(const CString& text, int at)
+{
+    if (at < 0 || at + kForeignLength > text.GetLength() || text[at] != kForeignMark) return false;
+    for (int k = 1; k < kForeignLength; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(text[at + k]))) return false;
+    return true;
 }

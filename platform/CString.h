@@ -109,6 +109,15 @@ private:
 
 using CStringArray = std::vector<CString>;
 
+// A character Windows-1252 lacks, in a text the user typed that a message quotes as typed: the byte
+// kForeignMark (0x81, which Windows-1252 leaves unused) and the character's UTF-16 unit in four hex
+// digits. Only the GUI makes such a text (CEdit::GetTypedText) and shows the character; a text that holds
+// one is never a number, and is not meant for a file.
+constexpr char kForeignMark = '\x81';
+constexpr int kForeignLength = 5;
+// Whether such a character is held at byte at (the mark and four hex digits).
+bool HoldsForeignAt(const CString& text, int at);
+
 // Lenient number reading like the C library's atof/atoi: leading blanks skipped, text that is no
 // number reads 0, always in the "C" convention whatever the process locale is.
 double StringToDouble(const CString& s);

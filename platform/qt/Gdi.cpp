@@ -99,7 +99,10 @@ QString ToQString(const CString& s, bool symbolFace)
     out.reserve(s.GetLength());
     for (int i = 0; i < s.GetLength(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (symbolFace)
+        if (!symbolFace && HoldsForeignAt(s, i)) {
+            out.append(QChar(static_cast<char16_t>(std::stoi(s.Mid(i + 1, kForeignLength - 1).str(), nullptr, 16))));
+            i += kForeignLength - 1;
+        } else if (symbolFace)
             out.append(QChar(SymbolChar(c)));
         else if (c >= 0x80 && c < 0xA0)
             out.append(QChar(kCp1252High[c - 0x80]));
@@ -108,7 +111,7 @@ QString ToQString(const CString& s, bool symbolFace)
     }
     return out;
 }
-CString FromQString(const QString& s)
+static CString FromQString(const QString& s, bool keepForeign)
 {
     std::string out;
     out.reserve(s.size());
@@ -118,16 +121,20 @@ CString FromQString(const QString& s)
             out += static_cast<char>(u);
             continue;
         }
-        char c = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == u) {
-                c = static_cast<char>(0x80 + k);
-                break;
-            }
-        out += c;
+        int k = 0;
+        while (k < 32 && kCp1252High[k] != u) ++k;
+        // The five codes Windows-1252 leaves unused are foreign too: a byte 0x81 read back is the mark.
+        if (k < 32 && u >= 0x100)
+            out += static_cast<char>(0x80 + k);
+        else if (keepForeign)
+            out += FormatString("%c%04X", kForeignMark, static_cast<unsigned>(u)).str();
+        else
+            out += '?';
     }
     return CString(out);
 }
+CString FromQString(const QString& s) { return FromQString(s, false); }
+CString FromQStringAsTyped(const QString& s) { return FromQString(s, true); }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 

@@ -109,7 +109,9 @@ CDialog* CurrentDispatchForm();
 CDialog* InnermostModalForm();  // the form whose modal loop runs now, or null
 void CloseOpenPainters();       // before any nested event loop
 QString ToQString(const CString& s, bool symbolFace = false);
-CString FromQString(const QString& s);
+CString FromQString(const QString& s);  // a character Windows-1252 lacks becomes '?'
+// Keeps such a character for a message to quote (see kForeignMark).
+CString FromQStringAsTyped(const QString& s);
 QColor ToQColor(COLORREF c);
 COLORREF FromQColor(const QColor& c);
 QFont MakeQFont(const CFont& f);

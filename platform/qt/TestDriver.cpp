@@ -267,6 +267,12 @@ bool HasFocus(CWnd* control)
     return w && QApplication::focusWidget() == w;
 }
 
+int CaretPosition(CWnd* edit)
+{
+    auto* e = qobject_cast<QLineEdit*>(W(edit));
+    return e ? e->cursorPosition() : -1;
+}
+
 bool GrabWindow(CDialog* f, CImage& out)
 {
     if (!f || !f->m_d || !f->m_d->top) return false;

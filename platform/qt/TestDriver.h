@@ -46,6 +46,9 @@ CDialog* ModalForm();
 bool HasFocus(CWnd* control);
 // The background colour a control paints with (its answer to the colour query).
 COLORREF Background(CWnd* control);
+// Where the caret of a single-line edit is in its text (-1 for another control): the edit scrolls its
+// text to show it, so at 0 the text shows from its start.
+int CaretPosition(CWnd* edit);
 // The whole window as it shows on the screen, controls included.
 bool GrabWindow(CDialog* form, CImage& out);
 // The texts of the window's controls that do not fit in their controls (check box and radio captions,

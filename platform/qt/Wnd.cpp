@@ -1,11 +1,12 @@
 #include "QtInternal.h"
 
+#include "EditRules.h"
+
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -934,98 +935,6 @@ void CButton::SetWindowText(const CString& text)
     }
 }
 
-// Characters of a multi-line text as the limit counts them (a line break two).
-static int LimitedLength(const QString& text) { return static_cast<int>(text.size() + text.count('\n')); }
-
-// What the user typed or pasted into an edit: the part of after that is not in before (the change lies
-// between their common beginning and end); at is where it starts.
-static QString Inserted(const QString& before, const QString& after, int* at = nullptr)
-{
-    const int n = static_cast<int>(before.size()), k = static_cast<int>(after.size());
-    int pre = 0, suf = 0;
-    while (pre < n && pre < k && before[pre] == after[pre]) ++pre;
-    while (suf < n - pre && suf < k - pre && before[n - 1 - suf] == after[k - 1 - suf]) ++suf;
-    if (at) *at = pre;
-    return after.mid(pre, k - suf - pre);
-}
-
-// A text too long for the edit is taken back whole: the owner hears what was typed or pasted once the key
-// or the paste is done (a paste the toolkit cut to its own limit is told as the clipboard holds it).
-static void TellRefused(CEdit* edit, QWidget* w, QString inserted, int limit)
-{
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.size() > inserted.size() && !inserted.isEmpty() && clip.startsWith(inserted)) inserted = clip;
-    const CString text = FromQString(inserted);
-    QTimer::singleShot(0, w, [edit, text, limit] { edit->OnTextRefused(text, limit); });
-}
-
-// Replaces the part of a multi-line edit's text that differs from kept, so that the view, the undo steps
-// and the caret stay as they were.
-static void ReplaceChangedPart(QPlainTextEdit* e, const QString& text, const QString& kept)
-{
-    int n = static_cast<int>(text.size()), k = static_cast<int>(kept.size()), pre = 0, suf = 0;
-    while (pre < n && pre < k && text[pre] == kept[pre]) ++pre;
-    while (suf < n - pre && suf < k - pre && text[n - 1 - suf] == kept[k - 1 - suf]) ++suf;
-    QSignalBlocker b(e);
-    QTextCursor c(e->document());
-    c.setPosition(pre);
-    c.setPosition(n - suf, QTextCursor::KeepAnchor);
-    c.insertText(kept.mid(pre, k - suf - pre));
-}
-
-// What the user typed into a multi-line edit: upper case when asked; a change that would leave more than
-// the limit is taken back whole. The limit binds typing only: a longer text the program set may be
-// shortened but not lengthened. False when the change was taken back.
-static bool KeepMultiLineRules(CEdit* edit, QPlainTextEdit* e, const QString& before)
-{
-    QString text = e->toPlainText();
-    QString kept = (edit->m_dwStyle & ES_UPPERCASE) ? text.toUpper() : text;
-    const int limit = edit->m_iTextLimit;
-    if (limit > 0 && LimitedLength(kept) > std::max(limit, LimitedLength(before))) {
-        int at = 0;
-        const QString inserted = Inserted(before, kept, &at);
-        ReplaceChangedPart(e, text, before);
-        QTextCursor c = e->textCursor();
-        c.setPosition(std::min(at, static_cast<int>(before.size())));
-        e->setTextCursor(c);
-        TellRefused(edit, e, inserted, limit);
-        return false;
-    }
-    if (kept != text) ReplaceChangedPart(e, text, kept);
-    return true;
-}
-
-// What the user typed into a single-line edit: control characters (a pasted line break, a tab) become
-// the blanks the edit shows for them, so that the text held is the text shown; upper case when asked. A
-// change that would leave more than the limit (or the longest line, without one) is taken back whole: the
-// toolkit's own maximum stays far above it, so that it never cuts a text. False when taken back.
-static bool KeepSingleLineRules(CEdit* edit, QLineEdit* e, const QString& before)
-{
-    const QString typed = e->text();
-    QString text = typed;
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = ' ';
-    if (edit->m_dwStyle & ES_UPPERCASE) text = text.toUpper();
-    const int limit = edit->m_iTextLimit > 0 ? std::min(edit->m_iTextLimit, CEdit::kLongestLine) : CEdit::kLongestLine;
-    int at = 0;
-    if (text.size() > std::max<qsizetype>(limit, before.size())) {
-        const QString inserted = Inserted(before, text, &at);
-        QSignalBlocker b(e);
-        e->setText(before);
-        e->setCursorPosition(std::min(at, static_cast<int>(before.size())));
-        TellRefused(edit, e, inserted, limit);
-        return false;
-    }
-    if (text != typed) {
-        const int c = e->cursorPosition();
-        QSignalBlocker b(e);
-        e->setText(text);
-        e->setCursorPosition(c);
-    }
-    return true;
-}
-
 namespace {
 // Tells an edit that the user left it (CEdit::OnKillFocus). The window a control belongs to is looked up
 // on the widget itself at the time, so that a control that is going (its window unlinked) hears nothing.
@@ -1039,6 +948,9 @@ public:
             return false;
         auto* edit = dynamic_cast<CEdit*>(reinterpret_cast<CWnd*>(obj->property("orva_cwnd").value<quintptr>()));
         if (!edit) return false;
+        // Left, it shows a long text's start, not the part about the caret.
+        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !(edit->m_dwStyle & ES_NOHIDESEL))
+            ShowLineStart(e, e->cursorPosition());
         Dispatch g(edit->m_p->form);
         edit->OnKillFocus();
         return false;
@@ -1059,7 +971,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
     QWidget* w = nullptr;
     Qt::Alignment align = (style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     if (style & ES_MULTILINE) {
-        auto* e = new QPlainTextEdit(pw);
+        auto* e = MakeTextEdit(pw);
         e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1074,7 +986,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         });
         w = e;
     } else {
-        auto* e = new QLineEdit(pw);
+        auto* e = MakeLineEdit(pw);
         e->setAlignment(align | Qt::AlignVCenter);
         e->setFrame(false);
         e->setMaxLength(32767);
@@ -1102,6 +1014,7 @@ BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, int id)
         QSignalBlocker b(w);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setText((style & ES_UPPERCASE) ? s.toUpper() : s);
+            ShowLineStart(le, static_cast<int>(le->text().size()));
             m_p->keptText = le->text();
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
             pe->setPlainText(s.replace("\r\n", "\n"));
@@ -1125,6 +1038,8 @@ void CEdit::SetWindowText(const CString& text)
         {
             QSignalBlocker b(e);
             e->setText((m_dwStyle & ES_UPPERCASE) ? s.toUpper() : s);
+            // An edit without the focus shows a long text's start, as one the user left does.
+            if (!e->hasFocus()) ShowLineStart(e, static_cast<int>(e->text().size()));
             m_p->keptText = e->text();
         }
         CDialog* f = m_p->form;
@@ -1141,12 +1056,20 @@ CString CEdit::GetWindowText() const
 {
     QWidget* w = m_p->widget.data();
     if (!w) return m_bPendingText ? m_sPendingText : CString();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return LineTextAsRead(e->text());
     if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         QString s = pe->toPlainText();
         s.replace("\n", "\r\n");
         return FromQString(s);
     }
+    return CString();
+}
+CString CEdit::GetTypedText() const
+{
+    QWidget* w = m_p->widget.data();
+    if (!w) return GetWindowText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQStringAsTyped(e->text());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return FromQStringAsTyped(pe->toPlainText().replace("\n", "\r\n"));
     return CString();
 }
 void CEdit::LimitText(int n) { m_iTextLimit = n > 0 ? n : 0; }
@@ -1156,6 +1079,7 @@ void CEdit::SetSel(int start, int end)
         int n = static_cast<int>(e->text().size());
         int a = std::clamp(start, 0, n), b = end < 0 ? n : std::clamp(end, 0, n);
         e->setSelection(a, b - a);
+        KeepLineCaret(e);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_p->widget.data())) {
         QTextCursor c(pe->document());
         int n = pe->document()->characterCount() - 1;

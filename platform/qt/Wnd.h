@@ -163,7 +163,12 @@ public:
     // edits, even when the text is unchanged; multi-line edits raise none). Before the window exists the
     // text is only kept, and the window shows it when Create makes it.
     void SetWindowText(const CString& text) override;
+    // The text as the program reads it: in a single-line edit a minus sign (U+2212) is '-' and a blank
+    // character of any kind (a no-break space) ' '; a character Windows-1252 lacks otherwise is '?'.
     CString GetWindowText() const override;
+    // The text as the user typed it, for a message to quote: a character Windows-1252 lacks is kept
+    // (kForeignMark), a minus sign or no-break space as it is.
+    CString GetTypedText() const;
     // Whether a text was set while no window existed (GetWindowText gives it).
     bool HasPendingText() const { return m_bPendingText; }
     // The most characters the user may type; a text the program sets is never cut to it.
@@ -179,8 +184,8 @@ public:
     // to the edit then, and the typing goes on.
     virtual void OnKillFocus() {}
     // What the user typed or pasted would have left more than limit characters: it was taken back whole,
-    // the edit holds its text as before. Told once the key or the paste is done; text as the edit would
-    // show it.
+    // the edit holds its text as before. Told once the key or the paste is done; text as typed or pasted
+    // (a character Windows-1252 lacks kept, see GetTypedText).
     virtual void OnTextRefused(const CString& text, int limit) {}
     DWORD m_dwStyle = 0;
     int m_iTextLimit = 0;  // most characters the user may type (a line break counts two); 0 = no limit

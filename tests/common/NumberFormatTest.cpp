@@ -176,6 +176,30 @@ TEST(TypedNumber, WholeDecimalNumbersOnly)
     }
 }
 
+// A typed text in a message: whole up to 40 characters, else by its first 32 and its length; a character
+// the code page lacks (its mark and four hex digits) counts as one and is never cut, and a mark without
+// its digits is a byte like any other.
+TEST(TypedNumber, QuotedByItsStartAndItsLength)
+{
+    const CString omega = FormatString("%c03A9", kForeignMark);
+    auto times = [](int n, const CString& unit) {
+        CString text;
+        for (int k = 0; k < n; ++k) text += unit;
+        return text;
+    };
+    const struct {
+        CString text, quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {times(40, "5"), "\"" + times(40, "5") + "\""},
+        {times(41, "5"), "\"" + times(32, "5") + "...\" (41 characters)"},
+        {times(40, omega), "\"" + times(40, omega) + "\""},
+        {times(31, "5") + times(10, omega), "\"" + times(31, "5") + omega + "...\" (41 characters)"},
+        {times(41, CString(kForeignMark)), "\"" + times(32, CString(kForeignMark)) + "...\" (41 characters)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuoteTyped(c.text), c.quoted) << c.text.GetLength();
+}
+
 // A value the program puts into an edit of 16 characters: its format when that fits, else the shortest
 // exponent form that reads back as the value, else the most digits that fit.
 TEST(TypedNumber, ValuesForAnEditFitAndReadBack)

@@ -595,6 +595,52 @@ TEST_F(SelectionForms, ImpedancePlotDefaultsLegendsAndAxisUnits)
     EXPECT_EQ(g_bZPlotExpanded + g_bZPlotCompact + g_bZPlotAdjusted, 2);
 }
 
+// An end at or below the start leaves one frequency, no range to plot: no curves, and the plot says why
+// (on either axis); an end above the start draws them again. With ORVA_SCREENSHOT_DIR set, the form
+// with nothing to plot.
+TEST_F(SelectionForms, ImpedancePlotSaysWhyAnEndNotAboveTheStartDrawsNothing)
+{
+    const CString why = "Nothing to plot: the end frequency must be above the start, 100 Hz";
+    WhileOpen([&](CxDialog& sel) {
+        WhileOpen([&](CxDialog& f) {
+            CxPlot* p = f.m_vPlots[0];
+            auto type = [&](int edit, const char* text) {
+                f.m_vEditBoxes[edit]->SetFocus();
+                f.m_vEditBoxes[edit]->SetSel(0, -1);
+                pt::TypeText(f.m_vEditBoxes[edit], text);
+                platform::ProcessEvents(20);
+            };
+            type(0, "100");
+            for (int axis : {4, 3}) {  // logarithmic, linear
+                Press(f.m_vButtons[axis]);
+                for (const char* end : {"100", "50"}) {
+                    SCOPED_TRACE(std::string(end) + (axis == 4 ? " log" : " linear"));
+                    type(1, end);
+                    EXPECT_EQ(p->m_nCurves, 0);
+                    platform::ProcessEvents(20);
+                    EXPECT_EQ(p->m_sMessage, why);
+                    EXPECT_EQ(f.m_vTextBoxes[1]->m_sText, "");
+                    EXPECT_EQ(f.m_vEditBoxes[1]->m_bHighlight, 0) << "a number, not refused";
+                }
+                if (const char* dir = std::getenv("ORVA_SCREENSHOT_DIR"); dir && axis == 4) {
+                    CImage image;
+                    if (pt::GrabWindow(&f, image)) image.Save(CString(dir) + "/impedance_plot_nothing_to_plot.png");
+                }
+                type(1, "1000");
+                EXPECT_EQ(p->m_nCurves, 1);
+                platform::ProcessEvents(20);
+                EXPECT_EQ(p->m_sMessage, "");
+                EXPECT_DOUBLE_EQ(p->m_pX[0][99] / p->m_pX[0][0], 10);
+            }
+            Press(f.m_vButtons[8]);
+        });
+        Press(sel.m_vButtons[10]);
+        Press(sel.m_vButtons[14]);
+    });
+    CString type = "COPPER", size = "4/0";
+    EXPECT_FALSE(SelectConductorSize(type, size));
+}
+
 TEST_F(SelectionForms, ImpedancePlotShowsTheFrequencyItPlotsOnRoundTicks)
 {
     // A tick step of the axis scaling's table (1, 1.5, 2, 2.5, 3, 4, 5, 7.5, 8 times a power of ten), and

@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "forms/Pinax.h"
+#include "forms/Plot.h"
 
 using namespace mainwin;
 
@@ -191,4 +192,50 @@ TEST_F(WindowTest, UnitSwitchesCancelledOrUndoneLeaveEveryValueAsItWas)
         after[1] = before[1];
         EXPECT_EQ(after, before);
     });
+}
+
+// Impedance vs Frequency from the conductor selection, with an end typed at or below the start: no curves,
+// and the plot says why; an end above the start draws them again.
+TEST_F(WindowTest, TheImpedancePlotSaysWhyAnEndNotAboveTheStartDrawsNothing)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    bool seen = false;
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        pt::Later(50, [&] {
+            platform::ProcessEvents(50);
+            auto* selection = dynamic_cast<CxDialog*>(pt::ModalForm());
+            ASSERT_NE(selection, nullptr);
+            pt::Later(50, [&] {
+                platform::ProcessEvents(50);
+                auto* plot = dynamic_cast<CxDialog*>(pt::ModalForm());
+                ASSERT_TRUE(plot && plot != selection && !plot->m_vPlots.empty());
+                auto typeOver = [](CxEditBox* e, const char* text) {
+                    pt::Click(e);
+                    pt::PressKey('A', MK_CONTROL);
+                    pt::TypeText(e, text);
+                };
+                CxEditBox* end = plot->m_vEditBoxes[1];
+                typeOver(plot->m_vEditBoxes[0], "10");
+                for (const char* typed : {"10", "5"}) {
+                    SCOPED_TRACE(typed);
+                    typeOver(end, typed);
+                    platform::ProcessEvents(50);
+                    EXPECT_EQ(plot->m_vPlots[0]->m_nCurves, 0);
+                    EXPECT_EQ(plot->m_vPlots[0]->m_sMessage,
+                              "Nothing to plot: the end frequency must be above the start, 10 Hz");
+                }
+                Shot(*plot, "impedance_plot_nothing_to_plot");
+                typeOver(end, "5000");
+                platform::ProcessEvents(50);
+                EXPECT_GT(plot->m_vPlots[0]->m_nCurves, 0);
+                EXPECT_EQ(plot->m_vPlots[0]->m_sMessage, "");
+                seen = true;
+                pt::CloseBox(plot);
+            });
+            pt::Click(selection->m_vButtons[10]);  // "Impedance vs Frequency..."
+            selection->EndDialog(IDCANCEL);
+        });
+        pt::Click(f.m_vButtons[kButtonPhaseSize]);
+    });
+    EXPECT_TRUE(seen);
 }

@@ -173,19 +173,23 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
         const char* fault;
         const char* start;
         const char* step;
-        bool note;
+        const char* note;  // null: none shows
     };
+    const char* product = "Fault current = multiplier x rating";
+    platform::SetScreenSizeOverride(1366, 768);  // the note fits at a laptop's size
     const Case cases[] = {
-        {"200", "0.5", "200.00", "600.00", "100.00", true},  // max(1, M): the note holds
-        {"150", "5", "750.00", "450.00", "75.00", true},
+        // max(1, M): the note holds, with the rating alone, and whole.
+        {"200", "0.5", "200.00", "600.00", "100.00", "Fault current = rating (multiplier below 1)"},
+        {"150", "1", "150.00", "450.00", "75.00", product},
+        {"150", "5", "750.00", "450.00", "75.00", product},
         // A text that is no number, or a value out of its range, derives nothing: the edits show what the
         // device derived before the typing, and the note, which tells what holds between values the
         // fields take, goes.
-        {"abc", "5", "750.00", "450.00", "75.00", false},
-        {"150", "x", "750.00", "450.00", "75.00", false},
-        {"-5", "5", "750.00", "450.00", "75.00", false},
-        {"1e15", "5", "750.00", "450.00", "75.00", false},
-        {"150", "1e7", "750.00", "450.00", "75.00", false},
+        {"abc", "5", "750.00", "450.00", "75.00", nullptr},
+        {"150", "x", "750.00", "450.00", "75.00", nullptr},
+        {"-5", "5", "750.00", "450.00", "75.00", nullptr},
+        {"1e15", "5", "750.00", "450.00", "75.00", nullptr},
+        {"150", "1e7", "750.00", "450.00", "75.00", nullptr},
     };
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         for (const Case& c : cases) {
@@ -194,8 +198,17 @@ TEST_F(WindowTest, DeviceEditsDeriveFaultCurrentAndRange)
             EXPECT_EQ(Edit(f, kEditFaultCurrent), c.fault) << c.rating << " x " << c.multiplier;
             EXPECT_EQ(Edit(f, kEditRangeStart), c.start) << c.rating;
             EXPECT_EQ(Edit(f, kEditRangeStep), c.step) << c.rating;
-            for (CxObject* o : f.m_vItems)
-                if (o->m_iGroup == 12) { EXPECT_EQ(o->m_bVisible != 0, c.note) << c.rating << " x " << c.multiplier; }
+            for (CxStatBox* note : f.m_vStatBoxes) {
+                if (note->m_iGroup != 12) continue;
+                SCOPED_TRACE(std::string(c.rating) + " x " + c.multiplier);
+                EXPECT_EQ(note->m_bVisible != 0, c.note != nullptr);
+                if (!c.note) continue;
+                EXPECT_EQ(note->m_sText, c.note);
+                CDC* dc = f.GetDC();
+                EXPECT_TRUE(note->TextFits(dc));
+                f.ReleaseDC(dc);
+                if (std::string(c.multiplier) == "0.5") Shot(f, "multiplier_note_below_one");
+            }
         }
         // A typed fault current within 0.001 of multiplier x rating still counts as equal.
         Type(f, kEditRating, "150");

@@ -235,6 +235,16 @@ TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
         EXPECT_TRUE(platform::FileExists(opened[0]));
         EXPECT_NE(opened[0].Find("ORVA_Manual.pdf"), -1);
         EXPECT_TRUE(boxes.messages.empty());
+        // Alt and the item's letter from the keyboard, the focus in an edit: the same, the edit untouched.
+        pt::ActivateWindow(&f);
+        for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
+        f.m_vEditBoxes[kEditRating]->SetFocus();
+        pt::PressKey('H', MK_ALT);
+        platform::ProcessEvents(20);
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_EQ(opened[1], opened[0]);
+        EXPECT_EQ(Edit(f, kEditRating), "150.00");
+        opened.pop_back();
 
         // A desktop without a program for PDF files: the open is refused, and the user is told.
         platform::SetOpenDocumentHook([&](const CString& p) {

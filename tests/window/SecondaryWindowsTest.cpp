@@ -477,3 +477,34 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         EXPECT_LE(r.bottom, screen.bottom);
     }
 }
+
+// A window beside the main one that the user moved over the status line hides what the line says: a
+// refusal then comes in a message as well; moved off the line again, the line alone says it.
+TEST_F(WindowTest, AStatusLineCoveredByAWindowBesideItAlsoSaysItInAMessage)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    const CString refusal = "Fault current: \"abc\" is not a number";
+    ExpectBox(refusal);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        CxDialog* report = OpenReport(s, f, kReports[3]);
+        ASSERT_NE(report, nullptr);
+        const RECT line = ItemOnScreen(f, *f.m_vTextBoxes[kTextStatus]), placed = Frame(*report);
+        const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+        ASSERT_FALSE(RectsOverlap(placed, line)) << "placed over the status line";
+        Type(f, kEditFaultCurrent, "abc");
+        for (bool covered : {true, false}) {
+            SCOPED_TRACE(covered ? "covered" : "in sight");
+            // Its lower edge a third of the way down the line, as a user dragging it there leaves it.
+            const int top = covered ? line.top + (line.bottom - line.top) / 3 - height : placed.top;
+            report->MoveWindow(placed.left, top, width, height);
+            platform::ProcessEvents(50);
+            ASSERT_EQ(RectsOverlap(Frame(*report), line), covered);
+            boxes.Clear();
+            pt::Click(f.m_vButtons[kButtonRun]);
+            EXPECT_EQ(Text(f, kTextStatus), refusal);
+            ASSERT_EQ(boxes.messages.size(), covered ? 1u : 0u);
+            if (covered) { EXPECT_EQ(boxes.messages[0].text, refusal); }
+        }
+        ASSERT_EQ(s.m_pFieldReport, report) << "the report stays open";
+    });
+}

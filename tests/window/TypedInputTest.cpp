@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "app/MainWindow.h"
+#include "common/NumberFormat.h"
 #include "fea/ComponentSection.h"
 #include "forms/DrawBox.h"
 #include "forms/DrawingHelpers.h"
@@ -25,6 +26,9 @@ bool WholeNumber(const CString& text, double& v)
     v = std::strtod(text.GetString(), &end);
     return end != text.GetString() && *end == '\0' && std::isfinite(v);
 }
+
+// A character the code page lacks as a typed text holds it, to paste (the clipboard takes it as it).
+CString Foreign(unsigned unit) { return FormatString("%c%04X", kForeignMark, unit); }
 
 // The cross-section drawing's pixels as the window shows them.
 std::vector<COLORREF> Drawing(CxDialog& f)
@@ -328,6 +332,7 @@ TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
             EXPECT_EQ(Edit(f, kEditRating), exact);
             pt::KeyPress(rating, VK_TAB);
             EXPECT_EQ(rating->m_bHighlight, 0);
+            EXPECT_EQ(pt::CaretPosition(rating), 0) << "left, it shows its start";
             EXPECT_EQ(Edit(f, kEditFaultCurrent), "6000.00");
             pt::Click(f.m_vButtons[kButtonRun]);
             EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
@@ -353,6 +358,147 @@ TEST_F(WindowTest, WhatIsTypedOrPastedIsHeldWhole)
         EXPECT_EQ(Edit(f, kEditArcVoltage), "1 20");
         EXPECT_EQ(Text(f, kTextStatus), "Arc voltage: \"1 20\" is not a number");
         Type(f, kEditArcVoltage, "40");
+    });
+}
+
+// A paste refused for its length is quoted as it was pasted, by its start and its own length: also where
+// the text it replaced begins or ends as it does (only "3.4" of "123.4..." differs from "120.0"), where it
+// goes to the end of the text held, and where it is longer than the toolkit's own maximum, which cuts it.
+TEST_F(WindowTest, APasteTooLongIsQuotedAsPasted)
+{
+    const int most = CEdit::kLongestLine;
+    auto repeated = [](int n, const CString& unit) {
+        CString text;
+        for (int k = 0; k < n; ++k) text += unit;
+        return text;
+    };
+    struct Case {
+        const char* held;
+        bool over;  // pasted over the text held, else after it
+        CString pasted;
+        const char* quoted;  // null: the start of pasted
+    };
+    const Case cases[] = {
+        {"120.0", true, "123.4" + repeated(most - 4, "0"),
+         "\"123.4000000000000000000000000000...\" (30001 characters)"},
+        {"100.0", true, "100." + repeated(most - 3, "0"), "\"100.0000000000000000000000000000...\" (30001 characters)"},
+        {"150", false, repeated(most, "5"), nullptr},
+        {"150", true, repeated(40000, "7"), "\"77777777777777777777777777777777...\" (40000 characters)"},
+        // A character the code page lacks counts as one and is quoted as pasted.
+        {"150", true, repeated(most + 1, Foreign(0x03A9)), nullptr},
+    };
+    ExpectBox("does not fit: the field takes at most");
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        CxEditBox* voltage = f.m_vEditBoxes[kEditOperatingVoltage];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.quoted ? c.quoted : c.pasted.Left(12).GetString());
+            TypeOver(f, kEditOperatingVoltage, c.held);
+            voltage->SetFocus();
+            if (c.over) voltage->SetSel(0, -1);
+            ASSERT_TRUE(platform::SetClipboardText(c.pasted));
+            boxes.Clear();
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+            EXPECT_EQ(Edit(f, kEditOperatingVoltage), c.held);
+            ASSERT_EQ(boxes.messages.size(), 1u);
+            const CString quoted = c.quoted ? CString(c.quoted) : QuoteTyped(c.pasted);
+            EXPECT_EQ(platform::ToUtf8(boxes.messages[0].text),
+                      platform::ToUtf8(FormatString("Operating voltage: %s does not fit: the field takes at most %d "
+                                                    "characters",
+                                                    quoted.GetString(), most)));
+        }
+        EXPECT_EQ(platform::ToUtf8(QuoteTyped(cases[4].pasted)),
+                  "\"" + repeated(32, "Ω").str() + "...\" (30001 characters)");
+    });
+}
+
+// A number copied from a document reads as typed: its minus sign (U+2212) is a minus, a no-break space a
+// blank. Any other character the code page lacks makes no number, and the refusal quotes the text as
+// pasted, as it does one whose minus sign a field refuses.
+TEST_F(WindowTest, ANumberCopiedFromADocumentReadsAsTyped)
+{
+    const CString minus = Foreign(0x2212), blank = "\xA0", ohm = Foreign(0x03A9);
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        auto paste = [&](int id, const CString& text) {
+            CxEditBox* e = f.m_vEditBoxes[id];
+            e->SetFocus();
+            e->SetSel(0, -1);
+            ASSERT_TRUE(platform::SetClipboardText(text));
+            pt::PressKey('V', MK_CONTROL);
+            platform::ProcessEvents(20);
+        };
+        struct Case {
+            int edit;
+            CString pasted;
+            const char* read;     // as the program reads the edit
+            const char* refusal;  // the status line once the edit is left, in UTF-8; "" none
+        };
+        const Case cases[] = {
+            {kEditRating, blank + "200" + blank, " 200 ", ""},
+            {kEditMultiplier, minus + "1", "-1", ""},
+            {kEditRating, minus + "5", "-5", "Device rating: \"−5\" must be greater than zero"},
+            {kEditArcVoltage, "40" + blank + ohm, "40 ?", "Arc voltage: \"40\u00A0Ω\" is not a number"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.read);
+            paste(c.edit, c.pasted);
+            EXPECT_EQ(Edit(f, c.edit), c.read);
+            pt::KeyPress(f.m_vEditBoxes[c.edit], VK_TAB);
+            EXPECT_EQ(f.m_vEditBoxes[c.edit]->m_bHighlight, *c.refusal ? 1 : 0);
+            EXPECT_EQ(platform::ToUtf8(Text(f, kTextStatus)), c.refusal);
+            if (c.edit == kEditArcVoltage) Shot(f, "refusal_quotes_as_pasted");
+            if (*c.refusal) Type(f, c.edit, c.edit == kEditRating ? "200" : "40");
+        }
+        // Taken as the numbers they are: a rating of 200 A, a multiplier of -1 that acts as 1.
+        EXPECT_EQ(Edit(f, kEditFaultCurrent), "200.00");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        EXPECT_EQ(Text(f, kTextStatus), "Analysis Completed");
+        EXPECT_EQ(s.m_dDeviceRating, 200);
+        EXPECT_EQ(s.m_dDeviceMultiplier, -1);
+    });
+}
+
+// A long number shows its start once the user left its edit, as a number the program puts in an edit
+// does: a rating of 7090.909090909 A and a step of 3545.4545454545 A, in Impedance vs Current, at a
+// laptop's size.
+TEST_F(WindowTest, ALongNumberShowsItsStart)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        pt::Click(f.m_vButtons[kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent}]);
+        Type(f, kEditRating, "7090.909090909");
+        pt::KeyPress(f.m_vEditBoxes[kEditRating], VK_TAB);
+        Type(f, kEditRangeStep, "3545.4545454545");
+        pt::KeyPress(f.m_vEditBoxes[kEditRangeStep], VK_TAB);
+        // Typed and left, and set by the program (the range start, from the rating).
+        for (int id : {kEditRating, kEditRangeStep, kEditRangeStart}) {
+            SCOPED_TRACE(EditFieldName(id));
+            EXPECT_FALSE(pt::HasFocus(f.m_vEditBoxes[id]));
+            EXPECT_EQ(pt::CaretPosition(f.m_vEditBoxes[id]), 0);
+        }
+        Shot(f, "long_numbers_show_their_start");
+    });
+}
+
+// A refused edit that the mode hides is not named while hidden; shown again, it is marked and named again.
+TEST_F(WindowTest, ARefusedEditShownAgainByTheModeIsNamedAgain)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        const int impedance = kButtonFirstMode + int{CSingleCircuitStudy::kModeImpedanceVsCurrent};
+        pt::Click(f.m_vButtons[impedance]);
+        Type(f, kEditRangeStart, "low");
+        const CString refusal = "Range start: \"low\" is not a number";
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        pt::Click(f.m_vButtons[kButtonFirstMode]);
+        EXPECT_FALSE(f.m_vEditBoxes[kEditRangeStart]->IsWindowVisible());
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        pt::Click(f.m_vButtons[impedance]);
+        platform::ProcessEvents(20);
+        EXPECT_EQ(pt::Background(f.m_vEditBoxes[kEditRangeStart]), kRefusedMark);
+        EXPECT_EQ(Text(f, kTextStatus), refusal);
+        Type(f, kEditRangeStart, "450");
+        EXPECT_EQ(Text(f, kTextStatus), "");
     });
 }
 
