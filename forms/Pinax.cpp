@@ -240,7 +240,16 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     }
 
     const int h = table.bottom - y0;
-    const int n = std::max(1, Trunc(h / (m_iRowHeight * r) + 0.5));
+    int n = std::max(1, Trunc(h / (m_iRowHeight * r) + 0.5));
+    int headerLines = 0;
+    if (m_bColumnHeaders) {
+        headerLines = 1;
+        for (const CString& hd : m_vColumnHeader)
+            headerLines = std::max(headerLines, static_cast<int>(SplitTextLines(hd).size()));
+    }
+    // Rows set closer, down to a pitch whose text still reads, so that every used row shows.
+    if (m_bFitRows) n = std::max(n, std::min(UsedRows() + headerLines, Trunc(h / (kLeastFitPitch * r))));
+    headerLines = std::min(headerLines, n);
     const double p = static_cast<double>(h) / n;
     const int fontHeight = std::max(1, Trunc(0.9 * p + 0.5));
     CFont headerFont, cellFont;
@@ -275,13 +284,6 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     }
     const int shownColumns = static_cast<int>(edges.size()) - 1 - labelColumns;
 
-    int headerLines = 0;
-    if (m_bColumnHeaders) {
-        headerLines = 1;
-        for (const CString& hd : m_vColumnHeader)
-            headerLines = std::max(headerLines, static_cast<int>(SplitTextLines(hd).size()));
-        headerLines = std::min(headerLines, n);
-    }
     if (!printing) {
         m_nVisibleRows = n;
         UpdateScrollBars();
@@ -310,6 +312,7 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     const int selR1 = std::min(m_iSelRow1, m_iSelRow2), selR2 = std::max(m_iSelRow1, m_iSelRow2);
     const int selC1 = std::min(m_iSelCol1, m_iSelCol2), selC2 = std::max(m_iSelCol1, m_iSelCol2);
     const bool marks = m_iSelectMode == 1 && m_iSelRow1 >= 0;
+    std::vector<CString> cutHeaders;
     dc->SetBkMode(TRANSPARENT);
     if (headerLines > 0) {
         dc->SelectObject(&headerFont);
@@ -320,6 +323,11 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
                       dataTop};
             dc->SetTextColor(marks && Between(c, selC1, selC2) ? kSelectedMark : m_crHeaderText);
             DrawMultilineText(dc, cell, At(m_vColumnHeader, c), m_iHeaderAlign, headerLines);
+            // A heading wider than its column shows cut at both ends (it is centred): noted for the columns
+            // that show whole, which the user cannot scroll to see better.
+            if (!printing && edges[static_cast<size_t>(e) + 1] <= table.right)
+                for (const CString& line : SplitTextLines(At(m_vColumnHeader, c)))
+                    if (GetScriptTextWidth(dc, line) > cell.right - cell.left) cutHeaders.push_back(line);
         }
     }
     if (m_bRowLabels) {
@@ -373,6 +381,7 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
         m_iDataTop = dataTop;
         m_vEdges = edges;
         m_iFirstEdgeColumn = labelColumns;
+        m_vCutHeaders = std::move(cutHeaders);
     }
     return true;
 }

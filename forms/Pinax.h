@@ -48,6 +48,10 @@ public:
     int m_bInvalidateForm = 1;
     // The table the form's arrow keys move the selection in: the one clicked last.
     int m_bKeyTarget = 0;
+    // Rows closer than the record's height where the table is too low for every used row (a table made
+    // smaller with its window), down to kLeastFitPitch pixels, whose text (nine tenths of it) still reads.
+    int m_bFitRows = 0;
+    static constexpr int kLeastFitPitch = 14;
 
     // Appearance (record)
     COLORREF m_crHeaderText = 0, m_crHeaderFill = 0xC0C0C0, m_crCellText = 0, m_crBackground = 0xFFFFFF;
@@ -108,6 +112,9 @@ public:
     int VisibleDataRows() const { return m_nVisibleRows - m_nHeaderLines; }
     // Whether every column shows whole in the window (as of the last screen drawing).
     bool AllColumnsShow() const { return m_iFirstColumn <= 0 && m_bColumnsFit; }
+    // The heading lines wider than their columns, of the columns that showed whole in the last screen
+    // drawing.
+    const std::vector<CString>& CutHeaders() const { return m_vCutHeaders; }
     double RowPitch() const { return m_dPitch; }
 
 private:
@@ -126,6 +133,7 @@ private:
     int m_nHeaderLines = 0;
     int m_iDataTop = 0;
     CRect m_rcTable;
+    std::vector<CString> m_vCutHeaders;
     std::vector<int> m_vEdges;   // left edges of the shown columns, then the right edge of the last
     int m_iFirstEdgeColumn = 0;  // edge index of the first data column (1 with row labels)
     // Fitted widths are measured once per contents, font and ratio.
