@@ -246,7 +246,9 @@ TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
     EXPECT_EQ(CountPdfPages(pdf), 1);
     EXPECT_LT(pages[0].width, pages[0].height);
     const std::string text = PdfPageTexts(pdf)[0];
-    for (const CString& s : {CString("Current (A)"), CString("Angle (deg)"), firstCurrent, lastAngle})
+    // Each heading prints as the window shows it: its title, and its unit on the line below.
+    for (const CString& s :
+         {CString("Current"), CString("(A)"), CString("Angle"), CString("(deg)"), firstCurrent, lastAngle})
         EXPECT_NE(text.find(s.GetString()), std::string::npos) << s.GetString();
 }
 
