@@ -3,6 +3,7 @@
 
 #include "Button.h"
 #include "DrawingHelpers.h"
+#include "Pinax.h"
 #include "Speech.h"
 
 #include <algorithm>
@@ -186,6 +187,7 @@ void CxDialog::OrderTabStops()
     std::vector<Box> boxes;
     for (CxObject* o : m_vItems) {
         auto* w = dynamic_cast<CWnd*>(o);
+        if (!w) w = o->FocusWindow();
         if (!w || !o->m_bValid || !w->IsWindow()) continue;
         controls.push_back(w);
         boxes.push_back(BoxOf(o));
@@ -225,14 +227,21 @@ void CxDialog::OrderTabStops()
     }
     SetTabOrder(ordered);
     // Enter right after opening must not run a side command: where Tab would first come to a push button
-    // other than OK, the form opens with the focus on OK.
+    // other than OK, the form opens with the focus on OK. Where it first comes to a table, the form opens
+    // with the focus there, its arrow keys at hand.
     CxButton* ok = nullptr;
     for (CxButton* b : m_vButtons)
         if (b->m_bValid && b->m_bVisible && b->m_bEnabled && b->m_iStyle == 4 && b->IsWindow()) ok = b;
     for (CWnd* w : ordered) {
         auto* o = dynamic_cast<CxObject*>(w);
-        if (!o || !o->m_bVisible ||
-            !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
+        if (!o) {
+            const auto table = std::find_if(m_vPinaxes.begin(), m_vPinaxes.end(),
+                                            [w](const CxPinax* t) { return t->FocusWindow() == w; });
+            if (table == m_vPinaxes.end() || !(*table)->m_bVisible) continue;
+            w->SetFocus();
+            break;
+        }
+        if (!o->m_bVisible || !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
             continue;
         auto* b = dynamic_cast<CxButton*>(w);
         if (ok && b && b != ok && b->m_iStyle == 0) ok->SetFocus();

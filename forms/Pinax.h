@@ -89,9 +89,12 @@ public:
     // The form's routing (mouse in client pixels).
     void OnLButtonDown(CPoint p);
     void OnDrag(CPoint p);
-    // Up and down arrows move a row or cell selection by one row, scrolling it into view; false when the
+    // Up and down arrows move a row or cell selection by one row, Page Up and Page Down by the rows that
+    // show less one, Home and End to the first and the last row, scrolling it into view; false when the
     // table takes no keys.
     bool OnArrowKey(UINT key);
+    // The window that takes the keyboard for the table, a stop of Tab: only where it selects rows or cells.
+    CWnd* FocusWindow() const override { return m_pFocus.get(); }
     void OnScrollBar(bool vertical, UINT code, int pos);
     // The cell under a point from the last screen drawing: false outside the data rows and columns;
     // column is -1 over the row labels.
@@ -123,6 +126,7 @@ private:
     int DataColumnWidth(CDC* dc, int column, double r);
 
     std::unique_ptr<CxPinaxScrollBar> m_pHBar, m_pVBar;
+    std::unique_ptr<CFocusArea> m_pFocus;
     int m_iLastBarColumns = -1, m_iLastBarRange = -1, m_iLastBarPage = -1, m_iLastBarFirstColumn = -1;
     // The largest first column, from the last screen drawing: the one from which the rest show whole
     // (-1 before any drawing).

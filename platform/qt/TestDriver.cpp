@@ -57,6 +57,9 @@ static Qt::Key QtKey(UINT vk)
     case VK_DELETE: return Qt::Key_Delete;
     case VK_BACK: return Qt::Key_Backspace;
     case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
     case VK_F1: return Qt::Key_F1;
     case VK_F5: return Qt::Key_F5;
     case VK_F6: return Qt::Key_F6;

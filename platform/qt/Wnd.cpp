@@ -197,6 +197,10 @@ public:
         case Qt::Key_Escape: vk = VK_ESCAPE; break;
         case Qt::Key_Up: vk = VK_UP; break;
         case Qt::Key_Down: vk = VK_DOWN; break;
+        case Qt::Key_Home: vk = VK_HOME; break;
+        case Qt::Key_End: vk = VK_END; break;
+        case Qt::Key_PageUp: vk = VK_PRIOR; break;
+        case Qt::Key_PageDown: vk = VK_NEXT; break;
         case Qt::Key_Delete: vk = VK_DELETE; break;
         case Qt::Key_F1: vk = VK_F1; break;
         case Qt::Key_F5: vk = VK_F5; break;
@@ -620,6 +624,9 @@ INT_PTR CDialog::DoModal()
     }
     Invalidate(TRUE);
     QPointer<QWidget> ownerTop = owner && owner->m_d ? owner->m_d->top.data() : nullptr;
+    // The control that opened the window (or had the focus when it opened) takes the focus back after it:
+    // disabling the owner moves its focus on.
+    QPointer<QWidget> ownerFocus = ownerTop ? ownerTop->focusWidget() : nullptr;
     if (ownerTop) ownerTop->setEnabled(false);
     g_modalStack.push_back(this);
     QEventLoop loop;
@@ -632,6 +639,8 @@ INT_PTR CDialog::DoModal()
         ownerTop->setEnabled(true);
         QWidget* active = QApplication::activeWindow();
         if (!active || (m_d && active == m_d->top.data())) ownerTop->activateWindow();
+        if (ownerFocus && ownerFocus->window() == ownerTop && ownerFocus->isVisible() && ownerFocus->isEnabled())
+            ownerFocus->setFocus(Qt::OtherFocusReason);
     }
     if (m_d) {
         m_d->loop = nullptr;
@@ -1293,4 +1302,38 @@ void CComboBox::SetDropHeight(int pixels)
         int n = std::max(1, pixels / item);
         if (c->maxVisibleItems() != n) c->setMaxVisibleItems(n);
     }
+}
+
+namespace {
+class FocusAreaWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+};
+}  // namespace
+
+BOOL CFocusArea::Create(const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
+    if (!pw) return FALSE;
+    auto* w = new FocusAreaWidget(pw);
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetWidgetWnd(w, this);
+    m_p->widget = w;
+    w->show();
+    m_hWnd = w;
+    return TRUE;
 }

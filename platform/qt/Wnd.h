@@ -204,6 +204,14 @@ public:
     virtual void OnScroll(UINT code, int pos) {}
 };
 
+// A window with no look of its own over an area the form draws itself (a table): a stop of Tab that takes
+// the keyboard focus and shows a focus frame along its edge while it has it. The mouse goes through it to
+// the form beneath; its keys reach the form's PreTranslateKeyDown with it as the focus.
+class CFocusArea : public CWnd {
+public:
+    BOOL Create(const RECT& r, CWnd* parent, int id);
+};
+
 class CComboBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& r, CWnd* parent, int id);
