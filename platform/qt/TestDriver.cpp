@@ -209,6 +209,17 @@ void ClickMenu(CDialog* f, int id)
             return;
         }
 }
+bool GrabMenuItem(CDialog* f, int id, CImage& out)
+{
+    if (!f || !f->m_d || !f->m_d->menu) return false;
+    QMenuBar* bar = f->m_d->menu;
+    for (QAction* a : bar->actions())
+        if (a->data().toInt() == id) {
+            out.m_data->image = bar->grab(bar->actionGeometry(a)).toImage();
+            return !out.IsNull();
+        }
+    return false;
+}
 std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {
     std::vector<std::pair<int, CString>> items;

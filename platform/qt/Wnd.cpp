@@ -14,12 +14,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionMenuItem>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWheelEvent>
@@ -542,6 +544,35 @@ CDialog::~CDialog()
     m_p->widget.clear();
 }
 
+namespace {
+// The menu bar marks the item the keyboard is on (after F10 or Alt) as it marks the one clicked: the
+// toolkit's style marks an item only while its menu is pressed open.
+class MenuBarStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected))
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+QStyle* TheMenuBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+}  // namespace
+
 static bool CreateFormWindow(CDialog* d)
 {
     platform::InitGui();
@@ -555,6 +586,7 @@ static bool CreateFormWindow(CDialog* d)
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     d->m_d->top = top;
     d->m_d->menu = new QMenuBar(top);
+    d->m_d->menu->setStyle(TheMenuBarStyle());
     d->m_d->surface = new Surface(d, top);
     SetWidgetWnd(top, d);
     d->m_p->widget = top;
