@@ -51,7 +51,9 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
     const std::string pdf = PdfPath(tree, "main window.pdf");
     pt::PrintDialogView seen;
     PageFraction drawing{};
+    CString title;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        title = f.GetWindowText();
         if (!s.m_bShowFieldMap) pt::Click(f.m_vButtons[kButtonFieldMap]);
         pt::Click(f.m_vButtons[kButtonRun]);
         ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
@@ -71,6 +73,12 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
     }
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(CountPdfPages(pdf), 1);
+    // The document's title is the window's.
+    const std::string info = PdfToolOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t at = info.find("Title:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const size_t from = info.find_first_not_of(' ', at + 6), to = info.find('\n', at);
+    EXPECT_EQ(info.substr(from, to - from), title.str());
     const std::vector<std::string> pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 1u);
     for (const char* text : {"Phase Conductor Parameters", "Analysis Completed", "Conduit Length"})
