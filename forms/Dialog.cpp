@@ -3,8 +3,10 @@
 
 #include "Button.h"
 #include "DrawingHelpers.h"
+#include "EditBox.h"
 #include "Pinax.h"
 #include "Speech.h"
+#include "TextBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,7 +373,31 @@ void CxDialog::RedrawGroup(int iGroup)
     }
 }
 
-void CxDialog::OnPaint(CDC* paintDC) { PaintForm(paintDC); }
+void CxDialog::OnPaint(CDC* paintDC)
+{
+    PaintForm(paintDC);
+    if (m_iLeastTextHeight > 0 && !m_bLeastSizeSet) SetLeastSize();
+}
+
+void CxDialog::SetLeastSize()
+{
+    // The fonts follow the form's scale: the smallest one drawn, at the scale drawn, gives the scale at
+    // which it would be m_iLeastTextHeight high (with half a pixel to spare for each rounding).
+    int smallest = 0;
+    auto take = [&](bool valid, int height) {
+        if (valid && height > 0 && (smallest == 0 || height < smallest)) smallest = height;
+    };
+    for (CxButton* b : m_vButtons) take(b->m_bValid && !b->m_sCaption.IsEmpty(), b->m_iFontHeight);
+    for (CxEditBox* e : m_vEditBoxes) take(e->m_bValid != 0, e->m_iFontHeight);
+    for (CxStatBox* b : m_vStatBoxes) take(b->m_bValid != 0, b->m_iFontHeight);
+    for (CxTextBox* b : m_vTextBoxes) take(b->m_bValid != 0, b->m_iFontHeight);
+    const double scale = m_cTransform.m_dScaleY;
+    if (smallest < 2 || !m_bTransformValid || scale <= 0 || m_rcExtent.IsRectEmpty()) return;
+    const double least = scale * (m_iLeastTextHeight - 0.5) / (smallest - 0.5);
+    m_bLeastSizeSet = 1;
+    SetLeastClientSize(static_cast<int>(std::ceil(m_rcExtent.Width() * least)) + 17,
+                       static_cast<int>(std::ceil(m_rcExtent.Height() * least)) + 17);
+}
 
 void CxDialog::OnSize(UINT, int, int)
 {

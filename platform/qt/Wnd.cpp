@@ -807,6 +807,12 @@ BOOL CDialog::GrabClient(CImage& out) const
     out.m_data->image = m_d->buffer.copy();
     return !out.IsNull();
 }
+void CDialog::SetLeastClientSize(int width, int height)
+{
+    if (!m_d || !m_d->top) return;
+    const int menu = m_d->menu ? m_d->menu->sizeHint().height() : 0;
+    m_d->top->setMinimumSize(std::max(1, width), std::max(1, height) + menu);
+}
 void CDialog::SetTabOrder(const std::vector<CWnd*>& controls)
 {
     QWidget* before = nullptr;

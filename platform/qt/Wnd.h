@@ -127,6 +127,8 @@ public:
     // The order in which Tab (Shift+Tab backwards) moves the keyboard focus among these controls of the
     // window; hidden and disabled ones are passed over.
     void SetTabOrder(const std::vector<CWnd*>& controls);
+    // The window cannot be made smaller than this client area (its menu bar comes on top).
+    void SetLeastClientSize(int width, int height);
     // Copies the client area's current pixels (the back buffer).
     BOOL GrabClient(CImage& out) const;
 
