@@ -166,9 +166,9 @@ RECT ItemOnScreen(CxDialog& form, const CxObject& item);
 // The main window's result on the screen: its title, value and unit, the currents beside it and the
 // buttons that run the analysis.
 RECT ResultOnScreen(CxDialog& main);
-// What a window beside the main window leaves in sight where it has room: the status line whole, and the
-// middle third of the unit radios, the ground conductor's Reset and the display check boxes, so that each
-// can be read and clicked.
+// What a window beside the main window leaves in sight where it has room: the title and menu bar, the
+// status line and the ground conductor's Reset whole, and the middle third of the unit radios and the
+// display check boxes, so that each can be read and clicked.
 std::vector<RECT> KeptControlsOnScreen(CxDialog& main);
 
 // Binds the callbacks above (and the drawing's) to the items of a loaded main window.

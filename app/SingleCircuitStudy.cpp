@@ -1,9 +1,12 @@
 #include "SingleCircuitStudy.h"
 
 #include "AppSettings.h"
+#include "MainWindow.h"
 #include "fea/ConductorSection.h"
 #include "fea/ConduitFEA.h"
 #include "fea/ConduitSection.h"
+#include "forms/Dialog.h"
+#include "forms/TextBox.h"
 #include "numerics/Constants.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@ CSingleCircuitStudy::CSingleCircuitStudy()
 {
     m_pFea = new CConduitFEA(this);
     m_pFea->m_pfnMessage = OnFeaStatusMessage;
+    m_pFea->m_pfnWithdrawMessage = OnFeaStatusWithdrawn;
     m_pFea->m_pfnResultsChanged = OnFeaResultsChanged;
     m_pFea->m_pfnSpeak = OnFeaSpeak;
     m_pComponents[kConduit] = new CConduitSection(m_pFea);
@@ -164,6 +168,16 @@ void OnFeaStatusMessage(void* owner, const char* text)
     // The status hook exists only while the main window is open; an engine failure must reach it, or the
     // line would keep "Computing..." after the run has failed.
     study->SetStatusText(text);
+}
+
+void OnFeaStatusWithdrawn(void* owner, const char* text)
+{
+    auto* study = static_cast<CSingleCircuitStudy*>(owner);
+    CxDialog* main = study ? study->m_pMainWindow : nullptr;
+    // Only while the status line still shows it: a later message stays.
+    if (text && main && mainwin::kTextStatus < main->m_nTextBoxes &&
+        main->m_vTextBoxes[mainwin::kTextStatus]->m_sText == text)
+        study->SetStatusText(CString());
 }
 
 void OnFeaResultsChanged(void* owner)

@@ -371,6 +371,7 @@ extern int g_iFieldReportQuantity;
 // The engine's callbacks to the study: a status text, and results that changed. Both do nothing
 // without an owner or while no main window is open.
 void OnFeaStatusMessage(void* owner, const char* text);
+void OnFeaStatusWithdrawn(void* owner, const char* text);
 void OnFeaResultsChanged(void* owner);
 // The engine's few spoken texts, while speech is on.
 void OnFeaSpeak(void* owner, const char* text);

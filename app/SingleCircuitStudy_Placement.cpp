@@ -17,11 +17,12 @@
 #include <algorithm>
 
 namespace {
-// The smallest share of its own size at which a window's texts still read (11 pixels): the reports'
-// texts, 12 pixels and more at their own size, down to 0.9 of it; the impedance table's, 15 pixels and
-// more, and the engine's windows', larger still on a laptop's screen, down to 0.75 and 0.6.
-constexpr double kReportSmallestScale = 0.9;
-constexpr double kTableSmallestScale = 0.75;
+// The smallest share of its own size at which a window's texts still read (11 pixels): the reports' down
+// to 0.85 of it, which on a laptop's screen keeps them left of the ground conductor's Reset; the impedance
+// table's, whose rows close up and whose headings carry their units on a line of their own, down to 0.7;
+// the engine's windows', larger still on a laptop's screen, down to 0.6.
+constexpr double kReportSmallestScale = 0.85;
+constexpr double kTableSmallestScale = 0.7;
 constexpr double kEngineWindowSmallestScale = 0.6;
 
 RECT Union(const RECT& a, const RECT& b)
@@ -58,12 +59,24 @@ RECT ResultOnScreen(CxDialog& main)
 std::vector<RECT> KeptControlsOnScreen(CxDialog& main)
 {
     std::vector<RECT> kept;
+    // The title and menu bar: the frame's top down to the client area, across the window.
+    RECT frame;
+    main.GetWindowRect(&frame);
+    POINT client{0, 0};
+    main.ClientToScreen(&client);
+    kept.push_back(RECT{frame.left, frame.top, frame.right, client.y});
     if (kTextStatus < main.m_nTextBoxes) kept.push_back(ItemOnScreen(main, *main.m_vTextBoxes[kTextStatus]));
-    // Of a button, its middle third across its whole height: a window over its sides leaves it to be read
-    // and clicked. A few pixels more above and below, where a window manager's border may lie outside the
-    // frame the toolkit tells.
+    // A few pixels more above and below, where a window manager's border may lie outside the frame the
+    // toolkit tells.
     constexpr int kBorder = 4;
-    for (int id : {kButtonMetric, kButtonEnglish, kButtonResetGround, kButtonFieldMap, kButtonContours, kButtonMesh})
+    // Reset's caption fills its button: a window over its side would cut the word.
+    if (kButtonResetGround < main.m_nButtons) {
+        const RECT r = ItemOnScreen(main, *main.m_vButtons[kButtonResetGround]);
+        kept.push_back(RECT{r.left - kBorder, r.top - kBorder, r.right, r.bottom + kBorder});
+    }
+    // Of the radios and check boxes, the middle third across their whole height: a window over their sides
+    // leaves them to be read and clicked.
+    for (int id : {kButtonMetric, kButtonEnglish, kButtonFieldMap, kButtonContours, kButtonMesh})
         if (id < main.m_nButtons) {
             RECT r = ItemOnScreen(main, *main.m_vButtons[id]);
             const int dx = (r.right - r.left) / 3;

@@ -263,9 +263,11 @@ void CSingleCircuitStudy::WriteImpedanceTableCells()
     CxPinax* table = form->m_vPinaxes[0];
     const int n = static_cast<int>(m_vdTableCurrents.size());
     table->SetSize(n, 5);
-    // The columns' titles and units go with the copy and the printed listing as well.
-    const char* headers[5] = {"Current (A)", "|Z| (mOhm)", "Angle (deg)", "R (mOhm)", "X (mOhm)"};
+    // The columns' titles and units go with the copy and the printed listing as well. The unit under the
+    // title, so that the headings read in the narrower columns of a table made smaller beside others.
+    const char* headers[5] = {"Current\r\n(A)", "|Z|\r\n(mOhm)", "Angle\r\n(deg)", "R\r\n(mOhm)", "X\r\n(mOhm)"};
     for (int c = 0; c < 5; c++) table->m_vColumnHeader[c] = headers[c];
+    table->m_bFitRows = 1;
     table->m_sTitle = "Impedance";
     for (int i = 0; i < n; i++) {
         const std::complex<double> z = m_vzTableImpedances[i];

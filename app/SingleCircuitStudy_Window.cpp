@@ -366,6 +366,8 @@ void CSingleCircuitStudy::ShowMainWindow()
         return;
     }
     m_pMainWindow = form;
+    // Made smaller by the user, the window stops where its smallest texts would no longer read.
+    form->m_iLeastTextHeight = 11;
     form->m_pUserData = this;
     form->m_sProgramCode = GetWindowTitle();
     form->m_sCaption = GetWindowTitle();

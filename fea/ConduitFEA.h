@@ -78,6 +78,9 @@ public:
 
     // Owner
     FeaMessageCallback m_pfnMessage = nullptr;
+    // A message shown through m_pfnMessage that is no longer true (the line plot's integral once the plot
+    // is closed): the owner drops it where it still shows.
+    FeaMessageCallback m_pfnWithdrawMessage = nullptr;
     FeaResultsChangedCallback m_pfnResultsChanged = nullptr;
     CMatrixDisplay* m_pMatrixDisplay = nullptr;  // the resistance report; nothing opens it yet
     CMatrixViewer* m_pMatrixViewer = nullptr;
@@ -390,6 +393,8 @@ public:
     static void OnLinePlotResetPath(CxDialog* form, void* engine);
     // Set while the last report showed an integral, so that its loss is said once.
     static int s_bIntegralShown;
+    // The last integral (or what it needs) the line plot reported, withdrawn when the plot closes.
+    CString m_sIntegralMessage;
 
 private:
     friend class CFeaElementHost;

@@ -180,14 +180,17 @@ void CConduitFEA::ReportLineIntegral()
     double value;
     CString name, unit;
     if (ComputeLineIntegral(p1, p2, value, name, unit)) {
-        ShowMessage(name + ": " + FormatSIPrefixed(value) + unit);
+        m_sIntegralMessage = name + ": " + FormatSIPrefixed(value) + unit;
+        ShowMessage(m_sIntegralMessage);
         s_bIntegralShown = 1;
     } else if (!name.IsEmpty()) {
         // An integral the path's kind does not allow: the user is told what it needs.
-        ShowMessage(name + " needs a closed path: choose Circle");
+        m_sIntegralMessage = name + " needs a closed path: choose Circle";
+        ShowMessage(m_sIntegralMessage);
         s_bIntegralShown = 1;
     } else if (s_bIntegralShown) {
         s_bIntegralShown = 0;
+        m_sIntegralMessage.Empty();
         ShowMessage("Line Integral of Selected Quantity Not Available...");
     }
 }
@@ -366,6 +369,10 @@ void CConduitFEA::OnLinePlotClosed(CxDialog*, void* engine, int bOk)
     auto* e = static_cast<CConduitFEA*>(engine);
     if (bOk) e->ReadLinePlotForm();
     e->m_pLinePlotForm = nullptr;
+    // The integral belonged to the plot: it does not outlive it on the status line.
+    if (!e->m_sIntegralMessage.IsEmpty() && e->m_pfnWithdrawMessage && !e->m_bQuiet)
+        e->m_pfnWithdrawMessage(e->m_pOwner, e->m_sIntegralMessage.GetString());
+    e->m_sIntegralMessage.Empty();
     e->NotifyResultsChanged();
 }
 

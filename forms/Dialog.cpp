@@ -3,7 +3,10 @@
 
 #include "Button.h"
 #include "DrawingHelpers.h"
+#include "EditBox.h"
+#include "Pinax.h"
 #include "Speech.h"
+#include "TextBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +189,7 @@ void CxDialog::OrderTabStops()
     std::vector<Box> boxes;
     for (CxObject* o : m_vItems) {
         auto* w = dynamic_cast<CWnd*>(o);
+        if (!w) w = o->FocusWindow();
         if (!w || !o->m_bValid || !w->IsWindow()) continue;
         controls.push_back(w);
         boxes.push_back(BoxOf(o));
@@ -225,14 +229,21 @@ void CxDialog::OrderTabStops()
     }
     SetTabOrder(ordered);
     // Enter right after opening must not run a side command: where Tab would first come to a push button
-    // other than OK, the form opens with the focus on OK.
+    // other than OK, the form opens with the focus on OK. Where it first comes to a table, the form opens
+    // with the focus there, its arrow keys at hand.
     CxButton* ok = nullptr;
     for (CxButton* b : m_vButtons)
         if (b->m_bValid && b->m_bVisible && b->m_bEnabled && b->m_iStyle == 4 && b->IsWindow()) ok = b;
     for (CWnd* w : ordered) {
         auto* o = dynamic_cast<CxObject*>(w);
-        if (!o || !o->m_bVisible ||
-            !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
+        if (!o) {
+            const auto table = std::find_if(m_vPinaxes.begin(), m_vPinaxes.end(),
+                                            [w](const CxPinax* t) { return t->FocusWindow() == w; });
+            if (table == m_vPinaxes.end() || !(*table)->m_bVisible) continue;
+            w->SetFocus();
+            break;
+        }
+        if (!o->m_bVisible || !(o->m_iKind == kKindButton || o->m_iKind == kKindEditBox || o->m_iKind == kKindListBox))
             continue;
         auto* b = dynamic_cast<CxButton*>(w);
         if (ok && b && b != ok && b->m_iStyle == 0) ok->SetFocus();
@@ -362,7 +373,31 @@ void CxDialog::RedrawGroup(int iGroup)
     }
 }
 
-void CxDialog::OnPaint(CDC* paintDC) { PaintForm(paintDC); }
+void CxDialog::OnPaint(CDC* paintDC)
+{
+    PaintForm(paintDC);
+    if (m_iLeastTextHeight > 0 && !m_bLeastSizeSet) SetLeastSize();
+}
+
+void CxDialog::SetLeastSize()
+{
+    // The fonts follow the form's scale: the smallest one drawn, at the scale drawn, gives the scale at
+    // which it would be m_iLeastTextHeight high (with half a pixel to spare for each rounding).
+    int smallest = 0;
+    auto take = [&](bool valid, int height) {
+        if (valid && height > 0 && (smallest == 0 || height < smallest)) smallest = height;
+    };
+    for (CxButton* b : m_vButtons) take(b->m_bValid && !b->m_sCaption.IsEmpty(), b->m_iFontHeight);
+    for (CxEditBox* e : m_vEditBoxes) take(e->m_bValid != 0, e->m_iFontHeight);
+    for (CxStatBox* b : m_vStatBoxes) take(b->m_bValid != 0, b->m_iFontHeight);
+    for (CxTextBox* b : m_vTextBoxes) take(b->m_bValid != 0, b->m_iFontHeight);
+    const double scale = m_cTransform.m_dScaleY;
+    if (smallest < 2 || !m_bTransformValid || scale <= 0 || m_rcExtent.IsRectEmpty()) return;
+    const double least = scale * (m_iLeastTextHeight - 0.5) / (smallest - 0.5);
+    m_bLeastSizeSet = 1;
+    SetLeastClientSize(static_cast<int>(std::ceil(m_rcExtent.Width() * least)) + 17,
+                       static_cast<int>(std::ceil(m_rcExtent.Height() * least)) + 17);
+}
 
 void CxDialog::OnSize(UINT, int, int)
 {

@@ -65,6 +65,9 @@ public:
     CxNotifyCallback m_pOnDestroy = nullptr;
     CxHelpCallback m_pOnHelp = nullptr;
     int m_iLeft = 0, m_iTop = 0;
+    // Where set, the window is kept from being made smaller than the size at which its smallest text is
+    // this many pixels high (set from the fonts of its first drawing).
+    int m_iLeastTextHeight = 0;
     int m_iHelpId = 0;
     CString m_sHelpTopic;
     int m_bInitializing = 0;
@@ -99,6 +102,9 @@ public:
     bool PaintForm(CDC* pDC);
     void RedrawGroup(int iGroup);
     void OnPaint(CDC* paintDC) override;
+    // The least size for m_iLeastTextHeight, from the fonts of the drawing just made.
+    void SetLeastSize();
+    int m_bLeastSizeSet = 0;
     void OnSize(UINT type, int cx, int cy) override;
     CxTransform* ScreenTransform() { return &m_cTransform; }
 

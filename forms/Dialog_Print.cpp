@@ -81,7 +81,8 @@ void CxDialog::OnPrint()
         int d = W / 10;
         m_rcPage = CRect(d, d, W - d, H - d);
         ComputePrintTransform();
-        ok = dc->StartDoc("QFM:Printing...") > 0;
+        // The document carries the window's title, which a PDF viewer and a print queue show.
+        ok = dc->StartDoc(m_hWnd ? GetWindowText() : m_sCaption) > 0;
         docStarted = ok;
         if (ok) ok = dc->StartPage() > 0;
         if (ok) {

@@ -32,6 +32,8 @@ public:
     virtual void FillDemo() {}
     virtual void Redraw(BOOL bInvalidate);
     virtual void SetColor(COLORREF c) {}
+    // The window that takes the keyboard for an item the form draws itself (a table's), or null.
+    virtual CWnd* FocusWindow() const { return nullptr; }
 
     // The pixel box of the form-unit box under a transform, corners as stored.
     CRect PixelBox(const CxTransform& t) const { return CRect(t.X(m_dX1), t.Y(m_dY1), t.X(m_dX2), t.Y(m_dY2)); }

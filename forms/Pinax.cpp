@@ -98,6 +98,10 @@ bool CxPinax::Create()
         m_pVBar = std::make_unique<CxPinaxScrollBar>(this, true);
         m_pVBar->Create(CScrollBar::SBS_VERT | WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{}, m_pParent, id);
     }
+    if (m_iSelectMode == 1 || m_iSelectMode == 2) {
+        m_pFocus = std::make_unique<CFocusArea>();
+        m_pFocus->Create(RECT{}, m_pParent, id);
+    }
     m_iLastBarColumns = m_iLastBarRange = m_iLastBarPage = -1;
     return UpdateScrollBars();
 }
@@ -190,8 +194,8 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     const bool printing = t && t->m_bPrinting;
     if (!m_bVisible) {
         if (!printing)
-            for (CScrollBar* b : {Bar(false), Bar(true)})
-                if (b) b->ShowWindow(SW_HIDE);
+            for (CWnd* w : {static_cast<CWnd*>(Bar(false)), static_cast<CWnd*>(Bar(true)), FocusWindow()})
+                if (w) w->ShowWindow(SW_HIDE);
         return true;
     }
     if (!m_bValid || !dc || !t) return false;
@@ -208,8 +212,8 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
             dc->DrawEdge(&e, kEdges[m_iEdgeStyle], BF_RECT);
         }
         if (!printing) {
-            for (CScrollBar* b : {Bar(false), Bar(true)})
-                if (b) b->ShowWindow(SW_HIDE);
+            for (CWnd* w : {static_cast<CWnd*>(Bar(false)), static_cast<CWnd*>(Bar(true)), FocusWindow()})
+                if (w) w->ShowWindow(SW_HIDE);
             m_rcPixel = m_rcTable = box;
             m_dPitch = 0;
             m_vEdges.clear();
@@ -237,10 +241,23 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
             m_pVBar->MoveWindow(table.right, y0, bar, std::max(0, table.bottom - y0));
             m_pVBar->ShowWindow(SW_SHOW);
         }
+        if (m_pFocus) {
+            m_pFocus->MoveWindow(table);
+            m_pFocus->ShowWindow(SW_SHOW);
+        }
     }
 
     const int h = table.bottom - y0;
-    const int n = std::max(1, Trunc(h / (m_iRowHeight * r) + 0.5));
+    int n = std::max(1, Trunc(h / (m_iRowHeight * r) + 0.5));
+    int headerLines = 0;
+    if (m_bColumnHeaders) {
+        headerLines = 1;
+        for (const CString& hd : m_vColumnHeader)
+            headerLines = std::max(headerLines, static_cast<int>(SplitTextLines(hd).size()));
+    }
+    // Rows set closer, down to a pitch whose text still reads, so that every used row shows.
+    if (m_bFitRows) n = std::max(n, std::min(UsedRows() + headerLines, Trunc(h / (kLeastFitPitch * r))));
+    headerLines = std::min(headerLines, n);
     const double p = static_cast<double>(h) / n;
     const int fontHeight = std::max(1, Trunc(0.9 * p + 0.5));
     CFont headerFont, cellFont;
@@ -275,13 +292,6 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     }
     const int shownColumns = static_cast<int>(edges.size()) - 1 - labelColumns;
 
-    int headerLines = 0;
-    if (m_bColumnHeaders) {
-        headerLines = 1;
-        for (const CString& hd : m_vColumnHeader)
-            headerLines = std::max(headerLines, static_cast<int>(SplitTextLines(hd).size()));
-        headerLines = std::min(headerLines, n);
-    }
     if (!printing) {
         m_nVisibleRows = n;
         UpdateScrollBars();
@@ -310,6 +320,7 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
     const int selR1 = std::min(m_iSelRow1, m_iSelRow2), selR2 = std::max(m_iSelRow1, m_iSelRow2);
     const int selC1 = std::min(m_iSelCol1, m_iSelCol2), selC2 = std::max(m_iSelCol1, m_iSelCol2);
     const bool marks = m_iSelectMode == 1 && m_iSelRow1 >= 0;
+    std::vector<CString> cutHeaders;
     dc->SetBkMode(TRANSPARENT);
     if (headerLines > 0) {
         dc->SelectObject(&headerFont);
@@ -320,6 +331,11 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
                       dataTop};
             dc->SetTextColor(marks && Between(c, selC1, selC2) ? kSelectedMark : m_crHeaderText);
             DrawMultilineText(dc, cell, At(m_vColumnHeader, c), m_iHeaderAlign, headerLines);
+            // A heading wider than its column shows cut at both ends (it is centred): noted for the columns
+            // that show whole, which the user cannot scroll to see better.
+            if (!printing && edges[static_cast<size_t>(e) + 1] <= table.right)
+                for (const CString& line : SplitTextLines(At(m_vColumnHeader, c)))
+                    if (GetScriptTextWidth(dc, line) > cell.right - cell.left) cutHeaders.push_back(line);
         }
     }
     if (m_bRowLabels) {
@@ -373,6 +389,7 @@ bool CxPinax::Draw(CDC* dc, CxTransform* t)
         m_iDataTop = dataTop;
         m_vEdges = edges;
         m_iFirstEdgeColumn = labelColumns;
+        m_vCutHeaders = std::move(cutHeaders);
     }
     return true;
 }
@@ -457,11 +474,19 @@ void CxPinax::OnLButtonDown(CPoint p)
 
 bool CxPinax::OnArrowKey(UINT key)
 {
-    if ((key != VK_UP && key != VK_DOWN) || !m_bValid || !m_bVisible || !m_bHasData || m_nRows < 1) return false;
+    const bool down = key == VK_DOWN || key == VK_NEXT || key == VK_END;
+    if ((!down && key != VK_UP && key != VK_PRIOR && key != VK_HOME) || !m_bValid || !m_bVisible || !m_bHasData ||
+        m_nRows < 1)
+        return false;
     if (m_iSelectMode != 1 && m_iSelectMode != 2) return false;
     const bool none = m_iSelRow1 < 0 || m_iSelRow1 >= m_nRows;
-    const int row =
-        none ? (key == VK_DOWN ? 0 : m_nRows - 1) : std::clamp(m_iSelRow1 + (key == VK_DOWN ? 1 : -1), 0, m_nRows - 1);
+    const int page = std::max(1, VisibleDataRows() - 1);
+    const int step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+    int row;
+    if (key == VK_HOME || key == VK_END)
+        row = key == VK_HOME ? 0 : m_nRows - 1;
+    else
+        row = none ? (down ? 0 : m_nRows - 1) : std::clamp(m_iSelRow1 + step, 0, m_nRows - 1);
     if (!none && row == m_iSelRow1 && m_iSelRow2 == m_iSelRow1) return true;
     m_iSelRow1 = m_iSelRow2 = row;
     if (m_iSelectMode == 2) {
@@ -796,6 +821,8 @@ void RouteTableMouse(CxDialog& form, CxDialog::MouseEvent event, CDC*, UINT flag
         switch (event) {
         case CxDialog::kLButtonDown:
             for (CxPinax* other : form.m_vPinaxes) other->m_bKeyTarget = other == t;
+            // The keyboard goes with the click, as to a control clicked.
+            if (CWnd* w = t->FocusWindow(); w && w->IsWindowVisible()) w->SetFocus();
             if (t->m_iSelectMode != 0) t->OnLButtonDown(p);
             break;
         case CxDialog::kMouseMove:
@@ -825,7 +852,12 @@ CxDialog::KindHandler CxPinax::KindHandler()
     h.file = [](CxDialog& form, CxObject* item) { form.m_vPinaxes.push_back(static_cast<CxPinax*>(item)); };
     h.mouse = RouteTableMouse;
     h.key = [](CxDialog& form, UINT key, CWnd* focus) -> BOOL {
-        // Only while no control of the form has the keyboard: an edit or a radio group keeps its arrows.
+        // The table that has the keyboard focus takes the keys that move its selection; Tab, Enter and
+        // Esc go on to the form.
+        for (CxPinax* t : form.m_vPinaxes)
+            if (focus && focus == t->FocusWindow()) return t->OnArrowKey(key) ? TRUE : FALSE;
+        // Else the table clicked last, only while no control of the form has the keyboard: an edit or a
+        // radio group keeps its arrows.
         for (CxPinax* t : form.m_vPinaxes) {
             if (!t->m_bKeyTarget) continue;
             if (focus && focus != t->Bar(true) && focus != t->Bar(false)) return FALSE;

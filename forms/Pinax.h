@@ -48,6 +48,10 @@ public:
     int m_bInvalidateForm = 1;
     // The table the form's arrow keys move the selection in: the one clicked last.
     int m_bKeyTarget = 0;
+    // Rows closer than the record's height where the table is too low for every used row (a table made
+    // smaller with its window), down to kLeastFitPitch pixels, whose text (nine tenths of it) still reads.
+    int m_bFitRows = 0;
+    static constexpr int kLeastFitPitch = 14;
 
     // Appearance (record)
     COLORREF m_crHeaderText = 0, m_crHeaderFill = 0xC0C0C0, m_crCellText = 0, m_crBackground = 0xFFFFFF;
@@ -85,9 +89,12 @@ public:
     // The form's routing (mouse in client pixels).
     void OnLButtonDown(CPoint p);
     void OnDrag(CPoint p);
-    // Up and down arrows move a row or cell selection by one row, scrolling it into view; false when the
+    // Up and down arrows move a row or cell selection by one row, Page Up and Page Down by the rows that
+    // show less one, Home and End to the first and the last row, scrolling it into view; false when the
     // table takes no keys.
     bool OnArrowKey(UINT key);
+    // The window that takes the keyboard for the table, a stop of Tab: only where it selects rows or cells.
+    CWnd* FocusWindow() const override { return m_pFocus.get(); }
     void OnScrollBar(bool vertical, UINT code, int pos);
     // The cell under a point from the last screen drawing: false outside the data rows and columns;
     // column is -1 over the row labels.
@@ -108,6 +115,9 @@ public:
     int VisibleDataRows() const { return m_nVisibleRows - m_nHeaderLines; }
     // Whether every column shows whole in the window (as of the last screen drawing).
     bool AllColumnsShow() const { return m_iFirstColumn <= 0 && m_bColumnsFit; }
+    // The heading lines wider than their columns, of the columns that showed whole in the last screen
+    // drawing.
+    const std::vector<CString>& CutHeaders() const { return m_vCutHeaders; }
     double RowPitch() const { return m_dPitch; }
 
 private:
@@ -116,6 +126,7 @@ private:
     int DataColumnWidth(CDC* dc, int column, double r);
 
     std::unique_ptr<CxPinaxScrollBar> m_pHBar, m_pVBar;
+    std::unique_ptr<CFocusArea> m_pFocus;
     int m_iLastBarColumns = -1, m_iLastBarRange = -1, m_iLastBarPage = -1, m_iLastBarFirstColumn = -1;
     // The largest first column, from the last screen drawing: the one from which the rest show whole
     // (-1 before any drawing).
@@ -126,6 +137,7 @@ private:
     int m_nHeaderLines = 0;
     int m_iDataTop = 0;
     CRect m_rcTable;
+    std::vector<CString> m_vCutHeaders;
     std::vector<int> m_vEdges;   // left edges of the shown columns, then the right edge of the last
     int m_iFirstEdgeColumn = 0;  // edge index of the first data column (1 with row labels)
     // Fitted widths are measured once per contents, font and ratio.

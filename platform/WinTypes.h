@@ -202,7 +202,10 @@ enum {
 // Keys (virtual key codes)
 enum : UINT {
     VK_BACK = 0x08,
+    VK_PRIOR = 0x21,  // Page Up
+    VK_NEXT = 0x22,   // Page Down
     VK_END = 0x23,
+    VK_HOME = 0x24,
     VK_TAB = 0x09,
     VK_RETURN = 0x0D,
     VK_MENU = 0x12,  // Alt

@@ -57,6 +57,9 @@ static Qt::Key QtKey(UINT vk)
     case VK_DELETE: return Qt::Key_Delete;
     case VK_BACK: return Qt::Key_Backspace;
     case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
     case VK_F1: return Qt::Key_F1;
     case VK_F5: return Qt::Key_F5;
     case VK_F6: return Qt::Key_F6;
@@ -205,6 +208,17 @@ void ClickMenu(CDialog* f, int id)
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
             return;
         }
+}
+bool GrabMenuItem(CDialog* f, int id, CImage& out)
+{
+    if (!f || !f->m_d || !f->m_d->menu) return false;
+    QMenuBar* bar = f->m_d->menu;
+    for (QAction* a : bar->actions())
+        if (a->data().toInt() == id) {
+            out.m_data->image = bar->grab(bar->actionGeometry(a)).toImage();
+            return !out.IsNull();
+        }
+    return false;
 }
 std::vector<std::pair<int, CString>> MenuItems(CDialog* f)
 {

@@ -35,6 +35,8 @@ void MenuCommand(CDialog* form, int id);  // a menu item chosen
 void ClickMenu(CDialog* form, int id);
 // The menu bar's items in their order: command id and text as the bar shows it (without the mnemonic's mark).
 std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
+// A picture of a menu bar item's place on the bar as it shows now (marked or not); false without the item.
+bool GrabMenuItem(CDialog* form, int id, CImage& out);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
 // Watches for the toolkit's own dialogs (a message box, a print or file dialog): one that stays open longer

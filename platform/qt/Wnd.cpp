@@ -15,12 +15,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionMenuItem>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWheelEvent>
@@ -198,6 +200,10 @@ public:
         case Qt::Key_Escape: vk = VK_ESCAPE; break;
         case Qt::Key_Up: vk = VK_UP; break;
         case Qt::Key_Down: vk = VK_DOWN; break;
+        case Qt::Key_Home: vk = VK_HOME; break;
+        case Qt::Key_End: vk = VK_END; break;
+        case Qt::Key_PageUp: vk = VK_PRIOR; break;
+        case Qt::Key_PageDown: vk = VK_NEXT; break;
         case Qt::Key_Delete: vk = VK_DELETE; break;
         case Qt::Key_F1: vk = VK_F1; break;
         case Qt::Key_F5: vk = VK_F5; break;
@@ -539,6 +545,35 @@ CDialog::~CDialog()
     m_p->widget.clear();
 }
 
+namespace {
+// The menu bar marks the item the keyboard is on (after F10 or Alt) as it marks the one clicked: the
+// toolkit's style marks an item only while its menu is pressed open.
+class MenuBarStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected))
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+QStyle* TheMenuBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+}  // namespace
+
 static bool CreateFormWindow(CDialog* d)
 {
     platform::InitGui();
@@ -552,6 +587,7 @@ static bool CreateFormWindow(CDialog* d)
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     d->m_d->top = top;
     d->m_d->menu = new QMenuBar(top);
+    d->m_d->menu->setStyle(TheMenuBarStyle());
     d->m_d->surface = new Surface(d, top);
     SetWidgetWnd(top, d);
     d->m_p->widget = top;
@@ -621,6 +657,9 @@ INT_PTR CDialog::DoModal()
     }
     Invalidate(TRUE);
     QPointer<QWidget> ownerTop = owner && owner->m_d ? owner->m_d->top.data() : nullptr;
+    // The control that opened the window (or had the focus when it opened) takes the focus back after it:
+    // disabling the owner moves its focus on.
+    QPointer<QWidget> ownerFocus = ownerTop ? ownerTop->focusWidget() : nullptr;
     if (ownerTop) ownerTop->setEnabled(false);
     g_modalStack.push_back(this);
     QEventLoop loop;
@@ -633,6 +672,8 @@ INT_PTR CDialog::DoModal()
         ownerTop->setEnabled(true);
         QWidget* active = QApplication::activeWindow();
         if (!active || (m_d && active == m_d->top.data())) ownerTop->activateWindow();
+        if (ownerFocus && ownerFocus->window() == ownerTop && ownerFocus->isVisible() && ownerFocus->isEnabled())
+            ownerFocus->setFocus(Qt::OtherFocusReason);
     }
     if (m_d) {
         m_d->loop = nullptr;
@@ -766,6 +807,12 @@ BOOL CDialog::GrabClient(CImage& out) const
     CloseOpenPainters();
     out.m_data->image = m_d->buffer.copy();
     return !out.IsNull();
+}
+void CDialog::SetLeastClientSize(int width, int height)
+{
+    if (!m_d || !m_d->top) return;
+    const int menu = m_d->menu ? m_d->menu->sizeHint().height() : 0;
+    m_d->top->setMinimumSize(std::max(1, width), std::max(1, height) + menu);
 }
 void CDialog::SetTabOrder(const std::vector<CWnd*>& controls)
 {
@@ -1217,4 +1264,38 @@ void CComboBox::SetDropHeight(int pixels)
         int n = std::max(1, pixels / item);
         if (c->maxVisibleItems() != n) c->setMaxVisibleItems(n);
     }
+}
+
+namespace {
+class FocusAreaWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+};
+}  // namespace
+
+BOOL CFocusArea::Create(const RECT& r, CWnd* parent, int id)
+{
+    QWidget* pw = CWndAccess::BeginControl(this, parent, id);
+    if (!pw) return FALSE;
+    auto* w = new FocusAreaWidget(pw);
+    w->setFocusPolicy(Qt::StrongFocus);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    SetWidgetWnd(w, this);
+    m_p->widget = w;
+    w->show();
+    m_hWnd = w;
+    return TRUE;
 }

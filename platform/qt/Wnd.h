@@ -127,6 +127,8 @@ public:
     // The order in which Tab (Shift+Tab backwards) moves the keyboard focus among these controls of the
     // window; hidden and disabled ones are passed over.
     void SetTabOrder(const std::vector<CWnd*>& controls);
+    // The window cannot be made smaller than this client area (its menu bar comes on top).
+    void SetLeastClientSize(int width, int height);
     // Copies the client area's current pixels (the back buffer).
     BOOL GrabClient(CImage& out) const;
 
@@ -207,6 +209,14 @@ public:
     int SetScrollPos(int pos);  // kept within the range; returns the previous position
     int GetScrollPos() const;
     virtual void OnScroll(UINT code, int pos) {}
+};
+
+// A window with no look of its own over an area the form draws itself (a table): a stop of Tab that takes
+// the keyboard focus and shows a focus frame along its edge while it has it. The mouse goes through it to
+// the form beneath; its keys reach the form's PreTranslateKeyDown with it as the focus.
+class CFocusArea : public CWnd {
+public:
+    BOOL Create(const RECT& r, CWnd* parent, int id);
 };
 
 class CComboBox : public CWnd {

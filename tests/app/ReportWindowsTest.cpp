@@ -135,8 +135,8 @@ TEST_F(ReportWindows, ImpedanceFactorsFollowTheUnitSystem)
         EXPECT_DOUBLE_EQ(p->m_pX[1][2], 200.0);
     }
     const CxPinax* t = study->m_pImpedanceTable->m_vPinaxes[0];
-    EXPECT_EQ(t->m_vColumnHeader[0], "Current (A)");
-    EXPECT_EQ(t->m_vColumnHeader[1], "|Z| (mOhm)");
+    EXPECT_EQ(CxPinax::PlainHeader(t->m_vColumnHeader[0]), "Current (A)");
+    EXPECT_EQ(CxPinax::PlainHeader(t->m_vColumnHeader[1]), "|Z| (mOhm)");
     EXPECT_EQ(Text(study->m_pImpedanceTable, 1), "CU-THHN 4/0 ");
     EXPECT_EQ(Text(study->m_pImpedanceTable, 0), "2INCH EMT");
     EXPECT_EQ(Text(study->m_pImpedanceTable, 4), "75.00");

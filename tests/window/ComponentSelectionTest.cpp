@@ -76,8 +76,8 @@ TEST_F(WindowTest, PhaseConductorChosenByADoubleClickChangesTheAllowableLength)
     EXPECT_LT(aluminum, 0.95 * copper);
 }
 
-// The conductor form opens with the focus on OK: Enter right after opening closes it as OK does. OK on
-// the size the conductor has changes nothing: the result shown stays.
+// The conductor form opens with the focus on its types table: Enter right after opening closes it as OK
+// does. OK on the size the conductor has changes nothing: the result shown stays.
 TEST_F(WindowTest, OkOnTheSizeTheConductorHasKeepsTheResult)
 {
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
@@ -92,7 +92,7 @@ TEST_F(WindowTest, OkOnTheSizeTheConductorHasKeepsTheResult)
                 auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
                 ASSERT_NE(sel, nullptr);
                 if (enter) {
-                    EXPECT_EQ(pt::FocusedControl(), sel->m_vButtons[13]) << "the focus is not on OK";
+                    EXPECT_EQ(pt::FocusedControl(), sel->m_vPinaxes[0]->FocusWindow()) << "not on the types";
                     pt::PressKey(VK_RETURN);
                 } else {
                     CxPinax* sizes = sel->m_vPinaxes[1];
@@ -238,4 +238,121 @@ TEST_F(WindowTest, TheImpedancePlotSaysWhyAnEndNotAboveTheStartDrawsNothing)
         pt::Click(f.m_vButtons[kButtonPhaseSize]);
     });
     EXPECT_TRUE(seen);
+}
+
+namespace {
+
+CString SelectedSize(const CxPinax* t)
+{
+    return t->m_iSelRow1 >= 0 ? t->m_vCell[static_cast<size_t>(t->m_iSelRow1 * t->m_nColumns)] : CString();
+}
+
+// The pixels of a form's draw box, as it shows now.
+std::vector<COLORREF> DrawingPixels(CxDialog& form)
+{
+    platform::ProcessEvents(30);
+    CImage image;
+    std::vector<COLORREF> pixels;
+    if (!form.GrabClient(image) || form.m_vDrawBoxes.empty()) return pixels;
+    const CRect& r = form.m_vDrawBoxes[0]->m_rcInner;
+    for (int y = r.top; y < r.bottom; y += 2)
+        for (int x = r.left; x < r.right; x += 2) pixels.push_back(image.GetPixel(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+// A keyboard alone chooses a conduit or a conductor: the form opens with the focus on a table, Tab comes to
+// each table, the arrow keys, Home, End and the page keys move its selection (the sizes follow the type,
+// the drawing the size, as on a click), Enter takes the size as OK does and Esc keeps the old one; either
+// way the focus is back on the button that opened the form.
+TEST_F(WindowTest, TheSelectionFormsAreDrivenByTheKeyboardAlone)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    struct Case {
+        const char* name;
+        int opener;
+        const char* type;  // the type the sizes are chosen in, reached from the first with Down
+        const char* size;  // the size then chosen: Home, then Down to it
+    };
+    const Case cases[] = {{"conductor", kButtonPhaseSize, "COPPER", "4/0"},
+                          {"conduit", kButtonConduitSize, "GRC", "1INCH(27)"}};
+    Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CxButton* opener = f.m_vButtons[c.opener];
+            auto chosen = [&] {
+                return CString(c.opener == kButtonPhaseSize ? s.PhaseConductor()->m_sSizeName
+                                                            : s.Conduit()->m_sSizeName);
+            };
+            const CString before = chosen();
+            for (UINT end : {VK_ESCAPE, VK_RETURN}) {
+                SCOPED_TRACE(end == VK_RETURN ? "Enter" : "Esc");
+                bool ran = false;
+                pt::Later(40, [&] {
+                    platform::ProcessEvents(30);
+                    auto* sel = dynamic_cast<CxDialog*>(pt::ModalForm());
+                    ASSERT_NE(sel, nullptr);
+                    ASSERT_EQ(sel->m_vPinaxes.size(), 2u);
+                    CxPinax* types = sel->m_vPinaxes[0];
+                    CxPinax* sizes = sel->m_vPinaxes[1];
+                    ASSERT_NE(types->FocusWindow(), nullptr);
+                    ASSERT_NE(sizes->FocusWindow(), nullptr);
+                    EXPECT_EQ(pt::FocusedControl(), types->FocusWindow()) << "the types are not the first stop";
+                    EXPECT_TRUE(pt::ShowsFocusMark(types->FocusWindow()));
+
+                    // The type: Home to the first, Down to the one wanted; the sizes are those of the type.
+                    pt::PressKey(VK_HOME);
+                    EXPECT_EQ(types->m_iSelRow1, 0);
+                    for (int k = 0; k < types->m_nRows && SelectedSize(types) != c.type; ++k) pt::PressKey(VK_DOWN);
+                    ASSERT_EQ(SelectedSize(types), c.type);
+                    const int sizeRows = sizes->m_nRows;
+                    ASSERT_GT(sizeRows, 3);
+
+                    // Tab to the sizes, which show the focus; round every stop and back to them.
+                    pt::PressKey(VK_TAB);
+                    ASSERT_EQ(pt::FocusedControl(), sizes->FocusWindow());
+                    EXPECT_TRUE(pt::ShowsFocusMark(sizes->FocusWindow()));
+                    int stops = 1;
+                    for (pt::PressKey(VK_TAB); pt::FocusedControl() != sizes->FocusWindow() && stops < 40; ++stops)
+                        pt::PressKey(VK_TAB);
+                    EXPECT_LT(stops, 40) << "Tab does not come back to the sizes";
+                    EXPECT_GT(stops, 3);
+
+                    // Each key moves the selection as a click would, the drawing with it.
+                    pt::PressKey(VK_END);
+                    EXPECT_EQ(sizes->m_iSelRow1, sizeRows - 1);
+                    const std::vector<COLORREF> last = DrawingPixels(*sel);
+                    pt::PressKey(VK_PRIOR);
+                    EXPECT_EQ(sizes->m_iSelRow1, std::max(0, sizeRows - 1 - (sizes->VisibleDataRows() - 1)));
+                    pt::PressKey(VK_NEXT);
+                    EXPECT_EQ(sizes->m_iSelRow1, sizeRows - 1);
+                    pt::PressKey(VK_HOME);
+                    EXPECT_EQ(sizes->m_iSelRow1, 0);
+                    if (c.opener == kButtonPhaseSize) EXPECT_NE(DrawingPixels(*sel), last) << "the drawing stays";
+                    pt::PressKey(VK_UP);
+                    EXPECT_EQ(sizes->m_iSelRow1, 0) << "above the first row";
+                    for (int k = 0; k < sizeRows && SelectedSize(sizes) != c.size; ++k) pt::PressKey(VK_DOWN);
+                    EXPECT_EQ(SelectedSize(sizes), c.size);
+                    EXPECT_EQ(pt::FocusedControl(), sizes->FocusWindow()) << "a key took the focus off the sizes";
+                    if (end == VK_RETURN) Shot(*sel, (std::string(c.name) + "_selection_by_keyboard").c_str());
+                    pt::PressKey(end);
+                    platform::ProcessEvents(30);
+                    ran = true;
+                    if (sel->IsModal()) {
+                        ADD_FAILURE() << "the form stayed open";
+                        sel->EndDialog(IDCANCEL);
+                    }
+                });
+                pt::ActivateWindow(&f);
+                opener->SetFocus();
+                ASSERT_EQ(pt::FocusedControl(), opener);
+                pt::PressKey(VK_RETURN);
+                EXPECT_TRUE(ran);
+                platform::ProcessEvents(50);
+                EXPECT_EQ(chosen(), end == VK_RETURN ? CString(c.size) : before);
+                EXPECT_EQ(pt::FocusedControl(), opener) << "the focus is not back on the opener";
+            }
+        }
+    });
 }

@@ -147,10 +147,10 @@ TEST_F(DevelopmentTree, ARefusedAlgorithmControlValueStopsTheRunAndStaysShown)
 // frame and title, the main window's frame and the drawing's rectangle on the screen.
 struct EngineWindows {
     RECT main{}, drawing{};
-    std::vector<RECT> kept;                         // what the main window keeps in sight
-    std::vector<std::pair<CString, RECT>> windows;  // title, frame
-    std::vector<SIZE> natural;                      // each window's own size on this screen
-    std::vector<std::string> faults;                // what keeps their texts from being read, by title
+    std::vector<std::pair<std::string, RECT>> kept;  // what the main window keeps in sight
+    std::vector<std::pair<CString, RECT>> windows;   // title, frame
+    std::vector<SIZE> natural;                       // each window's own size on this screen
+    std::vector<std::string> faults;                 // what keeps their texts from being read, by title
 };
 
 class EngineWindowPlaces : public DevelopmentTree {
@@ -165,7 +165,7 @@ protected:
             ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
             f.GetWindowRect(&seen.main);
             seen.drawing = ItemOnScreen(f, *f.m_vDrawBoxes[0]);
-            seen.kept = mainwin::KeptControlsOnScreen(f);
+            seen.kept = MustStayInSight(f);
             pt::Click(f.m_vButtons[kButtonLinePlot]);
             pt::Click(f.m_vButtons[kButtonMatrixViewer]);
             pt::Click(f.m_vButtons[kButtonAlgorithmControl]);
@@ -213,7 +213,7 @@ protected:
             EXPECT_LE(r.right, width);
             EXPECT_LE(r.bottom, height);
             EXPECT_FALSE(RectsOverlap(r, seen.drawing)) << "over the drawing";
-            for (const RECT& kept : seen.kept) EXPECT_FALSE(RectsOverlap(r, kept)) << "over a kept control";
+            for (const auto& [name, kept] : seen.kept) EXPECT_FALSE(RectsOverlap(r, kept)) << "over " << name;
             for (size_t j = 0; j < i && i < apart; ++j)
                 EXPECT_FALSE(RectsOverlap(r, seen.windows[j].second)) << "over " << names[j];
         }

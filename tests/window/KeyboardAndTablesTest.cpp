@@ -53,6 +53,15 @@ std::vector<std::string> Walk(CxDialog& form, int presses, UINT modifiers = 0)
     return seen;
 }
 
+bool SamePixels(const CImage& a, const CImage& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
 }  // namespace
 
 TEST_F(WindowTest, EnterPressesTheOkOfEveryFormThatHasOne)
@@ -257,5 +266,48 @@ TEST_F(WindowTest, TheConduitSizesScrollToTheirLastColumnAndNoFurther)
             sel->EndDialog(IDCANCEL);
         });
         pt::Click(f.m_vButtons[kButtonConduitSize]);
+    });
+}
+
+// F10, or Alt alone, opens the menu bar for the keyboard: the item the arrows come to is marked, the others
+// show as they do with the bar closed; Esc closes the bar, leaving none marked.
+TEST_F(WindowTest, TheMenuBarMarksTheItemTheKeyboardIsOn)
+{
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        pt::ActivateWindow(&f);
+        for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
+        ASSERT_TRUE(pt::IsActiveWindow(&f));
+        const std::vector<std::pair<int, CString>> items = pt::MenuItems(&f);
+        ASSERT_GE(items.size(), 3u);
+        auto picture = [&](int id) {
+            CImage image;
+            EXPECT_TRUE(pt::GrabMenuItem(&f, id, image));
+            return image;
+        };
+        std::vector<CImage> plain;
+        for (const auto& item : items) plain.push_back(picture(item.first));
+        auto expectMarked = [&](size_t marked) {
+            platform::ProcessEvents(30);
+            for (size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(!SamePixels(picture(items[i].first), plain[i]), i == marked)
+                    << items[i].second.str() << (i == marked ? " is not marked" : " is marked");
+        };
+        for (UINT opener : {VK_F10, VK_MENU}) {
+            SCOPED_TRACE(opener == VK_F10 ? "F10" : "Alt");
+            f.m_vEditBoxes[kEditRating]->SetFocus();
+            platform::ProcessEvents(20);
+            pt::PressKey(opener);
+            expectMarked(0);
+            pt::PressKey(VK_RIGHT);
+            expectMarked(1);
+            pt::PressKey(VK_RIGHT);
+            expectMarked(2);
+            pt::PressKey(VK_LEFT);
+            expectMarked(1);
+            if (opener == VK_F10) Shot(f, "menu_bar_marked");
+            pt::PressKey(VK_ESCAPE);
+            expectMarked(items.size());
+            EXPECT_EQ(pt::FocusedControl(), f.m_vEditBoxes[kEditRating]) << "the typing does not go on";
+        }
     });
 }

@@ -441,3 +441,35 @@ TEST_F(WindowTest, DefaultsKeepTheConductorsWhenTheLibraryLacksTheirSize)
         EXPECT_EQ(Text(f, kTextStatus), "Error: Default conductor COPPER 3/0 not in library");
     });
 }
+
+// Made smaller by dragging its border, the main window stops where its texts still read whole: there every
+// text fits and none is under 11 pixels; between that and its own size it takes the size it is given.
+TEST_F(WindowTest, TheMainWindowShrinksNoFurtherThanItsTextsRead)
+{
+    platform::SetScreenSizeOverride(1366, 768);
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        platform::ProcessEvents(50);
+        RECT own;
+        f.GetWindowRect(&own);
+        const int w0 = own.right - own.left, h0 = own.bottom - own.top;
+        pt::ResizeWindow(&f, 76, 112);
+        platform::ProcessEvents(100);
+        RECT least;
+        f.GetWindowRect(&least);
+        const int w = least.right - least.left, h = least.bottom - least.top;
+        EXPECT_GT(w, w0 / 2);
+        EXPECT_GT(h, h0 / 2);
+        EXPECT_LT(w, w0) << "the window cannot be made smaller at all";
+        EXPECT_LT(h, h0) << "the window cannot be made smaller at all";
+        for (const std::string& fault : LegibilityFaults(f)) ADD_FAILURE() << fault;
+        Shot(f, "main_window_least");
+        // Halfway between, the size asked for.
+        const int wm = (w + w0) / 2, hm = (h + h0) / 2;
+        pt::ResizeWindow(&f, wm, hm);
+        platform::ProcessEvents(100);
+        RECT mid;
+        f.GetWindowRect(&mid);
+        EXPECT_NEAR(mid.right - mid.left, wm, 2);
+        EXPECT_NEAR(mid.bottom - mid.top, hm, 2);
+    });
+}

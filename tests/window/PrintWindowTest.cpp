@@ -51,7 +51,9 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
     const std::string pdf = PdfPath(tree, "main window.pdf");
     pt::PrintDialogView seen;
     PageFraction drawing{};
+    CString title;
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
+        title = f.GetWindowText();
         if (!s.m_bShowFieldMap) pt::Click(f.m_vButtons[kButtonFieldMap]);
         pt::Click(f.m_vButtons[kButtonRun]);
         ASSERT_EQ(Text(f, kTextStatus), "Analysis Completed");
@@ -71,6 +73,12 @@ TEST_F(WindowTest, PrintDialogOffersAPdfFileAndTheFormPrintsOnOnePageWithItsDraw
     }
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(CountPdfPages(pdf), 1);
+    // The document's title is the window's.
+    const std::string info = PdfToolOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t at = info.find("Title:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const size_t from = info.find_first_not_of(' ', at + 6), to = info.find('\n', at);
+    EXPECT_EQ(info.substr(from, to - from), title.str());
     const std::vector<std::string> pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 1u);
     for (const char* text : {"Phase Conductor Parameters", "Analysis Completed", "Conduit Length"})
@@ -246,7 +254,9 @@ TEST_F(WindowTest, PrintedTablesCarryEveryColumnOfEveryFilledRowLegibly)
     EXPECT_EQ(CountPdfPages(pdf), 1);
     EXPECT_LT(pages[0].width, pages[0].height);
     const std::string text = PdfPageTexts(pdf)[0];
-    for (const CString& s : {CString("Current (A)"), CString("Angle (deg)"), firstCurrent, lastAngle})
+    // Each heading prints as the window shows it: its title, and its unit on the line below.
+    for (const CString& s :
+         {CString("Current"), CString("(A)"), CString("Angle"), CString("(deg)"), firstCurrent, lastAngle})
         EXPECT_NE(text.find(s.GetString()), std::string::npos) << s.GetString();
 }
 

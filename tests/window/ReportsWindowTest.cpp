@@ -277,5 +277,27 @@ TEST_F(WindowTest, LinePlotAndDrawingNeverShowAStaleResultAsCurrent)
         ASSERT_NE(Text(f, kTextStatus), "Analysis Completed");
         Type(f, kEditPhaseX, "0.000");
         EXPECT_EQ(Text(f, kTextStatus), "");
+
+        // The plot's integral does not outlive the plot: closed by its close box, it is taken off the
+        // status line; a message that came after it stays.
+        pt::Click(f.m_vButtons[kButtonRun]);
+        ASSERT_TRUE(fea.m_bResultsValid);
+        pt::Click(lp->m_vButtons[2]);
+        ASSERT_EQ(Text(f, kTextStatus), "Enclosed Current needs a closed path: choose Circle");
+        pt::CloseBox(lp);
+        ASSERT_EQ(fea.m_pLinePlotForm, nullptr);
+        EXPECT_EQ(Text(f, kTextStatus), "");
+        pt::Click(f.m_vButtons[kButtonLinePlot]);
+        lp = fea.m_pLinePlotForm;
+        ASSERT_NE(lp, nullptr);
+        pt::Click(lp->m_vButtons[0]);
+        ASSERT_EQ(Text(f, kTextStatus).Left(15), "Magnetic Flux: ");
+        Type(f, kEditPhaseX, "10.000");
+        pt::Click(f.m_vButtons[kButtonRun]);
+        const CString failure = Text(f, kTextStatus);
+        ASSERT_NE(failure.Left(15), "Magnetic Flux: ");
+        ASSERT_NE(failure, "");
+        pt::CloseBox(lp);
+        EXPECT_EQ(Text(f, kTextStatus), failure);
     });
 }

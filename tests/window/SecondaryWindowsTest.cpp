@@ -9,6 +9,7 @@
 #include "fea/ConduitFEA.h"
 #include "fea/MatrixViewer.h"
 #include "forms/DrawBox.h"
+#include "forms/Pinax.h"
 #include "forms/TextBox.h"
 
 #include <algorithm>
@@ -77,29 +78,37 @@ CxDialog* OpenReport(CSingleCircuitStudy& s, CxDialog& f, const ReportCase& c)
 }  // namespace
 
 // The reports lie over the input panels, never over the drawing, the result or the controls a user needs
-// with a report open (the status line, the unit radios, the ground conductor's Reset, the display boxes);
-// a failure with all four open is read whole, on the status line or in a message as well.
+// with a report open (the menu bar, the status line, the unit radios, the ground conductor's Reset, the
+// display boxes); a report opened after others keeps its headings and rows whole, over the others rather
+// than made too small to read; a failure with all four open is read whole, on the status line or in a
+// message as well.
 TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingTheResultAndTheControlsInSight)
 {
     platform::SetScreenSizeOverride(1366, 768);
     ExpectBox("ERROR: Conductors/Conduits ");
     Run([&](CSingleCircuitStudy& s, CxDialog& f) {
-        const RECT drawing = DrawingOnScreen(f), result = ResultOnScreen(f);
-        const std::vector<RECT> kept = KeptControlsOnScreen(f);
+        const std::vector<std::pair<std::string, RECT>> inSight = MustStayInSight(f);
         auto expectInSight = [&](CxDialog& report) {
             const RECT r = Frame(report);
             EXPECT_GE(r.left, 0);
             EXPECT_GE(r.top, 0);
             EXPECT_LE(r.right, 1366);
             EXPECT_LE(r.bottom, 768);
-            EXPECT_FALSE(RectsOverlap(r, drawing)) << "over the drawing";
-            EXPECT_FALSE(RectsOverlap(r, result)) << "over the result";
-            for (const RECT& k : kept) EXPECT_FALSE(RectsOverlap(r, k)) << "over a control kept in sight";
-            // On a real display: what shows in the middle of the drawing, the result and each kept control
-            // is the main window.
-            if (RealDisplay()) {
-                for (const POINT p : {Middle(drawing), Middle(result)}) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f);
-                for (const RECT& k : kept) EXPECT_EQ(pt::WindowAt(Middle(k).x, Middle(k).y), &f);
+            for (const auto& [name, part] : inSight) {
+                EXPECT_FALSE(RectsOverlap(r, part)) << "over " << name;
+                // On a real display: what shows in the middle of each is the main window; of the title and
+                // menu bar, on the menu's first item (the caption above is the window manager's).
+                POINT p = Middle(part);
+                if (name == "the title and menu bar") p = POINT{part.left + 30, part.bottom - 5};
+                if (RealDisplay()) EXPECT_EQ(pt::WindowAt(p.x, p.y), &f) << name;
+            }
+        };
+        auto expectReadable = [&](CxDialog& report) {
+            for (const std::string& fault : LegibilityFaults(report)) ADD_FAILURE() << fault;
+            // The impedance table's rows all show, without scrolling.
+            for (CxPinax* t : report.m_vPinaxes) {
+                EXPECT_GE(t->VisibleDataRows(), t->UsedRows());
+                EXPECT_TRUE(t->AllColumnsShow());
             }
         };
         // Each report on its own, where it can be read, ...
@@ -108,14 +117,20 @@ TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingTheResultAndTheContr
             CxDialog* report = OpenReport(s, f, c);
             ASSERT_NE(report, nullptr);
             expectInSight(*report);
-            for (const std::string& fault : LegibilityFaults(*report)) ADD_FAILURE() << fault;
+            expectReadable(*report);
             ScreenShot(c.shot);
             pt::CloseBox(report);
             ASSERT_EQ(s.*c.report, nullptr);
         }
         // ... and all four at once: over each other where they must, never over the drawing, the result or
         // the kept controls.
-        for (const ReportCase& c : kReports) ASSERT_NE(OpenReport(s, f, c), nullptr) << c.name;
+        for (const ReportCase& c : kReports) {
+            SCOPED_TRACE(c.name);
+            CxDialog* report = OpenReport(s, f, c);
+            ASSERT_NE(report, nullptr);
+            expectReadable(*report);
+        }
+        ScreenShot("laptop_reports_together");
         for (const ReportCase& c : kReports) {
             SCOPED_TRACE(c.name);
             expectInSight(*(s.*c.report));
@@ -135,7 +150,8 @@ TEST_F(WindowTest, OnALaptopScreenEachReportLeavesTheDrawingTheResultAndTheContr
         const bool fits = status->TextFits(dc);
         f.ReleaseDC(dc);
         bool covered = false;
-        for (const ReportCase& c : kReports) covered = covered || RectsOverlap(Frame(*(s.*c.report)), kept[0]);
+        const RECT statusLine = ItemOnScreen(f, *status);
+        for (const ReportCase& c : kReports) covered = covered || RectsOverlap(Frame(*(s.*c.report)), statusLine);
         EXPECT_TRUE((fits && !covered) || boxes.Contains(failure)) << failure.GetString();
         ScreenShot("laptop_reports_and_failure");
     });
@@ -421,9 +437,9 @@ TEST_F(WindowTest, OnALaptopScreenEveryWindowFitsAndTheLinePlotLeavesTheDrawingI
         EXPECT_FALSE(RectsOverlap(Frame(*plot), drawing)) << "the line plot covers the drawing";
         EXPECT_FALSE(RectsOverlap(Frame(*viewer), drawing)) << "the matrix viewer covers the drawing";
         // They may cover each other there, never what the main window keeps in sight.
-        for (const RECT& kept : mainwin::KeptControlsOnScreen(f)) {
-            EXPECT_FALSE(RectsOverlap(Frame(*plot), kept)) << "the line plot covers a kept control";
-            EXPECT_FALSE(RectsOverlap(Frame(*viewer), kept)) << "the matrix viewer covers a kept control";
+        for (const auto& [name, part] : MustStayInSight(f)) {
+            EXPECT_FALSE(RectsOverlap(Frame(*plot), part)) << "the line plot covers " << name;
+            EXPECT_FALSE(RectsOverlap(Frame(*viewer), part)) << "the matrix viewer covers " << name;
         }
         // The viewer's readouts fit their boxes too, filled as a right press on the first entry fills them.
         const POINT entry{viewer->m_vDrawBoxes[0]->m_rcInner.left, viewer->m_vDrawBoxes[0]->m_rcInner.top};

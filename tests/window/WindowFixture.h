@@ -11,7 +11,9 @@
 #include "common/ProgramUtilities.h"
 #include "forms/Button.h"
 #include "forms/Dialog.h"
+#include "forms/DrawBox.h"
 #include "forms/EditBox.h"
+#include "forms/Pinax.h"
 #include "forms/Speech.h"
 #include "forms/TextBox.h"
 #include "libraries/ConductorLib.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pt = platform::test;
@@ -43,8 +46,9 @@ inline void Shot(CxDialog& form, const char* name)
 }
 
 // What keeps a window's texts from being read whole on a laptop's screen, one message each: a text of a
-// control or one the form draws itself that does not fit its box, a check or radio mark cut by a control
-// lower than it, a font whose cell is under 11 pixels (the main window's smallest is 13).
+// control or one the form draws itself that does not fit its box, a table's heading wider than its
+// column, a check or radio mark cut by a control lower than it, a font whose cell is under 11 pixels (the
+// main window's smallest is 13).
 inline std::vector<std::string> LegibilityFaults(CxDialog& form)
 {
     std::vector<std::string> faults;
@@ -56,6 +60,9 @@ inline std::vector<std::string> LegibilityFaults(CxDialog& form)
     for (CxTextBox* b : form.m_vTextBoxes)
         if (b->m_bVisible && !b->m_sText.IsEmpty() && !b->TextFits(dc)) clipped(b->m_sText);
     form.ReleaseDC(dc);
+    for (CxPinax* t : form.m_vPinaxes)
+        if (t->m_bVisible && t->m_bHasData)
+            for (const CString& heading : t->CutHeaders()) faults.push_back("heading cut \"" + heading.str() + '"');
     for (const CString& caption : pt::CutMarks(&form))
         faults.push_back("the mark of \"" + caption.str() + "\" shows cut");
     constexpr int kReadable = 11;
@@ -68,6 +75,50 @@ inline std::vector<std::string> LegibilityFaults(CxDialog& form)
     for (CxStatBox* b : form.m_vStatBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
     for (CxTextBox* b : form.m_vTextBoxes) small(b->m_bVisible != 0, b->m_iFontHeight, b->m_sText);
     return faults;
+}
+
+// What a window beside the main window must leave in sight, each named: the drawing, the result with the
+// currents and the buttons that run it, the status line, the ground conductor's Reset, the title and menu
+// bar, and the middle third of the unit radios and display check boxes (a window over their sides leaves
+// them to be read and clicked). Listed here, not taken from the program's placement, so that a part the
+// program stops keeping clear is seen.
+inline std::vector<std::pair<std::string, RECT>> MustStayInSight(CxDialog& main)
+{
+    using namespace mainwin;
+    std::vector<std::pair<std::string, RECT>> parts;
+    parts.push_back({"the drawing", ItemOnScreen(main, *main.m_vDrawBoxes[0])});
+    const std::pair<const char*, int> texts[] = {
+        {"the result's title", kTextResultTitle},
+        {"the result", kTextResult},
+        {"the result's unit", kTextResultUnit},
+        {"the phase current", kTextPhaseCurrent},
+        {"the conduit current", kTextConduitCurrent},
+        {"the ground current", kTextGroundCurrent},
+        {"the status line", kTextStatus},
+    };
+    for (const auto& [name, id] : texts) parts.push_back({name, ItemOnScreen(main, *main.m_vTextBoxes[id])});
+    const std::pair<const char*, int> buttons[] = {
+        {"Run", kButtonRun},
+        {"Impedance Table", kButtonImpedanceTable},
+        {"Impedance Plot", kButtonImpedancePlot},
+        {"Reset", kButtonResetGround},
+    };
+    for (const auto& [name, id] : buttons) parts.push_back({name, ItemOnScreen(main, *main.m_vButtons[id])});
+    const std::pair<const char*, int> marks[] = {
+        {"Metric", kButtonMetric},          {"English", kButtonEnglish}, {"Field colour map", kButtonFieldMap},
+        {"Contour lines", kButtonContours}, {"Mesh", kButtonMesh},
+    };
+    for (const auto& [name, id] : marks) {
+        const RECT r = ItemOnScreen(main, *main.m_vButtons[id]);
+        const int third = (r.right - r.left) / 3;
+        parts.push_back({name, RECT{r.left + third, r.top, r.right - third, r.bottom}});
+    }
+    RECT frame;
+    main.GetWindowRect(&frame);
+    POINT client{0, 0};
+    main.ClientToScreen(&client);
+    parts.push_back({"the title and menu bar", RECT{frame.left, frame.top, frame.right, client.y}});
+    return parts;
 }
 
 // What the speech service was asked.

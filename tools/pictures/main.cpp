@@ -36,6 +36,7 @@ namespace {
 // The screen the windows are sized for (a common desktop's): large enough for their texts to stay legible
 // in print.
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr int kRoomBeside = 1200;  // for a window beside the main window
 // A run that hangs (a modal box nobody answers, a window that never opens) must fail the build, not stall it.
 // A run takes seconds, a minute in a sanitizer build on a loaded machine.
 constexpr int kTimeLimitSeconds = 600;
@@ -128,6 +129,11 @@ void Run(CSingleCircuitStudy& s, CxDialog& f)
     pt::Click(b[kButtonRun]);
     expectCompleted("Conduit Length");
     Save(&f, "main_window");
+
+    // The windows beside the main window, each at the size it opens with where the screen has room for it
+    // there (not made smaller over the main window's panels): a screen wider by that room, of the same
+    // height, on which their own size is the same, since it follows the screen's height.
+    platform::SetScreenSizeOverride(kScreenWidth + kRoomBeside, kScreenHeight);
 
     // The line plot on a circle around the phase conductor, its point on the circle dragged outwards.
     CConduitFEA& fea = *s.m_pFea;
