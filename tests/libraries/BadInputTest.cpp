@@ -562,8 +562,9 @@ TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
         boxes.Clear();
         CConductorLib lib;
         ASSERT_TRUE(lib.LocateLibrary());
-        WriteData("T.conductor",
-                  many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n\tMATERIALS C\n\tDIAMETER 1\n\tRESISTANCE 1\n}\n"));
+        WriteData(
+            "T.conductor",
+            many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n\tMATERIALS COPPER_CON\n\tDIAMETER 1\n\tRESISTANCE 1\n}\n"));
         lib.LoadTypes(".conductor", lib.m_vpTypes);
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +
