@@ -71,6 +71,31 @@ bool CMaterial::IsSaturationCurveUsable() const
     return (std::sqrt(KneeRadicand(hLow)) - p[4]) / (2 * p[3]) > 0;
 }
 
+CString CMaterial::FindImpossiblePermeability() const
+{
+    const double* p = m_dSatPermParam;
+    if (!(p[1] > 0 && p[2] > p[1])) return CString();
+    // B / mu0 over H: mu_r H up to p1, the knee p3 H^2 + p4 H + p5 up to p2, p0 H + p6 beyond. Each piece's
+    // secant and slope take their extremes at its ends, the knee's secant also where p3 H^2 = p5.
+    auto knee = [p](double h) { return (p[3] * h + p[4]) * h + p[5]; };
+    std::vector<std::pair<double, double>> at;  // field strength, relative permeability
+    for (const double h : {p[1], p[2]}) {
+        at.emplace_back(h, knee(h) / h);
+        at.emplace_back(h, 2 * p[3] * h + p[4]);
+    }
+    const double turn = p[3] != 0 ? std::sqrt(p[5] / p[3]) : 0;
+    if (turn > p[1] && turn < p[2]) at.emplace_back(turn, knee(turn) / turn);
+    at.emplace_back(p[2], (p[0] * p[2] + p[6]) / p[2]);
+    at.emplace_back(p[2], p[0]);
+    for (const auto& [h, mu] : at)
+        if (!(mu > 0) || !std::isfinite(mu) || mu > kMaxRelPermeability)
+            return FormatString("SAT_PERM_PARAM gives a relative permeability of %g at %g A/m", mu, h) +
+                   (mu > kMaxRelPermeability && std::isfinite(mu)
+                        ? FormatString(", above the %g of any material", kMaxRelPermeability)
+                        : CString());
+    return CString();
+}
+
 void CMaterial::SetDefaultTempCoefficient()
 {
     if (!g_bDevelopmentLayout || m_dResTempCoef > 0) return;
@@ -111,6 +136,7 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
         if (log) log->dropped = true;
     };
     bool conductivity = false;  // a CONDUCTIVITY or RESISTIVITY line was read
+    int curveLine = 0;          // of the SAT_PERM_PARAM line
     while (file.ReadString(line)) {
         if (log) ++log->line;
         if (IsComment(line)) continue;
@@ -136,6 +162,10 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
         if (key == "}") {
             // Without a conductivity the material conducts nothing a run could use.
             if (!conductivity && log) log->notes.push_back("no CONDUCTIVITY or RESISTIVITY line");
+            // A curve that turns the steel into what no material is (1e308 among its values once made it
+            // linear without a word) gives no answer worth having.
+            if (const CString impossible = FindImpossiblePermeability(); m_sDamage.IsEmpty() && !impossible.IsEmpty())
+                m_sDamage = (log ? FormatString("line %d: ", curveLine) : CString()) + impossible;
             SetDefaultTempCoefficient();
             return true;
         } else if (key == "CLASS") {
@@ -182,6 +212,9 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             m_dPermeability = num(1);
             if (!(m_dPermeability > 0))
                 damage("PERMEABILITY " + QuoteStart(n > 1 ? f[1] : CString()) + " is not positive");
+            else if (m_dPermeability > kMaxRelPermeability)
+                damage("PERMEABILITY " + QuoteStart(f[1]) +
+                       FormatString(" is above the %g of any material", kMaxRelPermeability));
         } else if (key == "MASS_DENSITY") {
             m_dMassDensity = num(1);
         } else if (key == "POISSON_RATIO") {
@@ -202,6 +235,7 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             m_dResTempCoef = num(1);
         } else if (key == "SAT_PERM_PARAM") {
             for (int i = 0; i < 7; ++i) m_dSatPermParam[i] = num(i + 1);
+            curveLine = log ? log->line : 0;
         } else if (key == "COLOR") {
             auto c = [&](int i) { return static_cast<uint32_t>(i < n ? StringToInt(f[i]) : 0) & 0xFF; };
             m_crColor = c(1) | (c(2) << 8) | (c(3) << 16);

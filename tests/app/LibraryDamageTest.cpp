@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,29 @@ protected:
         text.replace(p, from.size(), to);
         tree.write(std::string(kData) + file, text);
         return true;
+    }
+
+    // The start-up's libraries, their messages in boxes.
+    void LoadLibraries()
+    {
+        LoadMaterialLibrary();
+        LoadConduitLibrary();
+        LoadConductorLibrary();
+    }
+    // The default study with the given phase conductor run in mode 0 as the main window runs it: the status
+    // texts it gave, the last first.
+    std::vector<std::string> RunDefaultStudy(CSingleCircuitStudy& study, const char* type, const char* size)
+    {
+        std::vector<std::string> status;
+        study.PhaseConductor()->m_sTypeName = type;
+        study.PhaseConductor()->m_sSizeName = size;
+        study.m_cHooks.status = [&](const CString& t) { status.insert(status.begin(), t.str()); };
+        study.PrepareInputs();
+        study.m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
+        study.RunAnalysis();
+        study.m_cHooks.status = nullptr;
+        if (status.empty()) status.emplace_back();
+        return status;
     }
 
     static constexpr const char* kData = "APPS/ZUR/DataLib/";
@@ -98,9 +122,7 @@ TEST_F(LibraryDamage, AConductorWhoseMaterialIsMissingIsNamedAtTheStartAndItsRun
         SetUp();
         if (!c.from.empty()) ASSERT_TRUE(Damage(c.file, c.anchor, c.from, c.to));
         CRecordingMessageBox boxes;
-        LoadMaterialLibrary();
-        LoadConduitLibrary();
-        LoadConductorLibrary();
+        LoadLibraries();
         if (c.materialLibraryNote) { EXPECT_TRUE(boxes.Contains(c.materialLibraryNote)); }
         // The start-up's reading of the type files, by a library of its own: the program's shows the same
         // findings once per process.
@@ -117,24 +139,50 @@ TEST_F(LibraryDamage, AConductorWhoseMaterialIsMissingIsNamedAtTheStartAndItsRun
         }
         boxes.Clear();
 
-        std::vector<std::string> status;
         CSingleCircuitStudy study;
-        study.PhaseConductor()->m_sTypeName = c.type;
-        study.PhaseConductor()->m_sSizeName = c.size;
-        study.m_cHooks.status = [&](const CString& t) { status.push_back(t.str()); };
-        study.PrepareInputs();
-        study.m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
-        study.RunAnalysis();
-        ASSERT_FALSE(status.empty());
+        const std::string said = RunDefaultStudy(study, c.type, c.size)[0];
         if (!c.material) {
-            EXPECT_EQ(status.back(), "Analysis Completed");
+            EXPECT_EQ(said, "Analysis Completed");
             EXPECT_EQ(study.m_iShownMode, CSingleCircuitStudy::kModeAllowableLength);
             EXPECT_NEAR(study.m_dResult, 111.207, 0.0005);
         } else {
-            EXPECT_EQ(status.back(), std::string("The material ") + c.material + " of the phase conductor " + c.type +
-                                         " " + c.size + " is not in the material library");
+            EXPECT_EQ(said, std::string("The material ") + c.material + " of the phase conductor " + c.type + " " +
+                                c.size + " is not in the material library");
             EXPECT_EQ(study.m_iShownMode, CSingleCircuitStudy::kModeNone);
         }
         EXPECT_TRUE(boxes.messages.empty());
+    }
+}
+
+// A value of the conduit steel's curve that no material has (1e308, first, fourth or fifth) once turned the
+// steel linear without a word: 49.875 m for 111.207 m. The record is named and left out, and the run refused.
+TEST_F(LibraryDamage, ASteelCurveNoMaterialHasIsNamedAndItsRunRefused)
+{
+    const std::string curve =
+        "3.1754193399e+00 6.2946827083e+02 1.3727051272e+04 -2.0839876460e-03 "
+        "6.0389429876e+01 1.0863624389e+06 1.4790522670e+06";
+    const std::pair<int, const char*> cases[] = {
+        {0, "inf at 13727.1 A/m"}, {3, "inf at 629.468 A/m"}, {4, "inf at 629.468 A/m"}};
+    for (const auto& [value, found] : cases) {
+        SCOPED_TRACE(value);
+        SetUp();
+        std::vector<std::string> p;
+        for (size_t from = 0, to; from < curve.size(); from = to + 1) {
+            to = std::min(curve.find(' ', from), curve.size());
+            p.push_back(curve.substr(from, to - from));
+        }
+        std::string damaged;
+        for (int i = 0; i < 7; ++i) damaged += (i ? " " : "") + (i == value ? std::string("1e308") : p[i]);
+        ASSERT_TRUE(Damage("Materials.MLB", "MATERIAL STEEL_EMT\n", curve, damaged));
+        CRecordingMessageBox boxes;
+        LoadLibraries();
+        EXPECT_TRUE(boxes.Contains(("Material STEEL_EMT: line 58: SAT_PERM_PARAM gives a relative permeability of " +
+                                    std::string(found) + ": record left out")
+                                       .c_str()));
+        boxes.Clear();
+        CSingleCircuitStudy study;
+        EXPECT_EQ(RunDefaultStudy(study, "COPPER", "2/0")[0],
+                  "Conduit Wall Material Not Found: STEEL_EMT (EMT 2INCH(53))");
+        EXPECT_EQ(study.m_iShownMode, CSingleCircuitStudy::kModeNone);
     }
 }
