@@ -1347,6 +1347,35 @@ TEST_F(Configuration, WriteFailureIsReportedWithItsCauseOnceForEachCause)
     EXPECT_EQ(found, "");
 }
 
+// A byte from 128 up inside a keyword or a name stays in its word, so the damaged line alone is named: it
+// split "CONDUIT\xE9_LENGTH" into the conduit's block keyword, whose block then took the phase conductor's
+// lines and named real keywords as none, and the save wrote the conductor as COPPER 2/0 at 0 mm.
+TEST_F(Configuration, ByteFrom128UpStaysInsideItsWord)
+{
+    std::string text = kDefaultFile;
+    text.replace(text.find("CONDUIT_LENGTH 100.000\r\n"), 0, "CONDUIT\xE9_LENGTH 77\r\n");
+    text.replace(text.find("\tCOND_TYPE_SIZE COPPER 2/0\r\n"), 28, "\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n");
+    text.replace(text.find("\tTHICKNESS 0.00300\r\n"), 20, "\tTHICKNESS 0.00500\r\n");
+    text.replace(text.rfind("\tCOND_TYPE_SIZE COPPER 2/0\r\n"), 28, "\tCOND_TYPE_SIZE COP\xE9PER 2/0\r\n");
+    WriteConfig(text);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text.str(), DamageMessage({"Line 7: CONDUIT\xE9_LENGTH is no keyword: line not used"}));
+    EXPECT_DOUBLE_EQ(study.m_dConduitLength, 100);
+    EXPECT_EQ(study.PhaseConductor()->m_sTypeName, "ALUMINUM");
+    EXPECT_EQ(study.PhaseConductor()->m_sSizeName, "4/0");
+    EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dThickness, 0.005);
+    EXPECT_EQ(study.GroundConductor()->m_sTypeName, "COP\xE9PER");
+    EXPECT_EQ(study.GroundConductor()->m_sSizeName, "2/0");
+    study.WriteConfiguration();
+    const std::string saved = ReadConfig();
+    EXPECT_NE(saved.find("\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n\tCENTER_COORD 0.00000 1.00000\r\n\tTHICKNESS 0.00500\r\n"),
+              std::string::npos);
+    EXPECT_NE(saved.find("\tCOND_TYPE_SIZE COP\xE9PER 2/0\r\n"), std::string::npos);
+}
+
 // A file cut short between two lines (a save cut off by a full disk or a crash on a file system that does
 // not keep a rename whole), one without its END line, or an empty one, was read without a word and saved
 // over without a copy: each is named and kept as a cut inside a block is.

@@ -458,6 +458,12 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
          "T.conductor: CONDUCTOR_SIZE_OPGW TUBE: tube diameter 0.02 m is larger than the DIAMETER 0.0161 m: left out"},
         {"CONDUCTOR_SIZE_PIPE DOT\n{\n\tDIAMETER 3e-9\n}\n" + good,
          "T.conductor: CONDUCTOR_SIZE_PIPE DOT: DIAMETER 3e-09 m is thinner than any wire: left out"},
+        // A material the library does not hold, and a byte from 128 up that stays inside its name (it once
+        // split the name into a main and a core material).
+        {"CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER_CNO\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN GOOD: main material COPPER_CNO is not in the material library"},
+        {"CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER\xE9_CON -\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN GOOD: main material COPPER\xE9_CON is not in the material library"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
