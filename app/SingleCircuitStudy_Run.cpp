@@ -107,7 +107,7 @@ void CSingleCircuitStudy::RunAnalysis()
         }
     } catch (const std::bad_alloc&) {
         ok = 0;
-        SetStatusText("The run needs more memory than the program can have here: use a coarser mesh");
+        SetStatusText(kRunNeedsMoreMemory);
     }
 
     m_bRunErrorShown = ok ? 0 : 1;
