@@ -11,7 +11,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+
+const char* const kRunNeedsMoreMemory = "The run needs more memory than the program can have here: use a coarser mesh";
 
 int CFeaAnalysisEngine::RunInductanceAnalysis(double current) { return m_pFea->RunInductanceAnalysis(current); }
 int CFeaAnalysisEngine::RunInductanceAnalysisAlternating(double current)
@@ -180,10 +184,12 @@ private:
     FeaResultsChangedCallback m_changed;
 };
 
-// Currents [begin, end) from the common start, as far as they are needed.
+// Currents [begin, end) from the common start, as far as they are needed; `at` follows the first current
+// of them not yet posted.
 void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, const std::vector<double>& currents,
-              size_t begin, size_t end, double frequency, SweepBoard& board)
+              size_t begin, size_t end, double frequency, SweepBoard& board, size_t& at)
 {
+    at = begin;
     e.RestartSweep(start.warm, start.solution);
     for (size_t i = begin; i < end && board.Needed(i); i++) {
         SweepResult r;
@@ -192,6 +198,7 @@ void RunChunk(CConduitFEA& e, MessageCapture& capture, const SweepStart& start, 
         });
         if (r.ok) r.z = ComputeLoopImpedance(e.m_cMatrixR, e.m_cMatrixL, frequency);
         board.Post(i, std::move(r));
+        at = i + 1;
     }
 }
 
@@ -231,12 +238,22 @@ struct SweepWorker {
 
     // Its own 0 A analysis, then the queued chunks it takes; a failed analysis fails every chunk it takes
     // (its messages go with the first), so that no chunk is left waiting for a worker that has none to run.
+    // An allocation that fails here fails the current it was made for, with the message a run gives that
+    // cannot have its memory, and every chunk the worker takes after: an exception must not leave the thread
+    // (it would end the program), nor may a chunk be left waiting.
     void Run(const std::vector<double>& currents, double frequency, size_t queued, std::atomic<size_t>& next,
              SweepBoard& board)
     {
         SweepNotes messages;
-        const bool built = capture->Into(messages, [&] { return fea->RunInductanceAnalysis(0) != 0; });
-        const SweepStart start{fea->m_mWarmStarts, fea->m_vSolution};
+        SweepStart start;
+        bool built = false;
+        try {
+            built = capture->Into(messages, [&] { return fea->RunInductanceAnalysis(0) != 0; });
+            if (built) start = {fea->m_mWarmStarts, fea->m_vSolution};
+        } catch (const std::bad_alloc&) {
+            built = false;
+            messages = {{SweepNote::kStatus, kRunNeedsMoreMemory}};
+        }
         const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
         for (size_t c; (c = TakeChunk(next, queued, size, board)) < queued;) {
             if (!built) {
@@ -246,7 +263,15 @@ struct SweepWorker {
                 board.Post(c * size, std::move(r));
                 continue;
             }
-            RunChunk(*fea, *capture, start, currents, c * size, std::min(n, (c + 1) * size), frequency, board);
+            size_t at = c * size;
+            try {
+                RunChunk(*fea, *capture, start, currents, c * size, std::min(n, (c + 1) * size), frequency, board, at);
+            } catch (const std::bad_alloc&) {
+                built = false;
+                SweepResult r;
+                r.messages = {{SweepNote::kStatus, kRunNeedsMoreMemory}};
+                if (at < std::min(n, (c + 1) * size)) board.Post(at, std::move(r));
+            }
         }
     }
 
@@ -301,8 +326,15 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
     const size_t queued = chunks - 1;  // the last chunk is this engine's own
     {
         SweepThreads pool(board);
-        for (auto& w : workers)
-            pool.threads.emplace_back([&, worker = w.get()] { worker->Run(currents, frequency, queued, next, board); });
+        // A thread the system cannot start (no room for its stack under a process memory limit) is memory
+        // the run cannot have.
+        try {
+            for (auto& w : workers)
+                pool.threads.emplace_back(
+                    [&, worker = w.get()] { worker->Run(currents, frequency, queued, next, board); });
+        } catch (const std::system_error&) {
+            throw std::bad_alloc();
+        }
         // This engine takes chunks too, the last one kept for its end, so that it ends where the sequential
         // sweep ends; between its chunks it hands over the results ready in order. What its 0 A analysis
         // says comes first, as in the sequential sweep; its failure ends the sweep there.
@@ -335,10 +367,12 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
         while (next.load() + workers.size() < queued) {
             const size_t c = TakeChunk(next, queued, size, board);
             if (c >= queued) break;
-            RunChunk(e, capture, start, currents, c * size, (c + 1) * size, frequency, board);
+            size_t at;
+            RunChunk(e, capture, start, currents, c * size, (c + 1) * size, frequency, board, at);
             if (!report(false)) return 0;
         }
-        if (board.Needed(queued * size)) RunChunk(e, capture, start, currents, queued * size, n, frequency, board);
+        size_t at;
+        if (board.Needed(queued * size)) RunChunk(e, capture, start, currents, queued * size, n, frequency, board, at);
         if (!report(true)) return 0;
     }
     return 1;

@@ -48,6 +48,9 @@ public:
                                    const SweepDone& done);
 };
 
+// What a run that cannot have the memory it needs says, wherever its allocation failed.
+extern const char* const kRunNeedsMoreMemory;
+
 class CFeaAnalysisEngine : public CAnalysisEngine {
 public:
     explicit CFeaAnalysisEngine(CConduitFEA* fea) : m_pFea(fea) {}

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     bool m_bLeaveConfig = false;
     // "The settings were not saved" has been shown: once a run, not at every save.
     bool m_bShownNotSaved = false;
+    // The causes of failed saves shown ("Cannot Create Data File"): each once a run, not at every save.
+    std::unordered_set<std::string> m_shownSaveFailures;
     CString ConfigCopyPath() const;
 
     CComponentSection* Conduit() const { return m_pComponents[kConduit]; }

@@ -89,11 +89,16 @@ bool CSingleCircuitStudy::ReadConfiguration()
     }
     CString tooLarge;
     if (IsDataFileTooLarge(file, tooLarge)) {
-        // Not copied (it may be gigabytes): the save renames it, provided it is still this file then.
-        m_bMoveConfigAside = file.GetIdentity(m_configAside);
-        const CString text = tooLarge + (m_bMoveConfigAside ? "\r\n\r\nThe file is kept as " + ConfigCopyPath() +
-                                                                  " when the settings are next saved."
-                                                            : CString());
+        // Not copied (it may be gigabytes): the save renames it, provided it is still this file then; a link
+        // stays a link, as a save through it keeps it. A read-only file is left as it is, as a smaller one.
+        const bool readOnly = IsReadOnlyToWrites(m_sConfigPath);
+        m_bMoveConfigAside = !readOnly && file.GetIdentity(m_configAside);
+        const CString text =
+            tooLarge + (readOnly ? CString("\r\n\r\nThe file is read-only and is left as it is: the settings will not "
+                                           "be saved over it.")
+                        : m_bMoveConfigAside
+                            ? "\r\n\r\nThe file is kept as " + ConfigCopyPath() + " when the settings are next saved."
+                            : CString());
         if (isNew(text)) AfxMessageBox(text, MB_OK);
         return false;
     }
@@ -102,13 +107,16 @@ bool CSingleCircuitStudy::ReadConfiguration()
     // A conductor centre the drawing cannot show (beyond the largest model region about the conduit)
     // would leave every component invisible: the centre held before the block stays.
     // A file that ends inside a block was cut short: what followed the block is missing.
+    bool cutInBlock = false, ended = false;
     auto readBlock = [&](CComponentSection* c, const char* block) {
         const int from = lineNo;
-        bool closed = false;
-        c->ReadSection(file, &findings, &lineNo, &closed);
-        if (!closed)
-            findings.Add(FormatString("Line %d: the file ends inside the %s block of line %d: it is cut short", lineNo,
-                                      block, from));
+        bool closed = false, fileEnd = false;
+        c->ReadSection(file, &findings, &lineNo, &closed, &fileEnd);
+        ended = ended || fileEnd;
+        if (closed) return;
+        cutInBlock = true;
+        findings.Add(FormatString("Line %d: the file ends inside the %s block of line %d: it is cut short", lineNo,
+                                  block, from));
     };
     auto readConductor = [&](CComponentSection* c, const char* block) {
         const double x = c->m_dCenterX, y = c->m_dCenterY;
@@ -144,6 +152,7 @@ bool CSingleCircuitStudy::ReadConfiguration()
         // have it, else the value held stays; either is named.
         CSettingLine v(f, n, lineNo, &findings, &line);
         if (key == "END") {
+            ended = true;
             break;
         } else if (key == "UNIT_SYSTEM") {
             if (v.Has(1)) v.TakeInt(1, nullptr, 0, 1, g_iUnitSystem);
@@ -234,6 +243,12 @@ bool CSingleCircuitStudy::ReadConfiguration()
             v.PassOver();
         }
     }
+    // Every save ends the file with END: one without it was cut short (between two lines, or before its
+    // first), and what followed is missing.
+    if (!ended && !cutInBlock)
+        findings.Add(lineNo == 0
+                         ? CString("The file is empty: it is cut short")
+                         : FormatString("Line %d: the file ends without its END line: it is cut short", lineNo));
     // Positions are shown relative to the conduit centre, which stays where the study puts it.
     Conduit()->m_dCenterX = 0;
     Conduit()->m_dCenterY = m_dOriginY;
@@ -277,17 +292,22 @@ void CSingleCircuitStudy::WriteConfiguration()
         platform::FileIdentity now;
         CString failure;
         if (platform::GetFileIdentity(m_sConfigPath, now) && now == m_configAside &&
-            !platform::RenameFile(m_sConfigPath, ConfigCopyPath(), failure))
+            !RenameWrittenFile(m_sConfigPath, ConfigCopyPath(), failure))
             return notSaved(m_sConfigPath + " could not be kept as " + ConfigCopyPath() + "\r\n\r\n" + failure);
         m_bMoveConfigAside = false;
     }
+    // A save that fails says why (the path and the system's reason), once for each cause.
+    auto cannotCreate = [this](const CString& failure) {
+        if (m_shownSaveFailures.insert(failure.str()).second)
+            AfxMessageBox("Cannot Create Data File: " + failure, MB_OK);
+    };
     // Written to a temporary file that replaces the old one only when all of it was written.
     CStdioFile file;
     if (!file.Open(m_sConfigPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
         if (file.RefusedToReplace())
             notSaved(file.GetOpenFailure() + " and is left as it is");
         else
-            AfxMessageBox("Cannot Create Data File: " + m_sConfigPath, MB_OK);
+            cannotCreate(file.GetOpenFailure());
         return;
     }
     const CConduitFEA& fea = *m_pFea;
@@ -323,5 +343,5 @@ void CSingleCircuitStudy::WriteConfiguration()
     file.WriteString("CONDUIT\r\n");
     Conduit()->WriteSection(file);
     file.WriteString("END\r\n");
-    if (!file.Close()) AfxMessageBox("Cannot Create Data File: " + m_sConfigPath, MB_OK);
+    if (!file.Close()) cannotCreate(file.GetCloseFailure());
 }

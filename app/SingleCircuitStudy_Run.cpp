@@ -5,6 +5,7 @@
 #include "fea/ComponentSection.h"
 #include "fea/ConduitFEA.h"
 #include "libraries/ConductorLib.h"
+#include "libraries/ConductorSize.h"
 #include "libraries/ConductorType.h"
 #include "libraries/Conduit.h"
 
@@ -21,7 +22,8 @@ bool InConduitLibrary(const CString& type, const CString& size)
 }
 
 // Why the finite-element engine cannot model the active components: one that is not in its library (its
-// file could not be read, or does not hold it) has no radius or materials; empty when every one is there.
+// file could not be read, or does not hold it) has no radius or materials, and a conductor whose material
+// the material library does not hold would be answered as another metal; empty when every one is there.
 CString MissingFromLibrary(CSingleCircuitStudy& s)
 {
     const CComponentSection* conduit = s.Conduit();
@@ -30,10 +32,15 @@ CString MissingFromLibrary(CSingleCircuitStudy& s)
     const std::pair<const CComponentSection*, const char*> conductors[] = {{s.PhaseConductor(), "phase"},
                                                                            {s.GroundConductor(), "ground"}};
     for (const auto& [c, name] : conductors) {
+        if (!c->m_bActive) continue;
         const CConductorType* type = g_cConductorLib.FindType(c->m_sTypeName);
-        if (c->m_bActive && !(type && type->FindSize(c->m_sSizeName)))
+        const CConductorSize* size = type ? type->FindSize(c->m_sSizeName) : nullptr;
+        if (!size)
             return CString("The ") + name + " conductor " + c->m_sTypeName + " " + c->m_sSizeName +
                    " is not in the conductor library";
+        if (!size->m_pMainMaterial && !size->m_sMainMaterial.IsEmpty())
+            return "The material " + size->m_sMainMaterial + " of the " + name + " conductor " + c->m_sTypeName + " " +
+                   c->m_sSizeName + " is not in the material library";
     }
     return CString();
 }
@@ -100,7 +107,7 @@ void CSingleCircuitStudy::RunAnalysis()
         }
     } catch (const std::bad_alloc&) {
         ok = 0;
-        SetStatusText("The run needs more memory than the program can have here: use a coarser mesh");
+        SetStatusText(kRunNeedsMoreMemory);
     }
 
     m_bRunErrorShown = ok ? 0 : 1;

@@ -37,7 +37,7 @@ int SplitTokens(CString line, CString* fields, int n)
     std::string& s = line.str();
     for (char& c : s) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u >= 128 || c == ',') c = ' ';
+        if (u < 32 || c == ',') c = ' ';
     }
     int count = 0;
     size_t i = 0;

@@ -17,7 +17,8 @@ void ResolveInstallRootFromPath(const CString& programPath, CString& root, int& 
 
 CString GetConfigFolder();
 
-// Splits a line into at most n fields; blanks, commas, control bytes and bytes from 128 up separate them.
+// Splits a line into at most n fields; blanks, commas and control bytes separate them. A byte from 128 up
+// belongs to its word: a damaged keyword or name stays one word, which its reader names.
 // Returns the number of fields filled. The fields past that number are emptied, so nothing stale from an
 // earlier line can be mistaken for a value.
 int SplitTokens(CString line, CString* fields, int n);

@@ -142,13 +142,14 @@ void CComponentSection::WriteSection(CStdioFile& file) const
     file.WriteString("\tEND_SECTION\r\n");
 }
 
-int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* lineNo, bool* closed)
+int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* lineNo, bool* closed, bool* fileEnd)
 {
     CString line;
     CString f[8];
     int counted = 0;
     int& at = lineNo ? *lineNo : counted;
     if (closed) *closed = false;
+    if (fileEnd) *fileEnd = false;
     while (file.ReadString(line)) {
         ++at;
         if (!line.IsEmpty() && line[0] == '!') continue;
@@ -161,6 +162,7 @@ int CComponentSection::ReadSection(CStdioFile& file, CFindings* findings, int* l
         if (n == 0) continue;
         if (f[0] == "END_SECTION" || f[0] == "END") {
             if (closed) *closed = true;
+            if (fileEnd) *fileEnd = f[0] == "END";
             break;
         }
         CSettingLine values(f, n, at, findings, &line);

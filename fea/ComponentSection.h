@@ -90,9 +90,10 @@ public:
     // Reads the block up to END_SECTION or END (or the end of the file); always 1. A value that is no
     // number or lies outside its range is not taken, and a line of no keyword is passed over; with
     // findings either is named there with its line, the lines read being counted on lineNo. closed tells
-    // whether the block ended at END_SECTION or END rather than at the end of the file (a file cut short).
+    // whether the block ended at END_SECTION or END rather than at the end of the file (a file cut short),
+    // fileEnd whether at END, the line that ends the whole file.
     virtual int ReadSection(CStdioFile& file, CFindings* findings = nullptr, int* lineNo = nullptr,
-                            bool* closed = nullptr);
+                            bool* closed = nullptr, bool* fileEnd = nullptr);
     // The temperatures a component may have: below absolute zero there is none, and above 1000 deg C the
     // metals of the library are molten and their resistance model has no meaning.
     static constexpr double kLowestTemperature = kAbsoluteZeroCelsius;

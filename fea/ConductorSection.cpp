@@ -17,5 +17,6 @@ std::unique_ptr<CComponentSection> CConductorSection::CopyFor(CConduitFEA* owner
     c->m_nMainStrands = m_nMainStrands;
     c->m_nCoreStrands = m_nCoreStrands;
     c->m_dPackingCoef = m_dPackingCoef;
+    c->m_sMissingMaterial = m_sMissingMaterial;
     return c;
 }

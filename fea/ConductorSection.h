@@ -11,6 +11,9 @@ public:
     int m_nMainStrands = 7;
     int m_nCoreStrands = 0;
     double m_dPackingCoef = 1.0;  // solid-metal resistance of the same radius over the library's DC resistance
+    // The main material the size names that the material library does not hold; empty when it is found or
+    // the size names none (the only case a stand-in metal serves).
+    CString m_sMissingMaterial;
 
     std::unique_ptr<CComponentSection> CopyFor(CConduitFEA* owner) const override;
     int TriangulateSolidArea() override;

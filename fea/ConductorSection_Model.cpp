@@ -33,6 +33,7 @@ int CConductorSection::UpdateFromLibrary()
     // Every lookup starts afresh, so a size without a material keeps nothing of the previous size's metal.
     m_pMaterial = nullptr;
     m_pCoreMaterial = nullptr;
+    m_sMissingMaterial.Empty();
     double rdc = 0;
     if (size) {
         m_dRadius = size->GetRadius();
@@ -40,6 +41,7 @@ int CConductorSection::UpdateFromLibrary()
         m_nCoreStrands = size->GetCoreStrandCount();
         m_pMaterial = size->m_pMainMaterial;
         m_pCoreMaterial = size->m_pCoreMaterial;
+        if (!m_pMaterial) m_sMissingMaterial = size->m_sMainMaterial;
         rdc = size->m_dRdc;
     }
     m_sMaterialName = GetMaterialName(m_pMaterial);
@@ -67,6 +69,13 @@ double CConductorSection::GetConductiveArea() const { return kPi * m_dRadius * m
 
 int CConductorSection::GetComponentResistance(double& r)
 {
+    // The stand-in metal below is for a size that names no material: one whose material is missing from the
+    // library would be answered as another metal.
+    if (!m_pMaterial && !m_sMissingMaterial.IsEmpty()) {
+        ReportMessage("Conductor Material Not Found: " + m_sMissingMaterial + " (" + m_sTypeName + " " + m_sSizeName +
+                      ")");
+        return 0;
+    }
     double mur = 1, alpha = 0, sigma = kDefaultConductivity;
     if (m_pMaterial) {
         mur = m_pMaterial->RelPermeability();

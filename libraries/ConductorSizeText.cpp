@@ -171,6 +171,11 @@ void CConductorSize::NoteMissingValues(bool needsDiameter, double diameter)
 {
     if (needsDiameter && !(diameter > 0)) m_vsReadNotes.push_back("no DIAMETER above 0");
     if (m_sMainMaterial.IsEmpty()) m_vsReadNotes.push_back("no main material in MATERIALS");
+    // A run would stand another metal in for a material the library does not hold.
+    if (!m_sMainMaterial.IsEmpty() && !m_pMainMaterial)
+        m_vsReadNotes.push_back("main material " + QuoteStart(m_sMainMaterial) + " is not in the material library");
+    if (!m_sCoreMaterial.IsEmpty() && !m_pCoreMaterial)
+        m_vsReadNotes.push_back("core material " + QuoteStart(m_sCoreMaterial) + " is not in the material library");
     if (!(m_dRdc > 0)) m_vsReadNotes.push_back("no DC resistance above 0 in RESISTANCE");
 }
 

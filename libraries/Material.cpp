@@ -96,6 +96,32 @@ double CMaterial::CurvePermeability(double h) const
     return b > 0 ? 1 / CurveReluctivity(b) : linear;
 }
 
+CString CMaterial::FindImpossiblePermeability() const
+{
+    const double* p = m_dSatPermParam;
+    const double knee = KneeField(), saturation = SaturationField();
+    if (!(knee > 0 && saturation > knee)) return CString();
+    // B / mu0 over H on each piece (Piece): mu_r H up to the knee, p3 H^2 + p4 H + p5 up to saturation,
+    // p0 H + p6 beyond. Each piece's secant and slope take their extremes at its ends, the knee's secant also
+    // where p3 H^2 = p5.
+    std::vector<std::pair<double, double>> at;  // field strength, relative permeability
+    for (const double h : {knee, saturation}) {
+        at.emplace_back(h, Piece(kKneePiece, h) / h);
+        at.emplace_back(h, 2 * p[3] * h + p[4]);
+    }
+    const double turn = p[3] != 0 ? std::sqrt(p[5] / p[3]) : 0;
+    if (turn > knee && turn < saturation) at.emplace_back(turn, Piece(kKneePiece, turn) / turn);
+    at.emplace_back(saturation, Piece(kSaturatedPiece, saturation) / saturation);
+    at.emplace_back(saturation, p[0]);
+    for (const auto& [h, mu] : at)
+        if (!(mu > 0) || !std::isfinite(mu) || mu > kMaxRelPermeability)
+            return FormatString("SAT_PERM_PARAM gives a relative permeability of %g at %g A/m", mu, h) +
+                   (mu > kMaxRelPermeability && std::isfinite(mu)
+                        ? FormatString(", above the %g of any material", kMaxRelPermeability)
+                        : CString());
+    return CString();
+}
+
 void CMaterial::SetDefaultTempCoefficient()
 {
     if (!g_bDevelopmentLayout || m_dResTempCoef > 0) return;
@@ -136,6 +162,7 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
         if (log) log->dropped = true;
     };
     bool conductivity = false;  // a CONDUCTIVITY or RESISTIVITY line was read
+    int curveLine = 0;          // of the SAT_PERM_PARAM line
     while (file.ReadString(line)) {
         if (log) ++log->line;
         if (IsComment(line)) continue;
@@ -161,6 +188,10 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
         if (key == "}") {
             // Without a conductivity the material conducts nothing a run could use.
             if (!conductivity && log) log->notes.push_back("no CONDUCTIVITY or RESISTIVITY line");
+            // A curve that turns the steel into what no material is (1e308 among its values once made it
+            // linear without a word) gives no answer worth having.
+            if (const CString impossible = FindImpossiblePermeability(); m_sDamage.IsEmpty() && !impossible.IsEmpty())
+                m_sDamage = (log ? FormatString("line %d: ", curveLine) : CString()) + impossible;
             SetDefaultTempCoefficient();
             return true;
         } else if (key == "CLASS") {
@@ -207,6 +238,9 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             m_dPermeability = num(1);
             if (!(m_dPermeability > 0))
                 damage("PERMEABILITY " + QuoteStart(n > 1 ? f[1] : CString()) + " is not positive");
+            else if (m_dPermeability > kMaxRelPermeability)
+                damage("PERMEABILITY " + QuoteStart(f[1]) +
+                       FormatString(" is above the %g of any material", kMaxRelPermeability));
         } else if (key == "MASS_DENSITY") {
             m_dMassDensity = num(1);
         } else if (key == "POISSON_RATIO") {
@@ -227,6 +261,7 @@ bool CMaterial::Read(CStdioFile& file, bool* nextRecord, CString* nextName, Read
             m_dResTempCoef = num(1);
         } else if (key == "SAT_PERM_PARAM") {
             for (int i = 0; i < 7; ++i) m_dSatPermParam[i] = num(i + 1);
+            curveLine = log ? log->line : 0;
         } else if (key == "COLOR") {
             auto c = [&](int i) { return static_cast<uint32_t>(i < n ? StringToInt(f[i]) : 0) & 0xFF; };
             m_crColor = c(1) | (c(2) << 8) | (c(3) << 16);

@@ -31,6 +31,14 @@ public:
     int Write(CStdioFile& file) const;
     void SetDefaultTempCoefficient();
 
+    // No material has a relative permeability above this (the best soft-magnetic alloys reach some 10^6):
+    // a record that gives one, by its PERMEABILITY or anywhere on its saturation curve, is left out.
+    static constexpr double kMaxRelPermeability = 1e6;
+    // Where the saturation curve (0 < p1 < p2) gives a relative permeability, secant or differential, that is
+    // not finite and positive or is above kMaxRelPermeability: the first such value and its field strength;
+    // empty when there is none (or no such curve: the library's curve check treats the rest).
+    CString FindImpossiblePermeability() const;
+
     // The saturation curve as the field engine evaluates it: 0 < p1 < p2, a real knee (p3 != 0) and pieces
     // that meet at p1 and p2 within 1 %. A material without a curve (p1 and p2 both 0) has none to check.
     bool HasSaturationCurve() const { return m_dSatPermParam[1] > 0 || m_dSatPermParam[2] > 0; }

@@ -62,14 +62,19 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The links the system follows for one path (Linux's MAXSYMLINKS): a file it reads through as many is saved
+// through them too.
+constexpr int kMaxLinks = 40;
+
 // The file that a write to path replaces: symbolic links followed to their end (a relative link counts
 // from its own folder), so that a link stays a link and the file it leads to gets the new contents. The
 // end need not exist. False, with errno set, for a loop or an unreadable link.
 bool FollowLinks(std::string& path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0;; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (hops == kMaxLinks) break;
         std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
         if (n < 0) return false;
@@ -135,14 +140,18 @@ bool CFile::Open(const CString& path, unsigned flags)
     m_readOnly = false;
     if (!write) return OpenForReading();
     if ((flags & modeCreate) && !(flags & modeNoTruncate) && !(flags & modeReadWrite)) {
-        if (!FollowLinks(m_target)) {
+        const std::string named = m_target;
+        const bool replaceLink = (flags & modeReplaceLink) != 0;
+        if (!replaceLink && !FollowLinks(m_target)) {
             m_openErrno = errno;
             return false;
         }
         // A rename would replace what stands there whatever it is: a pipe, a socket or a device is kept (a
-        // folder makes the rename fail), and so is a file the user may not write.
+        // folder makes the rename fail), and so is a file the user may not write. A link to be replaced
+        // is replaced whatever it leads to.
         struct stat there;
-        if (::stat(m_target.c_str(), &there) == 0) {
+        if ((replaceLink ? ::lstat(m_target.c_str(), &there) : ::stat(m_target.c_str(), &there)) == 0 &&
+            !S_ISLNK(there.st_mode)) {
             if (!S_ISREG(there.st_mode) && !S_ISDIR(there.st_mode)) {
                 m_openErrno = EINVAL;
                 m_notRegular = NotRegularKind(there);
@@ -158,15 +167,21 @@ bool CFile::Open(const CString& path, unsigned flags)
         std::string dir = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
         std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
         RemoveStaleTemporaries(FolderOf(m_target));
+        // A write through a link leaves no temporary beside the link, but one written there by a replacing
+        // write that was cut off (the copy of a configuration that is a link) would stay for ever.
+        if (FolderOf(named) != FolderOf(m_target)) RemoveStaleTemporaries(FolderOf(named));
         std::string tmpl = dir + "." + name + kTempMarker + "XXXXXX";
         int fd = ::mkstemp(tmpl.data());
         if (fd < 0) {
             m_openErrno = errno;
             return false;
         }
-        // Keep the old file's permissions where there is one, the usual ones otherwise.
+        // Keep the old file's permissions where there is one, the usual ones otherwise (a link replaced has
+        // none of its own).
         struct stat st;
-        ::fchmod(fd, ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        const bool old =
+            (replaceLink ? ::lstat(m_target.c_str(), &st) : ::stat(m_target.c_str(), &st)) == 0 && S_ISREG(st.st_mode);
+        ::fchmod(fd, old ? (st.st_mode & 07777) : 0644);
         m_fp = ::fdopen(fd, "wb");
         if (!m_fp) {
             m_openErrno = errno;
@@ -370,6 +385,24 @@ bool CStdioFile::WriteString(const CString& text)
     return Write(out.data(), static_cast<unsigned>(out.size()));
 }
 
+bool IsReadOnlyToWrites(const CString& path)
+{
+    std::string target = platform::ResolvePath(path);
+    struct stat st;
+    return FollowLinks(target) && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsReadOnly(target, st);
+}
+
+bool RenameWrittenFile(const CString& path, const CString& to, CString& failure)
+{
+    std::string target = platform::ResolvePath(path);
+    if (!FollowLinks(target) || std::rename(target.c_str(), platform::ResolvePath(to).c_str()) != 0) {
+        failure = to + ": " + std::strerror(errno);
+        return false;
+    }
+    SyncFolder(FolderOf(platform::ResolvePath(to)));
+    return true;
+}
+
 bool CopyOpenFile(CFile& in, const CString& to, CString& failure)
 {
     if (in.Seek(0, CFile::begin) != 0) {
@@ -377,7 +410,7 @@ bool CopyOpenFile(CFile& in, const CString& to, CString& failure)
         return false;
     }
     CFile out;
-    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeReplaceLink)) {
         failure = out.GetOpenFailure();
         return false;
     }

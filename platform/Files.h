@@ -28,6 +28,8 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // With modeCreate: a symbolic link at the path is itself replaced by the file, never written through.
+        modeReplaceLink = 0x10000,
     };
     enum SeekPosition { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
 
@@ -110,9 +112,18 @@ private:
     void SkipByteOrderMark();
 };
 
+// Whether a replacing write to path (CFile::Open with modeCreate) would refuse it as read-only, links
+// followed as that write follows them.
+bool IsReadOnlyToWrites(const CString& path);
+// Gives the file that a replacing write to path would replace (links followed, so that a link stays a link
+// and what it leads to moves) the name to; what stands at to is itself replaced, a link there not followed.
+// False with the cause named in failure.
+bool RenameWrittenFile(const CString& path, const CString& to, CString& failure);
+
 // Copies a file open for reading whole, from its start and within its reading limit, the copy replacing the
 // target only when all of it was written: the bytes that were read from it, whatever has since been put at
-// its path. False with the cause named in failure.
+// its path. A symbolic link at the target is replaced, not written through (the copy must not overwrite the
+// file it leads to). False with the cause named in failure.
 bool CopyOpenFile(CFile& in, const CString& to, CString& failure);
 
 // File search over one folder: names that match the pattern's last component (wildcards '*' and '?',

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ void InitGui(int* argc, char** argv)
     else
         new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt draws a large image in pieces on its global thread pool and waits for every piece. A pool thread
+    // that the system cannot start (under a process memory limit, ulimit -v, no room is left for its stack)
+    // loses its piece, and the wait, and with it the window, never ends: Run froze in the repaint of the
+    // drawing. One pool thread, kept once the first paint started it, never has to be started later (the
+    // program runs nothing of its own on that pool).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     UseCNumericLocale();
     InstallGuiMessageBox();
 }

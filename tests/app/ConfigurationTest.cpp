@@ -240,6 +240,15 @@ TEST_F(Configuration, MissingFileKeepsEveryDefault)
 
 // The start-up message of a configuration whose reading found damage: the findings, then where the file
 // as it stands is kept.
+// A saved file ends in its END line; a case about its other lines gets one (a file without it is cut short).
+std::string Whole(const std::string& text)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line == "END" || line == "END\r") return text;
+    return text + "END\n";
+}
+
 std::string DamageMessage(const std::vector<std::string>& findings)
 {
     const std::string path = std::string(g_sInstallRoot.GetString()) + "APPS\\ORVA\\SingleCircuitConfig.ORVA";
@@ -590,7 +599,9 @@ TEST_F(Configuration, ReadingTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        WriteConfig(c.text);
+        const bool cut = std::any_of(c.named.begin(), c.named.end(),
+                                     [](const std::string& f) { return f.find("cut short") != std::string::npos; });
+        WriteConfig(cut ? c.text : Whole(c.text));
         CRecordingMessageBox box;
         CSingleCircuitStudy study;
         ASSERT_TRUE(study.ReadConfiguration());
@@ -756,7 +767,7 @@ TEST_F(Configuration, DamageIsNamedOnceAndItsValuesNotUsed)
             std::filesystem::remove(tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
             std::filesystem::create_symlink("/dev/zero", tree.path() + "/APPS/ORVA/SingleCircuitConfig.ORVA");
         } else {
-            WriteConfig(c.text);
+            WriteConfig(Whole(c.text));
         }
         CRecordingMessageBox box;
         CSingleCircuitStudy study;
@@ -1138,6 +1149,55 @@ TEST_F(Configuration, FileTooLargeToReadIsKeptByARename)
     EXPECT_NE(ReadConfig().find("\r\nARC_VOLTAGE 42.000\r\n"), std::string::npos);
 }
 
+// A file too large to read that is a link, or read-only, keeps the rules of a smaller one: the link stays a
+// link and the file it leads to is kept by the rename, the settings saved through the link; a read-only
+// file is left as it is. The link once became the copy and a new file took its name; the read-only file
+// was renamed aside.
+TEST_F(Configuration, FileTooLargeToReadKeepsTheLinkAndReadOnlyRules)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    const std::string big = tree.path() + "/elsewhere/big.cfg";
+    tree.write("elsewhere/big.cfg", "");
+    ASSERT_EQ(::truncate(big.c_str(), 17 << 20), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(big.c_str(), &before), 0);
+    {
+        std::filesystem::create_symlink(big, place);
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        EXPECT_FALSE(study.ReadConfiguration());
+        study.m_dArcVoltage = 42;
+        study.WriteConfiguration();
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0].text, study.m_sConfigPath +
+                                            " is larger than 16 MB: not read\r\n\r\nThe file is kept as " +
+                                            study.ConfigCopyPath() + " when the settings are next saved.");
+        EXPECT_EQ(std::filesystem::read_symlink(place), big);
+        struct stat kept;
+        ASSERT_EQ(::lstat((place + ".bak").c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_ino, before.st_ino);
+        EXPECT_NE(tree.read("elsewhere/big.cfg").find("\r\nARC_VOLTAGE 42.000\r\n"), std::string::npos);
+    }
+    std::filesystem::remove(place);
+    std::filesystem::remove(place + ".bak");
+    tree.write(kConfig, "");
+    ASSERT_EQ(::truncate(place.c_str(), 17 << 20), 0);
+    std::filesystem::permissions(place, std::filesystem::perms::owner_read);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    EXPECT_FALSE(study.ReadConfiguration());
+    study.WriteConfiguration();
+    study.WriteConfiguration();
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[0].text, study.m_sConfigPath +
+                                        " is larger than 16 MB: not read\r\n\r\nThe file is read-only and is left as "
+                                        "it is: the settings will not be saved over it.");
+    EXPECT_EQ(box.messages[1].text,
+              "The settings were not saved: " + study.m_sConfigPath + " is read-only and is left as it is");
+    EXPECT_EQ(std::filesystem::file_size(place), 17u << 20);
+    EXPECT_FALSE(std::filesystem::exists(place + ".bak"));
+}
+
 // A file that is there but cannot be opened cannot be copied either: it is left as it is for the whole run,
 // and its refusal is shown once, not at every report that closes. A write-only kernel setting stands in
 // for an unreadable file: its open is refused to root too, where a file's permissions are not.
@@ -1251,14 +1311,161 @@ TEST_F(Configuration, SavesKilledAtAnyMomentLeaveWholeFiles)
     }
 }
 
-TEST_F(Configuration, WriteFailureIsReportedWithThePath)
+// A save that fails names the file and the system's reason, once for each cause, not at every save (each
+// report that closes saves). As an ordinary user, a folder the user may not write gives its own cause.
+TEST_F(Configuration, WriteFailureIsReportedWithItsCauseOnceForEachCause)
 {
     std::filesystem::remove_all(tree.path() + "/APPS");
     CRecordingMessageBox box;
     CSingleCircuitStudy study;
     study.WriteConfiguration();
+    study.WriteConfiguration();
     ASSERT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
+    const CString path = study.m_sConfigPath;
+    EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + path + ": No such file or directory");
+    // The folder back, and writes that fail (a file-size limit below the file's length): another cause.
+    std::filesystem::create_directories(tree.path() + "/APPS/ORVA");
+    ASSERT_NO_FATAL_FAILURE(WithFilesOf200BytesAtMost([&] {
+        study.WriteConfiguration();
+        study.WriteConfiguration();
+    }));
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[1].text, "Cannot Create Data File: " + path + ": File too large");
+
+    ASSERT_EQ(::chown(tree.path().c_str(), 65534, 65534), 0);
+    const std::string found = AsAnOrdinaryUser([&] {
+        CRecordingMessageBox quiet;
+        CSingleCircuitStudy other;
+        other.WriteConfiguration();
+        other.WriteConfiguration();
+        if (quiet.messages.size() != 1) return "shown " + std::to_string(quiet.messages.size()) + " times";
+        if (quiet.messages[0].text != "Cannot Create Data File: " + path + ": Permission denied")
+            return "said: " + quiet.messages[0].text.str();
+        return std::string();
+    });
+    if (found.rfind("skip: ", 0) == 0) GTEST_SKIP() << found.substr(6);
+    EXPECT_EQ(found, "");
+}
+
+// A byte from 128 up inside a keyword or a name stays in its word, so the damaged line alone is named: it
+// split "CONDUIT\xE9_LENGTH" into the conduit's block keyword, whose block then took the phase conductor's
+// lines and named real keywords as none, and the save wrote the conductor as COPPER 2/0 at 0 mm.
+TEST_F(Configuration, ByteFrom128UpStaysInsideItsWord)
+{
+    std::string text = kDefaultFile;
+    text.replace(text.find("CONDUIT_LENGTH 100.000\r\n"), 0, "CONDUIT\xE9_LENGTH 77\r\n");
+    text.replace(text.find("\tCOND_TYPE_SIZE COPPER 2/0\r\n"), 28, "\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n");
+    text.replace(text.find("\tTHICKNESS 0.00300\r\n"), 20, "\tTHICKNESS 0.00500\r\n");
+    text.replace(text.rfind("\tCOND_TYPE_SIZE COPPER 2/0\r\n"), 28, "\tCOND_TYPE_SIZE COP\xE9PER 2/0\r\n");
+    WriteConfig(text);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text.str(), DamageMessage({"Line 7: CONDUIT\xE9_LENGTH is no keyword: line not used"}));
+    EXPECT_DOUBLE_EQ(study.m_dConduitLength, 100);
+    EXPECT_EQ(study.PhaseConductor()->m_sTypeName, "ALUMINUM");
+    EXPECT_EQ(study.PhaseConductor()->m_sSizeName, "4/0");
+    EXPECT_DOUBLE_EQ(study.PhaseConductor()->m_dThickness, 0.005);
+    EXPECT_EQ(study.GroundConductor()->m_sTypeName, "COP\xE9PER");
+    EXPECT_EQ(study.GroundConductor()->m_sSizeName, "2/0");
+    study.WriteConfiguration();
+    const std::string saved = ReadConfig();
+    EXPECT_NE(saved.find("\tCOND_TYPE_SIZE ALUMINUM 4/0\r\n\tCENTER_COORD 0.00000 1.00000\r\n\tTHICKNESS 0.00500\r\n"),
+              std::string::npos);
+    EXPECT_NE(saved.find("\tCOND_TYPE_SIZE COP\xE9PER 2/0\r\n"), std::string::npos);
+}
+
+// A file cut short between two lines (a save cut off by a full disk or a crash on a file system that does
+// not keep a rename whole), one without its END line, or an empty one, was read without a word and saved
+// over without a copy: each is named and kept as a cut inside a block is.
+TEST_F(Configuration, FileCutShortBetweenItsLinesIsNamedAndKept)
+{
+    const std::string whole = kDefaultFile;
+    const size_t eighth = [&] {
+        size_t at = 0;
+        for (int i = 0; i < 8; ++i) at = whole.find("\r\n", at) + 2;
+        return at;
+    }();
+    const std::pair<std::string, std::string> cases[] = {
+        {whole.substr(0, eighth), "Line 8: the file ends without its END line: it is cut short"},
+        {whole.substr(0, whole.size() - 5), "Line 45: the file ends without its END line: it is cut short"},
+        {"", "The file is empty: it is cut short"},
+    };
+    const std::string bak = std::string(kConfig) + ".bak";
+    for (const auto& [text, finding] : cases) {
+        SCOPED_TRACE(finding);
+        SetUp();
+        WriteConfig(text);
+        std::filesystem::remove(tree.path() + "/" + bak);
+        CRecordingMessageBox box;
+        CSingleCircuitStudy study;
+        ASSERT_TRUE(study.ReadConfiguration());
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0].text.str(), DamageMessage({finding}));
+        EXPECT_EQ(tree.read(bak), text);
+        study.WriteConfiguration();
+        EXPECT_EQ(ReadConfig(), whole);
+        EXPECT_EQ(box.messages.size(), 1u);
+    }
+}
+
+// The configuration reached through as many links as the system follows (40) is read and saved through
+// them; it was read, but its save was refused as a loop.
+TEST_F(Configuration, FileReachedThroughFortyLinksIsSavedThroughThem)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    const std::string elsewhere = tree.path() + "/elsewhere/";
+    tree.write("elsewhere/cfg.txt", "CONDUIT_LENGTH 77.000\r\nEND\r\n");
+    std::filesystem::create_symlink("cfg.txt", elsewhere + "link39");
+    for (int k = 38; k >= 1; --k)
+        std::filesystem::create_symlink("link" + std::to_string(k + 1), elsewhere + "link" + std::to_string(k));
+    std::filesystem::create_symlink(elsewhere + "link1", place);  // 40 links in all
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    EXPECT_DOUBLE_EQ(study.m_dConduitLength, 77);
+    study.m_dConduitLength = 80;
+    study.WriteConfiguration();
+    EXPECT_TRUE(box.messages.empty()) << box.messages[0].text.str();
+    EXPECT_NE(tree.read("elsewhere/cfg.txt").find("\r\nCONDUIT_LENGTH 80.000\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(place));
+}
+
+// The copy of a damaged configuration replaces a link at the copy's name: it was written through the link
+// into the file the link leads to, while the message said the file was kept at the copy's name.
+TEST_F(Configuration, CopyReplacesALinkAtItsName)
+{
+    const std::string damaged = "CONDUIT_LENGTH 77\r\nFEA_VAR_PERM x\r\nEND\r\n";
+    const std::string bak = tree.path() + "/" + kConfig + ".bak";
+    WriteConfig(damaged);
+    tree.write("elsewhere/precious.txt", "precious");
+    std::filesystem::create_symlink(tree.path() + "/elsewhere/precious.txt", bak);
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_NE(box.messages[0].text.Find("The file as it stands is kept as " + study.ConfigCopyPath() + "."), -1);
+    EXPECT_FALSE(std::filesystem::is_symlink(bak));
+    EXPECT_EQ(tree.read(std::string(kConfig) + ".bak"), damaged);
+    EXPECT_EQ(tree.read("elsewhere/precious.txt"), "precious");
+}
+
+// A configuration that is a link elsewhere: a copy of it cut off (a kill) leaves its temporary beside the
+// link, which the saves, writing beside the file the link leads to, left there until the next copy.
+TEST_F(Configuration, SaveThroughALinkRemovesStaleTemporariesBesideTheLink)
+{
+    const std::string place = tree.path() + "/" + kConfig;
+    tree.write("elsewhere/cfg.txt", "CONDUIT_LENGTH 77.000\r\nEND\r\n");
+    std::filesystem::create_symlink(tree.path() + "/elsewhere/cfg.txt", place);
+    const std::string stale = tree.write("APPS/ORVA/.SingleCircuitConfig.ORVA.bak.orvatmpAb12Cd", "cut off");
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    CRecordingMessageBox box;
+    CSingleCircuitStudy study;
+    ASSERT_TRUE(study.ReadConfiguration());
+    study.WriteConfiguration();
+    EXPECT_TRUE(box.messages.empty());
+    EXPECT_EQ(Entries(tree.path() + "/APPS/ORVA"), std::vector<std::string>{"SingleCircuitConfig.ORVA"});
 }
 
 TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole)
@@ -1270,7 +1477,7 @@ TEST_F(Configuration, FailedWriteLeavesThePreviousFileWhole)
     ASSERT_NO_FATAL_FAILURE(WithFilesOf200BytesAtMost([&] { study.WriteConfiguration(); }));
 
     ASSERT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath);
+    EXPECT_EQ(box.messages[0].text, "Cannot Create Data File: " + study.m_sConfigPath + ": File too large");
     EXPECT_EQ(ReadConfig(), previous);
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(tree.path() + "/APPS/ORVA")) {

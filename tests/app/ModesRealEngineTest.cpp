@@ -394,6 +394,59 @@ TEST_F(ModesEngine, FilamentMeshUnderAProcessMemoryLimitIsRefusedAndTheStudyKept
         ::testing::ExitedWithCode(0), "");
 }
 
+// An allocation that fails on a worker thread of a threaded sweep once ended the program: it fails the
+// sweep, which says what a run says that cannot have its memory, and the study runs once the room is back.
+// Sixteen threads build their models at once under a limit that leaves room for about one; in a child
+// process started afresh, whose limit ends with it.
+TEST_F(ModesEngine, AllocationThatFailsOnASweepWorkerFailsTheSweepOnly)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps its shadow memory, which an address-space limit would not leave room for";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto underALimit = [&] {
+        std::string wrong;
+        auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+        if (!engine) return std::string("no engine of the program");
+        engine->m_nSweepThreads = 16;
+        study->m_iReportKind = 1;
+        study->m_iAnalysisMode = CSingleCircuitStudy::kModeImpedanceVsCurrent;
+        study->Conduit()->m_bActive = 1;
+        study->GroundConductor()->m_bActive = 0;
+        study->m_pFea->m_nWallLayers = 20;
+        study->m_pFea->m_nConduitSlices = 1000;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
+        if (statm) std::fclose(statm);
+        rlimit saved{};
+        getrlimit(RLIMIT_AS, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) + 60e6);
+        if (!read || setrlimit(RLIMIT_AS, &tight) != 0) return std::string("no limit could be set");
+        status.clear();
+        study->RunAnalysis();
+        setrlimit(RLIMIT_AS, &saved);
+        if (study->m_iShownMode != CSingleCircuitStudy::kModeNone) wrong += "a result is shown; ";
+        if (status.empty() || status.back() != kRunNeedsMoreMemory)
+            wrong += "the sweep said: " + (status.empty() ? std::string() : status.back()) + "; ";
+        study->m_pFea->m_nWallLayers = 3;
+        study->m_pFea->m_nConduitSlices = 100;
+        study->RunAnalysis();
+        if (study->m_iShownMode != CSingleCircuitStudy::kModeImpedanceVsCurrent)
+            wrong += "the study did not run once the room was back; ";
+        return wrong;
+    };
+    EXPECT_EXIT(
+        {
+            CRecordingMessageBox quiet;
+            const std::string wrong = underALimit();
+            std::fprintf(stderr, "%s", wrong.c_str());
+            std::exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Each worker of a threaded sweep solves a model of its own, with the current-density model's own state
 // (the filament model's dense matrices and their products among them): on one thread and on four, every
 // model gives the same impedances and says the same, from the plot's first current, 0 A, on.

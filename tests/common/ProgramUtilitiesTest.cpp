@@ -31,10 +31,14 @@ TEST(SplitTokens, SeparatorsAndLimits)
         {"", 8, {}},
         {",,,", 8, {}},
         {"A B C", 2, {"A", "B"}},
+        // A byte from 128 up (a letter of another code page) stays inside its word, whatever char's
+        // signedness: split there, a damaged keyword once read as a block's keyword and a type as two words.
         {"AB\xb5"
-         "CD",
+         "CD \xe9",
          8,
-         {"AB", "CD"}},  // a byte from 128 up separates, whatever char's signedness
+         {"AB\xb5"
+          "CD",
+          "\xe9"}},
         {"X 1.5\r", 8, {"X", "1.5"}},
         {"  lead,,trail  ", 8, {"lead", "trail"}},
         {std::string("A\0B", 3), 8, {"A", "B"}},

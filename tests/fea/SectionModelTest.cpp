@@ -34,10 +34,12 @@ public:
 
         CConductorType* type = new CConductorType(&g_cConductorLib);
         type->m_sName = "COPPER";
-        // 2/0: 10.5 mm, 7 strands, 10 % above solid copper; "BARE" has no metal; "NODC" no DC resistance.
+        // 2/0: 10.5 mm, 7 strands, 10 % above solid copper; "BARE" has no metal; "NODC" no DC resistance;
+        // "LOST" names a metal the material library does not hold.
         Size(type, "2/0", 10.5 * kMm, copper, 1.1 / (5.8e7 * kPi * 5.25e-3 * 5.25e-3));
         Size(type, "BARE", 4 * kMm, nullptr, 1e-3);
         Size(type, "NODC", 4 * kMm, copper, 0);
+        Size(type, "LOST", 4 * kMm, nullptr, 1e-3)->m_sMainMaterial = "COPPER_X";
         g_cConductorLib.m_vpTypes.push_back(type);
 
         CConduitType* conduit = new CConduitType;
@@ -71,7 +73,7 @@ private:
         g_cMaterialLib.m_vpMaterials.push_back(m);
         return m;
     }
-    static void Size(CConductorType* type, const char* name, double diameter, CMaterial* metal, double rdc)
+    static CConductorSize* Size(CConductorType* type, const char* name, double diameter, CMaterial* metal, double rdc)
     {
         auto* s = new CConductorSize_Strn(type);
         s->m_sName = name;
@@ -80,6 +82,7 @@ private:
         s->m_pMainMaterial = metal;
         s->m_dRdc = rdc;
         type->m_vpSizes.push_back(s);
+        return s;
     }
 };
 
@@ -104,6 +107,7 @@ TEST(ConductorLibraryData, LookupTakesRadiusMetalAndPackingOfAFoundSizeOnly)
         {"MISSING", 0, 2 * kMm, nullptr, 1, false},
         // The coefficient of a size without DC resistance is infinite: the resistance refuses it.
         {"NODC", 1, 2 * kMm, lib.copper, INFINITY, false},
+        {"LOST", 1, 2 * kMm, nullptr, 1 / (kPi * 4e-6 * 5.8e7 * 1e-3), false},
     };
     for (const Case& k : cases) {
         box.Clear();
@@ -119,6 +123,33 @@ TEST(ConductorLibraryData, LookupTakesRadiusMetalAndPackingOfAFoundSizeOnly)
         EXPECT_DOUBLE_EQ(c.m_dConductivity, 5.8e7) << k.size;
         EXPECT_DOUBLE_EQ(c.m_dRelPermittivity, 3.5) << k.size;
         EXPECT_EQ(!box.messages.empty(), k.message) << k.size;
+        EXPECT_EQ(c.m_sMissingMaterial, std::string(k.size) == "LOST" ? "COPPER_X" : "") << k.size;
+    }
+}
+
+// The stand-in metal serves a size that names no material; one whose material the library does not hold
+// is refused, or it would be answered as copper.
+TEST(ConductorResistance, MaterialNamedButNotInTheLibraryIsRefused)
+{
+    LibraryFixture lib;
+    CConduitFEA fea(nullptr);
+    fea.m_iCurrentDensity = kUniformCurrent;
+    CConductorSection c(&fea);
+    for (const char* size : {"BARE", "LOST"}) {
+        SCOPED_TRACE(size);
+        CRecordingMessageBox box;
+        c.m_sSizeName = size;
+        ASSERT_EQ(c.UpdateFromLibrary(), 1);
+        double r = -1;
+        const bool named = std::string(size) == "LOST";
+        EXPECT_EQ(c.GetComponentResistance(r), named ? 0 : 1);
+        if (named) {
+            ASSERT_EQ(box.messages.size(), 1u);
+            EXPECT_EQ(box.messages[0].text, "Conductor Material Not Found: COPPER_X (COPPER LOST)");
+        } else {
+            EXPECT_NEAR(r, 1 / (5.8e7 * kPi * 4e-6), 1e-12);
+            EXPECT_TRUE(box.messages.empty());
+        }
     }
 }
 

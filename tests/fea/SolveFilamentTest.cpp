@@ -234,12 +234,14 @@ double MappedBytes()
 // the program on an allocation that failed. An allocation that fails within the bound all the same (the
 // room taken meanwhile, here by lowering the limit as the inversion begins) refuses the model with a
 // message; the program goes on, and the model is built once the room is back. Run in a child process,
-// whose limits end with it.
+// whose limits end with it: a new one, started afresh, since the heap of a process that ran other tests
+// holds freed memory enough for the inverse, which the squeeze then does not take away.
 TEST(FilamentMatrix, ProcessMemoryLimitBoundsTheMatrices)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer maps its shadow memory, which an address-space limit would not leave room for";
 #endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto underALimit = [] {
         std::string wrong;
         auto expect = [&wrong](bool held, const std::string& what) {

@@ -32,7 +32,8 @@ const char* const kDamage[] = {
 TEST_F(BadInput, MaterialLibrarySurvives)
 {
     const std::string good = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
-    const std::string last = "MATERIAL LAST\n{\n\tRES_TEMP_COEF 1e999\n\tSAT_PERM_PARAM nan 1 2 0 0 0 inf\n}\n";
+    // Numbers that are none read as 0: here a curve without a knee, set aside (a flat one would be left out).
+    const std::string last = "MATERIAL LAST\n{\n\tRES_TEMP_COEF 1e999\n\tSAT_PERM_PARAM 1 100 200 nan 1 0 inf\n}\n";
     std::vector<std::string> damages(std::begin(kDamage), std::end(kDamage));
     damages.push_back(kBinary);
     damages.push_back("MATERIAL first\n{\n}\n");  // the same name in another case
@@ -112,6 +113,22 @@ TEST_F(BadInput, ConductorTypesSurvive)
     }
 }
 
+namespace {
+
+// The shipped EMT steel with its curve's value i replaced.
+std::string Steel(const std::string& value, int i)
+{
+    std::string p[7] = {"3.1754193399e+00", "6.2946827083e+02", "1.3727051272e+04", "-2.0839876460e-03",
+                        "6.0389429876e+01", "1.0863624389e+06", "1.4790522670e+06"};
+    p[i] = value;
+    std::string curve = "\tSAT_PERM_PARAM";
+    for (const std::string& v : p) curve += " " + v;
+    return "MATERIAL EMT\n{\n\tPERMEABILITY 1.7849190847e+03\n" + curve +
+           "\n\tCONDUCTIVITY 6.8e6\n\tRES_TEMP_COEF 0.0049\n}\n";
+}
+
+}  // namespace
+
 TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
 {
     const std::string first = "MATERIAL FIRST\n{\n\tCONDUCTIVITY 1e7\n\tRES_TEMP_COEF 0.004\n}\n";
@@ -132,6 +149,29 @@ TEST_F(BadInput, MaterialDamageIsNamedAndTheRecordLeftOut)
          "Material ZERO: line 8: PERMEABILITY 0 is not positive: record left out", "ZERO"},
         {"MATERIAL HUGE\n{\n\tPERMEABILITY 1e999\n}\n",
          "Material HUGE: line 8: PERMEABILITY 1e999 is not positive: record left out", "HUGE"},
+        // Values no material has: each once turned the conduit steel linear without a word.
+        {"MATERIAL BIG\n{\n\tPERMEABILITY 2e6\n}\n",
+         "Material BIG: line 8: PERMEABILITY 2e6 is above the 1e+06 of any material: record left out", "BIG"},
+        {Steel("1e308", 0),
+         "Material EMT: line 9: SAT_PERM_PARAM gives a relative permeability of inf at 13727.1 A/m: "
+         "record left out",
+         "EMT"},
+        {Steel("1e308", 3),
+         "Material EMT: line 9: SAT_PERM_PARAM gives a relative permeability of inf at 629.468 A/m: "
+         "record left out",
+         "EMT"},
+        {Steel("1e308", 4),
+         "Material EMT: line 9: SAT_PERM_PARAM gives a relative permeability of inf at 629.468 A/m: "
+         "record left out",
+         "EMT"},
+        {Steel("-1e308", 6),
+         "Material EMT: line 9: SAT_PERM_PARAM gives a relative permeability of -7.28489e+303 at 13727.1 A/m: "
+         "record left out",
+         "EMT"},
+        {Steel("2e6", 4),
+         "Material EMT: line 9: SAT_PERM_PARAM gives a relative permeability of 2.00172e+06 at 629.468 A/m, "
+         "above the 1e+06 of any material: record left out",
+         "EMT"},
         {"MATERIAL first\n{\n}\n", "Material first: the name of material FIRST again: record left out", nullptr},
         {"MATERIAL KEY\n{\n\tCONDUC" + std::string(1, '\0') + "TIVITY 5e7\n}\n",
          "Line 8 (in material KEY): bytes that are no text: record left out", "KEY"},
@@ -418,6 +458,12 @@ TEST_F(BadInput, ConductorTypeDamageIsNamedOnce)
          "T.conductor: CONDUCTOR_SIZE_OPGW TUBE: tube diameter 0.02 m is larger than the DIAMETER 0.0161 m: left out"},
         {"CONDUCTOR_SIZE_PIPE DOT\n{\n\tDIAMETER 3e-9\n}\n" + good,
          "T.conductor: CONDUCTOR_SIZE_PIPE DOT: DIAMETER 3e-09 m is thinner than any wire: left out"},
+        // A material the library does not hold, and a byte from 128 up that stays inside its name (it once
+        // split the name into a main and a core material).
+        {"CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER_CNO\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN GOOD: main material COPPER_CNO is not in the material library"},
+        {"CONDUCTOR_SIZE_STRN GOOD\n{\n\tMATERIALS COPPER\xE9_CON -\n\tDIAMETER 0.01\n\tRESISTANCE 2e-4 2e-4\n}\n",
+         "T.conductor: CONDUCTOR_SIZE_STRN GOOD: main material COPPER\xE9_CON is not in the material library"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -562,8 +608,9 @@ TEST_F(BadInput, FilesOfMoreRecordsThanAReaderKeepsAreRefused)
         boxes.Clear();
         CConductorLib lib;
         ASSERT_TRUE(lib.LocateLibrary());
-        WriteData("T.conductor",
-                  many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n\tMATERIALS C\n\tDIAMETER 1\n\tRESISTANCE 1\n}\n"));
+        WriteData(
+            "T.conductor",
+            many(n + 1, "CONDUCTOR_SIZE_PIPE S%06d\n{\n\tMATERIALS COPPER_CON\n\tDIAMETER 1\n\tRESISTANCE 1\n}\n"));
         lib.LoadTypes(".conductor", lib.m_vpTypes);
         ASSERT_EQ(boxes.messages.size(), 1u);
         EXPECT_EQ(boxes.messages[0].text, "Conductor Type Files in " + lib.m_sCurrentFolder + "\r\n\r\n" +

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 TEST(PathResolver, FindsFoldersWhateverTheLetterCase)
 {
@@ -300,6 +301,81 @@ TEST(TextFile, WriteGoesThroughLinksAndReplacesOnlyWritableFiles)
     }
     EXPECT_EQ(count, 7);  // no temporary file left behind
     ::close(sock);
+}
+
+// A write goes through as many links as the system follows for a path (40) and no more, so that a file read
+// through them is saved through them: 40 once were refused as a loop, and the file read was never saved.
+TEST(TextFile, WriteFollowsAsManyLinksAsTheSystem)
+{
+    TempDir t;
+    const std::string dir = t.path() + "/";
+    t.write("target.txt", "old\n");
+    // link0 -> link1 -> ... -> link40 -> target.txt: from link k, 41 - k links to the file.
+    std::filesystem::create_symlink("target.txt", dir + "link40");
+    for (int k = 39; k >= 0; --k)
+        std::filesystem::create_symlink("link" + std::to_string(k + 1), dir + "link" + std::to_string(k));
+    for (const auto& [start, links] : {std::pair{1, 40}, std::pair{0, 41}}) {
+        SCOPED_TRACE(links);
+        const CString path = CString(t.programPath()) + ("link" + std::to_string(start)).c_str();
+        const bool systemReads = std::ifstream(dir + "link" + std::to_string(start)).good();
+        EXPECT_EQ(systemReads, links == 40);
+        CStdioFile in;
+        EXPECT_EQ(in.Open(path, CFile::modeRead), systemReads);
+        CStdioFile f;
+        ASSERT_EQ(f.Open(path, CFile::modeCreate | CFile::modeWrite), systemReads) << f.GetOpenFailure().str();
+        if (!systemReads) {
+            EXPECT_EQ(f.GetOpenFailure(), path + ": Too many levels of symbolic links");
+            continue;
+        }
+        f.WriteString("new\n");
+        ASSERT_TRUE(f.Close());
+        EXPECT_EQ(t.read("target.txt"), "new\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir + "link" + std::to_string(start)));
+    }
+}
+
+// A copy (of a damaged configuration) to a name that is a link replaces the link: writing through it would
+// overwrite the file it leads to, while the message says the file is kept at the link's name.
+TEST(TextFile, CopyReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    TempDir t;
+    t.write("cfg.txt", "settings\n");
+    t.write("elsewhere/precious.txt", "precious\n");
+    std::filesystem::create_symlink(t.path() + "/elsewhere/precious.txt", t.path() + "/cfg.txt.bak");
+    std::filesystem::create_symlink("/dev/null", t.path() + "/device.bak");
+    for (const char* bak : {"cfg.txt.bak", "device.bak"}) {
+        SCOPED_TRACE(bak);
+        CStdioFile in;
+        ASSERT_TRUE(in.Open(CString(t.programPath() + "cfg.txt"), CFile::modeRead | CFile::typeText));
+        CString failure;
+        ASSERT_TRUE(CopyOpenFile(in, CString(t.programPath() + bak), failure)) << failure.str();
+        EXPECT_FALSE(std::filesystem::is_symlink(t.path() + "/" + bak));
+        EXPECT_EQ(t.read(bak), "settings\n");
+        struct stat st;
+        ASSERT_EQ(::stat((t.path() + "/" + bak).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+    EXPECT_EQ(t.read("elsewhere/precious.txt"), "precious\n");
+}
+
+// A write through a link removes the stale temporaries of our pattern beside the link too: a replacing
+// write there that was cut off (the copy of a configuration that is a link) left one until the next copy.
+TEST(TextFile, WriteThroughALinkRemovesStaleTemporariesBesideTheLink)
+{
+    TempDir t;
+    t.write("elsewhere/cfg.txt", "old\n");
+    std::filesystem::create_symlink(t.path() + "/elsewhere/cfg.txt", t.path() + "/cfg.txt");
+    for (const char* stale : {".cfg.txt.bak.orvatmpAb12Cd", "elsewhere/.cfg.txt.orvatmpXy34Zw"}) {
+        const std::string p = t.write(stale, "x");
+        std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(CString(t.programPath() + "cfg.txt"), CFile::modeCreate | CFile::modeWrite));
+    f.WriteString("new\n");
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(t.read("elsewhere/cfg.txt"), "new\n");
+    EXPECT_FALSE(std::filesystem::exists(t.path() + "/.cfg.txt.bak.orvatmpAb12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(t.path() + "/elsewhere/.cfg.txt.orvatmpXy34Zw"));
 }
 
 // A copy of an open file is what was read from it, whatever has been put at its path since (another
