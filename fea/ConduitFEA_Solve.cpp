@@ -303,6 +303,22 @@ int CConduitFEA::RunNewton(double& percent, double tolerance, int chord)
 
 namespace {
 
+// Newton from the field of zero current, for where it failed from another start; damped when its full steps
+// do not converge from there either.
+int NewtonFromZeroField(CConduitFEA& e, double tolerance, double& percent)
+{
+    const auto cold = [&] {
+        std::fill(e.m_vSolution.begin(), e.m_vSolution.end(), 0.0);
+        for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
+        return e.FactorSystemMatrix() && e.SolveWithFactors(e.m_vSource, e.m_vSolution);
+    };
+    if (!cold()) return 0;
+    const int newton = e.RunNewton(percent, tolerance);
+    if (newton >= 0) return newton;
+    if (!cold()) return 0;
+    return e.RunDampedNewton(percent, tolerance);
+}
+
 // The walls whose skin-effect profile depends on the permeability the solve finds: the profile is that of a
 // tube of relative permeability p, the mean that the field of that profile leaves in the wall, M(p) (the
 // wall's ProfileMeanPermeability). M needs of the finite-element field only how it varies along each ring of
@@ -449,22 +465,7 @@ private:
             return next;
         }
     };
-    // Newton for the present profiles from the field of zero current, damped when the full steps do not
-    // converge.
-    int ColdNewton(double tolerance, double& percent)
-    {
-        CConduitFEA& e = m_cEngine;
-        const auto cold = [&] {
-            std::fill(e.m_vSolution.begin(), e.m_vSolution.end(), 0.0);
-            for (CFeaTriangle* t : e.m_vNonlinearTriangles) t->UpdateNonlinear(0);
-            return e.FactorSystemMatrix() && e.SolveWithFactors(e.m_vSource, e.m_vSolution);
-        };
-        if (!cold()) return 0;
-        const int newton = e.RunNewton(percent, tolerance);
-        if (newton >= 0) return newton;
-        if (!cold()) return 0;
-        return e.RunDampedNewton(percent, tolerance);
-    }
+    int ColdNewton(double tolerance, double& percent) { return NewtonFromZeroField(m_cEngine, tolerance, percent); }
     bool Lowest() const { return m_cEngine.m_bSaturatedWallBranch != 0; }
     static constexpr int kMaxProfilePasses = 30;
     static constexpr double kProfileFieldTolerance = 0.01;
@@ -568,8 +569,8 @@ int CConduitFEA::SolveFEM(int& first)
         if (!SolveWithFactors(m_vSource, m_vSolution)) return 0;
         if (m_bVariablePermeability) {
             double percent = 0;
-            const int newton =
-                walls.Empty() ? RunNewton(percent, m_dPermTolerance) : walls.Solve(m_dPermTolerance, percent);
+            int newton = walls.Empty() ? RunNewton(percent, m_dPermTolerance) : walls.Solve(m_dPermTolerance, percent);
+            if (newton == -1 && walls.Empty()) newton = NewtonFromZeroField(*this, m_dPermTolerance, percent);
             if (newton == 0) return 0;
             if (newton == -2) {
                 ComputeFields();

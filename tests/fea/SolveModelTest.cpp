@@ -438,7 +438,8 @@ TEST(NewtonIteration, NonConvergenceFailsWithTheFinalIterate)
     int first = 1;
     EXPECT_EQ(SolvePair(s, 1000, first), 0);
     EXPECT_TRUE(s.Said("Newton iteration did not converge")) << s.AllMessages().GetString();
-    EXPECT_EQ(s.fea.m_nNewtonIterations, CConduitFEA::kMaxNewtonPasses);
+    // The full steps, then the damped ones from zero field, ran out.
+    EXPECT_EQ(s.fea.m_nNewtonIterations, CConduitFEA::kMaxDampedNewtonPasses);
     EXPECT_EQ(s.fea.m_bResultsValid, 0);
     // The permeabilities and fields belong to the last solution, not to the iterate before it.
     for (const CFeaTriangle* t : s.fea.m_vNonlinearTriangles) {
