@@ -241,8 +241,8 @@ struct SweepWorker {
     // An allocation that fails here fails the current it was made for, with the message a run gives that
     // cannot have its memory, and every chunk the worker takes after: an exception must not leave the thread
     // (it would end the program), nor may a chunk be left waiting.
-    void Run(const std::vector<double>& currents, double frequency, size_t queued, std::atomic<size_t>& next,
-             SweepBoard& board)
+    void Run(const std::vector<double>& currents, double frequency, size_t size, size_t queued,
+             std::atomic<size_t>& next, SweepBoard& board)
     {
         SweepNotes messages;
         SweepStart start;
@@ -254,7 +254,7 @@ struct SweepWorker {
             built = false;
             messages = {{SweepNote::kStatus, kRunNeedsMoreMemory}};
         }
-        const size_t n = currents.size(), size = CFeaAnalysisEngine::kSweepChunk;
+        const size_t n = currents.size();
         for (size_t c; (c = TakeChunk(next, queued, size, board)) < queued;) {
             if (!built) {
                 SweepResult r;
@@ -296,11 +296,21 @@ struct SweepThreads {
 
 }  // namespace
 
+int CFeaAnalysisEngine::SweepChunk() const
+{
+    if (m_nSweepChunk > 0) return m_nSweepChunk;
+    const CConduitFEA& e = *m_pFea;
+    // A wall whose current profile follows its own field takes no warm start (CConduitFEA::SolveFEM).
+    const bool cold = !e.m_bWarmStart || (e.m_bSourceFollowsPermeability && e.m_bVariablePermeability &&
+                                          e.m_iCurrentDensity == kSkinEffectCurrent);
+    return cold ? kColdSweepChunk : kSweepChunk;
+}
+
 int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, double frequency,
                                            const SweepStarted& started, const SweepDone& done)
 {
     CConduitFEA& e = *m_pFea;
-    const size_t n = currents.size(), size = kSweepChunk;
+    const size_t n = currents.size(), size = static_cast<size_t>(SweepChunk());
     const size_t chunks = (n + size - 1) / size;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min<size_t>(chunks, m_nSweepThreads > 0 ? static_cast<size_t>(m_nSweepThreads) : cores);
@@ -331,7 +341,7 @@ int CFeaAnalysisEngine::SweepLoopImpedance(const std::vector<double>& currents, 
         try {
             for (auto& w : workers)
                 pool.threads.emplace_back(
-                    [&, worker = w.get()] { worker->Run(currents, frequency, queued, next, board); });
+                    [&, worker = w.get()] { worker->Run(currents, frequency, size, queued, next, board); });
         } catch (const std::system_error&) {
             throw std::bad_alloc();
         }

@@ -75,7 +75,12 @@ public:
     int SweepLoopImpedance(const std::vector<double>& currents, double frequency, const SweepStarted& started,
                            const SweepDone& done) override;
 
-    static constexpr int kSweepChunk = 8;
+    // Consecutive currents of a chunk: kSweepChunk, where each current starts from the one before it (warm
+    // starts); kColdSweepChunk where every solve starts from zero field, so that the chunks share the work
+    // of the currents evenly. 0 chooses by the engine's settings.
+    static constexpr int kSweepChunk = 8, kColdSweepChunk = 2;
+    int m_nSweepChunk = 0;
+    int SweepChunk() const;
     int m_nSweepThreads = 0;  // threads of a sweep, the calling one included; 0: one per core
 
 private:

@@ -125,6 +125,23 @@ void BM_ImpedancePlot60Threads(benchmark::State& state)
     state.counters["speedup_per_thread"] = seconds[0] / seconds[1] / threads[1];
 }
 
+// The mode-2 plot on state.range(0) threads in chunks of 8 currents and of state.range(1), alternating;
+// ratio of the times, 8 over the other.
+void BM_ImpedancePlot60Chunks(benchmark::State& state)
+{
+    CSingleCircuitStudy study;
+    if (!PrepareStudy(state, study, 2, 2)) return;
+    auto& engine = static_cast<CFeaAnalysisEngine&>(study.Analysis());
+    engine.m_nSweepThreads = static_cast<int>(state.range(0));
+    const int chunks[2] = {8, static_cast<int>(state.range(1))};
+    double seconds[2];
+    if (!Alternate(
+            state, study, 2, {"chunk8", "chunk"}, [&](int k) { engine.m_nSweepChunk = chunks[k]; }, [](int) {},
+            seconds))
+        return;
+    state.counters["ratio_8_to_chunk"] = seconds[0] / seconds[1];
+}
+
 // A mode run with the wall's current profile found for each solve's own field and with the profile of the
 // state each solve starts from (the engine's switch cleared), alternating in one loop; ratio own / start.
 // The mode is state.range(0); mode 2 runs as the plot.
@@ -215,6 +232,12 @@ BENCHMARK(BM_OwnWallProfile)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WallFollowsSkinDepth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllowableLengthAgainstBefore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImpedancePlot60Chunks)
+    ->Args({8, 4})
+    ->Args({8, 2})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_ImpedancePlot60Threads)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As the program starts.
 int main(int argc, char** argv)

@@ -220,6 +220,36 @@ TEST_F(ModesEngine, ImpedanceVersusCurrent)
         EXPECT_NEAR(std::abs(z), std::abs(study->m_vzImpedances.front()), 1e-6 * std::abs(z));
 }
 
+// Where every solve starts from zero field (the wall's profile follows its field) the sweep takes small
+// chunks, which share the work evenly between the threads: the impedances are those of the chunks of eight,
+// on one thread and on four.
+TEST_F(ModesEngine, ImpedanceSweepFromZeroFieldDoesNotDependOnItsChunks)
+{
+    auto* engine = dynamic_cast<CFeaAnalysisEngine*>(&study->Analysis());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->SweepChunk(), CFeaAnalysisEngine::kColdSweepChunk);
+    study->m_iReportKind = 2;
+    std::vector<std::complex<double>> z[3];
+    const int chunks[3][2] = {{CFeaAnalysisEngine::kSweepChunk, 1}, {0, 1}, {0, 4}};  // chunk, threads
+    for (int k = 0; k < 3; k++) {
+        engine->m_nSweepChunk = chunks[k][0];
+        engine->m_nSweepThreads = chunks[k][1];
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeImpedanceVsCurrent));
+        z[k] = study->m_vzImpedances;
+    }
+    ASSERT_EQ(z[0].size(), 60u);
+    // The same solves but for the rounding of the matrix's entries, which a restart sums anew.
+    for (int k : {1, 2}) {
+        ASSERT_EQ(z[k].size(), 60u);
+        for (size_t i = 0; i < 60; i++) EXPECT_NEAR(std::abs(z[k][i] / z[0][i] - 1.0), 0, 1e-11) << k << ", " << i;
+    }
+    EXPECT_EQ(z[2], z[1]) << "threads change nothing";
+    // With the uniform model each current starts from the one before it, in chunks of eight.
+    study->m_pFea->m_iCurrentDensity = kUniformCurrent;
+    engine->m_nSweepChunk = 0;
+    EXPECT_EQ(engine->SweepChunk(), CFeaAnalysisEngine::kSweepChunk);
+}
+
 TEST_F(ModesEngine, ImpedanceSweepOnThreadsEqualsTheSequentialChunks)
 {
     // The 60-current plot in chunks, each started from the 0 A analysis: on worker threads with models of
