@@ -1273,7 +1273,9 @@ TEST_F(ModesEngine, ProfileRootAtAFoldIsTheOneMetFirstFromEachSide)
         };
         const double largest =
             first(CFeaTriangle::PermeabilityAtField(wall.m_vTriangles.front()->m_pMaterial, 0), 1 / 1.005);
-        const double smallest = first(1, 1.005);
+        // Below the least permeability the curve has at these fields no root can lie: G is positive there.
+        ASSERT_GT(g(50), 0);
+        const double smallest = first(50, 1.005);
         EXPECT_NEAR(wall.ProfileRoot(shape), largest, 1e-4 * largest);
         EXPECT_NEAR(wall.ProfileRoot(shape, true), smallest, 1e-4 * smallest);
         folds += largest > 1.1 * smallest;
@@ -1320,51 +1322,46 @@ TEST_F(ModesEngine, HighCurrentsConvergeAndTheLoopMovesSmoothly)
 // A single conductor resting on the bottom of the bore, where it lies in a real conduit: the field around the
 // wall depends on the wall's profile, and the profile on that field. At the currents where that search once
 // cycled or Newton failed under it, each current and 2 % either side solve and the loop moves smoothly; mode
-// 6 answers at its own fixed point and mode 2's table is whole.
-TEST_F(ModesEngine, ConductorRestingOnTheWallSolvesAndTheLoopMovesSmoothly)
+// 6 answers at its own fixed point and mode 2's table is whole. One case a test, so that they run side by
+// side.
+struct RestingCase {
+    const char* type;
+    const char* size;
+    const char* phase;
+    double clearance;  // metres between the insulation and the bore
+    double current;    // mode 0 at this current and 2 % either side; 0 for none
+    double length;     // mode 6 at this length, metres; 0 for none
+};
+const RestingCase kRestingCases[] = {
+    {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 2730, 0}, {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 11200, 0},
+    {"GRC", "1-1/2INCH(41)", "#1", 2e-4, 2730, 0}, {"GRC", "2INCH(53)", "3/0", 5e-4, 10500, 0},
+    {"GRC", "2INCH(53)", "3/0", 5e-4, 19800, 0},   {"IMC", "2INCH(53)", "3/0", 5e-4, 18300, 0},
+    {"IMC", "2INCH(53)", "3/0", 5e-4, 25100, 0},   {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 0, 30},
+    {"GRC", "2INCH(53)", "3/0", 5e-4, 0, 15},      {"IMC", "2INCH(53)", "3/0", 5e-4, 0, 5},
+};
+
+class ConductorRestingOnTheWall : public ModesEngine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConductorRestingOnTheWall, SolvesAndTheLoopMovesSmoothly)
 {
-    const struct {
-        const char* type;
-        const char* size;
-        const char* phase;
-        double clearance;  // metres between the insulation and the bore
-        double current;
-    } cases[] = {
-        {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 2730}, {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 11200},
-        {"GRC", "1-1/2INCH(41)", "#1", 2e-4, 2730}, {"GRC", "2INCH(53)", "3/0", 5e-4, 10500},
-        {"GRC", "2INCH(53)", "3/0", 5e-4, 19800},   {"IMC", "2INCH(53)", "3/0", 5e-4, 18300},
-        {"IMC", "2INCH(53)", "3/0", 5e-4, 25100},
-    };
-    for (const auto& c : cases) {
-        RestOnTheWall(c.type, c.size, c.phase, c.clearance);
+    const RestingCase& c = kRestingCases[GetParam()];
+    SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase);
+    RestOnTheWall(c.type, c.size, c.phase, c.clearance);
+    if (c.current > 0) {
         std::vector<LoopImpedance> loops;
         for (const double step : {1 / 1.02, 1.0, 1.02}) {
-            SCOPED_TRACE(std::string(c.type) + " " + c.size + " " + c.phase + " at " +
-                         std::to_string(c.current * step) + " A");
+            SCOPED_TRACE(std::to_string(c.current * step) + " A");
             study->m_dFaultCurrent = c.current * step;
             ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
             loops.push_back(Loop());
         }
         for (size_t k = 1; k < loops.size(); k++) {
-            EXPECT_NEAR(loops[k].x / loops[k - 1].x, 1, 0.05) << c.size << " at " << c.current << " A, step " << k;
-            EXPECT_NEAR(loops[k].r / loops[k - 1].r, 1, 0.05) << c.size << " at " << c.current << " A, step " << k;
+            EXPECT_NEAR(loops[k].x / loops[k - 1].x, 1, 0.05) << "step " << k;
+            EXPECT_NEAR(loops[k].r / loops[k - 1].r, 1, 0.05) << "step " << k;
         }
     }
-
-    // Mode 6 at the lengths that failed: the current is the one its own loop, solved anew, draws.
-    const struct {
-        const char* type;
-        const char* size;
-        const char* phase;
-        double length;
-    } sources[] = {
-        {"GRC", "1-1/2INCH(41)", "#1", 30},
-        {"GRC", "2INCH(53)", "3/0", 15},
-        {"IMC", "2INCH(53)", "3/0", 5},
-    };
-    for (const auto& c : sources) {
-        SCOPED_TRACE(std::string(c.type) + " " + c.size + " at " + std::to_string(c.length) + " m");
-        RestOnTheWall(c.type, c.size, c.phase, 5e-4);
+    if (c.length > 0) {
+        // Mode 6: the current is the one its own loop, solved anew, draws.
         study->m_dConduitLength = c.length;
         ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
         const double current = study->m_dResult;
@@ -1375,7 +1372,13 @@ TEST_F(ModesEngine, ConductorRestingOnTheWallSolvesAndTheLoopMovesSmoothly)
                                          z.x * c.length, study->m_bUsePhasorEquation),
                     current, 1e-3 * current);
     }
+}
 
+INSTANTIATE_TEST_SUITE_P(Cases, ConductorRestingOnTheWall,
+                         ::testing::Range(0, static_cast<int>(std::size(kRestingCases))));
+
+TEST_F(ModesEngine, ImpedanceTableOfAConductorRestingOnTheWallIsWhole)
+{
     // Mode 2's table from 2000 A in steps of 250 A, which once stopped at 2750 A.
     RestOnTheWall("GRC", "1-1/2INCH(41)", "#1", 5e-4);
     study->m_iReportKind = 1;
