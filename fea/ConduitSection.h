@@ -38,6 +38,10 @@ public:
     static constexpr double kGradedWallDepths = 1.5;
     static constexpr double kLayerGrowth = 1.5;
     static constexpr double kMaxWallAspect = 5;
+    // The least wall layers where a conductor's centre lies more than kOffCentreShare of the bore's radius
+    // off its centre.
+    static constexpr int kOffCentreWallLayers = 12;
+    static constexpr double kOffCentreShare = 0.1;
     static constexpr double kMinLayerTolerances = 2;  // the least graded first layer, in vertex tolerances
     static constexpr double kLeastAreaMargin = 1.25;  // its triangles' least area, in that of any triangle
     // From the engine's settings; no circles when the settings or dimensions are invalid.

@@ -126,7 +126,8 @@ void CheckMesh(const CConduitFEA& fea)
         const double cross = (v[1]->m_dX - v[0]->m_dX) * (v[2]->m_dY - v[0]->m_dY) -
                              (v[2]->m_dX - v[0]->m_dX) * (v[1]->m_dY - v[0]->m_dY);
         ASSERT_GT(cross, 0) << "triangle " << i << " not counter-clockwise";
-        EXPECT_NEAR(t->m_dArea, cross / 2, 1e-10 * cross);  // the set-up formula cancels at y = 1 m
+        // The set-up formula cancels at y = 1 m: by a few roundings of (1 m)^2 on the thin wall layers.
+        EXPECT_NEAR(t->m_dArea, cross / 2, 1e-10 * cross + 1e-16);
         total += t->m_dArea;
         for (int k = 0; k < 3; k++) {
             vertexUse[v[k]->m_iIndex]++;
@@ -780,7 +781,8 @@ TEST(BuildModel, WallTrianglesLieByRingAndColumn)
         ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
         const CConduitSection::CWallLayout& mesh = s.conduit.m_cWallMesh;
         const int rings = mesh.Layers(), columns = 2 * mesh.slices;
-        ASSERT_EQ(rings, c.wallLayers);
+        // The conductor off centre: the wall takes at least the layers of an off-centre conductor.
+        ASSERT_GE(rings, std::max(c.wallLayers, CConduitSection::kOffCentreWallLayers));
         ASSERT_EQ(s.conduit.m_vTriangles.size(), static_cast<size_t>(rings) * columns);
         const double column = kPi / mesh.slices;
         // The distance from the conduit's centre and the angle past that of column k.
@@ -1085,7 +1087,8 @@ TEST(BuildModel, StudyModelIsPinned)
         uint64_t digest;
     };
     const Case cases[] = {
-        {"defaults", 4, 2, 3, 100, 1e-4, 1736, 3416, 0x0fe50a72cd069de8ull},
+        // The ground conductor lies off the bore's centre: the wall takes the off-centre conductor's layers.
+        {"defaults", 4, 2, 3, 100, 1e-4, 2636, 5216, 0xb93384f76b8c0b1dull},
         {"about ten times the triangles", 5, 4, 16, 630, 2e-5, 18410, 36586, 0xfcec974d0f866550ull},
     };
     for (const Case& c : cases) {
