@@ -27,11 +27,11 @@ protected:
 };
 
 // Whether a window is in front at a screen point and the active one, once the display has settled (a
-// window manager takes its time), within two seconds.
+// window manager takes its time, the more on a loaded machine), within five seconds.
 bool InFrontAndActive(int x, int y, CxDialog* form)
 {
     auto done = [&] { return pt::WindowAt(x, y) == form && pt::IsActiveWindow(form); };
-    for (int waited = 0; !done() && waited < 2000; waited += 20) platform::ProcessEvents(20);
+    for (int waited = 0; !done() && waited < 5000; waited += 20) platform::ProcessEvents(20);
     return done();
 }
 
