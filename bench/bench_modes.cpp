@@ -233,6 +233,7 @@ BENCHMARK(BM_WallFollowsSkinDepth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_AllowableLengthAgainstBefore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpedancePlot60WarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImpedancePlot60Chunks)
+    ->Args({1, 2})
     ->Args({8, 4})
     ->Args({8, 2})
     ->Args({8, 1})

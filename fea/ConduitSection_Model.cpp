@@ -426,9 +426,16 @@ double CConduitSection::ProfileRoot(const CFieldShape& shape, bool lowest) const
     const double start = lowest ? bottom : top, end = lowest ? top : bottom;
     const auto before = [&](double gu) { return lowest ? gu > 0 : gu <= 0; };  // not yet past the first root
     const auto beyond = [&](double u) { return lowest ? u >= end : u <= end; };
-    double u0 = start, g0 = g(u0), turn = u0;
-    if (!std::isfinite(g0)) return std::exp(start);
-    if (!before(g0)) return std::exp(start);
+    double u0 = start;
+    // The largest root is met from the unsaturated wall; a curve that rises above its initial permeability
+    // is first climbed until M falls short of p.
+    if (!lowest)
+        u0 = std::clamp(std::log(std::max(kLeast, CFeaTriangle::PermeabilityAtField(material, 0))), bottom, top);
+    double g0 = g(u0);
+    while (!lowest && std::isfinite(g0) && !before(g0) && u0 < top) g0 = g(u0 = std::min(top, u0 + step));
+    double turn = u0;
+    if (!std::isfinite(g0)) return std::exp(u0);
+    if (!before(g0)) return std::exp(u0);
     double u1 = u0, g1 = g0;
     bool found = false;
     // Scans [from, to] (to beyond from) in steps of kFine for the first value past the root: into u1, g1.
