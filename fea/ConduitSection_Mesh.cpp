@@ -41,8 +41,10 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
     // A conductor off the bore's centre crowds the field into the near side of the wall, where the steel
     // saturates first and the field falls steeply from the bore: there the first layer is laid as thin as
     // kOffCentreWallLayers lay it (three layers leave the reactance up to a tenth low on small conduits).
+    // (Measured for the skin-effect profile; the filament currents take their own count of the layers.)
     bool offCentre = false;
-    for (const CComponentSection* c : e->m_vActiveSections)
+    for (const CComponentSection* c :
+         e->m_iCurrentDensity == kSkinEffectCurrent ? e->m_vActiveSections : std::vector<CComponentSection*>{})
         if (c != this && c->m_iElementType == kConductor) {
             const double d = std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY);
             offCentre = offCentre || (d < r && d > kOffCentreShare * r);
