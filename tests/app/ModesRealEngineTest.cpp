@@ -1337,7 +1337,7 @@ const RestingCase kRestingCases[] = {
     {"GRC", "1-1/2INCH(41)", "#1", 2e-4, 2730, 0}, {"GRC", "2INCH(53)", "3/0", 5e-4, 10500, 0},
     {"GRC", "2INCH(53)", "3/0", 5e-4, 19800, 0},   {"IMC", "2INCH(53)", "3/0", 5e-4, 18300, 0},
     {"IMC", "2INCH(53)", "3/0", 5e-4, 25100, 0},   {"GRC", "1-1/2INCH(41)", "#1", 5e-4, 0, 30},
-    {"GRC", "2INCH(53)", "3/0", 5e-4, 0, 15},      {"IMC", "2INCH(53)", "3/0", 5e-4, 0, 5},
+    {"GRC", "2INCH(53)", "3/0", 5e-4, 0, 15},      {"IMC", "2INCH(53)", "3/0", 5e-4, 0, 8},
 };
 
 class ConductorRestingOnTheWall : public ModesEngine, public ::testing::WithParamInterface<int> {};
