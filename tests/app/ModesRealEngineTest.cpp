@@ -338,6 +338,20 @@ TEST_F(ModesEngine, FilamentMeshBeyondTheMachineIsRefusedAndTheStudyKept)
     EXPECT_EQ(study->m_dResult, length);
 }
 
+// Limits the address space to `room` bytes above what the process maps now; 0 lifts the limit.
+bool LimitAddressSpaceTo(double room)
+{
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
+    if (statm) std::fclose(statm);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur =
+        room > 0 ? static_cast<rlim_t>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) + room) : RLIM_INFINITY;
+    return read && setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // Under a memory limit of the process's own (ulimit -v), a filament mesh within the machine's bounds (2,990
 // filaments: wall layers 7, conduit slices 209) once ended the program on an allocation that failed, two
 // seconds after Run. The bound now takes the room the limit leaves: the run is refused with the engine's
@@ -354,18 +368,6 @@ TEST_F(ModesEngine, FilamentMeshUnderAProcessMemoryLimitIsRefusedAndTheStudyKept
         auto expect = [&wrong](bool held, const std::string& what) {
             if (!held) wrong += what + "; ";
         };
-        // Limits of room above what the process maps now.
-        auto limitTo = [](double room) {
-            FILE* statm = std::fopen("/proc/self/statm", "r");
-            unsigned long long pages = 0;
-            const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
-            if (statm) std::fclose(statm);
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = room > 0 ? static_cast<rlim_t>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) + room)
-                                      : RLIM_INFINITY;
-            return read && setrlimit(RLIMIT_AS, &limit) == 0;
-        };
         study->m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
         study->Conduit()->m_bActive = 1;
         study->GroundConductor()->m_bActive = 0;
@@ -374,7 +376,7 @@ TEST_F(ModesEngine, FilamentMeshUnderAProcessMemoryLimitIsRefusedAndTheStudyKept
         fea.m_nConduitSlices = 209;
         study->WriteConfiguration();
         const std::string inputs = ReadConfig();
-        if (!limitTo(200e6)) return std::string("no limit could be set");
+        if (!LimitAddressSpaceTo(200e6)) return std::string("no limit could be set");
         status.clear();
         study->RunAnalysis();
         size_t filaments = 0;
@@ -395,9 +397,9 @@ TEST_F(ModesEngine, FilamentMeshUnderAProcessMemoryLimitIsRefusedAndTheStudyKept
         study->WriteConfiguration();
         const std::string finer = ReadConfig();
         status.clear();
-        if (!limitTo(1e6)) return wrong + "no tighter limit could be set";
+        if (!LimitAddressSpaceTo(1e6)) return wrong + "no tighter limit could be set";
         study->RunAnalysis();
-        limitTo(0);
+        LimitAddressSpaceTo(0);
         expect(study->m_iShownMode == CSingleCircuitStudy::kModeNone, "a result is shown after a failed allocation");
         expect(!status.empty() && status.back() ==
                                       "The run needs more memory than the program can have here: use a "
@@ -445,18 +447,10 @@ TEST_F(ModesEngine, AllocationThatFailsOnASweepWorkerFailsTheSweepOnly)
         study->GroundConductor()->m_bActive = 0;
         study->m_pFea->m_nWallLayers = 20;
         study->m_pFea->m_nConduitSlices = 1000;
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        unsigned long long pages = 0;
-        const bool read = statm && std::fscanf(statm, "%llu", &pages) == 1;
-        if (statm) std::fclose(statm);
-        rlimit saved{};
-        getrlimit(RLIMIT_AS, &saved);
-        rlimit tight = saved;
-        tight.rlim_cur = static_cast<rlim_t>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) + 60e6);
-        if (!read || setrlimit(RLIMIT_AS, &tight) != 0) return std::string("no limit could be set");
+        if (!LimitAddressSpaceTo(60e6)) return std::string("no limit could be set");
         status.clear();
         study->RunAnalysis();
-        setrlimit(RLIMIT_AS, &saved);
+        LimitAddressSpaceTo(0);
         if (study->m_iShownMode != CSingleCircuitStudy::kModeNone) wrong += "a result is shown; ";
         if (status.empty() || status.back() != kRunNeedsMoreMemory)
             wrong += "the sweep said: " + (status.empty() ? std::string() : status.back()) + "; ";
