@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,11 @@ private:
 };
 
 using CStringArray = std::vector<CString>;
+
+// How a test's failed check shows a text: as its characters, quoted, not as the object's bytes. Found by
+// GoogleTest beside the class and declared here so that every test sees the same printer; defined with
+// the tests (tests/support/CStringPrinter.cpp), never called by the program.
+void PrintTo(const CString& text, std::ostream* os);
 
 // A character Windows-1252 lacks, in a text the user typed that a message quotes as typed: the byte
 // kForeignMark (0x81, which Windows-1252 leaves unused) and the character's UTF-16 unit in four hex
