@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,48 @@ static Qt::MouseButton B(int b)
     return b == 2 ? Qt::RightButton : b == 3 ? Qt::MiddleButton : b == 4 ? Qt::BackButton : Qt::LeftButton;
 }
 
+// A state the driver waits for (a window active) is awaited this long at most: far longer than a busy
+// machine takes, far shorter than a test's time limit.
+constexpr int kAwaitMs = 15000;
+
+static std::function<void(const CString&)> g_onFailure;
+
+static void Failed(const QString& what)
+{
+    const CString text = FromQString(what);
+    if (g_onFailure)
+        g_onFailure(text);
+    else
+        std::fprintf(stderr, "test driver: %s\n", text.GetString());
+}
+
+void SetFailureHandler(std::function<void(const CString& what)> onFailure) { g_onFailure = std::move(onFailure); }
+
+bool WaitFor(const std::function<bool()>& state, int ms) { return QTest::qWaitFor(state, ms); }
+
+// Keys reach a control only once its window is active, as from a keyboard. A window just shown (a modal
+// form over the owner it disables) is activated by an event of its own, after the show; a focus given
+// before then brings no focus-in, and the keys would meet the control as if it had none. So while no
+// window that takes keys is active, the target's window is asked to be (as the user's click into it
+// would) and waited for. A disabled window, or one beside the active one, is left as the test finds it.
+// One that never becomes active is reported once.
+static void AwaitActive(QWidget* w, bool activating = false)
+{
+    static QPointer<QWidget> given_up;
+    QWidget* top = w ? w->window() : nullptr;
+    if (!top || top->isActiveWindow() || !top->isEnabled() || top == given_up) return;
+    if (!activating) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->isEnabled()) return;
+        top->activateWindow();
+    }
+    if (QTest::qWaitFor([top] { return top->isActiveWindow(); }, kAwaitMs)) return;
+    given_up = top;
+    Failed(QString("the window \"%1\" was not active after %2 s: the keys meant for it would miss their control")
+               .arg(top->windowTitle())
+               .arg(kAwaitMs / 1000));
+}
+
 CDialog* ModalForm() { return InnermostModalForm(); }
 
 void Click(CWnd* control)
@@ -101,6 +144,7 @@ void DoubleClick(CWnd* control)
 void TypeText(CWnd* edit, const CString& text)
 {
     if (QWidget* w = W(edit)) {
+        AwaitActive(w);
         w->setFocus();
         QTest::keyClicks(w, ToQString(text));
     }
@@ -113,6 +157,7 @@ void KeyPress(CWnd* target, UINT vk)
     else
         w = W(target);
     if (!w) return;
+    AwaitActive(w);
     w->setFocus();
     if (const Qt::Key k = QtKey(vk); k != Qt::Key_unknown) QTest::keyClick(w, k);
 }
@@ -370,6 +415,7 @@ void ActivateWindow(CDialog* f)
         top->raise();
         top->activateWindow();
         QApplication::setActiveWindow(top);
+        AwaitActive(top, true);
     }
 }
 
@@ -397,6 +443,20 @@ CDialog* OwnerOf(CDialog* form)
 
 void PressKey(UINT vk, UINT modifiers)
 {
+    // The window the key goes to is the active one, which must be one the user can type in: a window just
+    // opened over its owner (which it disables) takes the keyboard only once its activation has come.
+    static bool given_up = false;
+    auto ready = [] {
+        QWidget* active = QApplication::activeWindow();
+        return active && active->isEnabled();
+    };
+    if (!ready() && !given_up && !QTest::qWaitFor(ready, kAwaitMs)) {
+        given_up = true;
+        QWidget* active = QApplication::activeWindow();
+        Failed(QString("no window that takes keys was active after %1 s (%2): the key went nowhere")
+                   .arg(kAwaitMs / 1000)
+                   .arg(active ? "\"" + active->windowTitle() + "\" is disabled" : QString("none active")));
+    }
     QWidget* w = QApplication::focusWidget();
     if (!w) w = QApplication::activeWindow();
     Qt::Key k = QtKey(vk);
@@ -461,6 +521,7 @@ bool ChoosePrinter(const CString& entry)
     if (!list) return false;
     const int target = list->findText(ToQString(entry));
     if (target < 0) return false;
+    AwaitActive(list);
     list->setFocus();
     for (int i = 0; i <= list->count() && list->currentIndex() != target; ++i)
         QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
@@ -472,6 +533,7 @@ bool TypePrintFile(const CString& path)
     QPrintDialog* d = OpenPrintDialog();
     auto* file = d ? d->findChild<QLineEdit*>("filename") : nullptr;
     if (!file || !file->isEnabled()) return false;
+    AwaitActive(file);
     file->setFocus();
     QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(file, Qt::Key_Delete);

@@ -14,7 +14,8 @@ void Click(CWnd* control);  // left click in the middle of a control
 // A left click at a point of a control, in its own pixels: a radio button or check box takes a click only
 // on its mark and caption, which a short caption leaves short of the control's middle.
 void ClickAt(CWnd* control, int x, int y);
-void DoubleClick(CWnd* control);                 // press, release, press (double click), release in the middle
+void DoubleClick(CWnd* control);  // press, release, press (double click), release in the middle
+// The keys of these go to a window once it is active, as from a keyboard (see SetFailureHandler).
 void TypeText(CWnd* edit, const CString& text);  // key by key into an edit (user input)
 void KeyPress(CWnd* target, UINT virtualKey);    // to a control, or to a form's client surface
 void SelectEntry(CComboBox* combo, int index);   // as the user picks an entry of the opened list
@@ -39,6 +40,11 @@ std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 bool GrabMenuItem(CDialog* form, int id, CImage& out);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
+// Where the driver reports what it could not do as a user would (a window that never became active), in
+// words: tests make it a failure of the running test. Without a handler it goes to the standard error.
+void SetFailureHandler(std::function<void(const CString& what)> onFailure);
+// Processes events until state() holds, for at most ms milliseconds; whether it holds.
+bool WaitFor(const std::function<bool()>& state, int ms);
 // Watches for the toolkit's own dialogs (a message box, a print or file dialog): one that stays open longer
 // than graceMs is handed to onStray with its title and texts and then closed, so that a test that did not
 // drive it fails instead of waiting. An empty onStray stops the watch.
@@ -63,7 +69,7 @@ std::vector<CString> CutMarks(CDialog* form);
 bool GrabScreen(CImage& out);
 // Resizes the window as a user dragging its border would (the outer size, screen pixels).
 void ResizeWindow(CDialog* form, int width, int height);
-// Makes the window the active one, as a click on it would.
+// Makes the window the active one, as a click on it would (waiting for the window system to make it so).
 void ActivateWindow(CDialog* form);
 bool IsActiveWindow(CDialog* form);
 // The program's window showing at a screen point (the topmost one there), or null.
@@ -71,7 +77,8 @@ CDialog* WindowAt(int x, int y);
 
 // The program's window that a window belongs to and stays above, or null.
 CDialog* OwnerOf(CDialog* form);
-// A key pressed with the keyboard focus where it is (the control that has it, else the active window).
+// A key pressed with the keyboard focus where it is (the control that has it, else the active window),
+// once a window that takes keys is active.
 void PressKey(UINT virtualKey, UINT modifiers = 0);
 // The control that has the keyboard focus, or null (also when the focus is on no control of a form).
 CWnd* FocusedControl();

@@ -225,7 +225,6 @@ TEST_F(WindowTest, EveryWindowShowsWhereTheFocusIsOnEachControlTabComesTo)
         for (const auto& [name, w] : modeless) {
             ASSERT_NE(w, nullptr) << name;
             pt::ActivateWindow(w);
-            for (int i = 0; i < 20 && !pt::IsActiveWindow(w); ++i) platform::ProcessEvents(50);
             ASSERT_TRUE(pt::IsActiveWindow(w)) << name;
             w->m_vButtons[0]->SetFocus();
             roundOf(*w, name);
@@ -275,7 +274,6 @@ TEST_F(WindowTest, TheMenuBarMarksTheItemTheKeyboardIsOn)
 {
     Run([&](CSingleCircuitStudy&, CxDialog& f) {
         pt::ActivateWindow(&f);
-        for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
         ASSERT_TRUE(pt::IsActiveWindow(&f));
         const std::vector<std::pair<int, CString>> items = pt::MenuItems(&f);
         ASSERT_GE(items.size(), 3u);

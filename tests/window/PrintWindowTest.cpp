@@ -113,7 +113,6 @@ TEST_F(WindowTest, PrintIsReachedFromTheKeyboard)
             const std::string pdf = PdfPath(tree, "keyboard print.pdf");
             // The keys go to the active window, as when the user types.
             pt::ActivateWindow(&f);
-            for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
             ASSERT_TRUE(pt::IsActiveWindow(&f));
             f.m_vEditBoxes[kEditRating]->SetFocus();
             platform::ProcessEvents(20);

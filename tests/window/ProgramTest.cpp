@@ -237,7 +237,6 @@ TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
         EXPECT_TRUE(boxes.messages.empty());
         // Alt and the item's letter from the keyboard, the focus in an edit: the same, the edit untouched.
         pt::ActivateWindow(&f);
-        for (int i = 0; i < 20 && !pt::IsActiveWindow(&f); ++i) platform::ProcessEvents(50);
         f.m_vEditBoxes[kEditRating]->SetFocus();
         pt::PressKey('H', MK_ALT);
         platform::ProcessEvents(20);

@@ -30,9 +30,7 @@ protected:
 // window manager takes its time, the more on a loaded machine), within five seconds.
 bool InFrontAndActive(int x, int y, CxDialog* form)
 {
-    auto done = [&] { return pt::WindowAt(x, y) == form && pt::IsActiveWindow(form); };
-    for (int waited = 0; !done() && waited < 5000; waited += 20) platform::ProcessEvents(20);
-    return done();
+    return pt::WaitFor([&] { return pt::WindowAt(x, y) == form && pt::IsActiveWindow(form); }, 5000);
 }
 
 RECT Frame(CxDialog& f)
@@ -78,7 +76,6 @@ TEST_F(OnARealDisplay, ARefilledReportComesInFrontOfTheMainWindow)
 
             // The main window clicked becomes the active one; the report it owns stays over it.
             pt::ActivateWindow(&f);
-            for (int waited = 0; !pt::IsActiveWindow(&f) && waited < 2000; waited += 20) platform::ProcessEvents(20);
             ASSERT_TRUE(pt::IsActiveWindow(&f));
             EXPECT_EQ(pt::WindowAt(x, y), report) << "the report went under the main window";
             pt::Click(f.m_vButtons[c.button]);

@@ -1,0 +1,20 @@
+// Linked into every test program that drives windows: what the driver cannot do as a user would (type into
+// a window that never became active) fails the running test with what it waited for.
+#include "platform/qt/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DriverGuard : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        platform::test::SetFailureHandler([](const CString& what) { ADD_FAILURE() << what.str(); });
+    }
+    void TearDown() override { platform::test::SetFailureHandler(nullptr); }
+};
+
+::testing::Environment* const g_pDriverGuard = ::testing::AddGlobalTestEnvironment(new DriverGuard);
+
+}  // namespace
