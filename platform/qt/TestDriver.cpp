@@ -310,11 +310,58 @@ void WatchForStrayDialogs(int graceMs, std::function<void(const CString& text)> 
     timer->start(100);
 }
 
+// The test's actions that are still to run, and the form whose modal loop ran when each of those running
+// now began (innermost last): a modal form is driven while an action waits, or one runs inside its loop.
+static int g_actionsDue = 0;
+static std::vector<CDialog*> g_actionsRunning;
+static int g_undrivenGraceMs = 0;
+static QPointer<QTimer> g_undrivenWatch;
+
+static void WatchUndriven()
+{
+    if (g_undrivenGraceMs <= 0 || g_undrivenWatch) return;
+    g_undrivenWatch = new QTimer(qApp);
+    auto watched = std::make_shared<CDialog*>(nullptr);
+    auto since = std::make_shared<QElapsedTimer>();
+    QObject::connect(g_undrivenWatch, &QTimer::timeout, [=] {
+        CDialog* f = InnermostModalForm();
+        const bool driven = !f || g_actionsDue > 0 || (!g_actionsRunning.empty() && g_actionsRunning.back() == f);
+        if (driven || f != *watched) {
+            *watched = driven ? nullptr : f;
+            since->start();
+            return;
+        }
+        if (since->elapsed() < g_undrivenGraceMs) return;
+        *watched = nullptr;
+        const QString title = f->m_d && f->m_d->top ? f->m_d->top->windowTitle() : QString();
+        Failed(QString("the form \"%1\" stayed open %2 s after the last of the test's actions in it: it is "
+                       "cancelled, as nothing was left to close it")
+                   .arg(title)
+                   .arg(g_undrivenGraceMs / 1000));
+        f->EndDialog(IDCANCEL);
+    });
+    g_undrivenWatch->start(100);
+}
+
+void WatchForUndrivenForms(int graceMs)
+{
+    g_undrivenGraceMs = graceMs;
+    if (graceMs <= 0) delete g_undrivenWatch;
+}
+
 void Later(int ms, std::function<void()> fn)
 {
     platform::InitGui();
-    QTimer::singleShot(ms, qApp, std::move(fn));
+    WatchUndriven();
+    ++g_actionsDue;
+    QTimer::singleShot(ms, qApp, [fn = std::move(fn)] {
+        --g_actionsDue;
+        g_actionsRunning.push_back(InnermostModalForm());
+        fn();
+        g_actionsRunning.pop_back();
+    });
 }
+
 COLORREF Background(CWnd* control)
 {
     QWidget* w = W(control);

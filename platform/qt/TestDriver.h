@@ -40,6 +40,10 @@ std::vector<std::pair<int, CString>> MenuItems(CDialog* form);
 bool GrabMenuItem(CDialog* form, int id, CImage& out);
 // Runs fn from the event loop after ms milliseconds (to act inside a modal loop).
 void Later(int ms, std::function<void()> fn);
+// Watches the program's modal forms: one left open for graceMs with none of the test's Later actions
+// running inside its loop or still to run (they ended short of closing it) is reported as a failure and
+// cancelled, so that the test fails instead of waiting until its time limit. 0 stops the watch.
+void WatchForUndrivenForms(int graceMs);
 // Where the driver reports what it could not do as a user would (a window that never became active), in
 // words: tests make it a failure of the running test. Without a handler it goes to the standard error.
 void SetFailureHandler(std::function<void(const CString& what)> onFailure);

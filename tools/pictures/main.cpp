@@ -216,8 +216,9 @@ int main(int argc, char** argv)
 
     platform::InitGui(&argc, argv);
     platform::SetScreenSizeOverride(kScreenWidth, kScreenHeight);
-    // A picture of keys that missed their window is a wrong picture.
+    // A picture of keys that missed their window, or of a form that stayed open, is a wrong picture.
     pt::SetFailureHandler([](const CString& what) { Fail(what.str()); });
+    pt::WatchForUndrivenForms(15000);
     // A message box would wait for a person: it is reported and answered.
     SetMessageBoxHandler([](const CString& text, unsigned) {
         Fail("message box: " + std::string(text.GetString()));
