@@ -4,6 +4,7 @@
 #include "platform/CString.h"
 
 #include <functional>
+#include <memory>
 
 class CSingleCircuitStudy;
 class CxDialog;
@@ -42,7 +43,11 @@ public:
     static CString ManualPath();
 
 private:
+    void TellManualNotOpened(const CString& file, const CString& why);
+    void Tell(const CString& status, const CString& message);  // in the status line and a message box
+
     CSingleCircuitStudy* m_pStudy = nullptr;
+    std::shared_ptr<int> m_pActive;  // held while active; what answers later holds it weakly
 };
 
 // The two speech options onto the speech object, only as a valid pair and only when a voice exists.

@@ -78,6 +78,7 @@ void CORVAApp::Activate(CSingleCircuitStudy* study)
 {
     g_pRunningApp = this;
     m_pStudy = study;
+    m_pActive = std::make_shared<int>();
     CDialog::SetCommandRouter(RouteCommand);
 }
 
@@ -85,6 +86,7 @@ void CORVAApp::Deactivate()
 {
     if (g_pRunningApp == this) g_pRunningApp = nullptr;
     m_pStudy = nullptr;
+    m_pActive.reset();
 }
 
 CString CORVAApp::ManualPath()
@@ -98,16 +100,28 @@ void CORVAApp::OnHelpManual()
     // A Help that shows nothing would look as if it had worked: when the manual cannot be shown, the status
     // line and a message say so, with the file's path as it is on the disk.
     const CString file(platform::ResolvePath(path).c_str());
-    CString status, message, why;
     if (!platform::FileExists(path)) {
-        status = "Manual not found: " + file;
-        message = status;
-    } else if (!platform::OpenDocument(path, &why)) {
-        status = "Manual could not be opened: " + file;
-        message = "The manual " + file + " could not be opened" + (why.IsEmpty() ? CString() : ": " + why) +
-                  ".\r\nOpen the file with a PDF viewer.";
+        Tell("Manual not found: " + file, "Manual not found: " + file);
+        return;
     }
-    if (status.IsEmpty()) return;
+    // An opener slow to fail answers after Help has returned, when this run of the program may be over.
+    const std::weak_ptr<int> active = m_pActive;
+    auto late = [this, active, file](bool opened, const CString& why) {
+        if (!opened && !active.expired()) TellManualNotOpened(file, why);
+    };
+    CString why;
+    if (!platform::OpenDocument(path, &why, late)) TellManualNotOpened(file, why);
+}
+
+void CORVAApp::TellManualNotOpened(const CString& file, const CString& why)
+{
+    Tell("Manual could not be opened: " + file, "The manual " + file + " could not be opened" +
+                                                    (why.IsEmpty() ? CString() : ": " + why) +
+                                                    ".\r\nOpen the file with a PDF viewer.");
+}
+
+void CORVAApp::Tell(const CString& status, const CString& message)
+{
     if (m_pStudy) m_pStudy->SetStatusText(status);
     AfxMessageBox(message, MB_OK | MB_ICONWARNING);
 }

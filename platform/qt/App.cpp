@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 using namespace platform::detail;
 
@@ -210,7 +211,24 @@ void ProcessEvents(int milliseconds)
     QApplication::processEvents();
 }
 
-bool OpenDocument(const CString& path, CString* why)
+namespace {
+
+int g_openersRunning = 0;  // openers past the wait whose answer is still to be handed on
+
+// Why an opener that ended failed: its exit status, or its crash, and the first line it said.
+CString WhyOpenerFailed(const QString& opener, QProcess::ExitStatus status, int code, const QByteArray& said)
+{
+    CString why = status == QProcess::NormalExit ? FormatString("the desktop's opener %s failed (exit status %d)",
+                                                                FromQString(opener).GetString(), code)
+                                                 : "the desktop's opener " + FromQString(opener) + " crashed";
+    for (const QString& line : QString::fromLocal8Bit(said).split('\n'))
+        if (!line.trimmed().isEmpty()) return why + ": " + FromQString(line.trimmed());
+    return why;
+}
+
+}  // namespace
+
+bool OpenDocument(const CString& path, CString* why, LateOpenAnswer onLateAnswer)
 {
     if (why) why->Empty();
     if (g_openHook) return g_openHook(path);
@@ -225,8 +243,9 @@ bool OpenDocument(const CString& path, CString* why)
         return false;
     }
     // The opener is started and given a moment: one that fails (no program for the document's type) says
-    // so at once with its exit status; one still running then has handed the document on, or shows it
-    // itself. It lives on with the program until it ends.
+    // so at once with its exit status, as a rule; one still running then has handed the document on,
+    // shows it itself, or is slow to fail, as a loaded machine or a cold start makes it. It lives on with
+    // the program until it ends, and its answer then comes late.
     constexpr int kStartMs = 3000, kAnswerMs = 1500;
     auto* p = new QProcess(qApp);
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
@@ -238,31 +257,44 @@ bool OpenDocument(const CString& path, CString* why)
         p->deleteLater();
         return false;
     }
-    if (!p->waitForFinished(kAnswerMs)) {
-        // Still running: its error output is of no one's concern any more.
-        QObject::connect(p, &QProcess::readyReadStandardError, p, [p] { p->readAllStandardError(); });
-        return true;
+    if (p->waitForFinished(kAnswerMs)) {
+        if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) return true;
+        if (why) *why = WhyOpenerFailed(opener, p->exitStatus(), p->exitCode(), p->readAllStandardError());
+        return false;
     }
-    if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) return true;
-    if (why) {
-        QString said;
-        for (const QString& line : QString::fromLocal8Bit(p->readAllStandardError()).split('\n'))
-            if (!line.trimmed().isEmpty()) {
-                said = line.trimmed();
-                break;
-            }
-        *why = p->exitStatus() == QProcess::NormalExit ? FormatString("the desktop's opener %s failed (exit status %d)",
-                                                                      FromQString(opener).GetString(), p->exitCode())
-                                                       : "the desktop's opener " + FromQString(opener) + " crashed";
-        if (!said.isEmpty()) *why += ": " + FromQString(said);
-    }
-    return false;
+    // Of what it says only the start counts (why it failed): a viewer that stays may go on talking.
+    constexpr qsizetype kSaidBytes = 4096;
+    auto said = std::make_shared<QByteArray>();
+    auto keep = [p, said] { said->append(p->readAllStandardError().left(kSaidBytes - said->size())); };
+    QObject::connect(p, &QProcess::readyReadStandardError, p, keep);
+    ++g_openersRunning;
+    QObject::connect(p, &QProcess::finished, p, [=](int code, QProcess::ExitStatus status) {
+        // The application object's end kills an opener still running: no answer is due then.
+        if (QCoreApplication::closingDown() || !onLateAnswer) {
+            --g_openersRunning;
+            return;
+        }
+        keep();
+        const bool opened = status == QProcess::NormalExit && code == 0;
+        const CString failure = opened ? CString() : WhyOpenerFailed(opener, status, code, *said);
+        // From the event loop, not from inside the process's signal: the answer may show a message box.
+        QMetaObject::invokeMethod(
+            qApp,
+            [onLateAnswer, opened, failure] {
+                --g_openersRunning;
+                onLateAnswer(opened, failure);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
 #else
     if (QDesktopServices::openUrl(url)) return true;
     if (why) *why = "the desktop has no program that opens documents";
     return false;
 #endif
 }
+
+int detail::DocumentOpenersRunning() { return g_openersRunning; }
 
 void SetOpenDocumentHook(OpenDocumentHook hook) { g_openHook = std::move(hook); }
 

@@ -45,9 +45,12 @@ void SetWindowCursor(CWnd* wnd, CursorShape shape);
 
 // The desktop's "open" of a document (a PDF, ...) in the program the user has for it. The desktop's opener
 // is started and waited for a moment: false when it is missing, cannot start or reports a failure in that
-// time, with why in words (what the opener said, where it said anything). Tests replace it with a hook
-// that records the path (an empty hook restores the desktop); a hook's false comes without a why.
-bool OpenDocument(const CString& path, CString* why = nullptr);
+// time, with why in words (what the opener said, where it said anything). One still running then is taken
+// to have handed the document on (true); when it ends, onLateAnswer hears from the event loop whether it
+// did, and why not (an opener slow to fail). Tests replace it with a hook that records the path (an empty
+// hook restores the desktop); a hook's false comes without a why, and a hook never answers late.
+using LateOpenAnswer = std::function<void(bool opened, const CString& why)>;
+bool OpenDocument(const CString& path, CString* why = nullptr, LateOpenAnswer onLateAnswer = {});
 using OpenDocumentHook = std::function<bool(const CString& path)>;
 void SetOpenDocumentHook(OpenDocumentHook hook);
 

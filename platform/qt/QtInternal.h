@@ -107,6 +107,7 @@ private:
 
 CDialog* CurrentDispatchForm();
 CDialog* InnermostModalForm();  // the form whose modal loop runs now, or null
+int DocumentOpenersRunning();   // desktop openers past OpenDocument's wait whose answer is still due
 void CloseOpenPainters();       // before any nested event loop
 QString ToQString(const CString& s, bool symbolFace = false);
 CString FromQString(const QString& s);  // a character Windows-1252 lacks becomes '?'

@@ -362,6 +362,8 @@ void Later(int ms, std::function<void()> fn)
     });
 }
 
+int DocumentOpenersRunning() { return platform::detail::DocumentOpenersRunning(); }
+
 COLORREF Background(CWnd* control)
 {
     QWidget* w = W(control);

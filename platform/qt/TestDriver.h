@@ -49,6 +49,8 @@ void WatchForUndrivenForms(int graceMs);
 void SetFailureHandler(std::function<void(const CString& what)> onFailure);
 // Processes events until state() holds, for at most ms milliseconds; whether it holds.
 bool WaitFor(const std::function<bool()>& state, int ms);
+// The desktop openers that the program started and that outlived its wait for them, still to answer.
+int DocumentOpenersRunning();
 // Watches for the toolkit's own dialogs (a message box, a print or file dialog): one that stays open longer
 // than graceMs is handed to onStray with its title and texts and then closed, so that a test that did not
 // drive it fails instead of waiting. An empty onStray stops the watch.

@@ -1,10 +1,11 @@
 // A desktop's document opener and MIME database for a test: shell scripts named xdg-open and xdg-mime in a
-// folder that is the whole PATH while the object lives, answering as xdg-utils do. Where no program shows the document,
-// it fails with "no method available" (exit status 3); where one does, or a generic opener (run-mailcap, mimeopen,
-// $BROWSER) takes the document although the desktop's database names none, it succeeds; where the viewer
-// it starts runs in the foreground, it keeps running. Each script notes its arguments in a file of the
-// folder. The folder is the same for the whole test program: the toolkit keeps the opener's path it found
-// first.
+// folder that is the whole PATH while the object lives, answering as xdg-utils do. Where no program shows
+// the document, it fails with "no method available" (exit status 3); where one does, or a generic opener
+// (run-mailcap, mimeopen, $BROWSER) takes the document although the desktop's database names none, it
+// succeeds; where the viewer it starts runs in the foreground, it keeps running; a slow one answers three
+// seconds late. Each script notes its arguments in a file of the folder. The folder is the same for the
+// whole test program: the toolkit keeps the opener's path it found first (so an opener still running must
+// have ended before the next object rewrites its script).
 #pragma once
 
 #include "TempDir.h"
@@ -19,11 +20,13 @@
 class FakeDesktop {
 public:
     enum Answer {
-        kNoViewer,     // no program for the document: the opener fails
-        kViewer,       // a program shows the document: the opener succeeds
-        kGeneric,      // the database names none, a generic opener takes it: the opener succeeds
-        kViewerStays,  // the opener shows the document itself until it is closed: it keeps running
-        kNoOpener,     // no opener at all
+        kNoViewer,      // no program for the document: the opener fails
+        kViewer,        // a program shows the document: the opener succeeds
+        kGeneric,       // the database names none, a generic opener takes it: the opener succeeds
+        kViewerStays,   // the opener shows the document itself until it is closed: it keeps running
+        kNoViewerLate,  // as kNoViewer, three seconds late (a loaded machine, a cold start)
+        kViewerLate,    // as kViewer, three seconds late
+        kNoOpener,      // no opener at all
     };
 
     explicit FakeDesktop(Answer answer)
@@ -34,10 +37,13 @@ public:
             std::filesystem::remove(std::filesystem::path(Dir().path()) / file);
         // The database, as "xdg-mime query default application/pdf" answers: a program's entry, or nothing.
         std::string query = "#!/bin/sh\n" + Note("xdg-mime");
-        if (answer == kViewer || answer == kViewerStays) query += "echo org.example.Viewer.desktop\n";
+        if (answer == kViewer || answer == kViewerStays || answer == kViewerLate)
+            query += "echo org.example.Viewer.desktop\n";
         std::string open = "#!/bin/sh\n" + Note("xdg-open");
+        if (answer == kNoViewerLate || answer == kViewerLate) open += "/bin/sleep 3\n";
         switch (answer) {
-        case kNoViewer: open += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"; break;
+        case kNoViewer:
+        case kNoViewerLate: open += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"; break;
         case kViewerStays: open += "exec /bin/sleep 30\n"; break;
         default: break;
         }

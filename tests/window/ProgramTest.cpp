@@ -1,6 +1,7 @@
 // The cross-section view, the application's commands and speech options, and the whole program: run,
 // print, close and the configuration read back. With ORVA_SCREENSHOT_DIR set (under Xvfb), the windows
 // are saved there as pictures.
+#include "FakeDesktop.h"
 #include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "common/DataFiles.h"
@@ -262,6 +263,44 @@ TEST_F(WindowTest, HelpOpensTheManualThroughTheDesktopOrSaysItIsMissing)
         EXPECT_EQ(Text(f, kTextStatus), "Manual not found: " + manual);
         EXPECT_TRUE(boxes.Contains("Manual not found: " + manual));
     });
+}
+
+// The desktop's opener slow to answer (a loaded machine, a cold start): Help returns while it runs, and
+// tells of its failure when it comes, in the status line and a message with the file and what the opener
+// said; of its late success nothing. A failure that comes after the program has closed reaches nothing.
+TEST_F(WindowTest, HelpTellsOfTheOpenersFailureWhenItComes)
+{
+    const CString manual((tree.path() + "/ORVA_Manual.pdf").c_str());
+    const CString told = "The manual " + manual + " could not be opened: the desktop's opener ";
+    ExpectBox(told);
+    constexpr int kAnswerWaitMs = 20000;  // the opener answers after three seconds, however busy the machine
+    auto openersEnded = [] { return pt::DocumentOpenersRunning() == 0; };
+    std::unique_ptr<FakeDesktop> failing;
+    Run([&](CSingleCircuitStudy&, CxDialog& f) {
+        platform::SetOpenDocumentHook(nullptr);
+        {
+            FakeDesktop desktop(FakeDesktop::kViewerLate);
+            pt::ClickMenu(&f, ID_FORM_HELP);
+            ASSERT_TRUE(pt::WaitFor(openersEnded, kAnswerWaitMs)) << "the opener has not ended";
+            EXPECT_TRUE(boxes.messages.empty());
+        }
+        const CString status = Text(f, kTextStatus);
+        failing = std::make_unique<FakeDesktop>(FakeDesktop::kNoViewerLate);
+        pt::ClickMenu(&f, ID_FORM_HELP);
+        EXPECT_TRUE(boxes.messages.empty()) << "told before the opener answered";
+        EXPECT_EQ(Text(f, kTextStatus), status);
+        ASSERT_TRUE(pt::WaitFor([&] { return !boxes.messages.empty(); }, kAnswerWaitMs))
+            << "Help did not tell of the opener's failure";
+        EXPECT_EQ(Text(f, kTextStatus), "Manual could not be opened: " + manual);
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.messages[0].text.Find(told), 0) << boxes.messages[0].text.str();
+        EXPECT_NE(boxes.messages[0].text.Find("failed (exit status 3): xdg-open: no method available for opening"), -1)
+            << boxes.messages[0].text.str();
+        // Once more, and the window closed at once.
+        pt::ClickMenu(&f, ID_FORM_HELP);
+    });
+    ASSERT_TRUE(pt::WaitFor(openersEnded, kAnswerWaitMs)) << "the opener has not ended";
+    EXPECT_EQ(boxes.messages.size(), 1u) << "a failure told after the program had closed";
 }
 
 TEST_F(WindowTest, ADamagedMainFormIsReportedAndTheProgramEnds)
