@@ -33,8 +33,10 @@ function(orva_test_folder name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orva_platform GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVA_DIST_DIR="${ORVA_DIST_DIR}")
-  # A test that hangs fails after ten minutes rather than CTest's default of 25.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # A test that hangs fails after ten minutes rather than CTest's default of 25. The program's name is the
+  # tests' label (ctest -L test_window).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600
+                       LABELS ${name})
 endfunction()
 
 # Reference libraries that tests and benchmarks compare the project's own matrices against; they never
