@@ -96,6 +96,36 @@ double CMaterial::CurvePermeability(double h) const
     return b > 0 ? 1 / CurveReluctivity(b) : linear;
 }
 
+CMaterial::CCurveSpans CMaterial::CurveSpans() const
+{
+    CCurveSpans c;
+    c.material = this;
+    if (!FollowsSaturationCurve()) {
+        c.spans[c.count++] = {HUGE_VAL, true, RelPermeability(), 0, 0};
+        return c;
+    }
+    if (!IsSaturationCurveUsable()) {
+        c.spans[c.count++] = {HUGE_VAL, false, 0, 0, 0};
+        return c;
+    }
+    // By field intensity the pieces CurvePermeability takes: the linear one below p1, the knee where it gives
+    // a flux density between the two knots (from p1 on), the saturated line from p2 on where the knee does
+    // not.
+    const double* p = m_dSatPermParam;
+    const auto kneeField = [&](double b) {
+        return (std::sqrt(std::max(0.0, KneeRadicand(b / kMu0))) - p[4]) / (2 * p[3]);
+    };
+    const double kneeFrom = std::max(KneeField(), kneeField(KneeFluxDensity()));
+    const double kneeTo = std::max(kneeFrom, kneeField(SaturationFluxDensity()));
+    const double satFrom = std::max(SaturationField(), kneeTo);
+    c.spans[c.count++] = {KneeField(), true, m_dPermeability, 0, 0};
+    if (kneeFrom > KneeField()) c.spans[c.count++] = {kneeFrom, false, 0, 0, 0};
+    c.spans[c.count++] = {kneeTo, true, p[4], p[3], p[5]};
+    if (satFrom > kneeTo) c.spans[c.count++] = {satFrom, false, 0, 0, 0};
+    c.spans[c.count++] = {HUGE_VAL, true, p[0], 0, p[6]};
+    return c;
+}
+
 CString CMaterial::FindImpossiblePermeability() const
 {
     const double* p = m_dSatPermParam;

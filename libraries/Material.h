@@ -101,6 +101,29 @@ public:
     // The relative permeability B / (mu0 H) at field intensity h (A/m): that of the flux density whose H by
     // CurveReluctivity is h (H rises with B), so that it agrees with the elements' reluctivity.
     double CurvePermeability(double h) const;
+    // The curve's permeability as CurvePermeability gives it, by spans of field intensity, each a piece of the
+    // form alpha + beta h + gamma / h; where pieces that do not quite meet leave a span that no piece gives
+    // back, the function itself. A material that follows no curve has its linear permeability throughout.
+    struct CCurveSpans {
+        struct Span {
+            double to;    // the span's end (A/m); it starts where the one before ends
+            bool closed;  // a piece; else CurvePermeability itself
+            double alpha, beta, gamma;
+        };
+        const CMaterial* material = nullptr;
+        Span spans[5] = {};
+        int count = 0;
+        // CurvePermeability(h) for h >= 0, at a fraction of its cost.
+        double At(double h) const
+        {
+            int i = 0;
+            while (i + 1 < count && h >= spans[i].to) i++;
+            const Span& s = spans[i];
+            if (!s.closed) return material->CurvePermeability(h);
+            return s.gamma != 0 ? s.alpha + s.beta * h + s.gamma / h : s.alpha + s.beta * h;
+        }
+    };
+    CCurveSpans CurveSpans() const;
 
     int m_bNonEditable = 0;
     CString m_sClass;
