@@ -319,17 +319,12 @@ int NewtonFromZeroField(CConduitFEA& e, double tolerance, double& percent)
     return e.RunDampedNewton(percent, tolerance);
 }
 
-// The walls whose skin-effect profile depends on the permeability the solve finds: the profile is that of a
-// tube of relative permeability p, the mean that the field of that profile leaves in the wall, M(p) (the
-// wall's ProfileMeanPermeability). M needs of the finite-element field only how it varies along each ring of
-// the wall (FieldShape): across the wall the field follows from the current each circle encloses. So each
-// solve finds p = M(p) for the field shape at hand without solving (ProfileRoot: the root met first from
-// the unsaturated wall, whatever another solve or another current found), solves the field for that p,
-// and looks for the p whose field's shape gives p back, T(p) = p, within the tolerance; a centred
-// conductor's field is the same all round, and its first p is its last. Off centre the shape depends on p
-// and the plain step p <- T(p) can cycle, so the search on ln p is bracketed: plain steps (at most four
-// times as far by the secant) until T(p) - p changes sign, then the Illinois rule within the bracket. The
-// walls get their means back (p = 0) when the solve ends.
+// The walls whose skin-effect profile depends on the permeability: the profile is that of a tube of
+// relative permeability p, the mean that the field of that profile leaves in the wall (the wall's
+// ProfileMeanPermeability, from the geometry, the currents and the steel's curve alone), so each solve sets
+// it before the field is solved: the root met first from the unsaturated wall (or, under
+// m_bSaturatedWallBranch, the saturated one), whatever another solve or another current found. The walls
+// get their means back (p = 0) when the solve ends.
 class CWallProfiles {
 public:
     explicit CWallProfiles(CConduitFEA& e) : m_cEngine(e)
@@ -351,124 +346,27 @@ public:
     CWallProfiles& operator=(const CWallProfiles&) = delete;
 
     bool Empty() const { return m_vWalls.empty(); }
-    // Each profile at the root of a field the same all round each ring: no solve of another excitation
-    // has moved it.
-    void Start()
-    {
-        for (CConduitSection* w : m_vWalls) w->m_dProfilePermeability = w->ProfileRoot({}, Lowest());
-    }
-    // Newton for the present profiles; then, until each profile lies within tolerance / 100 (relative) of
-    // the root for the shape of its field, the next profiles and Newton again, its first correction from
-    // the factors at hand (from the field of zero current when that fails). 1 when they agree, 0 after a
-    // message, -1 when Newton does not converge (the last residual in percent), -2 when the profiles do not
-    // settle (m_dUnsettled... say where).
-    int Solve(double tolerance, double& percent)
+    // Each profile at its root; false, after the message, where a wall's field did not settle.
+    bool Start()
     {
         CConduitFEA& e = m_cEngine;
-        const size_t n = m_vWalls.size();
-        std::vector<CSearch> search(n);
-        int newton = e.RunNewton(percent, tolerance);
-        if (newton < 0) newton = ColdNewton(tolerance, percent);
-        // Off centre the root moves steeply with the field's shape: once the profile has to move, each field
-        // is solved a hundred times closer, so that the root is that of the profile tried, not of the
-        // Newton start's.
-        double inner = tolerance;
-        for (int pass = 0; newton == 1; pass++) {
-            bool agreed = true;
-            std::vector<double> next(n);
-            for (size_t i = 0; i < n; i++) {
-                CConduitSection* w = m_vWalls[i];
-                const double u = std::log(w->m_dProfilePermeability);
-                const double gap = std::log(w->ProfileRoot(w->FieldShape(), Lowest())) - u;
-                agreed = agreed && std::fabs(gap) <= tolerance / 100;
-                next[i] = search[i].Next(u, gap);
+        const bool lowest = e.m_bSaturatedWallBranch != 0;
+        for (CConduitSection* w : m_vWalls) {
+            w->m_bFieldUnsettled = false;
+            const double p = w->ProfileRoot(lowest);
+            if (w->m_bFieldUnsettled || !(p > 0) || !std::isfinite(p)) {
+                e.ShowMessage(FormatString("The field in the conduit wall did not settle at %.2f A",
+                                           std::fabs(w->m_dSourceCurrent)));
+                return false;
             }
-            if (agreed) {
-                if (Lowest())
-                    for (CConduitSection* w : m_vWalls)
-                        if (std::log(w->ProfileRoot(w->FieldShape()) / w->m_dProfilePermeability) > tolerance / 10)
-                            e.m_bSolvedOnSaturatedWallBranch = 1;
-                return 1;
-            }
-            if (inner == tolerance) {
-                inner = tolerance * kProfileFieldTolerance;
-                search.assign(n, CSearch());
-                newton = e.RunNewton(percent, inner, 1);
-                if (newton < 0) newton = ColdNewton(inner, percent);
-                continue;
-            }
-            // A bracket that closes without the gap: the profile jumps there, and no p gives itself back.
-            const bool closed = std::all_of(search.begin(), search.end(),
-                                            [](const CSearch& s) { return s.Bracketed() && s.Width() < 1e-9; });
-            if (pass == kMaxProfilePasses || closed) {
-                m_dUnsettledLow = m_dUnsettledHigh = m_dUnsettledCurrent = 0;
-                for (size_t i = 0; i < n; i++) {
-                    m_dUnsettledCurrent = std::max(m_dUnsettledCurrent, std::fabs(m_vWalls[i]->m_dSourceCurrent));
-                    if (search[i].Bracketed()) {
-                        m_dUnsettledLow = std::exp(std::min(search[i].pos, search[i].neg));
-                        m_dUnsettledHigh = std::exp(std::max(search[i].pos, search[i].neg));
-                    }
-                }
-                return -2;
-            }
-            for (size_t i = 0; i < n; i++) m_vWalls[i]->m_dProfilePermeability = std::exp(next[i]);
-            if (!e.ApplyCurrentDensityDistributionModel()) return 0;
-            newton = e.RunNewton(percent, inner, 1);
-            if (newton < 0) newton = ColdNewton(inner, percent);
+            w->m_dProfilePermeability = p;
+            if (lowest && std::log(w->ProfileRoot() / p) > e.m_dPermTolerance / 10)
+                e.m_bSolvedOnSaturatedWallBranch = 1;
         }
-        return newton;
+        return true;
     }
-    // The two permeabilities between which the last unsettled search was left (0 without a bracket), and
-    // the current of its wall.
-    double m_dUnsettledLow = 0, m_dUnsettledHigh = 0, m_dUnsettledCurrent = 0;
 
 private:
-    // The bracketed search on u = ln p for T(e^u) = e^u, from gaps ln T - u at the profiles tried: the
-    // latest profile of each sign of the gap, which bracket a root once both are there, in either order.
-    struct CSearch {
-        double pos = 0, neg = 0, gpos = 0, gneg = 0;  // gpos > 0 >= gneg
-        bool hasPos = false, hasNeg = false;
-        double before = 0, beforeGap = 0;
-        bool started = false;
-        int side = 0;
-        bool Bracketed() const { return hasPos && hasNeg; }
-        double Width() const { return std::fabs(pos - neg); }
-        double Next(double u, double gap)
-        {
-            const bool was = Bracketed();
-            if (gap > 0) {
-                pos = u;
-                gpos = gap;
-                hasPos = true;
-                // Illinois: the end that stays has its value halved when the same end moves twice.
-                if (was && side == 1) gneg *= 0.5;
-                side = 1;
-            } else {
-                neg = u;
-                gneg = gap;
-                hasNeg = true;
-                if (was && side == -1) gpos *= 0.5;
-                side = -1;
-            }
-            double next = u + gap;
-            if (Bracketed()) {
-                next = (pos * gneg - neg * gpos) / (gneg - gpos);
-                if (!(next > std::min(pos, neg) && next < std::max(pos, neg))) next = 0.5 * (pos + neg);
-            } else if (started && gap != beforeGap) {
-                // The secant through the last two, no nearer than the plain step and no farther than four.
-                const double secant = u - gap * (u - before) / (gap - beforeGap);
-                next = std::clamp(secant, std::min(u + gap, u + 4 * gap), std::max(u + gap, u + 4 * gap));
-            }
-            started = true;
-            before = u;
-            beforeGap = gap;
-            return next;
-        }
-    };
-    int ColdNewton(double tolerance, double& percent) { return NewtonFromZeroField(m_cEngine, tolerance, percent); }
-    bool Lowest() const { return m_cEngine.m_bSaturatedWallBranch != 0; }
-    static constexpr int kMaxProfilePasses = 30;
-    static constexpr double kProfileFieldTolerance = 0.01;
     CConduitFEA& m_cEngine;
     std::vector<CConduitSection*> m_vWalls;
 };
@@ -486,7 +384,7 @@ int CConduitFEA::SolveFEM(int& first)
         return 1;
     }
     CWallProfiles walls(*this);
-    walls.Start();
+    if (!walls.Start()) return 0;
     if (!ApplyCurrentDensityDistributionModel()) return 0;
     if (!first && !HoldsAssembly(*this)) first = 1;
     m_vSolution.resize(m_nFreeStates, 0.0);
@@ -569,19 +467,9 @@ int CConduitFEA::SolveFEM(int& first)
         if (!SolveWithFactors(m_vSource, m_vSolution)) return 0;
         if (m_bVariablePermeability) {
             double percent = 0;
-            int newton = walls.Empty() ? RunNewton(percent, m_dPermTolerance) : walls.Solve(m_dPermTolerance, percent);
-            if (newton == -1 && walls.Empty()) newton = NewtonFromZeroField(*this, m_dPermTolerance, percent);
+            int newton = RunNewton(percent, m_dPermTolerance);
+            if (newton == -1) newton = NewtonFromZeroField(*this, m_dPermTolerance, percent);
             if (newton == 0) return 0;
-            if (newton == -2) {
-                ComputeFields();
-                ShowMessage(walls.m_dUnsettledLow > 0
-                                ? FormatString("The conduit wall's current profile did not settle at %.2f A: its "
-                                               "permeability alternates between %.4g and %.4g",
-                                               walls.m_dUnsettledCurrent, walls.m_dUnsettledLow, walls.m_dUnsettledHigh)
-                                : FormatString("The conduit wall's current profile did not settle at %.2f A",
-                                               walls.m_dUnsettledCurrent));
-                return 0;
-            }
             if (newton < 0) {
                 ComputeFields();
                 ShowMessage(FormatString("Newton iteration did not converge (residual %.3g %%)", percent));

@@ -38,10 +38,6 @@ public:
     static constexpr double kGradedWallDepths = 1.5;
     static constexpr double kLayerGrowth = 1.5;
     static constexpr double kMaxWallAspect = 5;
-    // The least wall layers where a conductor's centre lies more than kOffCentreShare of the bore's radius
-    // off its centre.
-    static constexpr int kOffCentreWallLayers = 12;
-    static constexpr double kOffCentreShare = 0.1;
     static constexpr double kMinLayerTolerances = 2;  // the least graded first layer, in vertex tolerances
     static constexpr double kLeastAreaMargin = 1.25;  // its triangles' least area, in that of any triangle
     // From the engine's settings; no circles when the settings or dimensions are invalid.
@@ -66,25 +62,41 @@ public:
     // tangential field over the circle, which the steel shares with the air beside it). 0 when the wall does
     // not follow its curve (and while the benchmark's switch is cleared).
     double SurfacePermeability() const;
-    // The field along each ring of the wall from the present solution, relative to the ring's mean: for
-    // each ring its factors and their shares of the ring (shares that sum to 1), the element fields
-    // averaged with their neighbours in the ring (1, 2, 1), which cancels what the two orientations of the
-    // ring's triangles add to the field in turn. Empty without a wall mesh of rings.
-    using CFieldShape = std::vector<std::vector<std::pair<double, double>>>;
-    CFieldShape FieldShape() const;
+    // The wall's field for the skin-effect profile of relative permeability p at the present source
+    // currents. Around each circle it is that of the current the circle encloses (the bore's conductors' and
+    // the share of the wall's own inside it by the profile: Ampere's law), and where currents lie off the
+    // wall's centre it departs from that mean around the wall. The departure comes from the wall taken as a
+    // thin shell: its tangential part has no curl and so falls as 1 / radius across the wall, the shell
+    // carries round it at each angle the flux its material's curve gives across the thickness, and the
+    // field in the bore and outside the wall is the currents' own plus the potential field that meets the
+    // shell's tangential field, whose normal flux density feeds the shell's flux. It depends on the
+    // geometry, the currents and the curve alone, not on a mesh. Its tangential part at the bore, A/m, at
+    // the kDepartureAngles angles 2 pi (k + 1/2) / K, as the least of a convex energy (Newton's method with
+    // a line search); empty where every current lies on the wall's axis; false, with d left as it was, where
+    // it did not settle.
+    bool FieldDeparture(double p, std::vector<double>& d) const;
+    static constexpr int kDepartureAngles = 65;  // odd: the trigonometric interpolant has no Nyquist term
+    static constexpr int kProfileIntervals = 48;
+    // Node j of kProfileIntervals + 1 across the wall, closer together at its two surfaces, where the
+    // profile crowds: r + t (1 - cos(pi j / n)) / 2.
+    double ProfileNode(int j) const;
     // The mean relative permeability of the wall when its current takes the skin-effect profile of
-    // relative permeability p at the present source currents: across the wall the field around each
-    // circle is that of the current it encloses (the bore's conductors' and the share of the wall's own
-    // inside it by the profile), along each ring as `shape` gives it (empty: the same all round); the
-    // material's permeability at that field, averaged over the wall's area by quadrature across each ring
-    // (the field of one ring falls most steeply where the current crowds). MeanWallPermeability when there
-    // is no wall mesh of rings.
-    double ProfileMeanPermeability(double p, const CFieldShape& shape) const;
-    // The largest relative permeability p that gives itself back, ProfileMeanPermeability(p, shape) = p:
-    // the root met first from the unsaturated wall, whatever the solves before it found; with `lowest`, the
-    // smallest (met first from the saturated wall), which differs from the largest only where the profile
-    // folds. Roots closer than 1 % in p are not told apart.
-    double ProfileRoot(const CFieldShape& shape, bool lowest = false) const;
+    // relative permeability p at the present source currents: the material's permeability at the field
+    // above, averaged over the wall's area (by three-point Gauss rules between the profile's nodes and over
+    // the angles of the departure). MeanWallPermeability when there is no wall of the material's curve;
+    // NaN where the departure did not settle (m_bFieldUnsettled is then set).
+    double ProfileMeanPermeability(double p) const;
+    // The largest relative permeability p that gives itself back, ProfileMeanPermeability(p) = p: the root
+    // met first from the unsaturated wall, whatever the solves before it found; with `lowest`, the smallest
+    // (met first from the saturated wall), which differs from the largest only where the profile folds.
+    // Roots closer than 1 % in p are not told apart.
+    double ProfileRoot(bool lowest = false) const;
+    // A bound on the field intensity anywhere in the wall at the present source currents, A/m: the whole
+    // current around the bore over 2 pi r plus twice the largest departure that the currents in the bore
+    // have on their own on the bore, I / (2 pi r) q / (1 - q) each (a wall of permeability 1 or more lets
+    // through no more than that).
+    double WallFieldBound() const;
+    mutable bool m_bFieldUnsettled = false;
     static constexpr double kStep = 1.1, kFine = 1.01, kMargin = 1.01;
     static constexpr int kCurveSamples = 400;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the

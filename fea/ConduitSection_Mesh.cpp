@@ -38,19 +38,7 @@ CConduitSection::CWallLayout CConduitSection::WallLayout() const
     const CConduitFEA* e = m_pOwnerFEA;
     if (!e) return w;
     const double r = m_dRadius, t = m_dThickness;
-    // A conductor off the bore's centre crowds the field into the near side of the wall, where the steel
-    // saturates first and the field falls steeply from the bore: there the first layer is laid as thin as
-    // kOffCentreWallLayers lay it (three layers leave the reactance up to a tenth low on small conduits).
-    // (Measured for the skin-effect profile; the filament currents take their own count of the layers.)
-    bool offCentre = false;
-    for (const CComponentSection* c :
-         e->m_iCurrentDensity == kSkinEffectCurrent ? e->m_vActiveSections : std::vector<CComponentSection*>{})
-        if (c != this && c->m_iElementType == kConductor) {
-            const double d = std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY);
-            offCentre = offCentre || (d < r && d > kOffCentreShare * r);
-        }
-    const int nW =
-        e->m_nWallLayers >= 1 && offCentre ? std::max(e->m_nWallLayers, kOffCentreWallLayers) : e->m_nWallLayers;
+    const int nW = e->m_nWallLayers;
     w.slices = e->m_nConduitSlices;
     if (nW < 1 || w.slices < CConduitFEA::kMinSlices || !(r > 0) || !(t > 0) || !std::isfinite(r) || !std::isfinite(t))
         return w;

@@ -9,10 +9,12 @@
 #include "libraries/Conduit.h"
 #include "libraries/Material.h"
 #include "numerics/Constants.h"
+#include "numerics/RootScan.h"
 #include "numerics/SkinEffect.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -280,133 +282,324 @@ double CConduitSection::SurfacePermeability() const
                            CFeaTriangle::PermeabilityAtField(material, outer));
 }
 
-CConduitSection::CFieldShape CConduitSection::FieldShape() const
+double CConduitSection::ProfileNode(int j) const
 {
-    const int rings = m_cWallMesh.Layers(), columns = 2 * m_cWallMesh.slices;
-    CFieldShape shape;
-    if (rings < 1 || columns < 3 || m_vTriangles.size() != static_cast<size_t>(rings) * columns) return shape;
-    shape.resize(rings);
-    std::vector<double> h(columns), smooth(columns);
-    for (int l = 0; l < rings; l++) {
-        const CFeaTriangle* const* ring = m_vTriangles.data() + static_cast<size_t>(l) * columns;
-        for (int k = 0; k < columns; k++) {
-            double ax, ay;
-            ring[k]->PotentialGradient(ax, ay);
-            const double b = CFeaTriangle::FieldMagnitude(ax, ay);
-            h[k] = b * CFeaTriangle::Reluctivity(ring[k]->m_pMaterial, b) / kMu0;
-        }
-        double mean = 0;
-        for (int k = 0; k < columns; k++) {
-            smooth[k] = 0.25 * (h[(k + columns - 1) % columns] + 2 * h[k] + h[(k + 1) % columns]);
-            mean += smooth[k];
-        }
-        mean /= columns;
-        std::vector<std::pair<double, double>>& factors = shape[l];
-        if (!(mean > 0) || !std::isfinite(mean)) {
-            factors.assign(1, {1.0, 1.0});
-            continue;
-        }
-        // Factors within 1e-4 of each other are one: a centred conductor's ring holds only a few.
-        for (double& v : smooth) v /= mean;
-        std::sort(smooth.begin(), smooth.end());
-        for (const double v : smooth) {
-            if (factors.empty() || v > factors.back().first * (1 + 1e-4)) factors.push_back({v, 0.0});
-            factors.back().second += 1.0 / columns;
-        }
-    }
-    return shape;
+    return m_dRadius + m_dThickness * 0.5 * (1 - std::cos(kPi * j / kProfileIntervals));
 }
 
 namespace {
 
-// The integral of mu_r(H(r)) r dr over [r0, r1] where the field falls or rises linearly from h0 to h1: in H,
-// piece by piece of the curve (its knee and saturation split further at every factor of kFieldStep), where
-// the permeability is smooth however steeply the field changes across the step.
-double PermeabilityIntegral(const CMaterial* material, double r0, double r1, double h0, double h1)
+constexpr int kAngles = CConduitSection::kDepartureAngles, kIntervals = CConduitSection::kProfileIntervals;
+constexpr int kPoints = 3 * kIntervals;  // the Gauss points across the wall
+
+// The field across the wall around each circle, for the profile of permeability p: at the three Gauss points
+// of each interval between the profile's nodes, the radius, the weight of the rule times the interval's width
+// and the tangential field (signed: counter-clockwise for a current out of the section).
+struct CRadialField {
+    double rho[kPoints], weight[kPoints], field[kPoints];
+};
+
+void RadialField(const CConduitSection& wall, double p, CRadialField& out)
 {
-    static constexpr double kNode = 0.7745966692414834, kWeights[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
-    static constexpr double kFieldStep = 1.25;
-    const double dr = r1 - r0, dh = h1 - h0;
-    const auto gauss = [&](double a, double b, auto&& integrand) {
-        const double m = 0.5 * (a + b), half = 0.5 * (b - a);
-        return half * (kWeights[0] * integrand(m - half * kNode) + kWeights[1] * integrand(m) +
-                       kWeights[2] * integrand(m + half * kNode));
+    double a, b;
+    ReturnShares(wall, a, b);
+    const double inside = BoreCurrent(wall), current = wall.m_dSourceCurrent;
+    const double f = wall.Engine()->m_dFrequency, r = wall.m_dRadius, R = wall.m_dRadius + wall.m_dThickness;
+    const CTubeCurrentDensity outward(r, R, f, p, wall.m_dConductivity), inward(R, r, f, p, wall.m_dConductivity);
+    // The current each node circle encloses, by Simpson's rule between the nodes; between them the cubic
+    // through the enclosed currents and their slopes (the current density) at both ends.
+    double rho[kIntervals + 1], density[kIntervals + 1], enclosed[kIntervals + 1];
+    const auto densityAt = [&](double x) {
+        return ((a > 0 ? a * outward.At(x) : 0.0) + (b > 0 ? b * inward.At(x) : 0.0)) * x;
     };
-    if (!(std::fabs(dh) > 1e-9 * std::max(std::fabs(h0), std::fabs(h1))))
-        return gauss(
-            r0, r1, [&](double r) { return CFeaTriangle::PermeabilityAtField(material, h0 + dh * (r - r0) / dr) * r; });
-    const double lo = std::min(h0, h1), hi = std::max(h0, h1);
-    std::vector<double> cuts{lo};
-    if (material && material->FollowsSaturationCurve()) {
-        for (double h = std::max(lo, material->KneeField()) * kFieldStep; h < hi; h *= kFieldStep)
-            if (h > cuts.back()) cuts.push_back(h);
-        for (const double knot : {material->KneeField(), material->SaturationField()})
-            if (knot > lo && knot < hi) cuts.push_back(knot);
-        std::sort(cuts.begin(), cuts.end());
+    for (int j = 0; j <= kIntervals; j++) {
+        rho[j] = wall.ProfileNode(j);
+        density[j] = densityAt(rho[j]);
+        enclosed[j] =
+            j == 0 ? 0.0
+                   : enclosed[j - 1] + (rho[j] - rho[j - 1]) / 6 *
+                                           (density[j - 1] + 4 * densityAt(0.5 * (rho[j - 1] + rho[j])) + density[j]);
     }
-    cuts.push_back(hi);
-    const auto integrand = [&](double h) {
-        return CFeaTriangle::PermeabilityAtField(material, h) * (r0 + (h - h0) / dh * dr);
+    const double total = enclosed[kIntervals], share = total > 0 ? current / total : 0.0;
+    static constexpr double kNodes[3] = {0.5 - 0.5 * 0.7745966692414834, 0.5, 0.5 + 0.5 * 0.7745966692414834};
+    static constexpr double kWeights[3] = {5.0 / 18, 8.0 / 18, 5.0 / 18};
+    for (int j = 0; j < kIntervals; j++) {
+        const double d = rho[j + 1] - rho[j];
+        for (int g = 0; g < 3; g++) {
+            const double t = kNodes[g], t2 = t * t, t3 = t2 * t;
+            const double e = (2 * t3 - 3 * t2 + 1) * enclosed[j] + (t3 - 2 * t2 + t) * d * density[j] +
+                             (-2 * t3 + 3 * t2) * enclosed[j + 1] + (t3 - t2) * d * density[j + 1];
+            const int i = 3 * j + g;
+            out.rho[i] = rho[j] + t * d;
+            out.weight[i] = kWeights[g] * d;
+            out.field[i] = (inside + share * e) / (kTwoPi * out.rho[i]);
+        }
+    }
+}
+
+// On the departure's angles, the trigonometric interpolation's operator that takes cos n t and sin n t to
+// n times themselves, and its inverse on the values of mean zero, as matrices on the values at the angles.
+struct CAngleOperators {
+    double order[kAngles][kAngles], inverse[kAngles][kAngles];
+    CAngleOperators()
+    {
+        constexpr int n = (kAngles - 1) / 2;
+        for (int k = 0; k < kAngles; k++)
+            for (int j = 0; j < kAngles; j++) {
+                const double x = kTwoPi * (k - j) / kAngles;
+                double a = 0, b = 0;
+                for (int m = 1; m <= n; m++) {
+                    a += m * std::cos(m * x);
+                    b += std::cos(m * x) / m;
+                }
+                order[k][j] = 2 * a / kAngles;
+                inverse[k][j] = 2 * b / kAngles;
+            }
+    }
+};
+
+const CAngleOperators& AngleOperators()
+{
+    static const CAngleOperators operators;
+    return operators;
+}
+
+// B / mu0 (A/m) of the curve at a field intensity h >= 0 and its slope, the differential permeability.
+void CurveFlux(const CMaterial::CCurveSpans& curve, double h, double& b, double& slope)
+{
+    int i = 0;
+    while (i + 1 < curve.count && h >= curve.spans[i].to) i++;
+    const CMaterial::CCurveSpans::Span& s = curve.spans[i];
+    if (s.closed) {
+        b = (s.alpha + s.beta * h) * h + s.gamma;
+        slope = s.alpha + 2 * s.beta * h;
+        return;
+    }
+    const double dh = 1e-6 * std::max(h, 1.0);
+    b = h * curve.material->CurvePermeability(h);
+    slope = ((h + dh) * curve.material->CurvePermeability(h + dh) -
+             std::max(0.0, h - dh) * curve.material->CurvePermeability(std::max(0.0, h - dh))) /
+            (h + dh - std::max(0.0, h - dh));
+}
+
+// Solves the thin shell's departure d (at the bore, at the angles) for the radial field and the departure s
+// that the currents in the bore have there on their own: N G(d) + 2 r (d - s) = 0 with the mean of d zero
+// (the tangential field's mean is that of Ampere's law), the shell's flux G(d)_k = int b(H(rho) + d_k r / rho)
+// d rho and N the operator that multiplies the n-th harmonic by n. Those are the conditions for the least of
+//   E(d) = sum_k int W(H(rho) + d_k r / rho) rho / r d rho + r (d - s) N^-1 (d - s),   W' = b,
+// which is strictly convex (b rises with the field): Newton's method on E, each step taken whole where E
+// falls all along it and else cut to where E's slope along it has come up to between half its start and
+// zero (E's slope is known, not E itself), settles from any start. False when it did not.
+bool SolveShell(const CMaterial::CCurveSpans& curve, const CRadialField& radial, double r, const double* source,
+                double* d)
+{
+    const CAngleOperators& op = AngleOperators();
+    double scale = 0;
+    for (int k = 0; k < kAngles; k++) scale = std::max(scale, 2 * r * std::fabs(source[k]));
+    std::fill(d, d + kAngles, 0.0);
+    if (!(scale > 0)) return true;
+    double flux[kAngles], slope[kAngles], gradient[kAngles];
+    // The shell's flux (and its slope) at the values `at`, then E's gradient there; false where not finite.
+    const auto evaluate = [&](const double* at, bool slopes) {
+        for (int k = 0; k < kAngles; k++) {
+            double g = 0, dg = 0;
+            for (int i = 0; i < kPoints; i++) {
+                const double share = r / radial.rho[i], h = radial.field[i] + share * at[k];
+                double b, db;
+                CurveFlux(curve, std::fabs(h), b, db);
+                g += radial.weight[i] * (h < 0 ? -b : b);
+                dg += radial.weight[i] * db * share;
+            }
+            flux[k] = g;
+            if (slopes) slope[k] = dg;
+        }
+        bool finite = true;
+        for (int k = 0; k < kAngles; k++) {
+            double v = flux[k];
+            for (int j = 0; j < kAngles; j++) v += 2 * r * op.inverse[k][j] * (at[j] - source[j]);
+            gradient[k] = v;
+            finite = finite && std::isfinite(v);
+        }
+        return finite;
     };
-    double sum = 0;
-    for (size_t k = 1; k < cuts.size(); k++)
-        if (cuts[k] > cuts[k - 1]) sum += gauss(cuts[k - 1], cuts[k], integrand);
-    return sum * std::fabs(dr / dh);
+    // How far the equation is from met: N applied to E's gradient.
+    const auto residual = [&] {
+        double worst = 0;
+        for (int k = 0; k < kAngles; k++) {
+            double v = 0;
+            for (int j = 0; j < kAngles; j++) v += op.order[k][j] * gradient[j];
+            worst = std::max(worst, std::fabs(v));
+        }
+        return worst;
+    };
+    std::vector<std::array<double, kAngles + 2>> system(kAngles + 1);
+    double step[kAngles + 1], trial[kAngles];
+    if (!evaluate(d, true)) return false;
+    for (int iteration = 0; iteration < 100; iteration++) {
+        const double norm = residual();
+        if (norm <= 1e-10 * scale) return true;
+        // The Newton step on E within the values of mean zero: E's Hessian diag(slope) + 2 r N^-1 bordered by
+        // the mean's row and column (its multiplier the last unknown).
+        for (int k = 0; k < kAngles; k++) {
+            for (int j = 0; j < kAngles; j++) system[k][j] = 2 * r * op.inverse[k][j] + (k == j ? slope[k] : 0.0);
+            system[k][kAngles] = 1;
+            system[k][kAngles + 1] = -gradient[k];
+        }
+        for (int j = 0; j < kAngles; j++) system[kAngles][j] = 1;
+        system[kAngles][kAngles] = 0;
+        system[kAngles][kAngles + 1] = 0;
+        // Gaussian elimination with partial pivoting.
+        constexpr int n = kAngles + 1;
+        for (int c = 0; c < n; c++) {
+            int pivot = c;
+            for (int k = c + 1; k < n; k++)
+                if (std::fabs(system[k][c]) > std::fabs(system[pivot][c])) pivot = k;
+            if (!(std::fabs(system[pivot][c]) > 0)) return false;
+            if (pivot != c) std::swap(system[pivot], system[c]);
+            for (int k = c + 1; k < n; k++) {
+                const double m = system[k][c] / system[c][c];
+                if (m != 0)
+                    for (int j = c; j <= n; j++) system[k][j] -= m * system[c][j];
+            }
+        }
+        for (int k = n - 1; k >= 0; k--) {
+            double v = system[k][n];
+            for (int j = k + 1; j < n; j++) v -= system[k][j] * step[j];
+            step[k] = v / system[k][k];
+        }
+        // The step's mean and the gradient's (the multiplier, as large as the shell's flux) taken out, lest
+        // their rounding swamp the slope near the least.
+        double mean = 0;
+        for (int k = 0; k < kAngles; k++) mean += step[k] / kAngles;
+        for (int k = 0; k < kAngles; k++) step[k] -= mean;
+        const auto along = [&] {
+            double v = 0, g = 0;
+            for (int k = 0; k < kAngles; k++) g += gradient[k] / kAngles;
+            for (int k = 0; k < kAngles; k++) v += step[k] * (gradient[k] - g);
+            return v;
+        };
+        // E's slope along the step at the length t; it rises with t.
+        const auto slopeAt = [&](double t, bool slopes) {
+            for (int k = 0; k < kAngles; k++) trial[k] = d[k] + t * step[k];
+            return evaluate(trial, slopes) ? along() : static_cast<double>(NAN);
+        };
+        const double start = along();
+        if (!(start < 0)) return norm <= 1e-7 * scale;
+        // The full step where E falls all along it; else a length where E's slope has come up to between
+        // half its start and zero, by bisection (E falls all along that too).
+        double at = slopeAt(1, true);
+        if (!std::isfinite(at)) return false;
+        if (at > 0) {
+            double lo = 0, hi = 1;
+            for (int k = 0; k < 60 && !(at <= 0 && at >= 0.5 * start); k++) {
+                const double t = 0.5 * (lo + hi);
+                at = slopeAt(t, false);
+                if (!std::isfinite(at)) return false;
+                (at < 0.5 * start ? lo : hi) = t;
+            }
+            if (!(at <= 0)) return norm <= 1e-7 * scale;
+            if (!evaluate(trial, true)) return false;
+        }
+        std::copy(trial, trial + kAngles, d);
+    }
+    return residual() <= 1e-7 * scale;
+}
+
+// The departure s that the currents in the bore have on their own on the bore: of a line current I at q =
+// distance / r off the axis, I / (2 pi r) sum q^n cos n x, taken up to the highest harmonic the angles resolve
+// (those above would fold onto the lower ones): sum q^n cos n x = Re z (1 - z^N) / (1 - z), z = q e^ix. The
+// engine keeps every conductor inside its conduit. False where every current lies on the wall's axis.
+bool ShellSource(const CConduitSection& wall, double* source)
+{
+    std::fill(source, source + kAngles, 0.0);
+    const double r = wall.m_dRadius;
+    bool any = false;
+    for (const CComponentSection* c : wall.Engine()->m_vSections) {
+        if (c == &wall || c->m_dSourceCurrent == 0) continue;
+        const double dx = c->m_dCenterX - wall.m_dCenterX, dy = c->m_dCenterY - wall.m_dCenterY;
+        const double distance = std::hypot(dx, dy), angle = std::atan2(dy, dx);
+        if (!(distance < r) || distance == 0) continue;
+        const double q = distance / r, amplitude = c->m_dSourceCurrent / (kTwoPi * r);
+        constexpr int kHarmonics = (kAngles - 1) / 2;
+        for (int k = 0; k < kAngles; k++) {
+            const std::complex<double> z = std::polar(q, kTwoPi * (k + 0.5) / kAngles - angle);
+            source[k] += amplitude * (z * (1.0 - std::pow(z, kHarmonics)) / (1.0 - z)).real();
+        }
+        any = true;
+    }
+    return any;
 }
 
 }  // namespace
 
-double CConduitSection::ProfileMeanPermeability(double p, const CFieldShape& shape) const
+bool CConduitSection::FieldDeparture(double p, std::vector<double>& d) const
+{
+    if (!Engine() || m_vTriangles.empty() || !(m_dThickness > 0)) return false;
+    double source[kAngles];
+    if (!ShellSource(*this, source)) {
+        d.clear();
+        return true;
+    }
+    CRadialField radial;
+    RadialField(*this, p, radial);
+    const CMaterial* material = m_vTriangles.front()->m_pMaterial;
+    const CMaterial::CCurveSpans curve =
+        material ? material->CurveSpans() : CMaterial::CCurveSpans{nullptr, {{HUGE_VAL, true, 1, 0, 0}}, 1};
+    double solution[kAngles] = {};
+    if (!SolveShell(curve, radial, m_dRadius, source, solution)) return false;
+    d.assign(solution, solution + kAngles);
+    return true;
+}
+
+double CConduitSection::ProfileMeanPermeability(double p) const
 {
     const CConduitFEA* e = Engine();
-    const std::vector<double>& radii = m_cWallMesh.radii;
-    const int rings = m_cWallMesh.Layers();
-    if (!e || rings < 1 || m_vTriangles.empty() || (!shape.empty() && static_cast<int>(shape.size()) != rings))
-        return MeanWallPermeability();
+    if (!e || m_vTriangles.empty() || !(m_dThickness > 0)) return MeanWallPermeability();
     const CMaterial* material = m_vTriangles.front()->m_pMaterial;
-    const double inside = BoreCurrent(*this), wall = m_dSourceCurrent;
-    double a, b;
-    ReturnShares(*this, a, b);
-    const double f = e->m_dFrequency, r = m_dRadius, R = m_dRadius + m_dThickness;
-    const CTubeCurrentDensity outward(r, R, f, p, m_dConductivity), inward(R, r, f, p, m_dConductivity);
-    // The enclosed current by the trapezoid rule on kIntervals steps across each ring, the field linear
-    // between them.
-    constexpr int kIntervals = 16;
-    const int n = rings * kIntervals + 1;
-    std::vector<double> rho(n), field(n);
-    double enclosed = 0, before = 0;
-    for (int j = 0; j < n; j++) {
-        const int l = std::min(j / kIntervals, rings - 1);
-        rho[j] = radii[l] + (radii[l + 1] - radii[l]) * (j - l * kIntervals) / kIntervals;
-        const double density = (a * outward.At(rho[j]) + b * inward.At(rho[j])) * rho[j];
-        if (j > 0) enclosed += 0.5 * (density + before) * (rho[j] - rho[j - 1]);
-        before = density;
-        field[j] = enclosed;
+    const CMaterial::CCurveSpans curve =
+        material ? material->CurveSpans() : CMaterial::CCurveSpans{nullptr, {{HUGE_VAL, true, 1, 0, 0}}, 1};
+    CRadialField radial;
+    RadialField(*this, p, radial);
+    double source[kAngles], departure[kAngles] = {};
+    const bool off = ShellSource(*this, source);
+    if (off && !SolveShell(curve, radial, m_dRadius, source, departure)) {
+        m_bFieldUnsettled = true;
+        return NAN;
     }
-    const double total = enclosed;
-    for (int j = 0; j < n; j++)
-        field[j] = std::fabs(inside + (total > 0 ? wall * field[j] / total : 0.0)) / (kTwoPi * rho[j]);
-    static const std::vector<std::pair<double, double>> kUniform{{1.0, 1.0}};
     double muArea = 0;
-    for (int j = 0; j + 1 < n; j++)
-        for (const auto& [factor, share] : shape.empty() ? kUniform : shape[j / kIntervals])
-            muArea +=
-                share * PermeabilityIntegral(material, rho[j], rho[j + 1], factor * field[j], factor * field[j + 1]);
-    const double area = (R * R - r * r) / 2;
+    for (int i = 0; i < kPoints; i++) {
+        const double w = radial.weight[i] * radial.rho[i], share = m_dRadius / radial.rho[i];
+        if (!off) {
+            muArea += w * curve.At(std::fabs(radial.field[i]));
+            continue;
+        }
+        double sum = 0;
+        for (int k = 0; k < kAngles; k++) sum += curve.At(std::fabs(radial.field[i] + share * departure[k]));
+        muArea += w * sum / kAngles;
+    }
+    const double r = m_dRadius, R = m_dRadius + m_dThickness, area = (R * R - r * r) / 2;
     return std::isfinite(muArea) && muArea > 0 ? muArea / area : MeanWallPermeability();
 }
 
-double CConduitSection::ProfileRoot(const CFieldShape& shape, bool lowest) const
+double CConduitSection::WallFieldBound() const
+{
+    double bound = (std::fabs(BoreCurrent(*this)) + std::fabs(m_dSourceCurrent)) / (kTwoPi * m_dRadius);
+    for (const CComponentSection* c : Engine() ? Engine()->m_vSections : std::vector<CComponentSection*>{}) {
+        if (c == this) continue;
+        const double q = std::hypot(c->m_dCenterX - m_dCenterX, c->m_dCenterY - m_dCenterY) / m_dRadius;
+        if (q < 1) bound += 2 * std::fabs(c->m_dSourceCurrent) / (kTwoPi * m_dRadius) * q / (1 - q);
+    }
+    return bound;
+}
+
+double CConduitSection::ProfileRoot(bool lowest) const
 {
     const CMaterial* material = m_vTriangles.empty() ? m_pMaterial : m_vTriangles.front()->m_pMaterial;
-    // G(u) = ln M(e^u) - u. M is a mean of the curve's permeabilities at the fields the wall can hold
-    // (none above the whole current around the bore, times the shape's largest factor), so every root lies
-    // between the least and the largest of those permeabilities, where G >= 0 and G <= 0.
-    const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u), shape)) - u; };
-    double factor = 1;
-    for (const auto& ring : shape)
-        for (const auto& [f, share] : ring) factor = std::max(factor, f);
-    const double hmax = factor * (std::fabs(BoreCurrent(*this)) + std::fabs(m_dSourceCurrent)) / (kTwoPi * m_dRadius);
+    // G(u) = ln M(e^u) - u. M is a mean of the curve's permeabilities at the fields the wall holds, none
+    // above WallFieldBound, so every root lies between the least and the largest of those permeabilities,
+    // where G >= 0 and G <= 0.
+    const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u))) - u; };
+    const double hmax = WallFieldBound();
     double least = CFeaTriangle::PermeabilityAtField(material, 0), most = least;
     for (int k = 0; k <= kCurveSamples; k++) {
         const double mu = CFeaTriangle::PermeabilityAtField(
@@ -417,97 +610,15 @@ double CConduitSection::ProfileRoot(const CFieldShape& shape, bool lowest) const
     constexpr double kLeast = 1;
     const double bottom = std::log(std::max(kLeast, least / kMargin)), top = std::log(std::max(kLeast, most * kMargin));
     if (!(top > bottom)) return std::exp(top);
-    // From the end of the search's side in steps of kStep until G changes sign. G moves toward the roots
-    // as the scan nears them, except across a fold's middle root: where it moves the other way, the steps
-    // since it last moved toward them are scanned again in steps of kFine, which finds a pair of roots that
-    // one step passed over. Then that step in steps of kFine, so that the bracket holds the first root met
-    // rather than the three of a fold; then bisection and secant steps within it (the Illinois rule).
-    const double direction = lowest ? 1 : -1, step = std::log(kStep), fine = std::log(kFine);
-    const double start = lowest ? bottom : top, end = lowest ? top : bottom;
-    const auto before = [&](double gu) { return lowest ? gu > 0 : gu <= 0; };  // not yet past the first root
-    const auto beyond = [&](double u) { return lowest ? u >= end : u <= end; };
-    double u0 = start;
-    // The largest root is met from the unsaturated wall; a curve that rises above its initial permeability
-    // is first climbed until M falls short of p.
+    // From the end of the search's side: the largest root is met from the unsaturated wall; a curve that
+    // rises above its initial permeability is first climbed until M falls short of p.
+    const double step = std::log(kStep);
+    double u0 = lowest ? bottom : top;
     if (!lowest)
         u0 = std::clamp(std::log(std::max(kLeast, CFeaTriangle::PermeabilityAtField(material, 0))), bottom, top);
     double g0 = g(u0);
-    while (!lowest && std::isfinite(g0) && !before(g0) && u0 < top) g0 = g(u0 = std::min(top, u0 + step));
-    double turn = u0;
-    if (!std::isfinite(g0)) return std::exp(u0);
-    if (!before(g0)) return std::exp(u0);
-    double u1 = u0, g1 = g0;
-    bool found = false;
-    // Scans [from, to] (to beyond from) in steps of kFine for the first value past the root: into u1, g1.
-    const auto scanFinely = [&](double from, double to, double gfrom) {
-        double a = from, ga = gfrom;
-        for (double u = from + direction * fine; lowest ? u < to : u > to; u += direction * fine) {
-            const double gu = g(u);
-            if (!std::isfinite(gu)) return false;
-            if (!before(gu)) {
-                u0 = a;
-                g0 = ga;
-                u1 = u;
-                g1 = gu;
-                return true;
-            }
-            a = u;
-            ga = gu;
-        }
-        return false;
-    };
-    while (!found) {
-        if (beyond(u0)) return std::exp(end);
-        u1 = lowest ? std::min(end, u0 + step) : std::max(end, u0 - step);
-        g1 = g(u1);
-        if (!std::isfinite(g1)) return std::exp(u0);
-        if (!before(g1)) {
-            found = true;
-            break;
-        }
-        if ((lowest ? g1 > g0 : g1 < g0)) {
-            // Away from the roots: a pair may lie between `turn` and here.
-            const double from = turn;
-            if (scanFinely(from, u1, g(from))) {
-                found = true;
-                break;
-            }
-        } else {
-            turn = u1;
-        }
-        u0 = u1;
-        g0 = g1;
-    }
-    // G(u0) on the near side of the root, G(u1) past it: the first sign change within, finely.
-    {
-        const double far = u1, gfar = g1;
-        if (!scanFinely(u0, far, g0)) {
-            u1 = far;
-            g1 = gfar;
-        }
-    }
-    double lo = lowest ? u0 : u1, glo = lowest ? g0 : g1, hi = lowest ? u1 : u0, ghi = lowest ? g1 : g0;
-    if (ghi == 0) return std::exp(hi);
-    // G(lo) > 0 >= G(hi).
-    int side = 0;
-    for (int i = 0; i < 100 && hi - lo > 1e-12; i++) {
-        const double u = (lo * ghi - hi * glo) / (ghi - glo);
-        const double gu = g(u);
-        if (!std::isfinite(gu)) break;
-        if (gu > 0) {
-            lo = u;
-            glo = gu;
-            if (side == 1) ghi *= 0.5;
-            side = 1;
-        } else {
-            hi = u;
-            ghi = gu;
-            if (side == -1) glo *= 0.5;
-            side = -1;
-        }
-        if (std::fabs(gu) < 1e-13) return std::exp(u);
-    }
-    return std::exp(0.5 * (lo + hi));
+    while (!lowest && std::isfinite(g0) && g0 > 0 && u0 < top) g0 = g(u0 = std::min(top, u0 + step));
+    return std::exp(FirstRootFrom(g, u0, g0, lowest ? top : bottom, step, std::log(kFine), lowest));
 }
 
 void CConduitSection::FreezeProfile()

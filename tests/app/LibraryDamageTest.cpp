@@ -144,7 +144,7 @@ TEST_F(LibraryDamage, AConductorWhoseMaterialIsMissingIsNamedAtTheStartAndItsRun
         if (!c.material) {
             EXPECT_EQ(said, "Analysis Completed");
             EXPECT_EQ(study.m_iShownMode, CSingleCircuitStudy::kModeAllowableLength);
-            EXPECT_NEAR(study.m_dResult, 111.207, 0.0005);
+            EXPECT_NEAR(study.m_dResult, 111.2076, 0.0005);
         } else {
             EXPECT_EQ(said, std::string("The material ") + c.material + " of the phase conductor " + c.type + " " +
                                 c.size + " is not in the material library");

@@ -857,9 +857,8 @@ TEST_F(ModesEngine, SupplementaryGroundMatrixHoldsTheEnergyOfItsSplit)
     }
 }
 
-// After a run, the wall's current profile made again from the last solve's field (the profile whose mean
-// permeability gives itself back, for the shape of that field) is the one that solve used: within 1 % RMS
-// over the wall triangles.
+// After a run, the wall's current profile made again at the last solve's currents (the profile whose mean
+// permeability gives itself back) is the one that solve used: within 1 % RMS over the wall triangles.
 TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalField)
 {
     const struct {
@@ -876,7 +875,7 @@ TEST_F(ModesEngine, WallProfileAfterARunIsThatOfItsFinalField)
         std::vector<double> used;
         for (const CFeaTriangle* t : wall.m_vTriangles) used.push_back(t->m_dJ);
         std::vector<double> load(study->m_pFea->m_nFreeStates, 0.0);
-        wall.m_dProfilePermeability = wall.ProfileRoot(wall.FieldShape());
+        wall.m_dProfilePermeability = wall.ProfileRoot();
         ASSERT_EQ(wall.ApplyCurrentDensity(load), 1);
         wall.m_dProfilePermeability = 0;
         double change = 0, size = 0;
@@ -1182,7 +1181,8 @@ TEST_F(ModesEngine, ConduitWallAsReturnHasTheResistanceOfACurrentCrowdingToTheBo
 // TubeWallModel.h): the wall's current in the tube profile of the permeability that profile leaves in the
 // wall on average, its field that of the current each circle encloses. From the linear steel to the steel
 // saturated through, the profile's permeability agrees within 0.2 %, the wall's resistance within 0.1 % and
-// the loop reactance within 2.5 % (the mesh's own error; 0.5 % on 12 wall layers and 400 slices).
+// the loop reactance within 2.5 % (the mesh's own error; 0.5 % on 12 wall layers and 400 slices); on 2-1/2 in
+// also 21 A below the tip of its fold (15 951 A), where the largest root moves fastest with the current.
 TEST_F(ModesEngine, CentredConductorMatchesTheTubeModelWithoutAMesh)
 {
     const struct {
@@ -1192,7 +1192,7 @@ TEST_F(ModesEngine, CentredConductorMatchesTheTubeModelWithoutAMesh)
         std::vector<double> currents;
     } cases[] = {
         {"EMT", "2INCH(53)", "2/0", {50, 750, 3000, 20000}},
-        {"GRC", "2-1/2INCH(63)", "250KCM", {300, 3000, 12000, 30000}},
+        {"GRC", "2-1/2INCH(63)", "250KCM", {300, 3000, 12000, 15930, 30000}},
         {"GRC", "3/4INCH(21)", "#10", {30, 150, 1800, 20000}},
     };
     CConduitFEA& fea = *study->m_pFea;
@@ -1225,8 +1225,92 @@ TEST_F(ModesEngine, CentredConductorMatchesTheTubeModelWithoutAMesh)
             wall.m_dSourceCurrent = -current;
             int assemble = 0;
             ASSERT_EQ(fea.SolveFEM(assemble), 1);
-            EXPECT_NEAR(wall.ProfileRoot(wall.FieldShape()), p, 2e-3 * p);
+            EXPECT_NEAR(wall.ProfileRoot(), p, 2e-3 * p);
         }
+    }
+}
+
+// Steel of constant relative permeability mu: the shell's flux is mu (int H d rho + r ln(R/r) d), so each
+// harmonic of the departure stands alone. A line current I in the bore at q = c / r off its axis has the
+// tangential field I / (2 pi r) (1 + sum q^n cos n x) on the bore, which the shell meets with the departure
+//   d = sum 2 I q^n / (2 pi r (mu n ln(R/r) + 2)) cos n x,
+// its harmonics up to the 32nd that the angles resolve. Each case against it to 1e-9 of its largest value.
+TEST_F(ModesEngine, OffCentreDepartureOfConstantSteelIsTheShellsHarmonics)
+{
+    const struct {
+        double mu;
+        double offset;  // a share of the bore radius, straight down
+    } cases[] = {{10, 0.3}, {1000, 0.3}, {300, 0.7}};
+    CConduitFEA& fea = *study->m_pFea;
+    Use("GRC", "1-1/2INCH(41)", "#1");
+    auto& wall = dynamic_cast<CConduitSection&>(*study->Conduit());
+    CComponentSection& phase = *study->PhaseConductor();
+    ASSERT_NE(wall.m_pMaterial, nullptr);
+    wall.m_pMaterial->m_dSatPermParam[1] = 0;
+    phase.m_dThickness = 0.25 * phase.m_dRadius;
+    const double r = wall.m_dRadius, R = wall.m_dRadius + wall.m_dThickness, current = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mu " + std::to_string(c.mu) + " at " + std::to_string(c.offset));
+        wall.m_pMaterial->m_dPermeability = c.mu;
+        ASSERT_EQ(wall.UpdateFromLibrary(), 1);
+        phase.m_dCenterX = wall.m_dCenterX;
+        phase.m_dCenterY = wall.m_dCenterY - c.offset * r;
+        study->m_iAnalysisMode = CSingleCircuitStudy::kModeAllowableLength;
+        study->GroundConductor()->m_bActive = 0;
+        study->CollectActiveComponents();
+        ASSERT_EQ(fea.PrepareModel(), 1) << (status.empty() ? "" : status.back());
+        phase.m_dSourceCurrent = current;
+        wall.m_dSourceCurrent = -current;
+        std::vector<double> d;
+        ASSERT_TRUE(wall.FieldDeparture(400, d));
+        ASSERT_EQ(d.size(), static_cast<size_t>(CConduitSection::kDepartureAngles));
+        const double L = std::log(R / r);
+        double worst = 0, largest = 0;
+        for (int k = 0; k < CConduitSection::kDepartureAngles; k++) {
+            const double theta = 2 * kPi * (k + 0.5) / CConduitSection::kDepartureAngles;
+            double expected = 0;
+            for (int n = 1; n <= (CConduitSection::kDepartureAngles - 1) / 2; n++)
+                expected += 2 * current * std::pow(c.offset, n) / (2 * kPi * r * (c.mu * n * L + 2)) *
+                            std::cos(n * (theta + kPi / 2));
+            worst = std::max(worst, std::fabs(d[k] - expected));
+            largest = std::max(largest, std::fabs(expected));
+        }
+        EXPECT_GT(largest, 0);
+        EXPECT_LT(worst, 1e-9 * largest);
+    }
+}
+
+// The profile's search keeps to the permeabilities the curve has at the fields the wall holds: the bound on
+// them lies above the largest field of the wall's solved triangles. Off centre that field exceeds the mean
+// field on the bore, I / (2 pi r), and resting at 40 kA twice that, the bound's part from Ampere's law.
+TEST_F(ModesEngine, WallFieldBoundLiesAboveTheSolvedWallsField)
+{
+    const struct {
+        double offset;  // a share of the bore radius; -1 resting 0.5 mm off the wall
+        double current;
+    } cases[] = {{0, 5000}, {0.4, 15000}, {-1, 5000}, {-1, 40000}};
+    CConduitFEA& fea = *study->m_pFea;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " at " + std::to_string(c.current) + " A");
+        RestOnTheWall("GRC", "1-1/2INCH(41)", "#1", 5e-4);
+        auto& wall = dynamic_cast<CConduitSection&>(*study->Conduit());
+        CComponentSection& phase = *study->PhaseConductor();
+        if (c.offset >= 0) phase.m_dCenterY = wall.m_dCenterY - c.offset * wall.m_dRadius;
+        study->m_dFaultCurrent = c.current;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        for (CComponentSection* s : fea.m_vActiveSections) s->m_dSourceCurrent = 0;
+        phase.m_dSourceCurrent = c.current;
+        wall.m_dSourceCurrent = -c.current;
+        int assemble = 0;
+        ASSERT_EQ(fea.SolveFEM(assemble), 1);
+        double largest = 0;
+        for (const CFeaTriangle* t : wall.m_vTriangles)
+            largest = std::max(largest, std::hypot(t->m_dElemH[0], t->m_dElemH[1]));
+        const double bore = c.current / (2 * kPi * wall.m_dRadius);
+        EXPECT_LT(largest, wall.WallFieldBound());
+        if (c.offset == 0) EXPECT_NEAR(wall.WallFieldBound(), 2 * bore, 1e-12 * bore);
+        if (c.offset != 0) EXPECT_GT(largest, bore);
+        if (c.current == 40000) EXPECT_GT(largest, 2 * bore);
     }
 }
 
@@ -1243,7 +1327,7 @@ TEST_F(ModesEngine, ProfileRootAtAFoldIsTheOneMetFirstFromEachSide)
     phase.m_dCenterY = wall.m_dCenterY;
     CConduitFEA& fea = *study->m_pFea;
     int folds = 0;
-    for (const double current : {15902.25, 15910.0, 15917.0}) {
+    for (const double current : {15902.25, 15930.0, 15945.0, 15950.0}) {
         SCOPED_TRACE(std::to_string(current) + " A");
         study->m_dFaultCurrent = current;
         ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
@@ -1252,8 +1336,7 @@ TEST_F(ModesEngine, ProfileRootAtAFoldIsTheOneMetFirstFromEachSide)
         wall.m_dSourceCurrent = -current;
         int assemble = 0;
         ASSERT_EQ(fea.SolveFEM(assemble), 1);
-        const CConduitSection::CFieldShape shape = wall.FieldShape();
-        const auto g = [&](double p) { return std::log(wall.ProfileMeanPermeability(p, shape) / p); };
+        const auto g = [&](double p) { return std::log(wall.ProfileMeanPermeability(p) / p); };
         // The first sign change of g from each end, in steps of 0.5 %, then halved to 1e-12.
         const auto first = [&](double from, double factor) {
             double a = from;
@@ -1270,11 +1353,75 @@ TEST_F(ModesEngine, ProfileRootAtAFoldIsTheOneMetFirstFromEachSide)
         // Below the least permeability the curve has at these fields no root can lie: G is positive there.
         ASSERT_GT(g(50), 0);
         const double smallest = first(50, 1.005);
-        EXPECT_NEAR(wall.ProfileRoot(shape), largest, 1e-4 * largest);
-        EXPECT_NEAR(wall.ProfileRoot(shape, true), smallest, 1e-4 * smallest);
+        EXPECT_NEAR(wall.ProfileRoot(), largest, 1e-4 * largest);
+        EXPECT_NEAR(wall.ProfileRoot(true), smallest, 1e-4 * smallest);
         folds += largest > 1.1 * smallest;
     }
     EXPECT_GT(folds, 0) << "no current of the fold";
+}
+
+// Mode 6 where the centred wall's profile folds (120 V, 40 V arc): past the jump of the current drawn, on 3 in
+// and 3-1/2 in the current that draws itself lies on the saturated branch (the status says so, and mode 0 on
+// that branch draws it back); on 2-1/2 in at 15.66 and 15.70 m neither branch holds one, which the status
+// says, with the result of the run before it cleared.
+TEST_F(ModesEngine, SourceFaultCurrentAtAFoldAnswersOnTheSaturatedBranchOrSaysThatNoneDrawsItself)
+{
+    const struct {
+        const char* size;
+        const char* phase;
+        double length;
+        bool answers;
+    } cases[] = {{"3-1/2INCH(91)", "750KCM", 13.2, true},
+                 {"3INCH(78)", "500KCM", 15, true},
+                 {"2-1/2INCH(63)", "250KCM", 15.66, false},
+                 {"2-1/2INCH(63)", "250KCM", 15.70, false}};
+    CConduitFEA& fea = *study->m_pFea;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.phase + " at " + std::to_string(c.length) + " m");
+        Use("GRC", c.size, c.phase);
+        CComponentSection& phase = *study->PhaseConductor();
+        phase.m_dCenterX = study->Conduit()->m_dCenterX;
+        phase.m_dCenterY = study->Conduit()->m_dCenterY;
+        ASSERT_EQ(study->m_dArcVoltage, 40);
+        ASSERT_EQ(study->m_dOperatingVoltage, 120);
+        study->m_dConduitLength = 30;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+        ASSERT_GT(study->m_dResult, 0);
+        study->m_dConduitLength = c.length;
+        if (!c.answers) {
+            study->m_iAnalysisMode = CSingleCircuitStudy::kModeSourceFaultCurrent;
+            status.clear();
+            study->RunAnalysis();
+            boxes.Clear();
+            EXPECT_NE(study->m_iShownMode, CSingleCircuitStudy::kModeSourceFaultCurrent);
+            EXPECT_EQ(study->m_dResult, 0);
+            ASSERT_FALSE(status.empty());
+            EXPECT_EQ(status.back().rfind("No fault current draws itself: at ", 0), 0u) << status.back();
+            EXPECT_EQ(fea.m_bSaturatedWallBranch, 0);
+            continue;
+        }
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeSourceFaultCurrent));
+        const double current = study->m_dResult;
+        EXPECT_EQ(status.back(), FormatString("Analysis Completed: the conduit wall is on its saturated branch at "
+                                              "%.2f A",
+                                              current)
+                                     .str());
+        EXPECT_EQ(fea.m_bSaturatedWallBranch, 0);
+        for (const bool saturated : {false, true}) {
+            SCOPED_TRACE(saturated ? "saturated branch" : "the branch from unsaturated steel");
+            fea.m_bSaturatedWallBranch = saturated;
+            study->m_dFaultCurrent = current;
+            ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+            const LoopImpedance z = Loop();
+            const double drawn = FaultCurrentAtSource(study->m_dArcVoltage, study->m_dOperatingVoltage, z.r * c.length,
+                                                      z.x * c.length, study->m_bUsePhasorEquation);
+            if (saturated)
+                EXPECT_NEAR(drawn, current, 1e-4 * current);
+            else
+                EXPECT_GT(drawn, current * (1 + 1e-3));
+        }
+        fea.m_bSaturatedWallBranch = 0;
+    }
 }
 
 // Far above the rating, where Newton once stalled against the wall profile, every current solves and the loop

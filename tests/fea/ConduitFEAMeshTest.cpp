@@ -781,8 +781,7 @@ TEST(BuildModel, WallTrianglesLieByRingAndColumn)
         ASSERT_EQ(s.fea.BuildModel(), 1) << s.Messages().GetString();
         const CConduitSection::CWallLayout& mesh = s.conduit.m_cWallMesh;
         const int rings = mesh.Layers(), columns = 2 * mesh.slices;
-        // The conductor off centre: the wall takes at least the layers of an off-centre conductor.
-        ASSERT_GE(rings, std::max(c.wallLayers, CConduitSection::kOffCentreWallLayers));
+        ASSERT_GE(rings, c.wallLayers);
         ASSERT_EQ(s.conduit.m_vTriangles.size(), static_cast<size_t>(rings) * columns);
         const double column = kPi / mesh.slices;
         // The distance from the conduit's centre and the angle past that of column k.
@@ -1087,8 +1086,7 @@ TEST(BuildModel, StudyModelIsPinned)
         uint64_t digest;
     };
     const Case cases[] = {
-        // The ground conductor lies off the bore's centre: the wall takes the off-centre conductor's layers.
-        {"defaults", 4, 2, 3, 100, 1e-4, 2636, 5216, 0xb93384f76b8c0b1dull},
+        {"defaults", 4, 2, 3, 100, 1e-4, 1736, 3416, 0x0fe50a72cd069de8ull},
         {"about ten times the triangles", 5, 4, 16, 630, 2e-5, 18410, 36586, 0xfcec974d0f866550ull},
     };
     for (const Case& c : cases) {
