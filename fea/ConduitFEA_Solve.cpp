@@ -240,6 +240,15 @@ int CConduitFEA::RunDampedNewton(double& percent, double tolerance)
 {
     percent = SecantResidualPercent(*this);
     std::vector<double> from;
+    // The residual is the gradient of the field's energy, convex in the potentials (the steel's H rises
+    // with B): the energy's slope along the step, -c . r, rises with the step's length t.
+    const auto slope = [&](double t) {
+        for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = from[i] - t * m_vCorrection[i];
+        percent = SecantResidualPercent(*this);
+        double v = 0;
+        for (int i = 0; i < m_nFreeStates; i++) v -= m_vCorrection[i] * m_vResidual[i];
+        return v;
+    };
     for (int pass = 0; pass < kMaxDampedNewtonPasses; pass++) {
         if (std::isnan(percent)) {
             ShowMessage(kSingularMessage);
@@ -252,13 +261,20 @@ int CConduitFEA::RunDampedNewton(double& percent, double tolerance)
         for (CFeaTriangle* t : m_vNonlinearTriangles) t->UpdateNonlinear(1);
         if (!FactorSystemMatrix() || !SolveWithFactors(m_vResidual, m_vCorrection)) return 0;
         from = m_vSolution;
-        // The step halved until the residual falls (the last, the smallest, taken whatever it gives).
-        const double before = percent;
-        double step = 1;
-        for (int k = 0; k <= kMaxStepHalvings; k++, step *= 0.5) {
-            for (int i = 0; i < m_nFreeStates; i++) m_vSolution[i] = from[i] - step * m_vCorrection[i];
-            percent = SecantResidualPercent(*this);
-            if (percent < before) break;
+        // The whole step where the energy falls all along it; else a length where its slope has come up
+        // to between half its start and zero, by bisection: the energy falls each pass, to its least.
+        double start = 0;
+        for (int i = 0; i < m_nFreeStates; i++) start -= m_vCorrection[i] * m_vResidual[i];
+        if (!(start < 0)) break;
+        double at = slope(1);
+        if (at > 0) {
+            double lo = 0, hi = 1;
+            for (int k = 0; k < kMaxStepHalvings && std::isfinite(at) && !(at <= 0 && at >= 0.5 * start); k++) {
+                const double t = 0.5 * (lo + hi);
+                at = slope(t);
+                (at < 0.5 * start ? lo : hi) = t;
+            }
+            if (!(at <= 0)) at = slope(lo);
         }
     }
     m_nNewtonIterations = kMaxDampedNewtonPasses;

@@ -1518,6 +1518,25 @@ TEST_P(ConductorRestingOnTheWall, SolvesAndTheLoopMovesSmoothly)
 INSTANTIATE_TEST_SUITE_P(Cases, ConductorRestingOnTheWall,
                          ::testing::Range(0, static_cast<int>(std::size(kRestingCases))));
 
+// On 48 wall layers (vertex tolerance 0.02 mm) the full Newton steps fail for #12 resting on the wall of 1/2 in
+// IMC at 15 kA, from the held field and from zero field; the damped steps then settle on the field that 24
+// layers give within 0.1 % in reactance.
+TEST_F(ModesEngine, DampedNewtonSettlesWhereTheFullStepsFailOnAFineWall)
+{
+    RestOnTheWall("IMC", "1/2INCH(16)", "#12", 5e-4);
+    CConduitFEA& fea = *study->m_pFea;
+    study->m_dFaultCurrent = 15000;
+    fea.m_dVertexTolerance = 2e-5;
+    double x[2] = {};
+    for (const int layers : {24, 48}) {
+        SCOPED_TRACE(std::to_string(layers) + " wall layers");
+        fea.m_nWallLayers = layers;
+        ASSERT_TRUE(Run(CSingleCircuitStudy::kModeAllowableLength));
+        x[layers / 48] = Loop().x;
+    }
+    EXPECT_NEAR(x[1], x[0], 1e-3 * x[0]);
+}
+
 TEST_F(ModesEngine, ImpedanceTableOfAConductorRestingOnTheWallIsWhole)
 {
     // Mode 2's table from 2000 A in steps of 250 A, which once stopped at 2750 A.

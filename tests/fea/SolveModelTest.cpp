@@ -429,6 +429,32 @@ TEST(NewtonIteration, ConvergenceCountsAndRepeatedSolves)
     EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
 }
 
+// The damped steps settle from wherever they start, as the field's energy is convex in the potentials: from
+// the solved field scaled up or down far beyond the solution, and from its opposite, each start ends on the
+// same field (the residual brought below 1e-8 %).
+TEST(NewtonIteration, DampedStepsSettleFromAFarStart)
+{
+    Section s(1000, true);
+    ASSERT_EQ(s.fea.PrepareModel(), 1);
+    int first = 1;
+    ASSERT_EQ(SolvePair(s, 5000, first), 1);
+    double percent = 0;
+    ASSERT_EQ(s.fea.RunDampedNewton(percent, 1e-8), 1);
+    const std::vector<double> solved = s.fea.m_vSolution;
+    double largest = 0;
+    for (const double a : solved) largest = std::max(largest, std::fabs(a));
+    ASSERT_GT(largest, 0);
+    for (const double scale : {60.0, 0.01, -1.0}) {
+        SCOPED_TRACE(scale);
+        for (size_t i = 0; i < solved.size(); i++) s.fea.m_vSolution[i] = scale * solved[i];
+        EXPECT_EQ(s.fea.RunDampedNewton(percent, 1e-8), 1) << percent;
+        double worst = 0;
+        for (size_t i = 0; i < solved.size(); i++) worst = std::max(worst, std::fabs(s.fea.m_vSolution[i] - solved[i]));
+        EXPECT_LT(worst, 1e-6 * largest);
+    }
+    EXPECT_TRUE(s.messages.empty()) << s.AllMessages().GetString();
+}
+
 TEST(NewtonIteration, NonConvergenceFailsWithTheFinalIterate)
 {
     Section s(1000, true);
