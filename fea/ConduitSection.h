@@ -86,6 +86,8 @@ public:
     // the angles of the departure). MeanWallPermeability when there is no wall of the material's curve;
     // NaN where the departure did not settle (m_bFieldUnsettled is then set).
     double ProfileMeanPermeability(double p) const;
+    // The same with the departure solved from `start` (from zero where it is empty), which it is left to.
+    double ProfileMeanPermeability(double p, std::vector<double>& start) const;
     // The largest relative permeability p that gives itself back, ProfileMeanPermeability(p) = p: the root
     // met first from the unsaturated wall, whatever the solves before it found; with `lowest`, the smallest
     // (met first from the saturated wall), which differs from the largest only where the profile folds.
@@ -98,6 +100,10 @@ public:
     double WallFieldBound() const;
     mutable bool m_bFieldUnsettled = false;
     static constexpr double kStep = 1.1, kFine = 1.01, kMargin = 1.01;
+    // A bound on the slope of ln M(p) - ln p against ln p that the scan for the root takes from where that
+    // lies far from zero: the steepest over the library's steels, the conductor anywhere in the bore, was
+    // 8.3 (1/2 in IMC at 40 kA, resting), and 1 or less below 15 kA.
+    static constexpr double kSlopeBound = 10;
     static constexpr int kCurveSamples = 400;
     // The relative permeability of the skin-effect profile: the engine sets it while a solve looks for the
     // profile of its own field; 0 takes the wall's mean.

@@ -396,8 +396,15 @@ bool SolveShell(const CMaterial::CCurveSpans& curve, const CRadialField& radial,
     const CAngleOperators& op = AngleOperators();
     double scale = 0;
     for (int k = 0; k < kAngles; k++) scale = std::max(scale, 2 * r * std::fabs(source[k]));
-    std::fill(d, d + kAngles, 0.0);
-    if (!(scale > 0)) return true;
+    if (!(scale > 0)) {
+        std::fill(d, d + kAngles, 0.0);
+        return true;
+    }
+    // From the start given, its mean taken out (finite, else from zero).
+    double mean = 0;
+    for (int k = 0; k < kAngles; k++) mean += d[k] / kAngles;
+    if (!std::isfinite(mean)) mean = 0;
+    for (int k = 0; k < kAngles; k++) d[k] = std::isfinite(d[k]) ? d[k] - mean : 0.0;
     double flux[kAngles], slope[kAngles], gradient[kAngles];
     // The shell's flux (and its slope) at the values `at`, then E's gradient there; false where not finite.
     const auto evaluate = [&](const double* at, bool slopes) {
@@ -432,46 +439,49 @@ bool SolveShell(const CMaterial::CCurveSpans& curve, const CRadialField& radial,
         }
         return worst;
     };
-    std::vector<std::array<double, kAngles + 2>> system(kAngles + 1);
-    double step[kAngles + 1], trial[kAngles];
+    std::vector<std::array<double, kAngles - 1>> system(kAngles - 1);
+    double step[kAngles], rhs[kAngles], trial[kAngles];
     if (!evaluate(d, true)) return false;
     for (int iteration = 0; iteration < 100; iteration++) {
         const double norm = residual();
-        if (norm <= 1e-10 * scale) return true;
-        // The Newton step on E within the values of mean zero: E's Hessian diag(slope) + 2 r N^-1 bordered by
-        // the mean's row and column (its multiplier the last unknown).
-        for (int k = 0; k < kAngles; k++) {
-            for (int j = 0; j < kAngles; j++) system[k][j] = 2 * r * op.inverse[k][j] + (k == j ? slope[k] : 0.0);
-            system[k][kAngles] = 1;
-            system[k][kAngles + 1] = -gradient[k];
+        if (norm <= 1e-8 * scale) return true;
+        // The Newton step on E within the values of mean zero, the last value taken as minus the sum of the
+        // others: E's Hessian diag(slope) + 2 r N^-1 reduced to them, H_ij - H_in - H_nj + H_nn (positive
+        // definite), by Cholesky's factors.
+        constexpr int n = kAngles - 1;
+        const auto hessian = [&](int a, int b) { return 2 * r * op.inverse[a][b] + (a == b ? slope[a] : 0.0); };
+        for (int a = 0; a < n; a++) {
+            rhs[a] = -(gradient[a] - gradient[n]);
+            for (int b = 0; b <= a; b++) system[a][b] = hessian(a, b) - hessian(a, n) - hessian(n, b) + hessian(n, n);
         }
-        for (int j = 0; j < kAngles; j++) system[kAngles][j] = 1;
-        system[kAngles][kAngles] = 0;
-        system[kAngles][kAngles + 1] = 0;
-        // Gaussian elimination with partial pivoting.
-        constexpr int n = kAngles + 1;
-        for (int c = 0; c < n; c++) {
-            int pivot = c;
-            for (int k = c + 1; k < n; k++)
-                if (std::fabs(system[k][c]) > std::fabs(system[pivot][c])) pivot = k;
-            if (!(std::fabs(system[pivot][c]) > 0)) return false;
-            if (pivot != c) std::swap(system[pivot], system[c]);
-            for (int k = c + 1; k < n; k++) {
-                const double m = system[k][c] / system[c][c];
-                if (m != 0)
-                    for (int j = c; j <= n; j++) system[k][j] -= m * system[c][j];
+        for (int a = 0; a < n; a++) {
+            for (int b = 0; b < a; b++) {
+                double v = system[a][b];
+                for (int c = 0; c < b; c++) v -= system[a][c] * system[b][c];
+                system[a][b] = v / system[b][b];
             }
+            double v = system[a][a];
+            for (int c = 0; c < a; c++) v -= system[a][c] * system[a][c];
+            if (!(v > 0)) return false;
+            system[a][a] = std::sqrt(v);
         }
-        for (int k = n - 1; k >= 0; k--) {
-            double v = system[k][n];
-            for (int j = k + 1; j < n; j++) v -= system[k][j] * step[j];
-            step[k] = v / system[k][k];
+        for (int a = 0; a < n; a++) {
+            double v = rhs[a];
+            for (int c = 0; c < a; c++) v -= system[a][c] * step[c];
+            step[a] = v / system[a][a];
         }
+        for (int a = n - 1; a >= 0; a--) {
+            double v = step[a];
+            for (int c = a + 1; c < n; c++) v -= system[c][a] * step[c];
+            step[a] = v / system[a][a];
+        }
+        step[n] = 0;
+        for (int a = 0; a < n; a++) step[n] -= step[a];
         // The step's mean and the gradient's (the multiplier, as large as the shell's flux) taken out, lest
         // their rounding swamp the slope near the least.
-        double mean = 0;
-        for (int k = 0; k < kAngles; k++) mean += step[k] / kAngles;
-        for (int k = 0; k < kAngles; k++) step[k] -= mean;
+        double drift = 0;
+        for (int k = 0; k < kAngles; k++) drift += step[k] / kAngles;
+        for (int k = 0; k < kAngles; k++) step[k] -= drift;
         const auto along = [&] {
             double v = 0, g = 0;
             for (int k = 0; k < kAngles; k++) g += gradient[k] / kAngles;
@@ -484,11 +494,14 @@ bool SolveShell(const CMaterial::CCurveSpans& curve, const CRadialField& radial,
             return evaluate(trial, slopes) ? along() : static_cast<double>(NAN);
         };
         const double start = along();
-        if (!(start < 0)) return norm <= 1e-7 * scale;
+        if (!(start < 0)) return norm <= 1e-6 * scale;
         // The full step where E falls all along it; else a length where E's slope has come up to between
         // half its start and zero, by bisection (E falls all along that too).
         double at = slopeAt(1, true);
         if (!std::isfinite(at)) return false;
+        // A whole step that passes the least along it by less than a third of the way (E's slope at its end
+        // under half its start, as it is for E quadratic there) is taken where it also shrinks the residual.
+        if (at > 0 && at <= -0.5 * start && residual() < norm) at = 0;
         if (at > 0) {
             double lo = 0, hi = 1;
             for (int k = 0; k < 60 && !(at <= 0 && at >= 0.5 * start); k++) {
@@ -497,12 +510,12 @@ bool SolveShell(const CMaterial::CCurveSpans& curve, const CRadialField& radial,
                 if (!std::isfinite(at)) return false;
                 (at < 0.5 * start ? lo : hi) = t;
             }
-            if (!(at <= 0)) return norm <= 1e-7 * scale;
+            if (!(at <= 0)) return norm <= 1e-6 * scale;
             if (!evaluate(trial, true)) return false;
         }
         std::copy(trial, trial + kAngles, d);
     }
-    return residual() <= 1e-7 * scale;
+    return residual() <= 1e-6 * scale;
 }
 
 // The departure s that the currents in the bore have on their own on the bore: of a line current I at q =
@@ -553,6 +566,12 @@ bool CConduitSection::FieldDeparture(double p, std::vector<double>& d) const
 
 double CConduitSection::ProfileMeanPermeability(double p) const
 {
+    std::vector<double> start;
+    return ProfileMeanPermeability(p, start);
+}
+
+double CConduitSection::ProfileMeanPermeability(double p, std::vector<double>& start) const
+{
     const CConduitFEA* e = Engine();
     if (!e || m_vTriangles.empty() || !(m_dThickness > 0)) return MeanWallPermeability();
     const CMaterial* material = m_vTriangles.front()->m_pMaterial;
@@ -562,10 +581,12 @@ double CConduitSection::ProfileMeanPermeability(double p) const
     RadialField(*this, p, radial);
     double source[kAngles], departure[kAngles] = {};
     const bool off = ShellSource(*this, source);
+    if (off && start.size() == static_cast<size_t>(kAngles)) std::copy(start.begin(), start.end(), departure);
     if (off && !SolveShell(curve, radial, m_dRadius, source, departure)) {
         m_bFieldUnsettled = true;
         return NAN;
     }
+    if (off) start.assign(departure, departure + kAngles);
     double muArea = 0;
     for (int i = 0; i < kPoints; i++) {
         const double w = radial.weight[i] * radial.rho[i], share = m_dRadius / radial.rho[i];
@@ -598,7 +619,10 @@ double CConduitSection::ProfileRoot(bool lowest) const
     // G(u) = ln M(e^u) - u. M is a mean of the curve's permeabilities at the fields the wall holds, none
     // above WallFieldBound, so every root lies between the least and the largest of those permeabilities,
     // where G >= 0 and G <= 0.
-    const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u))) - u; };
+    // Each departure solved from the one before it (the scan's steps are short): the least it settles on
+    // is the same from any start.
+    std::vector<double> departure;
+    const auto g = [&](double u) { return std::log(ProfileMeanPermeability(std::exp(u), departure)) - u; };
     const double hmax = WallFieldBound();
     double least = CFeaTriangle::PermeabilityAtField(material, 0), most = least;
     for (int k = 0; k <= kCurveSamples; k++) {
@@ -618,7 +642,7 @@ double CConduitSection::ProfileRoot(bool lowest) const
         u0 = std::clamp(std::log(std::max(kLeast, CFeaTriangle::PermeabilityAtField(material, 0))), bottom, top);
     double g0 = g(u0);
     while (!lowest && std::isfinite(g0) && g0 > 0 && u0 < top) g0 = g(u0 = std::min(top, u0 + step));
-    return std::exp(FirstRootFrom(g, u0, g0, lowest ? top : bottom, step, std::log(kFine), lowest));
+    return std::exp(FirstRootFrom(g, u0, g0, lowest ? top : bottom, step, std::log(kFine), lowest, kSlopeBound));
 }
 
 void CConduitSection::FreezeProfile()

@@ -4,8 +4,9 @@
 #include <cmath>
 
 double FirstRootFrom(const std::function<double(double)>& g, double u0, double g0, double end, double step, double fine,
-                     bool rising)
+                     bool rising, double slopeBound)
 {
+    constexpr double kLongest = 8;
     const double direction = rising ? 1 : -1;
     const auto before = [&](double gu) { return rising ? gu > 0 : gu <= 0; };  // not yet past the first root
     const auto beyond = [&](double u) { return rising ? u >= end : u <= end; };
@@ -40,7 +41,10 @@ double FirstRootFrom(const std::function<double(double)>& g, double u0, double g
     double from = u0, gFrom = g0;
     for (bool found = false; !found;) {
         if (beyond(u0)) return end;
-        u1 = rising ? std::min(end, u0 + step) : std::max(end, u0 - step);
+        // Where g lies far from zero a root is farther than |g| / slopeBound: up to kLongest steps at once.
+        const double length =
+            slopeBound > 0 ? step * std::clamp(std::fabs(g0) / (slopeBound * step), 1.0, kLongest) : step;
+        u1 = rising ? std::min(end, u0 + length) : std::max(end, u0 - length);
         g1 = g(u1);
         if (!std::isfinite(g1)) return u0;
         if (!before(g1)) break;

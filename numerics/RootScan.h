@@ -12,6 +12,7 @@
 // changed sign in steps of `fine`, so that the bracket holds the first root rather than the three of a
 // fold; then bisection and secant steps within it (the Illinois rule). Each value of g is asked for once
 // or, around turns, twice: the cost is linear in the length scanned. u0 where g is not finite there; end
-// where g keeps its sign.
+// where g keeps its sign. With a bound on g's slope, a step from where g lies far from zero is as long as
+// |g| / slopeBound (up to eight steps): no root lies nearer.
 double FirstRootFrom(const std::function<double(double)>& g, double u0, double g0, double end, double step, double fine,
-                     bool rising);
+                     bool rising, double slopeBound = 0);

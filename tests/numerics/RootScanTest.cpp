@@ -36,12 +36,13 @@ TEST(RootScan, FirstRootMetFromEachSideThroughAFold)
         {"pair within a step, rising", [](double u) { return Fold(u, 300, 305, 800); }, 100, 2541.1, true, 300},
         {"fold apart, falling", [](double u) { return Fold(u, 300, 450, 800); }, 2541.1, 50, false, 800},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const double u0 = std::log(c.start);
-        const double u = FirstRootFrom(c.g, u0, c.g(u0), std::log(c.end), kStep, kFine, c.rising);
-        EXPECT_NEAR(std::exp(u), c.root, 1e-9 * c.root);
-    }
+    for (const auto& c : cases)
+        for (const double bound : {0.0, 10.0}) {
+            SCOPED_TRACE(std::string(c.name) + (bound > 0 ? ", longer steps far from zero" : ""));
+            const double u0 = std::log(c.start);
+            const double u = FirstRootFrom(c.g, u0, c.g(u0), std::log(c.end), kStep, kFine, c.rising, bound);
+            EXPECT_NEAR(std::exp(u), c.root, 1e-9 * c.root);
+        }
 }
 
 // Where g keeps its sign the scan ends at `end`; where it starts past the root, at the start; where g is not
@@ -67,4 +68,20 @@ TEST(RootScan, EndsAndCost)
     const double found = FirstRootFrom(away, start, away(start), start - 80 * kStep, kStep, kFine, false);
     EXPECT_NEAR(found, root, 1e-9);
     EXPECT_LT(calls, 2 * 80 * kStep / kFine) << calls;
+
+    // With a bound on the slope, steps from far from zero are longer: the root at 100 from 2 541 in p for
+    // ln 100 - u (slope 1) in fewer values of g than steps of 10 % take to reach it, the same root.
+    const auto line = [&](double u) {
+        calls++;
+        return std::log(100.0) - u;
+    };
+    int fixed = 0;
+    for (const double bound : {0.0, 2.0}) {
+        calls = 0;
+        const double u0 = std::log(2541.1);
+        EXPECT_NEAR(std::exp(FirstRootFrom(line, u0, line(u0), std::log(5.0), kStep, kFine, false, bound)), 100, 1e-9);
+        if (bound == 0) fixed = calls;
+    }
+    EXPECT_GT(fixed, std::log(2541.1 / 100) / kStep);
+    EXPECT_LT(calls, fixed / 2) << fixed;
 }
