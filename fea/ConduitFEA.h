@@ -271,7 +271,7 @@ public:
     // The same from m_vSolution with each step cut, by bisection, to where the field's energy along it is
     // near its least, for where the full steps overshoot: slower, and the start it is given is its own.
     int RunDampedNewton(double& percent, double tolerance);
-    static constexpr int kMaxDampedNewtonPasses = 40, kMaxStepHalvings = 30;
+    static constexpr int kMaxDampedNewtonPasses = 100, kMaxStepHalvings = 30;
     int FactorSystemMatrix();
     // x from the factors at hand; 0 after the message when the system is singular (the factors then invalid).
     int SolveWithFactors(const std::vector<double>& rhs, std::vector<double>& x);
