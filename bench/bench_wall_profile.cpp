@@ -7,6 +7,10 @@
 //   15 kA, 40 kA), X on the default mesh over X on 6 conductor layers, 24 wall layers and 800 slices (vertex
 //   tolerance 0.01 mm), and the worst of the five (worst_pct).
 // - BM_SourceFaultCurrent: mode 6 at lengths from 1 m to 1 km (see there).
+// - BM_OffCentreConvergence: X with the phase conductor centred, off centre by a share of the bore radius or
+//   resting, at 1, 5, 15 and 40 kA, on the default mesh and on wall layers 3 to 48 (see there).
+// - BM_PositionSweep: X on the default mesh as the phase conductor moves from the centre to the wall (see
+//   there).
 // Run with --benchmark_counters_tabular=true for the tables.
 #include "BenchmarkMain.h"
 #include "ConduitDefaults.h"
@@ -179,8 +183,124 @@ void BM_SourceFaultCurrent(benchmark::State& state)
     state.counters["worst_at_m"] = worstAt;
 }
 
+// The phase conductor moved straight down by `share` of the bore radius; false (with the reason) where it
+// would not fit in the bore.
+bool MoveOffCentre(benchmark::State& state, CSingleCircuitStudy& study, double share)
+{
+    const CComponentSection& conduit = *study.Conduit();
+    CComponentSection& phase = *study.PhaseConductor();
+    const double offset = share * conduit.m_dRadius;
+    if (offset > conduit.m_dRadius - phase.GetOuterRadius()) {
+        state.SkipWithError("the conductor does not fit in the bore that far off centre");
+        return false;
+    }
+    phase.m_dCenterX = conduit.m_dCenterX;
+    phase.m_dCenterY = conduit.m_dCenterY - offset;
+    return true;
+}
+
+const double kConvergenceCurrents[] = {1000, 5000, 15000, 40000};
+// Shares of the bore radius off centre; the last position rests 0.5 mm off the wall.
+const double kPositions[] = {0, 0.03, 0.06, 0.1, 0.2, 0.4, 0.7, -1};
+
+// X in ohm/km at steel size range(0), position kPositions[range(1)], current kConvergenceCurrents[range(2)]:
+// x_default on the default mesh, x3 to x48 on 6 conductor layers, 800 slices (raised where the thinnest wall
+// layer needs them), a vertex tolerance of 0.01 mm and 3, 6, 12, 24 and 48 wall layers. step1 to step4 are the
+// changes between successive refinements in percent; settles is 1 where each is smaller than the one before,
+// last_pct the change from 24 to 48 layers and default_pct the default mesh's distance from 48 layers.
+void BM_OffCentreConvergence(benchmark::State& state)
+{
+    CRecordingMessageBox boxes;
+    CSingleCircuitStudy study;
+    if (!UseSteelSize(state, study)) return;
+    const double position = kPositions[state.range(1)], current = kConvergenceCurrents[state.range(2)];
+    if (position < 0)
+        RestOnTheWall(study, 5e-4);
+    else if (!MoveOffCentre(state, study, position))
+        return;
+    CConduitFEA& fea = *study.m_pFea;
+    const int layers[] = {3, 6, 12, 24, 48};
+    double x[6] = {};
+    for (auto _ : state) {
+        fea.SetDefaultSettings();
+        x[0] = Reactance(study, current);
+        for (int k = 0; k < 5; k++) {
+            fea.m_nConductorLayers = 6;
+            fea.m_nWallLayers = layers[k];
+            fea.m_nConduitSlices = 800;
+            fea.m_dVertexTolerance = 1e-5;
+            x[k + 1] = Reactance(study, current);
+        }
+    }
+    fea.SetDefaultSettings();
+    for (const double v : x)
+        if (std::isnan(v)) {
+            state.SkipWithError("analysis failed");
+            return;
+        }
+    state.counters["x_default"] = 1e3 * x[0];
+    for (int k = 0; k < 5; k++) state.counters["x" + std::to_string(layers[k])] = 1e3 * x[k + 1];
+    bool settles = true;
+    double before = HUGE_VAL;
+    for (int k = 1; k < 5; k++) {
+        const double step = 100 * (x[k + 1] / x[k] - 1);
+        state.counters["step" + std::to_string(k)] = step;
+        settles = settles && std::fabs(step) < before;
+        before = std::fabs(step);
+    }
+    state.counters["settles"] = settles;
+    state.counters["last_pct"] = 100 * (x[5] / x[4] - 1);
+    state.counters["default_pct"] = 100 * (x[0] / x[5] - 1);
+}
+
+// X on the default mesh at current kConvergenceCurrents[range(1)] with the phase conductor moved straight
+// down from the centre in steps of 0.01 of the bore radius until it rests 0.5 mm off the wall (the last
+// step shorter): the largest change between neighbouring positions in percent (worst_step_pct), the share
+// after it (worst_at_share), and how many positions failed.
+void BM_PositionSweep(benchmark::State& state)
+{
+    CRecordingMessageBox boxes;
+    CSingleCircuitStudy study;
+    if (!UseSteelSize(state, study)) return;
+    const double current = kConvergenceCurrents[state.range(1)];
+    const CComponentSection& conduit = *study.Conduit();
+    CComponentSection& phase = *study.PhaseConductor();
+    const double resting = (conduit.m_dRadius - phase.GetOuterRadius() - 5e-4) / conduit.m_dRadius;
+    int positions = 0, failed = 0;
+    double worst = 0, worstAt = 0;
+    for (auto _ : state) {
+        double before = NAN;
+        for (int k = 0;; k++) {
+            const double share = std::min(0.01 * k, resting);
+            phase.m_dCenterY = conduit.m_dCenterY - share * conduit.m_dRadius;
+            const double x = Reactance(study, current);
+            positions++;
+            if (std::isnan(x)) failed++;
+            if (!std::isnan(x) && !std::isnan(before) && std::fabs(x / before - 1) > worst) {
+                worst = std::fabs(x / before - 1);
+                worstAt = share;
+            }
+            before = x;
+            if (share >= resting) break;
+        }
+    }
+    state.counters["positions"] = positions;
+    state.counters["failed"] = failed;
+    state.counters["worst_step_pct"] = 100 * worst;
+    state.counters["worst_at_share"] = worstAt;
+}
+
 }  // namespace
 
+BENCHMARK(BM_OffCentreConvergence)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), benchmark::CreateDenseRange(0, 7, 1),
+                   benchmark::CreateDenseRange(0, 3, 1)})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PositionSweep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), benchmark::CreateDenseRange(0, 3, 1)})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_SourceFaultCurrent)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 31, 1), {0, 2, 5, 20}})
     ->Iterations(1)
